@@ -1,0 +1,25 @@
+// Plain file-system services with Linux paths (UTF-8).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool CreateFolders(const std::string& folder);
+
+// Writes the whole file so that readers see either the old or the new
+// contents: a temporary file in the same folder, every byte written and
+// flushed, then renamed over the old one. The folder is created when missing.
+// On failure the old file is untouched and false is returned.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+// Reads a whole file; nothing when it cannot be read or exceeds maxSize.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize);
+
+// The folder part of a path ("a/b/c.txt" gives "a/b"; "c.txt" gives ".").
+std::string ParentFolder(const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/os/TextEncoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+// One converter per direction, shared under a lock: iconv descriptors keep
+// state and are not thread-safe.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_handle(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (m_handle != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_handle);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts the input, replacing each unconvertible sequence with
+    // `replacement` and skipping `skip` input bytes for it. Returns false when
+    // anything had to be replaced.
+    bool Convert(std::string_view in, std::string& out, std::string_view replacement)
+    {
+        std::lock_guard lock(m_mutex);
+        out.clear();
+        if (m_handle == reinterpret_cast<iconv_t>(-1)) {
+            out.assign(in);
+            return false;
+        }
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        bool exact = true;
+        char buffer[1024];
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            size_t rc = iconv(m_handle, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, dst - buffer);
+            if (rc != static_cast<size_t>(-1))
+                continue;
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL (truncated sequence): replace one byte and go on.
+            exact = false;
+            out.append(replacement);
+            ++src;
+            --srcLeft;
+            iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        }
+        return exact;
+    }
+
+private:
+    iconv_t m_handle;
+    std::mutex m_mutex;
+};
+
+Converter& ToUtf8()
+{
+    static Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
+Converter& ToCp932()
+{
+    static Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+} // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932)
+{
+    std::string out;
+    ToUtf8().Convert(cp932, out, "\xEF\xBF\xBD");
+    return out;
+}
+
+std::string Utf8ToCp932(std::string_view utf8)
+{
+    std::string out;
+    ToCp932().Convert(utf8, out, "?");
+    return out;
+}
+
+bool IsRoundTripCp932(std::string_view cp932)
+{
+    std::string utf8;
+    if (!ToUtf8().Convert(cp932, utf8, "\xEF\xBF\xBD"))
+        return false;
+    std::string back;
+    return ToCp932().Convert(utf8, back, "?") && back == cp932;
+}
+
+} // namespace platform

@@ -1,0 +1,202 @@
+#include "platform/win32/Sync.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Something a HANDLE can name. Waiting is on one shared condition variable so
+// that WaitForMultipleObjects can watch several objects at once.
+struct KernelObject {
+    virtual ~KernelObject() = default;
+    std::atomic<int> references{1};
+    bool signalled = false;  // guarded by g_waitMutex
+    bool manualReset = true; // threads stay signalled once finished
+};
+
+struct EventObject : KernelObject {};
+
+struct ThreadObject : KernelObject {
+    DWORD exitCode = STILL_ACTIVE; // guarded by g_waitMutex
+    DWORD id = 0;                  // guarded by g_waitMutex
+};
+
+std::mutex g_waitMutex;
+std::condition_variable g_waitChanged;
+
+KernelObject* FromHandle(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return static_cast<KernelObject*>(handle);
+}
+
+void Release(KernelObject* object)
+{
+    if (object->references.fetch_sub(1) == 1)
+        delete object;
+}
+
+// Consumes the signal of an auto-reset event. Caller holds g_waitMutex.
+bool TakeSignal(KernelObject* object)
+{
+    if (!object->signalled)
+        return false;
+    if (!object->manualReset)
+        object->signalled = false;
+    return true;
+}
+
+template <typename Ready>
+bool WaitUntil(std::unique_lock<std::mutex>& lock, DWORD milliseconds, Ready ready)
+{
+    if (milliseconds == INFINITE) {
+        g_waitChanged.wait(lock, ready);
+        return true;
+    }
+    return g_waitChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+}
+
+} // namespace
+
+void InitializeCriticalSection(CRITICAL_SECTION*) {}
+void DeleteCriticalSection(CRITICAL_SECTION*) {}
+void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex.lock(); }
+void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) { return section->mutex.try_lock() ? TRUE : FALSE; }
+
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR)
+{
+    auto* event = new EventObject;
+    event->manualReset = manualReset != FALSE;
+    event->signalled = initialState != FALSE;
+    return event;
+}
+
+BOOL SetEvent(HANDLE handle)
+{
+    auto* event = dynamic_cast<EventObject*>(FromHandle(handle));
+    if (event == nullptr)
+        return FALSE;
+    {
+        std::lock_guard lock(g_waitMutex);
+        event->signalled = true;
+    }
+    g_waitChanged.notify_all();
+    return TRUE;
+}
+
+BOOL ResetEvent(HANDLE handle)
+{
+    auto* event = dynamic_cast<EventObject*>(FromHandle(handle));
+    if (event == nullptr)
+        return FALSE;
+    std::lock_guard lock(g_waitMutex);
+    event->signalled = false;
+    return TRUE;
+}
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD,
+                    DWORD* threadId)
+{
+    if (start == nullptr)
+        return nullptr;
+    auto* thread = new ThreadObject;
+    thread->references = 2; // the caller's handle and the running thread
+    std::thread worker([thread, start, parameter] {
+        {
+            std::lock_guard lock(g_waitMutex);
+            thread->id = GetCurrentThreadId();
+        }
+        g_waitChanged.notify_all();
+        DWORD code = start(parameter);
+        {
+            std::lock_guard lock(g_waitMutex);
+            thread->exitCode = code;
+            thread->signalled = true;
+        }
+        g_waitChanged.notify_all();
+        Release(thread);
+    });
+    worker.detach();
+    std::unique_lock lock(g_waitMutex);
+    g_waitChanged.wait(lock, [thread] { return thread->id != 0; });
+    if (threadId != nullptr)
+        *threadId = thread->id;
+    return thread;
+}
+
+BOOL GetExitCodeThread(HANDLE handle, DWORD* exitCode)
+{
+    auto* thread = dynamic_cast<ThreadObject*>(FromHandle(handle));
+    if (thread == nullptr || exitCode == nullptr)
+        return FALSE;
+    std::lock_guard lock(g_waitMutex);
+    *exitCode = thread->exitCode;
+    return TRUE;
+}
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
+{
+    return WaitForMultipleObjects(1, &handle, TRUE, milliseconds);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
+{
+    if (count == 0 || handles == nullptr)
+        return WAIT_FAILED;
+    std::vector<KernelObject*> objects;
+    for (DWORD i = 0; i < count; ++i) {
+        KernelObject* object = FromHandle(handles[i]);
+        if (object == nullptr)
+            return WAIT_FAILED;
+        objects.push_back(object);
+    }
+    std::unique_lock lock(g_waitMutex);
+    DWORD result = WAIT_TIMEOUT;
+    auto ready = [&] {
+        if (waitAll) {
+            for (auto* object : objects)
+                if (!object->signalled)
+                    return false;
+            for (auto* object : objects)
+                TakeSignal(object);
+            result = WAIT_OBJECT_0;
+            return true;
+        }
+        for (DWORD i = 0; i < count; ++i) {
+            if (TakeSignal(objects[i])) {
+                result = WAIT_OBJECT_0 + i;
+                return true;
+            }
+        }
+        return false;
+    };
+    WaitUntil(lock, milliseconds, ready);
+    return result;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    KernelObject* object = FromHandle(handle);
+    if (object == nullptr)
+        return FALSE;
+    Release(object);
+    return TRUE;
+}
+
+void Sleep(DWORD milliseconds)
+{
+    if (milliseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
