@@ -1,0 +1,10 @@
+// The running program: its file name and the debugger output.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+// The executable's full path as CP932 (hModule is ignored: there is one module).
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// Debugger output: written to stderr (as UTF-8) when TAMARO_DEBUG_OUTPUT is set.
+void OutputDebugStringA(LPCSTR text);
