@@ -1,1 +1,67 @@
-int main() { return 0; }
+// Reads the command line and hands over to the game's entry point.
+//   --data DIR     the program folder with the game's assets
+//   --headless     no window: a fixed time step, ends after --frames N
+//   --frames N     frames to run headless
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/os/UserFolders.h"
+#include "shell/RunOptions.h"
+#include "shell/WinMain.h"
+
+namespace {
+
+// Until the game window exists, every run is headless for this many frames.
+const int kDefaultHeadlessFrames = 120;
+
+void PrintUsage()
+{
+    std::fprintf(stderr, "usage: tamaro [--data DIR] [--headless] [--frames N]\n");
+}
+
+bool ParseFrames(const char* text, int* frames)
+{
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > 100000000)
+        return false;
+    *frames = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(arg, "--headless") == 0) {
+            options.headless = true;
+        } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
+            if (!ParseFrames(argv[++i], &options.frames)) {
+                std::fprintf(stderr, "tamaro: --frames takes a whole number from 1 up\n");
+                return 2;
+            }
+        } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
+            platform::SetProgramFolder(argv[++i]);
+        } else {
+            PrintUsage();
+            return 2;
+        }
+    }
+    if (!options.headless)
+        std::fprintf(stderr, "tamaro: the game window is not built yet; running headless\n");
+    options.headless = true;
+    if (options.frames == 0)
+        options.frames = kDefaultHeadlessFrames;
+    g_RunOptions = options;
+
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += std::string(i > 1 ? " " : "") + argv[i];
+    return WinMain(nullptr, nullptr, commandLine.data(), 1);
+}

@@ -1,5 +1,6 @@
 #include "engine/DataPath.h"
 
+#include <filesystem>
 #include <mutex>
 
 #include "platform/os/TextEncoding.h"
@@ -37,3 +38,14 @@ std::string GetDocumentsFolder()
 }
 
 std::string GetDocumentsFile(const char* name) { return GetDocumentsFolder() + "/" + ToLinuxPath(name); }
+
+bool FindProgramFile(const char* name, uint64_t* size)
+{
+    std::error_code error;
+    const std::filesystem::path path = platform::ProgramFolder() + "/" + ToLinuxPath(name);
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    if (size != nullptr)
+        *size = std::filesystem::file_size(path, error);
+    return !error;
+}

@@ -2,6 +2,7 @@
 // ("SorawataWorks\Tamaro"); it lies below the user's data folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The sub-folder below the user's documents, as the game writes it (CP932, '\').
@@ -12,3 +13,7 @@ std::string GetDocumentsFolder();
 
 // A file inside the documents sub-folder, named as the game writes it.
 std::string GetDocumentsFile(const char* name);
+
+// Looks for a file below the program folder by its data name ('\'
+// separators); gives its size. Loose files only: archives come later.
+bool FindProgramFile(const char* name, uint64_t* size);

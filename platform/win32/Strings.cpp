@@ -1,0 +1,121 @@
+#include "platform/win32/Strings.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+unsigned char FoldToLower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte; }
+unsigned char FoldToUpper(unsigned char byte) { return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte; }
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+// Null sorts first; answers 2 when both strings are present.
+int CompareNulls(LPCSTR a, LPCSTR b)
+{
+    if (a != nullptr && b != nullptr)
+        return 2;
+    return (a != nullptr) - (b != nullptr);
+}
+
+bool IsSingleCharacterArgument(LPCSTR text) { return (reinterpret_cast<uintptr_t>(text) >> 16) == 0; }
+
+LPSTR ChangeCase(LPSTR text, unsigned char (*fold)(unsigned char))
+{
+    if (IsSingleCharacterArgument(text)) {
+        auto character = static_cast<unsigned char>(reinterpret_cast<uintptr_t>(text));
+        return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(fold(character)));
+    }
+    for (char* p = text; *p != '\0'; p = CharNextA(p))
+        if (!IsLead(static_cast<unsigned char>(*p)))
+            *p = static_cast<char>(fold(static_cast<unsigned char>(*p)));
+    return text;
+}
+
+} // namespace
+
+BOOL IsDBCSLeadByte(BYTE byte) { return IsLead(byte) ? TRUE : FALSE; }
+
+LPSTR CharNextA(LPCSTR text)
+{
+    if (text == nullptr || *text == '\0')
+        return const_cast<LPSTR>(text);
+    if (IsLead(static_cast<unsigned char>(text[0])) && text[1] != '\0')
+        return const_cast<LPSTR>(text + 2);
+    return const_cast<LPSTR>(text + 1);
+}
+
+LPSTR CharPrevA(LPCSTR start, LPCSTR current)
+{
+    if (start == nullptr || current == nullptr || current <= start)
+        return const_cast<LPSTR>(start);
+    // Character boundaries are only known from the start of the text.
+    LPCSTR character = start;
+    for (;;) {
+        LPCSTR next = character + (IsLead(static_cast<unsigned char>(*character)) && character + 1 < current ? 2 : 1);
+        if (next >= current)
+            return const_cast<LPSTR>(character);
+        character = next;
+    }
+}
+
+int lstrlenA(LPCSTR text) { return text == nullptr ? 0 : static_cast<int>(std::strlen(text)); }
+
+int lstrcmpA(LPCSTR a, LPCSTR b)
+{
+    if (int nulls = CompareNulls(a, b); nulls != 2)
+        return nulls;
+    // Byte order is character order: a lead byte never equals a single-byte character.
+    return Sign(std::strcmp(a, b));
+}
+
+int lstrcmpiA(LPCSTR a, LPCSTR b)
+{
+    if (int nulls = CompareNulls(a, b); nulls != 2)
+        return nulls;
+    return Sign(CompareCp932NoCase(a, std::strlen(a), b, std::strlen(b)));
+}
+
+LPSTR lstrcpynA(LPSTR destination, LPCSTR source, int maxLength)
+{
+    if (destination == nullptr || source == nullptr || maxLength <= 0)
+        return nullptr;
+    size_t room = static_cast<size_t>(maxLength) - 1;
+    size_t length = 0;
+    for (LPCSTR p = source; *p != '\0';) {
+        LPCSTR next = CharNextA(p);
+        size_t size = static_cast<size_t>(next - p);
+        if (length + size > room)
+            break;
+        length += size;
+        p = next;
+    }
+    std::memmove(destination, source, length);
+    destination[length] = '\0';
+    return destination;
+}
+
+LPSTR CharUpperA(LPSTR text) { return ChangeCase(text, FoldToUpper); }
+LPSTR CharLowerA(LPSTR text) { return ChangeCase(text, FoldToLower); }
+
+int CompareCp932NoCase(const char* a, size_t aLength, const char* b, size_t bLength)
+{
+    // While the bytes agree both texts split into the same characters, so
+    // one flag tells whether the byte at i is the trail of a double-byte
+    // character, which is compared as it is: its 0x41-0x5A and 0x61-0x7A are
+    // not letters.
+    bool trail = false;
+    for (size_t i = 0; i < aLength && i < bLength; ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (!trail) {
+            x = FoldToLower(x);
+            y = FoldToLower(y);
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+        trail = !trail && IsLead(x);
+    }
+    return (aLength > bLength) - (aLength < bLength);
+}

@@ -1,0 +1,32 @@
+#include "shell/FrameHost.h"
+
+namespace {
+
+// No device yet: the frame tick returns before touching anything.
+class NoDeviceHost final : public FrameHost {
+public:
+    bool IsMoviePlaying() override { return false; }
+    bool CanDraw() override { return false; }
+    HRESULT TestCooperativeLevel() override { return S_OK; }
+    bool ResetDevice() override { return false; }
+    void PollInput(DWORD) override {}
+    void AdvanceSpriteGroup(double) override {}
+    void UpdatePlanes(double) override {}
+    void UpdateGui(double) override {}
+    void BeginScene() override {}
+    void Clear(DWORD, float, DWORD) override {}
+    void Set2DStates() override {}
+    void DrawPlanes() override {}
+    void DrawSpriteGroup() override {}
+    void DrawGui() override {}
+    void EndScene() override {}
+    HRESULT Present() override { return S_OK; }
+};
+
+NoDeviceHost g_noDevice;
+FrameHost* g_host = nullptr;
+
+} // namespace
+
+FrameHost& GetFrameHost() { return g_host != nullptr ? *g_host : g_noDevice; }
+void SetFrameHost(FrameHost* host) { g_host = host; }

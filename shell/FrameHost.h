@@ -1,0 +1,38 @@
+// What the frame tick needs of the screen: the device, input, the 2D layers
+// and presenting. The graphics and window code installs the real host; until
+// then there is no device and frames return before drawing. Tests install a
+// recording fake.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+
+    virtual bool IsMoviePlaying() = 0;
+    // The wrapper and device exist and the main window is shown, not minimised.
+    virtual bool CanDraw() = 0;
+    virtual HRESULT TestCooperativeLevel() = 0;
+    virtual bool ResetDevice() = 0;
+    virtual void PollInput(DWORD devices) = 0;
+    virtual void AdvanceSpriteGroup(double step) = 0;
+    virtual void UpdatePlanes(double step) = 0;
+    virtual void UpdateGui(double step) = 0;
+    virtual void BeginScene() = 0;
+    virtual void Clear(DWORD color, float depth, DWORD stencil) = 0;
+    // Point filtering, no depth or fog, alpha blending.
+    virtual void Set2DStates() = 0;
+    virtual void DrawPlanes() = 0;
+    virtual void DrawSpriteGroup() = 0;
+    virtual void DrawGui() = 0;
+    virtual void EndScene() = 0;
+    virtual HRESULT Present() = 0;
+};
+
+FrameHost& GetFrameHost();
+void SetFrameHost(FrameHost* host); // null: no device
+
+constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868);
+constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760869);
+constexpr HRESULT D3DERR_DRIVERINTERNALERROR = static_cast<HRESULT>(0x88760827);

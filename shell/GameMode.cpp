@@ -1,0 +1,3 @@
+#include "shell/GameMode.h"
+
+int g_GameMode = MODE_NONE;

@@ -1,0 +1,65 @@
+#include "shell/MainLoop.h"
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "platform/win32/Messages.h"
+#include "shell/FrameHost.h"
+#include "shell/FrameTick.h"
+#include "shell/RunOptions.h"
+
+namespace {
+
+void HandleMessage(MSG& message)
+{
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+// Blocks for the next message and handles it; false on the quit message.
+bool WaitAndHandleOne()
+{
+    MSG message;
+    BOOL result = GetMessageA(&message, nullptr, 0, 0);
+    if (result == 0)
+        return false;
+    if (result < 0) {
+        LogPrintf("RunMessageLoop: GetMessage failed");
+        return false;
+    }
+    HandleMessage(message);
+    return true;
+}
+
+bool HasWaitingMessage()
+{
+    MSG message;
+    return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0 && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+// A headless run advances a fixed clock and ends after its frame count.
+void CountHeadlessFrame(int& framesRun)
+{
+    if (!g_RunOptions.headless)
+        return;
+    AdvanceManualClock(kHeadlessStep);
+    if (++framesRun == g_RunOptions.frames)
+        PostQuitMessage(0);
+}
+
+} // namespace
+
+void RunMessageLoop(HACCEL)
+{
+    int framesRun = 0;
+    for (;;) {
+        if (GetFrameHost().IsMoviePlaying() || g_FramesSuspended || HasWaitingMessage()) {
+            if (!WaitAndHandleOne())
+                break;
+            continue;
+        }
+        FrameTick(1);
+        CountHeadlessFrame(framesRun);
+    }
+    RegWriteDword("main", "SafetyQuit", 0);
+}

@@ -1,0 +1,7 @@
+// The message loop that drives the frame tick.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+// Runs until the quit message; then clears "SafetyQuit".
+void RunMessageLoop(HACCEL accelerators);

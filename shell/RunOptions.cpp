@@ -1,0 +1,3 @@
+#include "shell/RunOptions.h"
+
+RunOptions g_RunOptions;

@@ -1,0 +1,227 @@
+#include "shell/WinMain.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/DataPath.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/SystemReport.h"
+#include "engine/Version.h"
+#include "platform/os/TextEncoding.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/os/UserFolders.h"
+#include "platform/win32/Com.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Registry.h"
+#include "shell/LaterParts.h"
+#include "shell/MainLoop.h"
+#include "shell/MainWindow.h"
+#include "shell/NotBuilt.h"
+#include "shell/RunOptions.h"
+#include "shell/ScreenLayout.h"
+#include "shell/Settings.h"
+#include "shell/services/GameDataServices.h"
+#include "shell/services/ScriptServices.h"
+
+HINSTANCE g_Instance = nullptr;
+int g_SystemInfoResult = 0;
+
+namespace {
+
+const char kMainKey[] = "main";
+const uint64_t kFullPictureSetSize = 0x0C800000;
+
+std::string ConfigFolder() { return platform::ConfigHome() + "/" + kMakerKey + "/" + kProductKey; }
+
+// The log, console and terminal all hear about a start that cannot go on.
+void ReportFatal(const char* message)
+{
+    LogPrintf("%s", message);
+    std::fprintf(stderr, "tamaro: %s\n", message);
+}
+
+bool JudgeEdition()
+{
+    uint64_t size = 0;
+    if (!FindProgramFile("bmp.pak", &size))
+        return false;
+    g_AdultEdition = (size > kFullPictureSetSize || (size >> 32) != 0 || FindProgramFile("bmp\\visual\\v101a.png", nullptr))
+                         ? 1
+                         : 0;
+    return true;
+}
+
+// The registry file is read before the log exists; what was wrong with it
+// is logged once the log is open.
+std::vector<std::string> g_registryWarnings;
+
+void UseRegistryFile()
+{
+    g_registryWarnings.clear();
+    RegistryUseFile(ConfigFolder() + "/registry.txt",
+                    [](const std::string& warning) { g_registryWarnings.push_back(warning); });
+}
+
+void OpenFreshLog()
+{
+    LogStartFile();
+    ForgetNotBuiltReports();
+    for (const std::string& warning : g_registryWarnings)
+        LogPrintf("registry.txt: %s", platform::Utf8ToCp932(warning).c_str());
+    g_registryWarnings.clear();
+}
+
+void LogProduct()
+{
+    const VS_FIXEDFILEINFO* version = GetFixedFileVersion();
+    const int major = version != nullptr ? HIWORD(version->dwProductVersionMS) : 0;
+    const int minor = version != nullptr ? LOWORD(version->dwProductVersionMS) : 0;
+    const WORD third = version != nullptr ? HIWORD(version->dwProductVersionLS) : 0;
+    LogPrintf("Product: %s %d.%02d%c", GetFileDescription(), major, minor, VersionLetter(third));
+    LogPrintf("Path: %s", GetProgramPath());
+}
+
+// Asks once whether the game may go online; the answer is kept.
+void ReadNetworkConsent()
+{
+    if (!ReadDwordSetting("ConnectNetwork", &g_ConnectNetwork)) {
+        int answer = MessageBoxA(nullptr,
+                                 "起動時にインターネットで最新の情報を受け取ることが出来ます。\r\n"
+                                 "インターネットに接続するように設定しますか？",
+                                 "確認", MB_YESNO | MB_ICONINFORMATION);
+        g_ConnectNetwork = answer == IDYES ? 1 : 0;
+        RegWriteDword(kMainKey, "ConnectNetwork", g_ConnectNetwork);
+    }
+    if (!ReadDwordSetting("AutoUpdate", &g_AutoUpdate)) {
+        g_AutoUpdate = g_ConnectNetwork;
+        RegWriteDword(kMainKey, "AutoUpdate", g_AutoUpdate);
+    }
+}
+
+void ReadAccount()
+{
+    g_AccountBlock.clear();
+    BYTE account[260];
+    DWORD read = 0;
+    if (RegReadValue(kMainKey, "UserAccount", account, sizeof account, &read))
+        g_AccountBlock.assign(account, account + read);
+}
+
+// Everything the program started, released in reverse order. Every exit
+// after the log is open comes through here.
+class Shutdown {
+public:
+    void SafetyQuitSet() { m_safetyQuitSet = true; }
+
+    int Run()
+    {
+        GetScriptServices().ResetAdv();
+        GetScriptServices().ReleaseScript();
+        g_SystemMenuLocked = 1;
+        ReleaseCursorPictures();
+        LogNotBuilt("ShutdownGdiplus");
+        LogNotBuilt("DeleteDIApplication");
+        LogNotBuilt("D3DApplication::Release");
+        LogNotBuilt("DirectSound::~DirectSound");
+        if (HWND window = g_MainWindow) {
+            g_MainWindow = nullptr;
+            DestroyWindow(window);
+        }
+        // A start that failed in good order is a clean end too.
+        if (m_safetyQuitSet)
+            RegWriteDword(kMainKey, "SafetyQuit", 0);
+        CoUninitialize();
+        return 0;
+    }
+
+private:
+    bool m_safetyQuitSet = false;
+};
+
+} // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    // A second copy must not touch the first one's log or settings.
+    platform::InstanceLock instanceLock(ConfigFolder() + "/instance.lock");
+    if (!instanceLock.IsHeld()) {
+        std::fprintf(stderr, "tamaro: the game is already running\n");
+        return 0;
+    }
+    UseRegistryFile();
+    if (g_RunOptions.headless)
+        UseManualClock(1.0); // not 0: a last frame time of 0 means "no frame yet"
+
+    char subFolder[MAX_PATH];
+    std::snprintf(subFolder, sizeof subFolder, "%s\\%s", kMakerKey, kProductKey);
+    SetDocumentsSubFolder(subFolder);
+
+    Shutdown shutdown;
+    if (!JudgeEdition()) {
+        ReportFatal("bmp.pak was not found beside the program; nothing to play");
+        return shutdown.Run();
+    }
+    if (RegReadDword(kMainKey, "SafetyQuit") != 0 && ShowEmergencyDialog() == 2)
+        return 0;
+
+    OpenFreshLog();
+    LogNotBuilt("MountPacks");
+    g_SystemInfoResult = LogSystemReport();
+    LogProduct();
+    g_Instance = instance;
+    CoInitialize(nullptr);
+    LogNotBuilt("CreateD3DApplication");
+
+    ReadStartupSettings();
+    ReadNetworkConsent();
+    ReadAccount();
+    if (g_ConnectNetwork && g_AutoUpdate && CheckUpdate(nullptr) != 0)
+        return shutdown.Run();
+
+    ReadDwordSetting("EnableRescue", &g_EnableRescue);
+    ReadDwordSetting("ReserveRescue", &g_ReserveRescue);
+    if (ShowLauncherDialog() == 2)
+        return shutdown.Run();
+    g_BaseFontSize = ComputeScreenLayout(g_ScreenWidth, g_ScreenHeight).baseFontSize;
+
+    RegWriteDword(kMainKey, "SafetyQuit", 1);
+    shutdown.SafetyQuitSet();
+    g_MainWindow = CreateMainWindow(instance);
+    if (g_MainWindow == nullptr) {
+        LogPrintf("CreateMainWindow: a main window already exists");
+        return shutdown.Run();
+    }
+
+    LogPrintf("\r\n[DirectSound]");
+    LogNotBuilt("CreateDirectSound");
+    ReadDwordSetting("MusicDevice", &g_MusicDevice);
+    LogNotBuilt("CreateMusicWindow");
+
+    LogPrintf("\r\n[Direct3D]");
+    LogNotBuilt("D3DApplication::CreateDevice");
+    const ScreenLayout layout = ComputeScreenLayout(g_ScreenWidth, g_ScreenHeight);
+    g_ScreenScale = layout.scale;
+    g_ScreenRect = layout.rect;
+
+    LogPrintf("\r\n[DirectInput]");
+    LogNotBuilt("CreateDIApplication");
+    LogNotBuilt("InitGdiplus");
+    LogNotBuilt("LoadGuiFrameImages");
+
+    ReadDwordSetting("TextureFilterMin", &g_TextureFilterMin);
+    ReadDwordSetting("TextureFilterMag", &g_TextureFilterMag);
+
+    RecoverSaveSlot();
+    GetScriptServices()._InitVar(true);
+    GetScriptServices().LoadVoiceSettings();
+    LoadTitleData();
+    GetGameDataServices().InitGameData();
+
+    GetScriptServices().RunScriptAtLabel("script\\start.scb", "top", 1);
+    RunMessageLoop(nullptr);
+    return shutdown.Run();
+}

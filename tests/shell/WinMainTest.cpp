@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "platform/os/InstanceLock.h"
+#include "platform/win32/MessageBox.h"
+#include "shell/GameMode.h"
+#include "shell/RunOptions.h"
+#include "shell/Settings.h"
+#include "shell/WinMain.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+int g_questionsAsked = 0;
+int g_answer = IDYES;
+
+int AnswerQuestion(HWND, const char*, const char* caption, UINT)
+{
+    ++g_questionsAsked;
+    EXPECT_STREQ(caption, "確認");
+    return g_answer;
+}
+
+// Runs the whole start-up, loop and shutdown headless in a fresh home.
+class WinMainTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SaveEnvironment("XDG_CONFIG_HOME", home.File("config"));
+        SaveEnvironment("XDG_DATA_HOME", home.File("data"));
+        SaveEnvironment("TAMARO_DATA", home.File("program"));
+        home.Write("program/bmp.pak", "");
+        previousHandler = SetMessageBoxHandler(AnswerQuestion);
+        g_questionsAsked = 0;
+        g_answer = IDYES;
+        g_RunOptions = {true, 3};
+        ResetSettingsToDefaults();
+        ResetFrameGlobals();
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHandler(previousHandler);
+        for (auto& [name, value] : savedEnvironment) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        g_RunOptions = {};
+        ResetFrameGlobals();
+        UseRealClock();
+    }
+
+    void SaveEnvironment(const std::string& name, const std::string& value)
+    {
+        const char* old = std::getenv(name.c_str());
+        savedEnvironment.emplace_back(name, old != nullptr ? old : "");
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    std::string LogText() const { return home.Read("data/SorawataWorks/Tamaro/Tamaro.log"); }
+    std::string ConfigFile(const char* name) const { return home.File(std::string("config/SorawataWorks/Tamaro/") + name); }
+
+    TempFolder home;
+    std::vector<std::pair<std::string, std::string>> savedEnvironment;
+    MessageBoxHandler previousHandler = nullptr;
+    CallLog calls;
+    FakeScriptServices script{calls};
+    FakeGameDataServices gameData{calls};
+};
+
+size_t Find(const std::string& text, const char* what, size_t from = 0)
+{
+    size_t at = text.find(what, from);
+    EXPECT_NE(at, std::string::npos) << "missing: " << what;
+    return at;
+}
+
+TEST_F(WinMainTest, StartsInOrderRunsTheStartScriptAndShutsDown)
+{
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+
+    const CallLog expected = {"_InitVar(1)", "LoadVoiceSettings", "InitGameData",
+                              "RunScriptAtLabel(script\\start.scb,top,1)", "ResetAdv", "ReleaseScript"};
+    EXPECT_EQ(calls, expected);
+
+    const std::string log = LogText();
+    size_t at = Find(log, "not built yet: MountPacks");
+    at = Find(log, "[Information]", at);
+    at = Find(log, "Product: Tamaro 1.00", at);
+    at = Find(log, "Path: ", at);
+    at = Find(log, "[DirectSound]", at);
+    at = Find(log, "[Direct3D]", at);
+    at = Find(log, "[DirectInput]", at);
+    EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+}
+
+TEST_F(WinMainTest, FirstRunAsksAboutTheNetworkOnceAndKeepsTheAnswer)
+{
+    g_answer = IDNO;
+    WinMain(nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(g_questionsAsked, 1);
+    EXPECT_EQ(RegReadDword("main", "ConnectNetwork"), 0);
+    DWORD read = 0;
+    int32_t autoUpdate = -1;
+    EXPECT_TRUE(RegReadValue("main", "AutoUpdate", &autoUpdate, 4, &read));
+    EXPECT_EQ(autoUpdate, 0);
+
+    WinMain(nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(g_questionsAsked, 1);
+}
+
+TEST_F(WinMainTest, DamagedSettingsLineIsLoggedAndTheRestStillLoads)
+{
+    home.Write("config/SorawataWorks/Tamaro/registry.txt",
+               "[HKEY_CURRENT_USER\\Software\\SorawataWorks\\Tamaro\\main]\n"
+               "\"SoundVolume\"=dword:zz\n"
+               "\"ConnectNetwork\"=dword:00000001\n"
+               "\"AutoUpdate\"=dword:00000000\n");
+    WinMain(nullptr, nullptr, nullptr, 1);
+    EXPECT_NE(LogText().find("registry.txt: registry line 2"), std::string::npos) << LogText();
+    EXPECT_EQ(g_SoundVolume, 9500);
+    EXPECT_EQ(g_ConnectNetwork, 1);
+    EXPECT_EQ(g_questionsAsked, 0);
+}
+
+TEST_F(WinMainTest, MissingPictureArchiveEndsWithALogLineAndNoScript)
+{
+    std::remove(home.File("program/bmp.pak").c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_NE(terminal.find("bmp.pak"), std::string::npos);
+    EXPECT_NE(LogText().find("bmp.pak"), std::string::npos);
+    EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript"}));
+    EXPECT_EQ(g_questionsAsked, 0);
+}
+
+TEST_F(WinMainTest, UncleanEndIsNoticedAndClearedOnContinue)
+{
+    RegWriteDword("main", "SafetyQuit", 1);
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+    EXPECT_FALSE(calls.empty()); // the game went on
+}
+
+TEST_F(WinMainTest, SecondCopyLeavesTheFirstOnesLogAlone)
+{
+    home.Write("data/SorawataWorks/Tamaro/Tamaro.log", "first copy's log\r\n");
+    platform::InstanceLock first(ConfigFile("instance.lock"));
+    ASSERT_TRUE(first.IsHeld());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("already running"), std::string::npos);
+    EXPECT_EQ(LogText(), "first copy's log\r\n");
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(WinMainTest, FramesRunHeadlessWithTheFixedStep)
+{
+    FakeFrameHost host{calls};
+    g_RunOptions.frames = 4;
+    struct StartsStory : FakeScriptServices {
+        using FakeScriptServices::FakeScriptServices;
+        int RunScriptAtLabel(const char*, const char*, int) override
+        {
+            g_GameMode = MODE_ADV;
+            return 1;
+        }
+    } story{calls};
+    WinMain(nullptr, nullptr, nullptr, 1);
+    std::vector<std::string> steps;
+    for (const auto& call : calls)
+        if (call.rfind("AdvUpdate", 0) == 0)
+            steps.push_back(call);
+    const std::vector<std::string> expected = {"AdvUpdate(min)", "AdvUpdate(0.016667)", "AdvUpdate(0.016667)",
+                                               "AdvUpdate(0.016667)"};
+    EXPECT_EQ(steps, expected);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "tests/support/FakeServices.h"
+
+#include <cfloat>
+#include <cstdio>
+
+#include "shell/FrameTick.h"
+#include "shell/GameMode.h"
+
+std::string StepText(double step)
+{
+    if (step == 0.0)
+        return "0";
+    if (step == DBL_MIN)
+        return "min";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", step);
+    return text;
+}
+
+namespace {
+
+std::string Text(const char* text) { return text != nullptr ? text : "null"; }
+
+} // namespace
+
+FakeScriptServices::FakeScriptServices(CallLog& calls) : m_calls(calls) { SetScriptServices(this); }
+FakeScriptServices::~FakeScriptServices() { SetScriptServices(nullptr); }
+void FakeScriptServices::ResetAdv() { m_calls.push_back("ResetAdv"); }
+void FakeScriptServices::RestartAdv() { m_calls.push_back("RestartAdv"); }
+void FakeScriptServices::ReleaseScript() { m_calls.push_back("ReleaseScript"); }
+void FakeScriptServices::_InitVar(bool clearAll) { m_calls.push_back(clearAll ? "_InitVar(1)" : "_InitVar(0)"); }
+void FakeScriptServices::LoadVoiceSettings() { m_calls.push_back("LoadVoiceSettings"); }
+int FakeScriptServices::RunScriptAtLabel(const char* script, const char* label, int flag)
+{
+    m_calls.push_back("RunScriptAtLabel(" + Text(script) + "," + Text(label) + "," + std::to_string(flag) + ")");
+    return 1;
+}
+int FakeScriptServices::RunMenuScriptAtLabel(const char* script, const char* label, int flag)
+{
+    m_calls.push_back("RunMenuScriptAtLabel(" + Text(script) + "," + Text(label) + "," + std::to_string(flag) + ")");
+    return 1;
+}
+bool FakeScriptServices::IsScriptLabelExist(const char*, const char*) { return true; }
+bool FakeScriptServices::IsScriptStackEmpty() { return stackEmpty; }
+const char* FakeScriptServices::GetScriptName() { return "start"; }
+const char* FakeScriptServices::GetScriptLabel() { return "top"; }
+void FakeScriptServices::AdvUpdate(double step)
+{
+    m_calls.push_back("AdvUpdate(" + StepText(step) + ")");
+    if (onAdvUpdate)
+        onAdvUpdate(step);
+}
+void FakeScriptServices::AdvDraw() { m_calls.push_back("AdvDraw"); }
+bool FakeScriptServices::AdvWindowHook(HWND, UINT, WPARAM, LPARAM) { return true; }
+void FakeScriptServices::CaptureLayer(const char*, const char*, int, float) { m_calls.push_back("CaptureLayer"); }
+void FakeScriptServices::DumpState() { m_calls.push_back("DumpState"); }
+int FakeScriptServices::GetVar(const char*) { return 0; }
+void FakeScriptServices::SetVar(const char* name, int value)
+{
+    m_calls.push_back("SetVar(" + Text(name) + "," + std::to_string(value) + ")");
+}
+
+FakeGameDataServices::FakeGameDataServices(CallLog& calls) : m_calls(calls) { SetGameDataServices(this); }
+FakeGameDataServices::~FakeGameDataServices() { SetGameDataServices(nullptr); }
+void FakeGameDataServices::InitGameData() { m_calls.push_back("InitGameData"); }
+
+FakeDungeonServices::FakeDungeonServices(CallLog& calls) : m_calls(calls) { SetDungeonServices(this); }
+FakeDungeonServices::~FakeDungeonServices() { SetDungeonServices(nullptr); }
+void FakeDungeonServices::UpdateBattleMode(double step)
+{
+    m_calls.push_back("UpdateBattleMode(" + StepText(step) + ")");
+    if (onUpdate)
+        onUpdate(step);
+}
+void FakeDungeonServices::DrawBattleMode() { m_calls.push_back("DrawBattleMode"); }
+bool FakeDungeonServices::BattleWndProc(HWND, UINT, WPARAM, LPARAM) { return true; }
+
+FakeFrameHost::FakeFrameHost(CallLog& calls) : m_calls(calls) { SetFrameHost(this); }
+FakeFrameHost::~FakeFrameHost() { SetFrameHost(nullptr); }
+bool FakeFrameHost::IsMoviePlaying() { return moviePlaying; }
+bool FakeFrameHost::CanDraw() { return canDraw; }
+HRESULT FakeFrameHost::TestCooperativeLevel() { return cooperativeLevel; }
+bool FakeFrameHost::ResetDevice()
+{
+    m_calls.push_back("ResetDevice");
+    if (resetSucceeds)
+        cooperativeLevel = S_OK;
+    return resetSucceeds;
+}
+void FakeFrameHost::PollInput(DWORD devices) { m_calls.push_back("PollInput(" + std::to_string(devices) + ")"); }
+void FakeFrameHost::AdvanceSpriteGroup(double) {}
+void FakeFrameHost::UpdatePlanes(double) {}
+void FakeFrameHost::UpdateGui(double step) { guiSteps.push_back(step); }
+void FakeFrameHost::BeginScene() { m_calls.push_back("BeginScene"); }
+void FakeFrameHost::Clear(DWORD, float, DWORD) { m_calls.push_back("Clear"); }
+void FakeFrameHost::Set2DStates() {}
+void FakeFrameHost::DrawPlanes() {}
+void FakeFrameHost::DrawSpriteGroup() {}
+void FakeFrameHost::DrawGui() {}
+void FakeFrameHost::EndScene() { m_calls.push_back("EndScene"); }
+HRESULT FakeFrameHost::Present()
+{
+    m_calls.push_back("Present");
+    return presentResult;
+}
+
+void ResetFrameGlobals()
+{
+    g_FramesSuspended = 0;
+    g_DialogMode = 0;
+    g_AppActive = 1;
+    g_StepOneFrame = 0;
+    g_DeviceResetRequest = 0;
+    g_LastFrameTime = 0.0;
+    g_FpsFrames = 0;
+    g_FpsShownFrames = 0;
+    g_FpsPeriodStart = 0.0;
+    g_FpsPeriod = 0.0;
+    g_GameMode = MODE_NONE;
+}

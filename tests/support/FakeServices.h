@@ -1,0 +1,113 @@
+// Recording fakes of the neighbouring subsystems and the frame host. Every
+// call is appended to one shared list, so tests can check the order of calls
+// across services. Installed for the lifetime of the object.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/FrameHost.h"
+#include "shell/services/DungeonServices.h"
+#include "shell/services/EffectServices.h"
+#include "shell/services/GameDataServices.h"
+#include "shell/services/ScriptServices.h"
+
+using CallLog = std::vector<std::string>;
+
+class FakeScriptServices : public ScriptServices {
+public:
+    explicit FakeScriptServices(CallLog& calls);
+    ~FakeScriptServices() override;
+
+    bool stackEmpty = false;
+    std::function<void(double)> onAdvUpdate;
+
+    void ResetAdv() override;
+    void RestartAdv() override;
+    void ReleaseScript() override;
+    void _InitVar(bool clearAll) override;
+    void LoadVoiceSettings() override;
+    int RunScriptAtLabel(const char* script, const char* label, int flag) override;
+    int RunMenuScriptAtLabel(const char* script, const char* label, int flag) override;
+    bool IsScriptLabelExist(const char* script, const char* label) override;
+    bool IsScriptStackEmpty() override;
+    const char* GetScriptName() override;
+    const char* GetScriptLabel() override;
+    void AdvUpdate(double step) override;
+    void AdvDraw() override;
+    bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) override;
+    void DumpState() override;
+    int GetVar(const char* name) override;
+    void SetVar(const char* name, int value) override;
+
+private:
+    CallLog& m_calls;
+};
+
+class FakeGameDataServices final : public GameDataServices {
+public:
+    explicit FakeGameDataServices(CallLog& calls);
+    ~FakeGameDataServices() override;
+    void InitGameData() override;
+
+private:
+    CallLog& m_calls;
+};
+
+class FakeDungeonServices : public DungeonServices {
+public:
+    explicit FakeDungeonServices(CallLog& calls);
+    ~FakeDungeonServices() override;
+
+    std::function<void(double)> onUpdate;
+
+    void UpdateBattleMode(double step) override;
+    void DrawBattleMode() override;
+    bool BattleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CallLog& m_calls;
+};
+
+// A device that is always ready unless told otherwise.
+class FakeFrameHost final : public FrameHost {
+public:
+    explicit FakeFrameHost(CallLog& calls);
+    ~FakeFrameHost() override;
+
+    bool canDraw = true;
+    bool moviePlaying = false;
+    HRESULT cooperativeLevel = S_OK;
+    bool resetSucceeds = true;
+    HRESULT presentResult = S_OK;
+    std::vector<double> guiSteps; // the step each UpdateGui saw
+
+    bool IsMoviePlaying() override;
+    bool CanDraw() override;
+    HRESULT TestCooperativeLevel() override;
+    bool ResetDevice() override;
+    void PollInput(DWORD devices) override;
+    void AdvanceSpriteGroup(double step) override;
+    void UpdatePlanes(double step) override;
+    void UpdateGui(double step) override;
+    void BeginScene() override;
+    void Clear(DWORD color, float depth, DWORD stencil) override;
+    void Set2DStates() override;
+    void DrawPlanes() override;
+    void DrawSpriteGroup() override;
+    void DrawGui() override;
+    void EndScene() override;
+    HRESULT Present() override;
+
+private:
+    CallLog& m_calls;
+};
+
+// Formats a step for call lists: "0", "min" (smallest positive double) or
+// the value with six decimals.
+std::string StepText(double step);
+
+// Puts the frame tick's globals back to their values at program start.
+void ResetFrameGlobals();
