@@ -8,6 +8,7 @@
 #include "engine/Registry.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Messages.h"
 #include "shell/GameMode.h"
 #include "shell/RunOptions.h"
 #include "shell/Settings.h"
@@ -148,6 +149,24 @@ TEST_F(WinMainTest, UncleanEndIsNoticedAndClearedOnContinue)
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_FALSE(calls.empty()); // the game went on
+}
+
+TEST_F(WinMainTest, StartThatFailsInGoodOrderLeavesNoUncleanEndBehind)
+{
+    // A main window of the game already exists, so creating it fails after
+    // "SafetyQuit" was set.
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "Tamaro";
+    RegisterClassExA(&windowClass);
+    HWND existing = CreateWindowExA(0, "Tamaro", "Tamaro", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(existing, nullptr);
+
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    DestroyWindow(existing);
+    EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+    EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript"}));
 }
 
 TEST_F(WinMainTest, SecondCopyLeavesTheFirstOnesLogAlone)
