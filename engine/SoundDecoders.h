@@ -1,0 +1,22 @@
+// The decoders behind DecodeSoundImage, one per file kind. Each fills format,
+// and when buffer is not null hands out PCM as DecodeSoundImage describes.
+#pragma once
+
+#include "platform/win32/WaveFormat.h"
+
+// The most PCM one sound may decode to: as much as one sound buffer holds.
+constexpr DWORD kMaxSoundDataBytes = 0x0FFFFFFF;
+
+struct SoundImage {
+    const char* path; // for log lines
+    const BYTE* bytes;
+    DWORD imageBytes;
+    DWORD fileBytes;
+};
+
+DWORD DecodeWaveImage(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes);
+DWORD DecodeMp3Image(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes);
+DWORD DecodeOggImage(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes);
+
+// A zero-filled block for decoded PCM, or null.
+BYTE* AllocateSoundData(DWORD bytes);

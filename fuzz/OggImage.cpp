@@ -1,0 +1,8 @@
+// The Ogg decoder over arbitrary bytes.
+#include "fuzz/SoundDecoderFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzSoundDecoder(DecodeOggImage, data, size);
+    return 0;
+}
