@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
+#include "engine/Log.h"
 #include "engine/SoundDecoders.h"
+#include "engine/WaveFile.h"
 
 namespace {
 
@@ -76,5 +80,75 @@ DWORD DecodeSoundImage(const char* path, const BYTE* image, DWORD imageBytes, DW
         ApplySoundGain(decoded, *buffer, bytes, gain);
     if (format != nullptr)
         *format = decoded;
+    return bytes;
+}
+
+namespace {
+
+// Header room read beyond the maximum, so that a WAV header with a few extra
+// chunks comes with the first read.
+constexpr DWORD kHeaderAllowance = 4096;
+
+// Reads at most maxBytes of the file (0: all of it) into a new block and
+// tells the file's whole size. Null when it cannot be read.
+BYTE* ReadFileStart(const char* path, DWORD maxBytes, DWORD* read, DWORD* fileBytes)
+{
+    std::string name(path);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    std::ifstream in(name, std::ios::binary | std::ios::ate);
+    if (!in) {
+        LogPrintf("File not found. : %s", path);
+        return nullptr;
+    }
+    const uint64_t size = static_cast<uint64_t>(in.tellg());
+    if (size > 0xFFFFFFFFu)
+        return nullptr;
+    *fileBytes = static_cast<DWORD>(size);
+    *read = maxBytes != 0 ? std::min(maxBytes, *fileBytes) : *fileBytes;
+    BYTE* bytes = static_cast<BYTE*>(std::malloc(std::max<DWORD>(*read, 1)));
+    in.seekg(0);
+    if (bytes == nullptr || !in.read(reinterpret_cast<char*>(bytes), *read)) {
+        std::free(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
+void FreeFileStart(BYTE* bytes) { std::free(bytes); }
+
+} // namespace
+
+DWORD ReadSoundFile(const char* path, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes, float gain)
+{
+    if (buffer != nullptr)
+        *buffer = nullptr;
+    const bool wholeFile = buffer != nullptr && maxBytes == 0;
+    const DWORD prefix = wholeFile ? 0 : static_cast<DWORD>(std::min<uint64_t>(uint64_t{maxBytes} + kHeaderAllowance, 0xFFFFFFFFu));
+    DWORD read = 0;
+    DWORD fileBytes = 0;
+    BYTE* image = ReadFileStart(path, prefix, &read, &fileBytes);
+    if (image == nullptr)
+        return 0;
+    // Read again, far enough: a WAV whose header or wanted data lies beyond
+    // the first read, and a compressed file that is only measured whole.
+    if (read < fileBytes) {
+        WaveLayout layout{};
+        const char* problem = nullptr;
+        const WaveParse parse = FindWaveData(image, read, fileBytes, &layout, &problem);
+        DWORD needed = read;
+        if (parse == WaveParse::Ok && buffer != nullptr)
+            needed = static_cast<DWORD>(
+                std::min<uint64_t>(uint64_t{layout.dataOffset} + std::min(maxBytes, layout.dataBytes), fileBytes));
+        else if (parse == WaveParse::Incomplete || (parse == WaveParse::Bad && maxBytes == 0))
+            needed = fileBytes;
+        if (needed > read) {
+            FreeFileStart(image);
+            image = ReadFileStart(path, needed, &read, &fileBytes);
+            if (image == nullptr)
+                return 0;
+        }
+    }
+    const DWORD bytes = DecodeSoundImage(path, image, read, fileBytes, format, buffer, maxBytes, gain);
+    FreeFileStart(image);
     return bytes;
 }
