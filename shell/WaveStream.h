@@ -1,0 +1,33 @@
+// One WAV file open for streaming: its layout, and reads of its sample data.
+#pragma once
+
+#include <cstdio>
+
+#include "engine/WaveFile.h"
+
+class WaveStream {
+public:
+    WaveStream() = default;
+    ~WaveStream() { Close(); }
+    WaveStream(const WaveStream&) = delete;
+    WaveStream& operator=(const WaveStream&) = delete;
+
+    // Opens the file and reads its header; false when it is not a WAV that
+    // can play.
+    bool Open(const char* path);
+    void Close();
+
+    const WaveLayout& Layout() const { return m_layout; }
+
+    // To the sample at offset bytes into the data.
+    bool SeekData(DWORD offset);
+    // What the file holds of the bytes asked for.
+    DWORD Read(BYTE* out, DWORD bytes);
+
+private:
+    bool ReadLayout();
+
+    std::FILE* m_file = nullptr;
+    DWORD m_fileBytes = 0;
+    WaveLayout m_layout{};
+};
