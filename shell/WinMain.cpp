@@ -6,6 +6,7 @@
 
 #include "engine/Clock.h"
 #include "engine/DataPath.h"
+#include "engine/DirectSound.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/SystemReport.h"
@@ -20,6 +21,7 @@
 #include "shell/LaterParts.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
+#include "shell/MusicPlayer.h"
 #include "shell/NotBuilt.h"
 #include "shell/RunOptions.h"
 #include "shell/ScreenLayout.h"
@@ -126,7 +128,9 @@ public:
         LogNotBuilt("ShutdownGdiplus");
         LogNotBuilt("DeleteDIApplication");
         LogNotBuilt("D3DApplication::Release");
-        LogNotBuilt("DirectSound::~DirectSound");
+        // The music worker uses the sound manager, so it goes first.
+        DestroyMusicWindow();
+        DeleteDirectSound();
         if (HWND window = g_MainWindow) {
             g_MainWindow = nullptr;
             DestroyWindow(window);
@@ -197,9 +201,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
 
     LogPrintf("\r\n[DirectSound]");
-    LogNotBuilt("CreateDirectSound");
+    CreateDirectSound(g_MainWindow, nullptr);
     ReadDwordSetting("MusicDevice", &g_MusicDevice);
-    LogNotBuilt("CreateMusicWindow");
+    CreateMusicWindow(g_MainWindow, g_MusicDevice);
 
     LogPrintf("\r\n[Direct3D]");
     LogNotBuilt("D3DApplication::CreateDevice");

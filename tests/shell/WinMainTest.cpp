@@ -4,12 +4,14 @@
 #include <string>
 
 #include "engine/Clock.h"
+#include "engine/DirectSound.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "shell/GameMode.h"
+#include "shell/MusicPlayer.h"
 #include "shell/RunOptions.h"
 #include "shell/Settings.h"
 #include "shell/WinMain.h"
@@ -97,9 +99,12 @@ TEST_F(WinMainTest, StartsInOrderRunsTheStartScriptAndShutsDown)
     at = Find(log, "Product: Tamaro 1.00", at);
     at = Find(log, "Path: ", at);
     at = Find(log, "[DirectSound]", at);
+    at = Find(log, "Sound Driver Name: ", at);
     at = Find(log, "[Direct3D]", at);
     at = Find(log, "[DirectInput]", at);
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+    EXPECT_EQ(g_SoundManager, nullptr) << "released at shutdown";
+    EXPECT_EQ(g_MusicWindow, nullptr);
 }
 
 TEST_F(WinMainTest, FirstRunAsksAboutTheNetworkOnceAndKeepsTheAnswer)
