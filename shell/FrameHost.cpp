@@ -1,11 +1,13 @@
 #include "shell/FrameHost.h"
 
+#include "engine/DSMovie9.h"
+
 namespace {
 
 // No device yet: the frame tick returns before touching anything.
 class NoDeviceHost final : public FrameHost {
 public:
-    bool IsMoviePlaying() override { return false; }
+    bool IsMoviePlaying() override { return ::IsMoviePlaying(); }
     bool CanDraw() override { return false; }
     HRESULT TestCooperativeLevel() override { return S_OK; }
     bool ResetDevice() override { return false; }

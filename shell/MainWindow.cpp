@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "engine/DSMovie9.h"
 #include "engine/Registry.h"
 #include "engine/Version.h"
 #include "platform/win32/Messages.h"
@@ -11,6 +12,9 @@ namespace {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_MOVIE_EVENT:
+        DispatchMovieEvent(window);
+        return 0;
     case WM_DESTROY:
         // Closing the window while the game runs ends the message loop;
         // shutdown destroys it after clearing g_MainWindow.

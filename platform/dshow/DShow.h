@@ -8,8 +8,6 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Types.h"
 
-using WCHAR = char16_t;
-using LPCWSTR = const WCHAR*;
 using OAHWND = LONG_PTR;
 using REFTIME = double;
 

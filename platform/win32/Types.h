@@ -28,6 +28,10 @@ using LRESULT = intptr_t;
 using UINT_PTR = uintptr_t;
 using DWORD_PTR = uintptr_t;
 
+using WCHAR = char16_t; // UTF-16, as on Windows
+using LPCWSTR = const WCHAR*;
+using LPWSTR = WCHAR*;
+
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;

@@ -3,20 +3,14 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/Sync.h"
 
-namespace {
-
-constexpr char kClassName[] = "TamaroTestWindow";
-
-} // namespace
-
-TestWindow::TestWindow()
+TestWindow::TestWindow(const char* className, WNDPROC procedure)
 {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = className;
     RegisterClassExA(&windowClass); // stays registered for the next window
-    m_window = CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    m_window = CreateWindowExA(0, className, "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 TestWindow::~TestWindow() { DestroyWindow(m_window); }

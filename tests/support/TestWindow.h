@@ -6,7 +6,8 @@
 
 class TestWindow {
 public:
-    TestWindow();
+    // Windows of one class name share the procedure it was first made with.
+    explicit TestWindow(const char* className = "TamaroTestWindow", WNDPROC procedure = DefWindowProcA);
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;
