@@ -1,10 +1,10 @@
 #include "platform/dshow/DShow.h"
 
-#include <cstring>
 #include <new>
 
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/VideoRenderer.h"
+#include "platform/win32/ComObject.h"
 
 const GUID CLSID_FilterGraph = {0xE436EBB3, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 const GUID CLSID_VideoMixingRenderer9 = {0x51B4ABF3, 0x748F, 0x4E3B, {0xA2, 0x76, 0xC8, 0x28, 0x33, 0x0E, 0x92, 0x6A}};
@@ -26,9 +26,9 @@ HRESULT CoCreateInstance(const GUID& classId, IDShowUnknown* outer, DWORD, const
     if (outer != nullptr)
         return E_INVALIDARG;
     IDShowUnknown* created = nullptr;
-    if (std::memcmp(&classId, &CLSID_FilterGraph, sizeof(GUID)) == 0)
+    if (IsEqualGUID(classId, CLSID_FilterGraph))
         created = static_cast<IGraphBuilder*>(new (std::nothrow) platform::movie::FilterGraph());
-    else if (std::memcmp(&classId, &CLSID_VideoMixingRenderer9, sizeof(GUID)) == 0)
+    else if (IsEqualGUID(classId, CLSID_VideoMixingRenderer9))
         created = static_cast<IBaseFilter*>(new (std::nothrow) platform::movie::VideoRenderer());
     else
         return REGDB_E_CLASSNOTREG;

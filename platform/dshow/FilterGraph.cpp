@@ -48,18 +48,17 @@ HRESULT FilterGraph::QueryInterface(const GUID& iid, void** object)
 {
     if (object == nullptr)
         return E_POINTER;
-    auto is = [&iid](const GUID& other) { return std::memcmp(&iid, &other, sizeof(GUID)) == 0; };
-    if (is(IID_IGraphBuilder))
+    if (IsEqualGUID(iid, IID_IGraphBuilder))
         *object = static_cast<IGraphBuilder*>(this);
-    else if (is(IID_IMediaControl))
+    else if (IsEqualGUID(iid, IID_IMediaControl))
         *object = static_cast<IMediaControl*>(this);
-    else if (is(IID_IMediaSeeking))
+    else if (IsEqualGUID(iid, IID_IMediaSeeking))
         *object = static_cast<IMediaSeeking*>(this);
-    else if (is(IID_IMediaEventEx))
+    else if (IsEqualGUID(iid, IID_IMediaEventEx))
         *object = static_cast<IMediaEventEx*>(this);
-    else if (is(IID_IBasicVideo))
+    else if (IsEqualGUID(iid, IID_IBasicVideo))
         *object = static_cast<IBasicVideo*>(this);
-    else if (is(IID_IBasicAudio))
+    else if (IsEqualGUID(iid, IID_IBasicAudio))
         *object = static_cast<IBasicAudio*>(this);
     else {
         *object = nullptr;
@@ -67,16 +66,6 @@ HRESULT FilterGraph::QueryInterface(const GUID& iid, void** object)
     }
     AddRef();
     return S_OK;
-}
-
-ULONG FilterGraph::AddRef() { return ++m_references; }
-
-ULONG FilterGraph::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-        delete this;
-    return remaining;
 }
 
 FilterGraph::~FilterGraph()

@@ -2,7 +2,6 @@
 // with its control, seeking, events and sound volume.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -11,19 +10,14 @@
 #include "platform/dshow/DShow.h"
 #include "platform/dshow/MovieDecoder.h"
 #include "platform/dshow/VideoRenderer.h"
+#include "platform/win32/ComObject.h"
 
 namespace platform::movie {
 
-class FilterGraph final : public IGraphBuilder,
-                          public IMediaControl,
-                          public IMediaSeeking,
-                          public IMediaEventEx,
-                          public IBasicVideo,
-                          public IBasicAudio {
+class FilterGraph final
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaSeeking, IMediaEventEx, IBasicVideo, IBasicAudio> {
 public:
     HRESULT QueryInterface(const GUID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override;
     HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) override;
@@ -45,7 +39,6 @@ private:
     ~FilterGraph() override;
     void QueueEvent(long code);
 
-    std::atomic<ULONG> m_references{1};
     VideoRenderer* m_renderer = nullptr;
     std::unique_ptr<MovieDecoder> m_movie;
 

@@ -1,7 +1,5 @@
 #include "platform/dshow/VideoRenderer.h"
 
-#include <cstring>
-
 #include "platform/dshow/MovieDecoder.h"
 
 namespace platform::movie {
@@ -10,12 +8,11 @@ HRESULT VideoRenderer::QueryInterface(const GUID& iid, void** object)
 {
     if (object == nullptr)
         return E_POINTER;
-    auto is = [&iid](const GUID& other) { return std::memcmp(&iid, &other, sizeof(GUID)) == 0; };
-    if (is(IID_IBaseFilter))
+    if (IsEqualGUID(iid, IID_IBaseFilter))
         *object = static_cast<IBaseFilter*>(this);
-    else if (is(IID_IVMRFilterConfig9))
+    else if (IsEqualGUID(iid, IID_IVMRFilterConfig9))
         *object = static_cast<IVMRFilterConfig9*>(this);
-    else if (is(IID_IVMRWindowlessControl9))
+    else if (IsEqualGUID(iid, IID_IVMRWindowlessControl9))
         *object = static_cast<IVMRWindowlessControl9*>(this);
     else {
         *object = nullptr;
@@ -23,16 +20,6 @@ HRESULT VideoRenderer::QueryInterface(const GUID& iid, void** object)
     }
     AddRef();
     return S_OK;
-}
-
-ULONG VideoRenderer::AddRef() { return ++m_references; }
-
-ULONG VideoRenderer::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-        delete this;
-    return remaining;
 }
 
 HRESULT VideoRenderer::SetRenderingMode(DWORD mode) { return mode == VMR9Mode_Windowless ? S_OK : E_INVALIDARG; }

@@ -3,19 +3,16 @@
 // connected a movie to it, the current picture.
 #pragma once
 
-#include <atomic>
-
 #include "platform/dshow/DShow.h"
+#include "platform/win32/ComObject.h"
 
 namespace platform::movie {
 
 class MovieDecoder;
 
-class VideoRenderer final : public IBaseFilter, public IVMRFilterConfig9, public IVMRWindowlessControl9 {
+class VideoRenderer final : public ComObject<IBaseFilter, IVMRFilterConfig9, IVMRWindowlessControl9> {
 public:
     HRESULT QueryInterface(const GUID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT SetRenderingMode(DWORD mode) override;
 
@@ -32,7 +29,6 @@ public:
 private:
     ~VideoRenderer() override = default;
 
-    std::atomic<ULONG> m_references{1};
     MovieDecoder* m_movie = nullptr;
     HWND m_window = nullptr;
     RECT m_source{};

@@ -22,16 +22,6 @@ bool IsPlayableFormat(const WAVEFORMATEX& format)
 
 DirectSoundObject::DirectSoundObject(std::shared_ptr<SoundDevice> device) : m_device(std::move(device)) {}
 
-ULONG DirectSoundObject::AddRef() { return ++m_references; }
-
-ULONG DirectSoundObject::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-        delete this;
-    return remaining;
-}
-
 HRESULT DirectSoundObject::CreateSoundBuffer(const DSBUFFERDESC* description, IDirectSoundBuffer** buffer,
                                              LPVOID outer)
 {

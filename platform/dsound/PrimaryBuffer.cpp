@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dsound/SoundVolume.h"
+#include "platform/dsound/BufferCommon.h"
 
 namespace platform::sound {
 
@@ -13,7 +13,7 @@ HRESULT PrimaryBuffer::QueryInterface(const GUID& iid, void** object)
 {
     if (object == nullptr)
         return E_POINTER;
-    if (std::memcmp(&iid, &IID_IDirectSoundBuffer, sizeof(GUID)) != 0) {
+    if (!IsEqualGUID(iid, IID_IDirectSoundBuffer)) {
         *object = nullptr;
         return DSERR_NOINTERFACE;
     }
@@ -22,26 +22,11 @@ HRESULT PrimaryBuffer::QueryInterface(const GUID& iid, void** object)
     return DS_OK;
 }
 
-ULONG PrimaryBuffer::AddRef() { return ++m_references; }
-
-ULONG PrimaryBuffer::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-        delete this;
-    return remaining;
-}
-
 HRESULT PrimaryBuffer::GetCurrentPosition(DWORD*, DWORD*) { return DSERR_INVALIDCALL; }
 
 HRESULT PrimaryBuffer::GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written)
 {
-    const DWORD copied = format != nullptr ? std::min<DWORD>(size, sizeof(WAVEFORMATEX)) : 0;
-    if (copied > 0)
-        std::memcpy(format, &m_format, copied);
-    if (written != nullptr)
-        *written = format != nullptr ? copied : sizeof(WAVEFORMATEX);
-    return DS_OK;
+    return CopyWaveFormat(m_format, format, size, written);
 }
 
 HRESULT PrimaryBuffer::GetVolume(LONG* volume)

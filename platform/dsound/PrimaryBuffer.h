@@ -2,21 +2,19 @@
 // every secondary buffer. It holds no sound of its own.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/SoundDevice.h"
+#include "platform/win32/ComObject.h"
 
 namespace platform::sound {
 
-class PrimaryBuffer final : public IDirectSoundBuffer {
+class PrimaryBuffer final : public ComObject<IDirectSoundBuffer> {
 public:
     explicit PrimaryBuffer(std::shared_ptr<SoundDevice> device);
 
     HRESULT QueryInterface(const GUID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override;
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written) override;
@@ -40,7 +38,6 @@ private:
     ~PrimaryBuffer() override = default;
 
     const std::shared_ptr<SoundDevice> m_device;
-    std::atomic<ULONG> m_references{1};
     WAVEFORMATEX m_format{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
     LONG m_volume = 0;
 };

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/dsound/SoundVolume.h"
+#include "platform/dsound/BufferCommon.h"
 
 namespace platform::sound {
 
@@ -73,24 +73,13 @@ HRESULT SecondaryBuffer::QueryInterface(const GUID& iid, void** object)
 {
     if (object == nullptr)
         return E_POINTER;
-    if (std::memcmp(&iid, &IID_IDirectSoundBuffer8, sizeof(GUID)) != 0 &&
-        std::memcmp(&iid, &IID_IDirectSoundBuffer, sizeof(GUID)) != 0) {
+    if (!IsEqualGUID(iid, IID_IDirectSoundBuffer8) && !IsEqualGUID(iid, IID_IDirectSoundBuffer)) {
         *object = nullptr;
         return DSERR_NOINTERFACE;
     }
     AddRef();
     *object = static_cast<IDirectSoundBuffer8*>(this);
     return DS_OK;
-}
-
-ULONG SecondaryBuffer::AddRef() { return ++m_references; }
-
-ULONG SecondaryBuffer::Release()
-{
-    const ULONG remaining = --m_references;
-    if (remaining == 0)
-        delete this;
-    return remaining;
 }
 
 HRESULT SecondaryBuffer::GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor)
@@ -105,12 +94,7 @@ HRESULT SecondaryBuffer::GetCurrentPosition(DWORD* playCursor, DWORD* writeCurso
 
 HRESULT SecondaryBuffer::GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written)
 {
-    const DWORD copied = format != nullptr ? std::min<DWORD>(size, sizeof(WAVEFORMATEX)) : 0;
-    if (copied > 0)
-        std::memcpy(format, &m_format, copied);
-    if (written != nullptr)
-        *written = format != nullptr ? copied : sizeof(WAVEFORMATEX);
-    return DS_OK;
+    return CopyWaveFormat(m_format, format, size, written);
 }
 
 HRESULT SecondaryBuffer::GetVolume(LONG* volume)

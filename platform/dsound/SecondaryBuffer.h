@@ -5,7 +5,6 @@
 // buffer can be refilled while it plays, as a streaming buffer is.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -13,10 +12,11 @@
 
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/SoundDevice.h"
+#include "platform/win32/ComObject.h"
 
 namespace platform::sound {
 
-class SecondaryBuffer final : public IDirectSoundBuffer8 {
+class SecondaryBuffer final : public ComObject<IDirectSoundBuffer8> {
 public:
     // The format must be 8- or 16-bit PCM, mono or stereo (CreateSoundBuffer
     // checks); data holds the buffer's bytes, which start as silence.
@@ -24,8 +24,6 @@ public:
                     std::unique_ptr<BYTE[]> data, DWORD bytes);
 
     HRESULT QueryInterface(const GUID& iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) override;
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written) override;
@@ -67,7 +65,6 @@ private:
     void DropQueue();
 
     const std::shared_ptr<SoundDevice> m_device;
-    std::atomic<ULONG> m_references{1};
     const DWORD m_flags;
     const WAVEFORMATEX m_format;
     const DWORD m_bytes;

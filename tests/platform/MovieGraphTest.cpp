@@ -8,6 +8,7 @@
 #include "platform/dshow/DShow.h"
 #include "platform/win32/Messages.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -136,12 +137,8 @@ TEST_F(MovieGraphTest, AMoviePlaysItsPicturesAndTellsItsEnd)
 
 TEST_F(MovieGraphTest, EventsAreAnnouncedToTheNotifyWindow)
 {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "MovieGraphTestWindow";
-    RegisterClassExA(&windowClass);
-    HWND window = CreateWindowExA(0, "MovieGraphTestWindow", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    TestWindow testWindow;
+    const HWND window = testWindow.Handle();
 
     ASSERT_EQ(m_graph->RenderFile(Wide(FixtureMovie()).c_str(), nullptr), S_OK);
     IMediaEventEx* events = Query<IMediaEventEx>(m_graph, IID_IMediaEventEx);
@@ -156,7 +153,6 @@ TEST_F(MovieGraphTest, EventsAreAnnouncedToTheNotifyWindow)
     events->SetNotifyWindow(0, 0, 0);
     control->Release();
     events->Release();
-    DestroyWindow(window);
 }
 
 } // namespace
