@@ -32,8 +32,11 @@ DSSound::~DSSound()
     }
     std::free(m_name);
     if (m_owner != nullptr) {
-        KillTimer(m_owner->GetWindow(), FadeTimerId());
-        KillTimer(m_owner->GetWindow(), StopCheckTimerId());
+        // Timers belong to the main thread, which alone sets them.
+        if (m_hasTimers) {
+            KillTimer(m_owner->GetWindow(), FadeTimerId());
+            KillTimer(m_owner->GetWindow(), StopCheckTimerId());
+        }
         m_owner->Unlist(this);
     }
 }
@@ -60,6 +63,7 @@ HRESULT DSSound::PlayAndDelete()
         delete this;
         return result;
     }
+    m_hasTimers = true;
     SetTimer(m_owner->GetWindow(), StopCheckTimerId(), kStopCheckMilliseconds, StopCheck);
     return result;
 }
@@ -81,6 +85,7 @@ void DSSound::FadeVolume(LONG target, DWORD milliseconds)
     m_fadeStep = (target - m_volume) / kFadeSteps;
     m_fadeStepsLeft = kFadeSteps;
     m_fadeTarget = target;
+    m_hasTimers = true;
     SetTimer(m_owner->GetWindow(), FadeTimerId(), milliseconds / kFadeSteps, FadeTick);
 }
 

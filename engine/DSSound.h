@@ -68,4 +68,5 @@ private:
     int m_fadeStepsLeft = 0;
     LONG m_fadeStep = 0;
     LONG m_fadeTarget = 0;
+    bool m_hasTimers = false;
 };
