@@ -194,6 +194,11 @@ void DeleteDirectSound()
     g_SoundManager = nullptr;
 }
 
+HRESULT CreateWaveBuffer(const char* path, DSSound** sound, DWORD flags, DWORD maxBytes, float gain)
+{
+    return g_SoundManager != nullptr ? g_SoundManager->CreateWaveBuffer(path, sound, flags, maxBytes, gain) : E_FAIL;
+}
+
 HRESULT PlaySoundFile(const char* path, LONG volume, DSSound** sound, DWORD flags, float gain)
 {
     if (g_SoundManager == nullptr)

@@ -70,6 +70,9 @@ HRESULT CreateDirectSound(HWND window, const GUID* device);
 // Deletes the manager, if any.
 void DeleteDirectSound();
 
+// DirectSound::CreateWaveBuffer on g_SoundManager; E_FAIL without one.
+HRESULT CreateWaveBuffer(const char* path, DSSound** sound, DWORD flags, DWORD maxBytes, float gain);
+
 // Plays a sound file at a volume (hundredths of a decibel). With sound null
 // it plays once and deletes itself; otherwise the caller receives it, holding
 // one reference, to play as it likes.

@@ -157,6 +157,7 @@ TEST_F(SoundManagerTest, FailuresAreLoggedAndGiveNoSound)
 
     DeleteDirectSound();
     EXPECT_EQ(PlaySoundFile("/no/such/sound.wav", 0, nullptr, kPanVolume, 1.0f), E_FAIL);
+    EXPECT_EQ(CreateWaveBuffer("/no/such/sound.wav", &sound, kPanVolume, 0, 1.0f), E_FAIL);
 }
 
 TEST_F(SoundManagerTest, SoundFilesPlayOnceAndGo)
