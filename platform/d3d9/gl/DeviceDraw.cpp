@@ -455,8 +455,9 @@ void Device::UploadUniforms(GlProgram& program)
             ColorToFloats(m_state.stageStates[stage][D3DTSS_CONSTANT], constants[stage]);
         glUniform4fv(program.stageConstant, kD3DMaxTextureStages, constants[0]);
         glUniform1f(program.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
-        glUniform1i(program.alphaFunc, rs[D3DRS_ALPHATESTENABLE] ? static_cast<GLint>(rs[D3DRS_ALPHAFUNC]) : 0);
     }
+    if (program.alphaFunc >= 0 && stale(kGroupAlphaTest))
+        glUniform1i(program.alphaFunc, rs[D3DRS_ALPHATESTENABLE] ? static_cast<GLint>(rs[D3DRS_ALPHAFUNC]) : 0);
 }
 
 bool Device::PrepareDraw()

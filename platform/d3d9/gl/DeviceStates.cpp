@@ -59,7 +59,7 @@ void Device::MarkRenderStateDirty(DWORD state)
     case D3DRS_ALPHATESTENABLE: case D3DRS_ALPHAFUNC:
         // Generated shaders test in code; effect programs read a uniform.
         m_dirty |= kDirtyShaderKey;
-        ++m_versions[kGroupStageValues];
+        ++m_versions[kGroupAlphaTest];
         break;
     case D3DRS_ALPHAREF: case D3DRS_TEXTUREFACTOR:
         ++m_versions[kGroupStageValues];

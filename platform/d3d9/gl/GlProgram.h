@@ -20,6 +20,7 @@ enum UniformGroup {
     kGroupMaterial,
     kGroupFog,
     kGroupStageValues, // texture factor, stage constants, alpha reference
+    kGroupAlphaTest,   // the alpha function of effect programs
     kGroupCount,
 };
 
