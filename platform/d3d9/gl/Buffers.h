@@ -8,17 +8,25 @@
 
 namespace platform::d3d9 {
 
-// The shared body of both kinds of buffer.
-class BufferStorage {
+// What both kinds of buffer share: the bytes, the locks and the upload.
+template <class Interface>
+class Buffer : public Resource<Interface> {
 public:
-    bool Allocate(UINT length);
-    void Free(GlState& gl);
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
-    HRESULT Unlock();
-    // Uploads what changed since the last draw; returns the GL name.
-    GLuint Prepare(GlState& gl, GLenum target);
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+    HRESULT Unlock() override;
+
     UINT Length() const { return static_cast<UINT>(m_bytes.size()); }
-    const uint8_t* Bytes() const { return m_bytes.data(); }
+    // Uploads what changed since the last draw; returns the GL name.
+    GLuint Prepare();
+
+protected:
+    Buffer(Device& device, DWORD usage, D3DPOOL pool) : Resource<Interface>(device, pool), m_usage(usage) {}
+    ~Buffer() override;
+    // False for a length of 0 or beyond what is offered.
+    bool Allocate(UINT length);
+    virtual GLenum Target() const = 0;
+
+    DWORD m_usage;
 
 private:
     std::vector<uint8_t> m_bytes;
@@ -28,46 +36,37 @@ private:
     UINT m_dirtyEnd = 0;
 };
 
-class VertexBuffer final : public Resource<IDirect3DVertexBuffer9> {
+class VertexBuffer final : public Buffer<IDirect3DVertexBuffer9> {
 public:
     static HRESULT Create(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, VertexBuffer** buffer);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
-    GLuint Prepare();
-
 private:
-    VertexBuffer(Device& device, DWORD usage, DWORD fvf, D3DPOOL pool);
-    ~VertexBuffer() override;
+    VertexBuffer(Device& device, DWORD usage, DWORD fvf, D3DPOOL pool) : Buffer(device, usage, pool), m_fvf(fvf) {}
+    GLenum Target() const override { return GL_ARRAY_BUFFER; }
 
-    BufferStorage m_storage;
-    DWORD m_usage;
     DWORD m_fvf;
 };
 
-class IndexBuffer final : public Resource<IDirect3DIndexBuffer9> {
+class IndexBuffer final : public Buffer<IDirect3DIndexBuffer9> {
 public:
     static HRESULT Create(Device& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IndexBuffer** buffer);
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
-    GLuint Prepare();
     D3DFORMAT Format() const { return m_format; }
-    UINT Length() const { return m_storage.Length(); }
 
 private:
-    IndexBuffer(Device& device, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ~IndexBuffer() override;
+    IndexBuffer(Device& device, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+        : Buffer(device, usage, pool), m_format(format)
+    {
+    }
+    GLenum Target() const override { return GL_ELEMENT_ARRAY_BUFFER; }
 
-    BufferStorage m_storage;
-    DWORD m_usage;
     D3DFORMAT m_format;
 };
 

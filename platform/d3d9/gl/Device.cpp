@@ -157,9 +157,13 @@ HRESULT Device::CreateSwapChainSurfaces()
 
 Device::~Device()
 {
-    if (m_surface == nullptr) {
+    if (m_vertexArray == 0) {
+        // Creation failed before any GL object was made.
+        if (t_currentDevice == this)
+            t_currentDevice = nullptr;
+        m_ownSurface.reset();
         m_direct3d.Release();
-        return; // creation failed before there was a context
+        return;
     }
     MakeCurrent();
     ReleaseBindings();
@@ -365,7 +369,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND, cons
                         source.bottom - source.top != dest.bottom - dest.top;
     glBlitFramebuffer(source.left, source.top, source.right, source.bottom, dest.left, surfaceHeight - dest.top,
                       dest.right, surfaceHeight - dest.bottom, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    m_dirty |= kDirtyFramebuffer | kDirtyRaster | kDirtyColorMask;
+    m_dirty |= kDirtyRaster | kDirtyColorMask;
     m_surface->SwapBuffers();
     return D3D_OK;
 }

@@ -45,7 +45,6 @@ void Device::BindSurfaceForDrawing(GLuint framebuffer, Surface& surface)
     m_gl.BindFramebuffer(framebuffer);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.GlTexture(),
                            surface.GlLevel());
-    m_dirty |= kDirtyFramebuffer;
 }
 
 void Device::BindSurfaceForReading(GLuint framebuffer, Surface& surface)

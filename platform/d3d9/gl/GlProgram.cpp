@@ -5,6 +5,17 @@
 namespace platform::d3d9 {
 namespace {
 
+// The compiler's or linker's messages about a shader or program.
+template <class GetLength, class GetLog>
+std::string InfoLog(GLuint object, GetLength getLength, GetLog getLog)
+{
+    GLint length = 0;
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    getLog(object, length, nullptr, log.data());
+    return log;
+}
+
 GLuint CompileShader(GLenum type, const std::string& source, std::string* errors)
 {
     const GLuint shader = glCreateShader(type);
@@ -15,12 +26,9 @@ GLuint CompileShader(GLenum type, const std::string& source, std::string* errors
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok)
         return shader;
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
     if (errors != nullptr)
-        *errors += (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
+        *errors += (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") +
+                   InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
 }
@@ -66,12 +74,8 @@ GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentS
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok)
         return program;
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
     if (errors != nullptr)
-        *errors += "link: " + log;
+        *errors += "link: " + InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
     return 0;
 }
