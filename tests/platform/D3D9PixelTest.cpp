@@ -192,6 +192,72 @@ TEST_F(Pixels, TextureStageWithoutTextureReadsWhite)
     EXPECT_EQ(PixelAt(CaptureBackBuffer(), 4, 4), 0xFF336699u);
 }
 
+TEST_F(Pixels, TextureTransformAndASecondStageWithItsOwnCoordinates)
+{
+    // Stage 0: the checker, its 2D coordinates moved by a quarter of the
+    // texture through the transform's third row, as Direct3D pads (u, v, 1).
+    IDirect3DTexture9* checker = Checker();
+    D3DMATRIX scroll = Identity();
+    scroll._31 = 0.25f;
+    m_device->SetTexture(0, checker);
+    m_device->SetTransform(D3DTS_TEXTURE0, &scroll);
+    m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    // Stage 1: a one-texel mask of half grey, modulating what stage 0 gave.
+    const D3DCOLOR grey = 0xFF808080;
+    IDirect3DTexture9* mask = MakeTexture(1, 1, &grey);
+    m_device->SetTexture(1, mask);
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    m_device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    DrawQuad(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF);
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetTexture(1, nullptr);
+    checker->Release();
+    mask->Release();
+
+    const auto image = CaptureBackBuffer();
+    for (int x = 0; x < 8; ++x) {
+        // Pixel x shows texel x + 2 (red, red, white, white, ...) halved.
+        const bool red = (((x + 2) % 8) / 2) % 2 == 1;
+        EXPECT_EQ(PixelAt(image, x, 0) & 0xFFFFFF, red ? 0x800000u : 0x808080u) << "column " << x;
+    }
+}
+
+TEST_F(Pixels, PointLightFadesWithItsAttenuation)
+{
+    struct Vertex {
+        float x, y, z;
+        float nx, ny, nz;
+    };
+    // A square facing the eye at z = 4, lit by a light 2 units in front of it.
+    const Vertex square[4] = {{-1, 1, 4, 0, 0, -1}, {1, 1, 4, 0, 0, -1}, {-1, -1, 4, 0, 0, -1}, {1, -1, 4, 0, 0, -1}};
+    const D3DMATRIX projection = Perspective(1.0f, 1.0f, 1.0f, 10.0f);
+    m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    m_device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_device->SetMaterial(&material);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_POINT;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Position = {0.0f, 0.0f, 2.0f};
+    light.Range = 100.0f;
+    light.Attenuation1 = 1.0f; // 1 / distance
+    m_device->SetLight(3, &light);
+    m_device->LightEnable(3, TRUE);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(Vertex)), D3D_OK);
+    // Lighting runs per vertex: each corner is sqrt(6) from the light and
+    // sees it at cos = 2 / sqrt(6), so every pixel gets (2 / 6) of white.
+    const D3DCOLOR pixel = PixelAt(CaptureBackBuffer(), 32, 32);
+    EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 85, 1);
+    EXPECT_EQ(pixel >> 24, 0xFFu);
+}
+
 TEST_F(Pixels, AlphaBlendingSourceAlphaAndAdditive)
 {
     // Alpha from the vertices, as the 2D states set it: texture x diffuse.
