@@ -179,6 +179,28 @@ TEST_F(Device, SurfacesCopyThroughSystemMemoryAndStretch)
     EXPECT_EQ(PixelAt(image, 18, 18), kBlack);
 }
 
+TEST_F(Device, CompressedTexturesFromSystemMemory)
+{
+    // One DXT1 block: both end colours pure red (R5G6B5), every index 0.
+    const uint8_t block[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+    IDirect3DTexture9* system = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_SYSTEMMEM, &system, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(system->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 8) << "a row of blocks";
+    std::memcpy(locked.pBits, block, sizeof block);
+    system->UnlockRect(0);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(m_device->UpdateTexture(system, texture), D3D_OK);
+    m_device->SetTexture(0, texture);
+    DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    m_device->SetTexture(0, nullptr);
+    texture->Release();
+    system->Release();
+    EXPECT_EQ(BackBufferPixel(4, 4), 0xFFFF0000u);
+}
+
 TEST_F(Device, DrawsReadingPastTheirBuffersAreRefused)
 {
     IDirect3DVertexBuffer9* vertices = nullptr;

@@ -26,14 +26,12 @@ RECT WholeOf(const Surface& surface)
     return {0, 0, static_cast<LONG>(surface.Width()), static_cast<LONG>(surface.Height())};
 }
 
-// Compressed surfaces are copied in whole 4 x 4 blocks.
-bool BlockAligned(const FormatInfo& info, const RECT& rect, const Surface& surface)
+// Compressed surfaces are copied whole only.
+bool CopyableArea(const FormatInfo& info, const RECT& rect, const Surface& surface)
 {
-    if (!info.compressed)
-        return true;
-    auto aligned = [](LONG value, UINT edge) { return value % 4 == 0 || static_cast<UINT>(value) == edge; };
-    return aligned(rect.left, surface.Width()) && aligned(rect.top, surface.Height()) &&
-           aligned(rect.right, surface.Width()) && aligned(rect.bottom, surface.Height());
+    const RECT whole = WholeOf(surface);
+    return !info.compressed || (rect.left == whole.left && rect.top == whole.top && rect.right == whole.right &&
+                                rect.bottom == whole.bottom);
 }
 
 float Channel(D3DCOLOR color, int shift) { return ((color >> shift) & 0xFF) / 255.0f; }
@@ -153,11 +151,9 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
     const RECT target = {at.x, at.y, at.x + area.right - area.left, at.y + area.bottom - area.top};
     const FormatInfo& info = from->Info();
     if (!RectInside(area, from->Width(), from->Height()) || !RectInside(target, to->Width(), to->Height()) ||
-        !BlockAligned(info, area, *from) || !BlockAligned(info, target, *to))
+        !CopyableArea(info, area, *from) || !CopyableArea(info, target, *to))
         return D3DERR_INVALIDCALL;
-    const UINT row = info.compressed ? area.top / 4 : area.top;
-    const UINT column = info.compressed ? area.left / 4 : area.left;
-    to->Write(from->Bytes() + static_cast<size_t>(row) * from->Pitch() + static_cast<size_t>(column) * info.bytes,
+    to->Write(from->Bytes() + static_cast<size_t>(area.top) * from->Pitch() + static_cast<size_t>(area.left) * info.bytes,
               from->Pitch(), target);
     return D3D_OK;
 }

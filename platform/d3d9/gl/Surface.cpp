@@ -232,15 +232,14 @@ HRESULT Surface::UnlockRect()
 void Surface::Write(const uint8_t* source, UINT sourcePitch, const RECT& rect)
 {
     OwnerDevice().MakeCurrent();
+    // Compressed surfaces are written whole (rect.left and rect.top are 0).
     const UINT rowBytes = m_info->compressed ? RowPitch(*m_info, rect.right - rect.left)
                                              : static_cast<UINT>(rect.right - rect.left) * m_info->bytes;
     const UINT rows = RowCount(*m_info, rect.bottom - rect.top);
     if (HasSystemCopy()) {
         uint8_t* bytes = Bytes();
-        const UINT firstRow = m_info->compressed ? rect.top / 4 : rect.top;
-        const UINT firstColumn = m_info->compressed ? rect.left / 4 : rect.left;
         for (UINT y = 0; y < rows; ++y)
-            std::memcpy(bytes + static_cast<size_t>(firstRow + y) * m_pitch + firstColumn * m_info->bytes,
+            std::memcpy(bytes + static_cast<size_t>(rect.top + y) * m_pitch + static_cast<size_t>(rect.left) * m_info->bytes,
                         source + static_cast<size_t>(y) * sourcePitch, rowBytes);
     }
     if (m_texture != 0)

@@ -58,7 +58,8 @@ public:
     UINT Pitch() const { return m_pitch; }
     // GL drew into the surface: the system copy is out of date.
     void GpuWritten() { m_systemCopyStale = HasSystemCopy() && OnGpu(); }
-    // Writes pixels of this surface's format into a rectangle (both copies).
+    // Writes pixels of this surface's format into a rectangle (both copies);
+    // compressed surfaces only whole.
     void Write(const uint8_t* source, UINT sourcePitch, const RECT& rect);
     // Reads the whole GPU image into rows of pitch bytes.
     void ReadGpu(uint8_t* destination, UINT pitch);
