@@ -249,7 +249,7 @@ void Device::ResetStates()
     m_renderTarget = m_backBuffer.get();
     m_depthStencil = m_autoDepthStencil.get();
     m_fvf = 0;
-    m_fvfLayout = VertexLayout();
+    m_fvfLayout = nullptr;
     m_activeLights = ActiveLights();
     m_currentProgram = nullptr;
     m_dirty = kDirtyAll;

@@ -228,7 +228,10 @@ private:
     Surface* m_depthStencil = nullptr;
     VertexDeclaration* m_declaration = nullptr;
     DWORD m_fvf = 0;
-    VertexLayout m_fvfLayout;
+    // Layouts of the vertex formats seen so far, so that switching formats
+    // between draws allocates nothing.
+    std::unordered_map<DWORD, VertexLayout> m_fvfLayouts;
+    const VertexLayout* m_fvfLayout = nullptr;
     std::array<StreamSource, kMaxStreams> m_streams{};
     IndexBuffer* m_indices = nullptr;
     ShaderProgram* m_program = nullptr;

@@ -170,7 +170,7 @@ const VertexLayout* Device::CurrentLayout()
 {
     if (m_declaration != nullptr)
         return &m_declaration->Layout();
-    return m_fvf != 0 ? &m_fvfLayout : nullptr;
+    return m_fvfLayout;
 }
 
 void Device::ApplyFramebuffer()

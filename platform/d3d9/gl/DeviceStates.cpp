@@ -403,6 +403,7 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
     if (declaration != nullptr && ours == nullptr)
         return D3DERR_INVALIDCALL;
     m_fvf = 0;
+    m_fvfLayout = nullptr;
     if (ours == m_declaration)
         return D3D_OK;
     if (ours != nullptr)
@@ -428,15 +429,23 @@ HRESULT Device::SetFVF(DWORD fvf)
 {
     if (fvf == m_fvf && m_declaration == nullptr)
         return D3D_OK;
-    VertexLayout layout;
-    if (fvf != 0 && !LayoutFromFvf(fvf, &layout))
-        return D3DERR_INVALIDCALL;
+    const VertexLayout* layout = nullptr;
+    if (fvf != 0) {
+        auto found = m_fvfLayouts.find(fvf);
+        if (found == m_fvfLayouts.end()) {
+            VertexLayout made;
+            if (!LayoutFromFvf(fvf, &made))
+                return D3DERR_INVALIDCALL;
+            found = m_fvfLayouts.emplace(fvf, std::move(made)).first;
+        }
+        layout = &found->second;
+    }
     if (m_declaration != nullptr) {
         m_declaration->Unbind();
         m_declaration = nullptr;
     }
     m_fvf = fvf;
-    m_fvfLayout = std::move(layout);
+    m_fvfLayout = layout;
     m_dirty |= kDirtyVertexInput | kDirtyShaderKey;
     return D3D_OK;
 }
