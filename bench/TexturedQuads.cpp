@@ -56,7 +56,7 @@ public:
         D3DPRESENT_PARAMETERS parameters{};
         parameters.BackBufferWidth = kWidth;
         parameters.BackBufferHeight = kHeight;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
         parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
         parameters.Windowed = TRUE;
         m_direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
