@@ -2,9 +2,8 @@
 
 #include <new>
 
-#include "engine/Log.h"
 #include "engine/Product.h"
-#include "engine/SoundResult.h"
+#include "engine/ResultLog.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WideStrings.h"
 
@@ -18,8 +17,6 @@ namespace {
 constexpr UINT kFrameCheckMilliseconds = 10;
 
 MoviePresenter g_presenter = nullptr;
-
-void LogFailure(const char* operation, HRESULT result) { LogPrintf("%s: %s", operation, SoundResultName(result)); }
 
 template <typename Interface>
 HRESULT Query(IDShowUnknown* object, const GUID& iid, Interface** out)

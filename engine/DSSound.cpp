@@ -7,8 +7,7 @@
 
 #include "engine/DirectSound.h"
 #include "engine/Lock.h"
-#include "engine/Log.h"
-#include "engine/SoundResult.h"
+#include "engine/ResultLog.h"
 #include "platform/win32/Messages.h"
 
 namespace {
@@ -59,7 +58,7 @@ HRESULT DSSound::PlayAndDelete()
 {
     const HRESULT result = Play(0);
     if (FAILED(result)) {
-        LogPrintf("%s: %s", "DSSound::PlayAndDelete", SoundResultName(result));
+        LogFailure("DSSound::PlayAndDelete", result);
         delete this;
         return result;
     }
@@ -111,7 +110,7 @@ HRESULT DSSound::GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor)
     DWORD write = 0;
     const HRESULT result = m_buffer->GetCurrentPosition(&play, &write);
     if (FAILED(result)) {
-        LogPrintf("%s: %s", "DSSound::GetCurrentPosition", SoundResultName(result));
+        LogFailure("DSSound::GetCurrentPosition", result);
         return 0;
     }
     if (playCursor != nullptr)

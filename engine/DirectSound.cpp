@@ -8,7 +8,8 @@
 #include "engine/Log.h"
 #include "engine/SoundDrivers.h"
 #include "engine/SoundFile.h"
-#include "engine/SoundResult.h"
+#include "engine/ResultLog.h"
+#include "platform/dxerr/DxErr.h"
 
 DirectSound* g_SoundManager = nullptr;
 CRITICAL_SECTION g_SoundLock;
@@ -16,8 +17,6 @@ CRITICAL_SECTION g_SoundLock;
 namespace {
 
 constexpr WAVEFORMATEX kPrimaryFormat = {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
-
-void LogFailure(const char* operation, HRESULT result) { LogPrintf("%s: %s", operation, SoundResultName(result)); }
 
 } // namespace
 
@@ -121,7 +120,7 @@ HRESULT DirectSound::CreateWaveBuffer(const char* path, DSSound** sound, DWORD f
     const DWORD decoded = ReadSoundFile(path, &format, &pcm, maxBytes, gain);
     const HRESULT result = decoded != 0 ? CreateBuffer(sound, flags, &format, pcm, std::max(maxBytes, decoded)) : E_FAIL;
     if (FAILED(result))
-        LogPrintf("%s: %s \"%s\"", "DirectSound::CreateWaveBuffer", SoundResultName(result), path);
+        LogPrintf("%s: %s \"%s\"", "DirectSound::CreateWaveBuffer", DXGetErrorString(result), path);
     FreeSoundData(pcm);
     return result;
 }
