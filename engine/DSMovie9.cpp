@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/Product.h"
+#include "engine/MovieScreen.h"
 #include "engine/ResultLog.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WideStrings.h"
@@ -16,7 +17,7 @@ namespace {
 // many there are.
 constexpr UINT kFrameCheckMilliseconds = 10;
 
-MoviePresenter g_presenter = nullptr;
+MoviePresenter g_presenter = PresentMoviePicture;
 
 template <typename Interface>
 HRESULT Query(IDShowUnknown* object, const GUID& iid, Interface** out)
@@ -148,8 +149,10 @@ HRESULT DSMovie9::Stop()
     m_playing = 0;
     if (m_events != nullptr)
         m_events->SetNotifyWindow(0, 0, 0);
-    if (m_window != nullptr)
+    if (m_window != nullptr) {
         KillTimer(m_window, kFrameTimer);
+        ReleaseMovieScreen();
+    }
     ReleaseInterface(m_control);
     ReleaseInterface(m_seeking);
     ReleaseInterface(m_events);
@@ -224,7 +227,7 @@ void CALLBACK DSMovie9::ShowFrame(HWND window, UINT, UINT_PTR, DWORD)
         LONG width = 0;
         LONG height = 0;
         movie.m_windowless->GetNativeVideoSize(&width, &height, nullptr, nullptr);
-        g_presenter(pixels, pitch, width, height, movie.m_destination);
+        g_presenter(window, pixels, pitch, width, height, movie.m_destination);
         movie.m_shownSequence = sequence;
     }
     movie.m_windowless->UnlockVideoFrame();

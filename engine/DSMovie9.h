@@ -14,10 +14,11 @@ constexpr UINT WM_MOVIE_EVENT = 1115; // WM_USER + 91
 // Answers false to stop handling the events queued behind this one.
 using MovieEventCallback = BOOL (*)(long eventCode);
 
-// Draws one picture of the movie (rows of BGRA pixels) into the destination
-// rectangle of the window's back buffer and shows it. Installed by the
-// graphics side; without one the movie plays unseen.
-using MoviePresenter = void (*)(const BYTE* pixels, LONG pitch, LONG width, LONG height, const RECT& destination);
+// Shows one picture of the movie (rows of BGRA pixels) in the destination
+// rectangle of the window's client area. PresentMoviePicture (the Direct3D
+// device's back buffer) unless another is set; null shows nothing.
+using MoviePresenter = void (*)(HWND window, const BYTE* pixels, LONG pitch, LONG width, LONG height,
+                                const RECT& destination);
 void SetMoviePresenter(MoviePresenter presenter);
 
 class DSMovie9 {

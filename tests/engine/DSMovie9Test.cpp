@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/DSMovie9.h"
+#include "engine/MovieScreen.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWindow.h"
 
@@ -57,7 +58,7 @@ struct Presented {
 };
 Presented g_presented;
 
-void RecordPicture(const BYTE*, LONG, LONG width, LONG height, const RECT& destination)
+void RecordPicture(HWND, const BYTE*, LONG, LONG width, LONG height, const RECT& destination)
 {
     ++g_presented.pictures;
     g_presented.width = width;
@@ -75,7 +76,7 @@ protected:
     void TearDown() override
     {
         CloseMovie();
-        SetMoviePresenter(nullptr);
+        SetMoviePresenter(PresentMoviePicture);
     }
 
     TestWindow m_window{"MovieTestWindow", MovieWindowProc};
