@@ -17,7 +17,7 @@
 #include "shell/WinMain.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempFolder.h"
-#include "tools/pak/PakWriter.h"
+#include "tests/support/PakFixtures.h"
 
 namespace {
 
@@ -62,13 +62,7 @@ protected:
         g_PackSet.CloseAll();
     }
 
-    void WritePictureArchive(const std::string& name) const
-    {
-        PakSource folder{"bmp", true};
-        folder.children.push_back({"title.png", false, "picture"});
-        std::string error;
-        ASSERT_TRUE(WritePak(home.File(name), {folder}, kPakDefaultLevel, &error)) << error;
-    }
+    void WritePictureArchive(const std::string& name) const { WriteTestPak(home.File(name), {{"bmp\\title.png", "picture"}}); }
 
     void SaveEnvironment(const std::string& name, const std::string& value)
     {
