@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win32/Strings.h"
+
 namespace {
 
 PakSource& FolderIn(std::vector<PakSource>& entries, const std::string& name)
@@ -26,9 +28,11 @@ std::vector<PakSource> PakTree(const std::vector<PakFile>& files)
     for (const PakFile& file : files) {
         std::vector<PakSource>* level = &root;
         size_t begin = 0;
-        for (size_t end = file.path.find('\\'); end != std::string::npos; end = file.path.find('\\', begin)) {
-            level = &FolderIn(*level, file.path.substr(begin, end - begin)).children;
-            begin = end + 1;
+        for (size_t i = 0; i < file.path.size(); i += IsDBCSLeadByte(static_cast<BYTE>(file.path[i])) ? 2 : 1) {
+            if (file.path[i] == '\\') {
+                level = &FolderIn(*level, file.path.substr(begin, i - begin)).children;
+                begin = i + 1;
+            }
         }
         level->push_back({file.path.substr(begin), false, file.data, file.lastWriteTime});
     }
