@@ -13,14 +13,14 @@ namespace {
 constexpr DWORD kReadBufferSize = 65536;
 constexpr size_t kMaxArchives = 65536; // archive numbers are 16 bits
 
-bool MatchesPattern(std::string_view pattern, const std::string& name)
+bool MatchesPattern(std::string_view pattern, std::string_view name)
 {
     // A name without an extension is matched with a closing dot, as the
     // archives' wildcard search always did: "*.*" finds it, its bare name
     // does not.
-    if (name.find('.') != std::string::npos)
+    if (name.find('.') != std::string_view::npos)
         return MatchWildcard(pattern, name);
-    return MatchWildcard(pattern, name + ".");
+    return MatchWildcard(pattern, std::string(name) + ".");
 }
 
 bool IsPlainName(std::string_view pattern)
@@ -45,9 +45,9 @@ std::string_view RelativeToProgramFolder(LPCSTR name)
     return text;
 }
 
-void FillRecord(FindRecord* record, const std::string& name, const PackRecord& entry)
+void FillRecord(FindRecord* record, std::string_view name, const PackRecord& entry)
 {
-    record->path = name;
+    record->path.assign(name);
     record->sizeLow = static_cast<DWORD>(entry.size);
     record->sizeHigh = static_cast<DWORD>(entry.size >> 32);
     record->attributes = entry.attributes;
@@ -160,7 +160,7 @@ DWORD _CPack::PackWorker(LPVOID parameter)
 void _CPack::RunMountJob(MountJob& job)
 {
     PackArchive& archive = *job.archive;
-    PackMap tree;
+    PackFolder tree;
     PackTotals totals;
     DWORD error = 0;
     bool ok = LoadPackDirectory(archive, job.index, job.mode, &tree, &totals, &error);
@@ -187,27 +187,27 @@ void _CPack::RunMountJob(MountJob& job)
         SetEvent(job.event);
 }
 
-const PackMap* _CPack::FindFolder(std::string_view folder) const
+const PackFolder* _CPack::FindFolder(std::string_view folder) const
 {
-    const PackMap* map = &m_root;
+    const PackFolder* current = &m_root;
     size_t begin = 0;
     for (size_t i = 0; i <= folder.size();) {
         if (i == folder.size() || IsSeparator(folder[i])) {
             if (i > begin) {
-                auto it = map->find(folder.substr(begin, i - begin));
-                if (it == map->end() || !it->second.record.IsFolder())
+                const PackEntry* entry = FindPackEntry(*current, folder.substr(begin, i - begin));
+                if (entry == nullptr || !entry->record.IsFolder())
                     return nullptr;
-                map = &it->second.children;
+                current = &entry->children;
             }
             begin = ++i;
             continue;
         }
         i += IsDBCSLeadByte(static_cast<BYTE>(folder[i])) && i + 1 < folder.size() ? 2 : 1;
     }
-    return map;
+    return current;
 }
 
-const PackMap::value_type* _CPack::FindMatch(FindRecord* record, LPCSTR name)
+const PackEntry* _CPack::FindMatch(FindRecord* record, LPCSTR name)
 {
     if (name != nullptr) {
         const std::string_view relative = RelativeToProgramFolder(name);
@@ -218,18 +218,20 @@ const PackMap::value_type* _CPack::FindMatch(FindRecord* record, LPCSTR name)
     } else if (record->searchPattern.empty()) {
         return nullptr;
     }
-    const PackMap* folder = FindFolder(record->searchFolder);
+    const PackFolder* folder = FindFolder(record->searchFolder);
     if (folder == nullptr)
         return nullptr;
     const std::string& pattern = record->searchPattern;
     if (name != nullptr && IsPlainName(pattern)) {
-        auto it = folder->find(pattern);
-        const bool found = it != folder->end() && MatchesPattern(pattern, it->first);
-        return found ? &*it : nullptr;
+        const PackEntry* entry = FindPackEntry(*folder, pattern);
+        return entry != nullptr && MatchesPattern(pattern, entry->name) ? entry : nullptr;
     }
-    auto it = name != nullptr ? folder->begin() : folder->upper_bound(record->searchPosition);
+    auto it = folder->begin();
+    if (name == nullptr)
+        it = std::upper_bound(folder->begin(), folder->end(), std::string_view(record->searchPosition),
+                              [](std::string_view key, const PackEntry& entry) { return ComparePackNames(key, entry.name) < 0; });
     for (; it != folder->end(); ++it)
-        if (MatchesPattern(pattern, it->first))
+        if (MatchesPattern(pattern, it->name))
             return &*it;
     return nullptr;
 }
@@ -239,13 +241,13 @@ bool _CPack::Find(FindRecord* record, LPCSTR name)
     if (record == nullptr)
         return false;
     ScopedLock lock(m_directoryLock);
-    const PackMap::value_type* match = FindMatch(record, name);
+    const PackEntry* match = FindMatch(record, name);
     if (match == nullptr) {
         m_lastError = ERROR_FILE_NOT_FOUND;
         return false;
     }
-    FillRecord(record, match->first, match->second.record);
-    record->searchPosition = match->first;
+    FillRecord(record, match->name, match->record);
+    record->searchPosition.assign(match->name);
     return true;
 }
 
@@ -258,13 +260,13 @@ bool _CPack::Read(LPCSTR name, void* buffer, DWORD count, DWORD* read)
     {
         ScopedLock lock(m_directoryLock);
         FindRecord search;
-        const PackMap::value_type* match = name != nullptr ? FindMatch(&search, name) : nullptr;
-        if (match == nullptr || match->second.record.IsFolder()) {
+        const PackEntry* match = name != nullptr ? FindMatch(&search, name) : nullptr;
+        if (match == nullptr || match->record.IsFolder()) {
             m_lastError = ERROR_FILE_NOT_FOUND;
             return false;
         }
-        entry = match->second.record;
-        index = match->second.archive;
+        entry = match->record;
+        index = match->archive;
     }
     if (buffer == nullptr) {
         if (read != nullptr)

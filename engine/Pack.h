@@ -64,15 +64,15 @@ private:
     void RunMountJob(MountJob& job);
 
     // Both with the directory lock held.
-    const PackMap* FindFolder(std::string_view folder) const;
-    const PackMap::value_type* FindMatch(FindRecord* record, LPCSTR name);
+    const PackFolder* FindFolder(std::string_view folder) const;
+    const PackEntry* FindMatch(FindRecord* record, LPCSTR name);
 
     bool ReadEntry(PackArchive& archive, const PackRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
                    const char** why);
 
     CRITICAL_SECTION m_directoryLock; // the tree and the totals
     CRITICAL_SECTION m_archiveLock;   // the archive list, the read buffer and the inflater
-    PackMap m_root;
+    PackFolder m_root;
     PackTotals m_totals;
     std::vector<std::unique_ptr<PackArchive>> m_archives;
     std::vector<HANDLE> m_workers;

@@ -1,7 +1,6 @@
 #include "engine/PackArchive.h"
 
 #include <cstring>
-#include <memory>
 
 #include "engine/Log.h"
 #include "engine/ZStream.h"
@@ -13,11 +12,6 @@ namespace {
 // enough that a lying header cannot make us allocate gigabytes.
 constexpr uint32_t kMaxDirectorySize = 256u << 20;
 constexpr uint64_t kMaxInflateRatio = 1032;
-
-struct LocalDeleter {
-    void operator()(void* memory) const { LocalFree(memory); }
-};
-using LocalBuffer = std::unique_ptr<uint8_t, LocalDeleter>;
 
 bool Refuse(const PackArchive& archive, DWORD code, const char* why, DWORD* error)
 {
@@ -39,6 +33,8 @@ bool SeekTo(_CFile& file, uint64_t position)
 }
 
 } // namespace
+
+void LocalDeleter::operator()(void* memory) const { LocalFree(memory); }
 
 bool OpenPackArchive(const char* path, PackArchive* archive, DWORD* error)
 {
@@ -73,7 +69,7 @@ bool OpenPackArchive(const char* path, PackArchive* archive, DWORD* error)
     return true;
 }
 
-bool LoadPackDirectory(PackArchive& archive, uint16_t index, int mode, PackMap* tree, PackTotals* totals,
+bool LoadPackDirectory(PackArchive& archive, uint16_t index, int mode, PackFolder* tree, PackTotals* totals,
                        DWORD* error)
 {
     const PackSecondHeader& header = archive.secondHeader;
@@ -100,5 +96,6 @@ bool LoadPackDirectory(PackArchive& archive, uint16_t index, int mode, PackMap* 
     if (!ParsePackDirectory(directory.get(), header.directorySize, header.rootCount, index, mode, archive.name.c_str(),
                             tree, totals, &why))
         return Refuse(archive, ERROR_BAD_FORMAT, why, error);
+    archive.directory = std::move(directory);
     return true;
 }

@@ -3,11 +3,17 @@
 // truncated or oversized archive is refused before anything is allocated.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/File.h"
 #include "engine/PackDirectory.h"
 #include "engine/PakFormat.h"
+
+struct LocalDeleter {
+    void operator()(void* memory) const;
+};
+using LocalBuffer = std::unique_ptr<uint8_t, LocalDeleter>;
 
 struct PackArchive {
     PackHeader header;
@@ -15,6 +21,7 @@ struct PackArchive {
     _CFile file;
     std::string name; // as mounted, for log lines
     uint64_t fileSize = 0;
+    LocalBuffer directory; // inflated; the tree's names point into it
 
     // Mounts merge in mount order: `settled` is signalled once this archive
     // was merged or refused, and `failed` tells which.
@@ -30,7 +37,8 @@ struct PackArchive {
 // error in *error (11 for anything malformed) and a log line naming it.
 bool OpenPackArchive(const char* path, PackArchive* archive, DWORD* error);
 
-// Reads the directory, inflates it to exactly its stated size and parses it
-// into a tree of its own. On failure: false, the error and a log line.
-bool LoadPackDirectory(PackArchive& archive, uint16_t index, int mode, PackMap* tree, PackTotals* totals,
+// Reads the directory, inflates it to exactly its stated size (kept in the
+// archive) and parses it into a tree of its own. On failure: false, the error
+// and a log line.
+bool LoadPackDirectory(PackArchive& archive, uint16_t index, int mode, PackFolder* tree, PackTotals* totals,
                        DWORD* error);

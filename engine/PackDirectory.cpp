@@ -1,6 +1,8 @@
 #include "engine/PackDirectory.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/Log.h"
 
@@ -9,6 +11,8 @@ namespace {
 // A record is at least its fixed part and a name's zero byte.
 constexpr size_t kMinRecordSize = kPackRecordSize + 1;
 constexpr int kMaxDepth = 64;
+
+bool NameLess(const PackEntry& a, const PackEntry& b) { return ComparePackNames(a.name, b.name) < 0; }
 
 bool IsLater(const FILETIME& a, const FILETIME& b)
 {
@@ -22,7 +26,7 @@ PackTotals CountFiles(const PackEntry& entry)
     if (!entry.record.IsFolder())
         return {1, entry.record.size};
     PackTotals totals;
-    for (const auto& [name, child] : entry.children) {
+    for (const PackEntry& child : entry.children) {
         const PackTotals childTotals = CountFiles(child);
         totals.fileCount += childTotals.fileCount;
         totals.totalSize += childTotals.totalSize;
@@ -37,22 +41,24 @@ public:
     {
     }
 
-    bool Parse(PackMap& into, uint32_t count, int depth)
+    bool Parse(PackFolder& into, uint32_t count, int depth)
     {
         if (count > (m_size - m_at) / kMinRecordSize)
             return Fail("more records than the directory can hold");
+        into.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
             if (m_size - m_at < kPackRecordSize)
                 return Fail("a record runs past the end");
-            PackEntry entry;
+            PackEntry& entry = into.emplace_back();
             entry.record = DecodePackRecord(m_data + m_at);
             entry.archive = m_archive;
             m_at += kPackRecordSize;
-            const auto* name = m_data + m_at;
-            const auto* end = static_cast<const uint8_t*>(std::memchr(name, 0, m_size - m_at));
+            const auto* name = reinterpret_cast<const char*>(m_data + m_at);
+            const auto* end = static_cast<const char*>(std::memchr(name, 0, m_size - m_at));
             if (end == nullptr)
                 return Fail("a name runs past the end");
-            m_at += static_cast<size_t>(end - name) + 1;
+            entry.name = std::string_view(name, static_cast<size_t>(end - name));
+            m_at += entry.name.size() + 1;
             if (entry.record.IsFolder()) {
                 if (depth >= kMaxDepth)
                     return Fail("folders nest too deep");
@@ -62,11 +68,8 @@ public:
                 m_totals->fileCount += 1;
                 m_totals->totalSize += entry.record.size;
             }
-            PackMap one;
-            one.emplace(std::string(reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(end)),
-                        std::move(entry));
-            m_merger.Place(into, one.extract(one.begin()));
         }
+        m_merger.Settle(into);
         return true;
     }
 
@@ -90,40 +93,79 @@ private:
 
 } // namespace
 
-void PackTreeMerger::Merge(PackMap& into, PackMap&& from)
+const PackEntry* FindPackEntry(const PackFolder& folder, std::string_view name)
 {
-    while (!from.empty())
-        Place(into, from.extract(from.begin()));
+    auto it = std::lower_bound(folder.begin(), folder.end(), name,
+                               [](const PackEntry& entry, std::string_view key) { return ComparePackNames(entry.name, key) < 0; });
+    return it != folder.end() && ComparePackNames(it->name, name) == 0 ? &*it : nullptr;
 }
 
-void PackTreeMerger::Place(PackMap& into, PackMap::node_type node)
+void PackTreeMerger::Merge(PackFolder& into, PackFolder&& from)
 {
-    auto present = into.find(node.key());
-    if (present == into.end()) {
-        into.insert(std::move(node));
+    if (from.empty())
+        return;
+    // Archives mostly bring folders of their own: then nothing interleaves.
+    if (into.empty() || NameLess(into.back(), from.front())) {
+        into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
         return;
     }
-    PackEntry& old = present->second;
-    PackEntry& newcomer = node.mapped();
-    if (old.record.IsFolder() != newcomer.record.IsFolder()) {
+    PackFolder merged;
+    merged.reserve(into.size() + from.size());
+    auto present = into.begin();
+    auto newcomer = from.begin();
+    while (present != into.end() && newcomer != from.end()) {
+        const int order = ComparePackNames(present->name, newcomer->name);
+        if (order < 0) {
+            merged.push_back(std::move(*present++));
+        } else if (order > 0) {
+            merged.push_back(std::move(*newcomer++));
+        } else {
+            Settle(*present, std::move(*newcomer++));
+            merged.push_back(std::move(*present++));
+        }
+    }
+    merged.insert(merged.end(), std::make_move_iterator(present), std::make_move_iterator(into.end()));
+    merged.insert(merged.end(), std::make_move_iterator(newcomer), std::make_move_iterator(from.end()));
+    into = std::move(merged);
+}
+
+void PackTreeMerger::Settle(PackFolder& folder)
+{
+    // The pack tool writes names in order; only other writers need sorting.
+    if (!std::is_sorted(folder.begin(), folder.end(), NameLess))
+        std::stable_sort(folder.begin(), folder.end(), NameLess);
+    size_t kept = 0;
+    for (size_t i = 1; i < folder.size(); ++i) {
+        if (ComparePackNames(folder[kept].name, folder[i].name) == 0)
+            Settle(folder[kept], std::move(folder[i]));
+        else if (++kept != i)
+            folder[kept] = std::move(folder[i]);
+    }
+    if (!folder.empty())
+        folder.erase(folder.begin() + static_cast<ptrdiff_t>(kept) + 1, folder.end());
+}
+
+void PackTreeMerger::Settle(PackEntry& present, PackEntry&& newcomer)
+{
+    if (present.record.IsFolder() != newcomer.record.IsFolder()) {
         LogPrintf("PAK: %s: \"%s\" is a %s in an earlier archive; the %s here is left out", m_archiveName,
-                  node.key().c_str(), old.record.IsFolder() ? "folder" : "file",
+                  std::string(newcomer.name).c_str(), present.record.IsFolder() ? "folder" : "file",
                   newcomer.record.IsFolder() ? "folder" : "file");
         Drop(newcomer);
         return;
     }
-    if (old.record.IsFolder()) {
-        Merge(old.children, std::move(newcomer.children));
+    if (present.record.IsFolder()) {
+        Merge(present.children, std::move(newcomer.children));
         return;
     }
-    const bool replace = m_mode == 1 || (m_mode == 0 && IsLater(newcomer.record.lastWriteTime, old.record.lastWriteTime));
+    const bool replace =
+        m_mode == 1 || (m_mode == 0 && IsLater(newcomer.record.lastWriteTime, present.record.lastWriteTime));
     if (!replace) {
         Drop(newcomer);
         return;
     }
-    Drop(old);
-    into.erase(present);
-    into.insert(std::move(node));
+    Drop(present);
+    present = std::move(newcomer);
 }
 
 void PackTreeMerger::Drop(const PackEntry& entry)
@@ -134,7 +176,7 @@ void PackTreeMerger::Drop(const PackEntry& entry)
 }
 
 bool ParsePackDirectory(const uint8_t* directory, size_t size, uint32_t rootCount, uint16_t archive, int mode,
-                        const char* archiveName, PackMap* root, PackTotals* totals, const char** why)
+                        const char* archiveName, PackFolder* root, PackTotals* totals, const char** why)
 {
     PackTreeMerger merger(mode, archiveName, totals);
     DirectoryParser parser(directory, size, archive, merger, totals);

@@ -1,6 +1,6 @@
 // Feeds bytes to the archive directory parser: a uint32 root count, a mode
 // byte, then the directory as it inflates. Whatever it accepts is merged
-// twice into one tree; the file count must match the tree afterwards.
+// twice into one tree, which must stay sorted and match its file count.
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,10 +9,13 @@
 
 namespace {
 
-PackTotals Count(const PackMap& map)
+// The files below the folder; every folder must be sorted with unique names.
+PackTotals Count(const PackFolder& folder)
 {
     PackTotals totals;
-    for (const auto& [name, entry] : map) {
+    for (const PackEntry& entry : folder) {
+        if (&entry != &folder.front() && ComparePackNames((&entry)[-1].name, entry.name) >= 0)
+            std::abort();
         if (entry.record.IsFolder()) {
             const PackTotals below = Count(entry.children);
             totals.fileCount += below.fileCount;
@@ -33,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint32_t rootCount = LoadLE32(data);
     const int mode = data[4] % 3;
-    PackMap tree;
+    PackFolder tree;
     PackTotals totals;
     for (uint16_t archive = 0; archive < 2; ++archive) {
-        PackMap parsed;
+        PackFolder parsed;
         PackTotals parsedTotals;
         const char* why = nullptr;
         if (!ParsePackDirectory(data + 5, size - 5, rootCount, archive, mode, "fuzz.pak", &parsed, &parsedTotals, &why))

@@ -117,10 +117,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
         Release(thread);
     });
     worker.detach();
-    std::unique_lock lock(g_waitMutex);
-    g_waitChanged.wait(lock, [thread] { return thread->id != 0; });
-    if (threadId != nullptr)
+    // Only a caller that asks for the id waits for the thread to start.
+    if (threadId != nullptr) {
+        std::unique_lock lock(g_waitMutex);
+        g_waitChanged.wait(lock, [thread] { return thread->id != 0; });
         *threadId = thread->id;
+    }
     return thread;
 }
 
