@@ -56,6 +56,20 @@ void AppendName(std::string& path, std::string_view name)
     path += name;
 }
 
+// Calls `visit` with each name of a UTF-8 path ('\\' or '/' between names;
+// empty names and "." left out).
+template <typename Visit>
+void ForEachName(std::string_view path, Visit visit)
+{
+    for (size_t begin = 0; begin <= path.size();) {
+        const size_t end = std::min(path.find_first_of("\\/", begin), path.size());
+        const std::string_view name = path.substr(begin, end - begin);
+        if (!name.empty() && name != ".")
+            visit(name);
+        begin = end + 1;
+    }
+}
+
 // The longest of the known folders that the game path starts with, as
 // (its length in the game path, the folder on disk).
 std::pair<size_t, std::string> MatchKnownFolder(std::string_view gamePath)
@@ -96,31 +110,21 @@ std::string ResolveGamePath(std::string_view gamePath)
         path = "/";
 
     std::string exact = path;
-    for (size_t begin = 0; begin <= rest.size();) {
-        size_t end = std::min(rest.find_first_of("\\/", begin), rest.size());
-        if (end > begin)
-            AppendName(exact, std::string_view(rest).substr(begin, end - begin));
-        begin = end + 1;
-    }
+    ForEachName(rest, [&](std::string_view name) { AppendName(exact, name); });
     if (Exists(exact))
         return exact;
 
     bool missing = false;
     std::string found;
-    for (size_t begin = 0; begin <= rest.size();) {
-        size_t end = std::min(rest.find_first_of("\\/", begin), rest.size());
-        std::string_view name = std::string_view(rest).substr(begin, end - begin);
-        begin = end + 1;
-        if (name.empty() || name == ".")
-            continue;
+    ForEachName(rest, [&](std::string_view name) {
         const size_t before = path.size();
         AppendName(path, name);
         if (missing || name == ".." || Exists(path))
-            continue;
+            return;
         path.resize(before);
         missing = !FindIgnoringCase(path, name, &found);
         AppendName(path, missing ? name : std::string_view(found));
-    }
+    });
     return path;
 }
 

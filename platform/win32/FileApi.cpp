@@ -157,6 +157,35 @@ bool NameOrder(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b)
     return std::strcmp(a.cFileName, b.cFileName) < 0;
 }
 
+// Repeats one read or write call until the whole count moved. A call that
+// moves nothing is the end of the file for reads, a full disk for writes.
+template <typename Step>
+BOOL TransferAll(HANDLE handle, DWORD count, LPDWORD moved, bool endIsSuccess, Step step)
+{
+    if (moved != nullptr)
+        *moved = 0;
+    auto* file = FromHandle<FileObject>(handle);
+    if (file == nullptr)
+        return Fail(ERROR_INVALID_HANDLE);
+    DWORD total = 0;
+    while (total < count) {
+        const ssize_t n = step(file->fd, total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Fail(ErrorFromErrno(errno));
+        if (n == 0) {
+            if (endIsSuccess)
+                break;
+            return Fail(ERROR_DISK_FULL);
+        }
+        total += static_cast<DWORD>(n);
+        if (moved != nullptr)
+            *moved = total;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD, HANDLE)
@@ -184,46 +213,15 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED*)
 {
-    if (read != nullptr)
-        *read = 0;
-    auto* file = FromHandle<FileObject>(handle);
-    if (file == nullptr)
-        return Fail(ERROR_INVALID_HANDLE);
-    DWORD total = 0;
-    while (total < count) {
-        const ssize_t n = ::read(file->fd, static_cast<char*>(buffer) + total, count - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Fail(ErrorFromErrno(errno));
-        if (n == 0)
-            break;
-        total += static_cast<DWORD>(n);
-        if (read != nullptr)
-            *read = total;
-    }
-    return TRUE;
+    return TransferAll(handle, count, read, true,
+                       [&](int fd, DWORD done) { return ::read(fd, static_cast<char*>(buffer) + done, count - done); });
 }
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED*)
 {
-    if (written != nullptr)
-        *written = 0;
-    auto* file = FromHandle<FileObject>(handle);
-    if (file == nullptr)
-        return Fail(ERROR_INVALID_HANDLE);
-    DWORD total = 0;
-    while (total < count) {
-        const ssize_t n = ::write(file->fd, static_cast<const char*>(buffer) + total, count - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(n < 0 ? ErrorFromErrno(errno) : ERROR_DISK_FULL);
-        total += static_cast<DWORD>(n);
-        if (written != nullptr)
-            *written = total;
-    }
-    return TRUE;
+    return TransferAll(handle, count, written, false, [&](int fd, DWORD done) {
+        return ::write(fd, static_cast<const char*>(buffer) + done, count - done);
+    });
 }
 
 BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod)
