@@ -31,14 +31,14 @@ struct Fixture {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         for (int a = 0; a < kArchives; ++a) {
-            PakSource top{"top" + std::to_string(a), true};
+            PakSource top = MakePakFolder("top" + std::to_string(a));
             for (int f = 0; f < kFolders; ++f) {
-                PakSource folder{"folder" + std::to_string(100 + f), true};
+                PakSource folder = MakePakFolder("folder" + std::to_string(100 + f));
                 for (int i = 0; i < kFilesPerFolder; ++i)
-                    folder.children.push_back({"v" + std::to_string(1000 + i) + "a.png", false, "x"});
+                    folder.children.push_back(MakePakFile("v" + std::to_string(1000 + i) + "a.png", "x"));
                 top.children.push_back(std::move(folder));
             }
-            const std::string path = folder_.File("archive" + std::to_string(a) + ".pak");
+            const std::string path = files.File("archive" + std::to_string(a) + ".pak");
             std::string error;
             if (!WritePak(path, {top}, 1, &error))
                 std::abort();
@@ -46,7 +46,7 @@ struct Fixture {
         }
     }
 
-    TempFolder folder_;
+    TempFolder files;
     std::vector<std::string> paths;
 };
 

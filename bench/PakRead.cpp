@@ -42,10 +42,9 @@ struct Fixture {
     Fixture()
     {
         CRandom random{7, 8, 9, 10};
-        std::vector<PakSource> folder(1);
-        folder[0] = {"data", true};
+        std::vector<PakSource> folder = {MakePakFolder("data")};
         for (int i = 0; i < kEntries; ++i) {
-            PakSource entry{"entry" + std::to_string(i) + ".dat", false, MakeText(random, kEntrySize)};
+            PakSource entry = MakePakFile("entry" + std::to_string(i) + ".dat", MakeText(random, kEntrySize));
             DWORD length = 0;
             void* block = ZCompressBlock(kPakDefaultLevel, entry.data.data(), static_cast<DWORD>(entry.data.size()), &length);
             packed.emplace_back(static_cast<const char*>(block) + kZFHeaderSize, length - kZFHeaderSize);
@@ -53,13 +52,13 @@ struct Fixture {
             names.push_back("data\\" + entry.name);
             folder[0].children.push_back(std::move(entry));
         }
-        const std::string path = folder_.File("bench.pak");
+        const std::string path = files.File("bench.pak");
         std::string error;
         if (!WritePak(path, folder, kPakDefaultLevel, &error) || !pack.Mount(platform::Utf8ToCp932(path).c_str(), 0, nullptr))
             std::abort();
     }
 
-    TempFolder folder_;
+    TempFolder files;
     _CPack pack;
     std::vector<std::string> names;
     std::vector<std::string> packed; // the same raw deflate streams as in the archive

@@ -16,7 +16,7 @@ PakSource& FolderIn(std::vector<PakSource>& entries, const std::string& name)
                            [&](const PakSource& entry) { return entry.folder && entry.name == name; });
     if (it != entries.end())
         return *it;
-    entries.push_back({name, true});
+    entries.push_back(MakePakFolder(name));
     return entries.back();
 }
 
@@ -34,7 +34,7 @@ std::vector<PakSource> PakTree(const std::vector<PakFile>& files)
                 begin = i + 1;
             }
         }
-        level->push_back({file.path.substr(begin), false, file.data, file.lastWriteTime});
+        level->push_back(MakePakFile(file.path.substr(begin), file.data, file.lastWriteTime));
     }
     return root;
 }

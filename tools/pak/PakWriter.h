@@ -17,6 +17,23 @@ struct PakSource {
     std::vector<PakSource> children;
 };
 
+inline PakSource MakePakFolder(std::string name)
+{
+    PakSource folder;
+    folder.name = std::move(name);
+    folder.folder = true;
+    return folder;
+}
+
+inline PakSource MakePakFile(std::string name, std::string data, uint64_t lastWriteTime = 0)
+{
+    PakSource file;
+    file.name = std::move(name);
+    file.data = std::move(data);
+    file.lastWriteTime = lastWriteTime;
+    return file;
+}
+
 // An archive before it is put together: the directory as it inflates and
 // the data area.
 struct PakImage {
