@@ -56,12 +56,6 @@ void FillRecord(FindRecord* record, std::string_view name, const PackRecord& ent
     record->lastWriteTime = entry.lastWriteTime;
 }
 
-bool SeekTo(_CFile& file, uint64_t position)
-{
-    LONG high = static_cast<LONG>(position >> 32);
-    return file.Seek(static_cast<LONG>(position & 0xFFFFFFFF), FILE_BEGIN, &high);
-}
-
 } // namespace
 
 struct _CPack::MountJob {
@@ -290,7 +284,7 @@ bool _CPack::ReadEntry(PackArchive& archive, const PackRecord& record, uint8_t* 
         *why = reason;
         return false;
     };
-    if (!SeekTo(archive.file, archive.DataStart() + record.offset))
+    if (!archive.SeekTo(archive.DataStart() + record.offset))
         return fail(archive.file.LastError(), "cannot seek to the entry");
 
     // Only the first `want` bytes go to the caller. A whole read goes on to

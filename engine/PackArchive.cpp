@@ -26,15 +26,15 @@ bool ReadExactly(_CFile& file, void* buffer, DWORD count)
     return file.Read(buffer, count, &read) && read == count;
 }
 
-bool SeekTo(_CFile& file, uint64_t position)
+} // namespace
+
+void LocalDeleter::operator()(void* memory) const { LocalFree(memory); }
+
+bool PackArchive::SeekTo(uint64_t position)
 {
     LONG high = static_cast<LONG>(position >> 32);
     return file.Seek(static_cast<LONG>(position & 0xFFFFFFFF), FILE_BEGIN, &high);
 }
-
-} // namespace
-
-void LocalDeleter::operator()(void* memory) const { LocalFree(memory); }
 
 bool OpenPackArchive(const char* path, PackArchive* archive, DWORD* error)
 {
@@ -56,7 +56,7 @@ bool OpenPackArchive(const char* path, PackArchive* archive, DWORD* error)
         return Refuse(*archive, ERROR_BAD_FORMAT, "not a PAK archive", error);
 
     uint8_t second[kPackSecondHeaderSize];
-    if (!SeekTo(archive->file, archive->header.secondHeaderOffset) || !ReadExactly(archive->file, second, sizeof second))
+    if (!archive->SeekTo(archive->header.secondHeaderOffset) || !ReadExactly(archive->file, second, sizeof second))
         return Refuse(*archive, ERROR_BAD_FORMAT, "the second header is cut short", error);
     archive->secondHeader = DecodePackSecondHeader(second);
 
@@ -77,7 +77,7 @@ bool LoadPackDirectory(PackArchive& archive, uint16_t index, int mode, PackFolde
     LocalBuffer stored(static_cast<uint8_t*>(LocalAlloc(LMEM_FIXED, header.storedDirectorySize)));
     if (directory == nullptr || stored == nullptr)
         return Refuse(archive, ERROR_OUTOFMEMORY, "no memory for the directory", error);
-    if (!SeekTo(archive.file, archive.DirectoryStart()) ||
+    if (!archive.SeekTo(archive.DirectoryStart()) ||
         !ReadExactly(archive.file, stored.get(), header.storedDirectorySize))
         return Refuse(archive, ERROR_BAD_FORMAT, "the directory cannot be read", error);
 

@@ -31,6 +31,7 @@ struct PackArchive {
 
     uint64_t DirectoryStart() const { return uint64_t{header.secondHeaderOffset} + secondHeader.directoryOffset; }
     uint64_t DataStart() const { return DirectoryStart() + secondHeader.storedDirectorySize; }
+    bool SeekTo(uint64_t position);
 };
 
 // Opens the archive and checks its headers. On failure: false, the Windows
