@@ -102,7 +102,11 @@ size_t FileNameOffset(std::string_view gamePath)
 
 std::string ResolveGamePath(std::string_view gamePath)
 {
-    auto [rootLength, path] = MatchKnownFolder(gamePath);
+    // Plain variables, not a structured binding: the lambdas below capture
+    // `path`, which clang 14 refuses for bindings.
+    auto known = MatchKnownFolder(gamePath);
+    const size_t rootLength = known.first;
+    std::string path = std::move(known.second);
     // Converted whole: in UTF-8 a '\' byte is always a backslash, never part
     // of a double-byte character.
     const std::string rest = Cp932ToUtf8(gamePath.substr(rootLength));
