@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/D3DApplication.h"
 #include "engine/D3DFormatName.h"
 #include "engine/D3DReport.h"
-#include "engine/DataPath.h"
 #include "engine/DeviceResource.h"
 #include "engine/Log.h"
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/SurfaceCapture.h"
 #include "platform/dxerr/DxErr.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/DataFolders.h"
 
 namespace {
 
@@ -52,9 +50,6 @@ class D3DApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* dataHome = std::getenv("XDG_DATA_HOME"))
-            m_savedDataHome = dataHome;
-        setenv("XDG_DATA_HOME", (m_folder.Path() + "/data").c_str(), 1);
         g_LogEnabled = 1;
         LogStartFile();
         ASSERT_EQ(CreateD3DApplication(), 1);
@@ -75,26 +70,20 @@ protected:
             delete g_D3DApplication;
             g_D3DApplication = nullptr;
         }
-        if (m_savedDataHome)
-            setenv("XDG_DATA_HOME", m_savedDataHome->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
 
     std::string ReadLog() const
     {
-        const std::string path = GetDocumentsFile("Tamaro.log");
-        return m_folder.Read(path.substr(m_folder.Path().size() + 1));
+        return m_folders.root.Read("data/SorawataWorks/Tamaro/Tamaro.log");
     }
 
     IDirect3DDevice9* Device() const { return g_D3DApplication->m_device; }
 
-    TempFolder m_folder;
+    DataFolders m_folders;
     D3DPRESENT_PARAMETERS m_parameters{};
     std::vector<std::string> m_journal;
 
 private:
-    std::optional<std::string> m_savedDataHome;
 };
 
 TEST_F(D3DApplicationTest, SetDeviceLogsTheAdapterAndModeAndSetsTheViewport)

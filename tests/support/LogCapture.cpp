@@ -5,15 +5,27 @@
 
 #include "engine/DataPath.h"
 #include "engine/Log.h"
+#include "platform/os/PathResolver.h"
+
+namespace {
+
+constexpr char kLogName[] = "Tamaro.log";
+
+} // namespace
 
 LogCapture::LogCapture()
 {
+    if (g_DataPathTable == nullptr)
+        SetDataPathTable(g_AssetKinds, "SorawataWorks\\Tamaro");
     g_LogEnabled = 1;
     LogStartFile();
 }
 
 std::string LogCapture::Text() const
 {
-    std::ifstream in(GetDocumentsFile("Tamaro.log"), std::ios::binary);
+    char path[MAX_PATH];
+    if (BuildDataPath(path, 5, kLogName) == nullptr)
+        return {};
+    std::ifstream in(platform::ResolveGamePath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
