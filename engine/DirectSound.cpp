@@ -10,6 +10,7 @@
 #include "engine/SoundFile.h"
 #include "engine/ResultLog.h"
 #include "platform/dxerr/DxErr.h"
+#include "platform/win32/Memory.h"
 
 DirectSound* g_SoundManager = nullptr;
 CRITICAL_SECTION g_SoundLock;
@@ -121,7 +122,7 @@ HRESULT DirectSound::CreateWaveBuffer(const char* path, DSSound** sound, DWORD f
     const HRESULT result = decoded != 0 ? CreateBuffer(sound, flags, &format, pcm, std::max(maxBytes, decoded)) : E_FAIL;
     if (FAILED(result))
         LogPrintf("%s: %s \"%s\"", "DirectSound::CreateWaveBuffer", DXGetErrorString(result), path);
-    FreeSoundData(pcm);
+    LocalFree(pcm);
     return result;
 }
 

@@ -4,8 +4,8 @@
 
 #include "engine/Log.h"
 #include "engine/SoundDecoders.h"
-#include "engine/SoundFile.h"
 #include "platform/acm/MsAcm.h"
+#include "platform/win32/Memory.h"
 
 namespace {
 
@@ -146,10 +146,11 @@ DWORD Convert(const char* path, MPEGLAYER3WAVEFORMAT& source, const BYTE* data, 
     else if (header.cbDstLengthUsed == 0)
         LogPrintf("%s:MP3 Error(%s): %s", "dslib", path, "no frame could be decoded.");
     if (result != MMSYSERR_NOERROR || header.cbDstLengthUsed == 0) {
-        FreeSoundData(*pcm);
+        LocalFree(*pcm);
         *pcm = nullptr;
         return 0;
     }
+    FillSilence(target, *pcm + header.cbDstLengthUsed, blockBytes - header.cbDstLengthUsed);
     *format = target;
     return header.cbDstLengthUsed;
 }
@@ -171,6 +172,6 @@ DWORD DecodeMp3Image(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffe
     if (buffer != nullptr)
         *buffer = pcm;
     else
-        FreeSoundData(pcm);
+        LocalFree(pcm);
     return bytes;
 }

@@ -8,7 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/SoundDecoders.h"
-#include "engine/SoundFile.h"
+#include "platform/win32/Memory.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ DWORD DecodeOggImage(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffe
     }
     if (read == 0) {
         LogOggError(image.path, "no sound could be decoded.");
-        FreeSoundData(pcm);
+        LocalFree(pcm);
         return 0;
     }
     format->wFormatTag = WAVE_FORMAT_PCM;
@@ -152,9 +152,10 @@ DWORD DecodeOggImage(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffe
     format->nAvgBytesPerSec = format->nSamplesPerSec * format->nBlockAlign;
     format->wBitsPerSample = 16;
     format->cbSize = 0;
+    FillSilence(*format, pcm + read, static_cast<DWORD>(bytes) - read);
     if (buffer != nullptr)
         *buffer = pcm;
     else
-        FreeSoundData(pcm);
+        LocalFree(pcm);
     return read;
 }

@@ -18,5 +18,7 @@ DWORD DecodeWaveImage(const SoundImage& image, WAVEFORMATEX* format, BYTE** buff
 DWORD DecodeMp3Image(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes);
 DWORD DecodeOggImage(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes);
 
-// A zero-filled block for decoded PCM, or null.
+// A block (LocalAlloc) for decoded PCM, or null.
 BYTE* AllocateSoundData(DWORD bytes);
+// Silence for the format from pcm on: 128 for 8-bit samples, else 0.
+void FillSilence(const WAVEFORMATEX& format, BYTE* pcm, DWORD bytes);

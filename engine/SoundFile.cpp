@@ -1,20 +1,23 @@
 #include "engine/SoundFile.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 
+#include "engine/DataFile.h"
+#include "engine/DataPath.h"
 #include "engine/Log.h"
 #include "engine/SoundDecoders.h"
 #include "engine/WaveFile.h"
+#include "platform/win32/Memory.h"
 
 namespace {
 
 constexpr DWORD kId3HeaderBytes = 10;
 constexpr char kId3Magic[] = "ID3";
 constexpr char kOggMagic[] = "Ogg";
+// Header room read beyond the maximum, so that a WAV header with a few extra
+// chunks comes with the first read.
+constexpr DWORD kHeaderAllowance = 4096;
 
 // A leading ID3v2 tag: its header and the 28-bit size of bytes 6-9, seven
 // bits a byte. 0 when there is none or it claims more than the file.
@@ -32,11 +35,32 @@ bool IsMpegFrameStart(const BYTE* image, DWORD imageBytes)
     return imageBytes >= 2 && image[0] == 0xFF && image[1] >= 0xE0;
 }
 
+// Reads at most maxBytes of the file (0: all of it) and tells the file's
+// whole size. Null when it cannot be read; the block is freed with LocalFree.
+BYTE* ReadFileStart(const char* path, DWORD maxBytes, DWORD* read, DWORD* fileBytes)
+{
+    if (maxBytes != 0) {
+        FindRecord record;
+        if (!FindDataFile(path, &record, nullptr)) {
+            LogPrintf("File not found. : %s", path);
+            return nullptr;
+        }
+        *fileBytes = record.sizeHigh != 0 ? 0xFFFFFFFFu : record.sizeLow;
+    }
+    BYTE* bytes = static_cast<BYTE*>(ReadDataFile(path, read, maxBytes, nullptr));
+    if (bytes != nullptr && maxBytes == 0)
+        *fileBytes = *read;
+    return bytes;
+}
+
 } // namespace
 
-BYTE* AllocateSoundData(DWORD bytes) { return static_cast<BYTE*>(std::calloc(std::max<DWORD>(bytes, 1), 1)); }
+BYTE* AllocateSoundData(DWORD bytes) { return static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, bytes)); }
 
-void FreeSoundData(BYTE* data) { std::free(data); }
+void FillSilence(const WAVEFORMATEX& format, BYTE* pcm, DWORD bytes)
+{
+    std::memset(pcm, format.wBitsPerSample == 8 ? 0x80 : 0, bytes);
+}
 
 void ApplySoundGain(const WAVEFORMATEX& format, BYTE* data, DWORD bytes, float gain)
 {
@@ -83,41 +107,6 @@ DWORD DecodeSoundImage(const char* path, const BYTE* image, DWORD imageBytes, DW
     return bytes;
 }
 
-namespace {
-
-// Header room read beyond the maximum, so that a WAV header with a few extra
-// chunks comes with the first read.
-constexpr DWORD kHeaderAllowance = 4096;
-
-// Reads at most maxBytes of the file (0: all of it) into a new block and
-// tells the file's whole size. Null when it cannot be read.
-BYTE* ReadFileStart(const char* path, DWORD maxBytes, DWORD* read, DWORD* fileBytes)
-{
-    std::string name(path);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    std::ifstream in(name, std::ios::binary | std::ios::ate);
-    if (!in) {
-        LogPrintf("File not found. : %s", path);
-        return nullptr;
-    }
-    const uint64_t size = static_cast<uint64_t>(in.tellg());
-    if (size > 0xFFFFFFFFu)
-        return nullptr;
-    *fileBytes = static_cast<DWORD>(size);
-    *read = maxBytes != 0 ? std::min(maxBytes, *fileBytes) : *fileBytes;
-    BYTE* bytes = static_cast<BYTE*>(std::malloc(std::max<DWORD>(*read, 1)));
-    in.seekg(0);
-    if (bytes == nullptr || !in.read(reinterpret_cast<char*>(bytes), *read)) {
-        std::free(bytes);
-        return nullptr;
-    }
-    return bytes;
-}
-
-void FreeFileStart(BYTE* bytes) { std::free(bytes); }
-
-} // namespace
-
 DWORD ReadSoundFile(const char* path, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes, float gain)
 {
     if (buffer != nullptr)
@@ -142,13 +131,13 @@ DWORD ReadSoundFile(const char* path, WAVEFORMATEX* format, BYTE** buffer, DWORD
         else if (parse == WaveParse::Incomplete || (parse == WaveParse::Bad && maxBytes == 0))
             needed = fileBytes;
         if (needed > read) {
-            FreeFileStart(image);
+            LocalFree(image);
             image = ReadFileStart(path, needed, &read, &fileBytes);
             if (image == nullptr)
                 return 0;
         }
     }
     const DWORD bytes = DecodeSoundImage(path, image, read, fileBytes, format, buffer, maxBytes, gain);
-    FreeFileStart(image);
+    LocalFree(image);
     return bytes;
 }

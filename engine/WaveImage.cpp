@@ -30,8 +30,7 @@ DWORD DecodeWaveImage(const SoundImage& image, WAVEFORMATEX* format, BYTE** buff
         const DWORD inImage = image.imageBytes > layout.dataOffset ? image.imageBytes - layout.dataOffset : 0;
         const DWORD copied = std::min({bytes, layout.dataBytes, inImage});
         std::memcpy(*buffer, image.bytes + layout.dataOffset, copied);
-        if (layout.format.wBitsPerSample == 8)
-            std::memset(*buffer + copied, 0x80, bytes - copied);
+        FillSilence(layout.format, *buffer + copied, bytes - copied);
     }
     return bytes;
 }

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/SoundDecoders.h"
 #include "engine/SoundFile.h"
+#include "platform/win32/Memory.h"
 
 using SoundDecoder = DWORD (*)(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes);
 
@@ -23,7 +24,7 @@ inline void FuzzSoundDecoder(SoundDecoder decode, const uint8_t* data, size_t si
             WAVEFORMATEX format{};
             BYTE* buffer = nullptr;
             decode(image, &format, &buffer, maxBytes);
-            FreeSoundData(buffer);
+            LocalFree(buffer);
         }
     }
 }

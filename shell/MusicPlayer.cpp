@@ -1,9 +1,9 @@
 #include "shell/MusicPlayer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
+#include "engine/DataPath.h"
 #include "engine/DirectSound.h"
 #include "shell/MusicStream.h"
 
@@ -14,6 +14,7 @@ int32_t g_MusicEnabled = 0;
 namespace {
 
 constexpr char kMusicClass[] = "MUSIC";
+constexpr int kMusicAssetKind = 2;
 constexpr int kFullVolume = 10000;
 constexpr UINT kFadeStepMilliseconds = 50;
 constexpr DWORD kStopWaitMilliseconds = 4000;
@@ -27,11 +28,12 @@ int g_volumeCap = kFullVolume;
 float g_fadeVolume = 0.0f;
 float g_fadeStep = 0.0f;
 
-// Tracks stand for files of the music folder.
+// Tracks stand for the files of the music folder: track n is "bgm%02da".
 std::string TrackFile(LPARAM trackPlusOne)
 {
     char path[MAX_PATH] = {};
-    std::snprintf(path, sizeof path, "music\\bgm%02da.wav", static_cast<int>(trackPlusOne));
+    if (BuildDataPath(path, kMusicAssetKind, static_cast<int>(trackPlusOne)) == nullptr)
+        return {};
     return path;
 }
 

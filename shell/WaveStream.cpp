@@ -1,7 +1,6 @@
 #include "shell/WaveStream.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace {
@@ -12,32 +11,27 @@ constexpr DWORD kFirstHeaderRead = 4096;
 
 bool WaveStream::Open(const char* path)
 {
-    Close();
-    std::string name(path);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    m_file = std::fopen(name.c_str(), "rb");
-    if (m_file == nullptr || std::fseek(m_file, 0, SEEK_END) != 0)
+    if (!m_file.Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL))
         return false;
-    const long size = std::ftell(m_file);
-    if (size < 0)
+    DWORD sizeHigh = 0;
+    m_fileBytes = m_file.GetSize(&sizeHigh);
+    if (sizeHigh != 0 || m_fileBytes == INVALID_FILE_SIZE)
         return false;
-    m_fileBytes = static_cast<DWORD>(std::min<long>(size, 0x7FFFFFFF));
     return ReadLayout();
-}
-
-void WaveStream::Close()
-{
-    if (m_file != nullptr)
-        std::fclose(m_file);
-    m_file = nullptr;
 }
 
 bool WaveStream::SeekData(DWORD offset)
 {
-    return std::fseek(m_file, static_cast<long>(m_layout.dataOffset) + static_cast<long>(offset), SEEK_SET) == 0;
+    const uint64_t at = uint64_t{m_layout.dataOffset} + offset;
+    LONG high = static_cast<LONG>(at >> 32);
+    return m_file.Seek(static_cast<LONG>(at & 0xFFFFFFFF), FILE_BEGIN, &high);
 }
 
-DWORD WaveStream::Read(BYTE* out, DWORD bytes) { return static_cast<DWORD>(std::fread(out, 1, bytes, m_file)); }
+DWORD WaveStream::Read(BYTE* out, DWORD bytes)
+{
+    DWORD read = 0;
+    return m_file.Read(out, bytes, &read) ? read : 0;
+}
 
 // Reads as much of the start as the header needs.
 bool WaveStream::ReadLayout()
@@ -46,7 +40,8 @@ bool WaveStream::ReadLayout()
     for (DWORD wanted = kFirstHeaderRead;; wanted *= 4) {
         wanted = std::min(wanted, m_fileBytes);
         header.resize(wanted);
-        if (std::fseek(m_file, 0, SEEK_SET) != 0 || Read(header.data(), wanted) != wanted)
+        LONG high = 0;
+        if (!m_file.Seek(0, FILE_BEGIN, &high) || Read(header.data(), wanted) != wanted)
             return false;
         const char* problem = nullptr;
         const WaveParse parse = FindWaveData(header.data(), wanted, m_fileBytes, &m_layout, &problem);

@@ -1,21 +1,14 @@
 // One WAV file open for streaming: its layout, and reads of its sample data.
 #pragma once
 
-#include <cstdio>
-
+#include "engine/File.h"
 #include "engine/WaveFile.h"
 
 class WaveStream {
 public:
-    WaveStream() = default;
-    ~WaveStream() { Close(); }
-    WaveStream(const WaveStream&) = delete;
-    WaveStream& operator=(const WaveStream&) = delete;
-
-    // Opens the file and reads its header; false when it is not a WAV that
-    // can play.
+    // Opens the file (on disk) and reads its header; false when it is not a
+    // WAV that can play.
     bool Open(const char* path);
-    void Close();
 
     const WaveLayout& Layout() const { return m_layout; }
 
@@ -27,7 +20,7 @@ public:
 private:
     bool ReadLayout();
 
-    std::FILE* m_file = nullptr;
+    _CFile m_file;
     DWORD m_fileBytes = 0;
     WaveLayout m_layout{};
 };

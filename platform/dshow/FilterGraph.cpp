@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/PathResolver.h"
+#include "platform/os/TextEncoding.h"
 #include "platform/win32/Messages.h"
 
 namespace platform::movie {
@@ -21,8 +23,6 @@ std::string MoviePath(LPCWSTR file)
             c = 0x10000 + ((c - 0xD800) << 10) + (file[1] - 0xDC00);
             ++file;
         }
-        if (c == '\\')
-            c = '/';
         if (c < 0x80) {
             path += static_cast<char>(c);
         } else if (c < 0x800) {
@@ -39,7 +39,7 @@ std::string MoviePath(LPCWSTR file)
             path += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    return path;
+    return ResolveGamePath(Utf8ToCp932(path));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/SoundAttenuation.h"
 #include "engine/SoundDrivers.h"
 #include "engine/SoundFile.h"
+#include "platform/win32/Memory.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWindow.h"
@@ -198,12 +199,12 @@ TEST(ReadSoundFileTest, OnlyTheStartOfALongFileIsRead)
     BYTE* buffer = nullptr;
     ASSERT_EQ(ReadSoundFile(path.c_str(), &format, &buffer, 1000, 1.0f), 1000u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 1000), data.substr(0, 1000));
-    FreeSoundData(buffer);
+    LocalFree(buffer);
 
     ASSERT_EQ(ReadSoundFile(path.c_str(), &format, &buffer, 0x40000, 1.0f), 0x40000u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), data.size()), data);
     EXPECT_EQ(buffer[0x40000 - 1], 0);
-    FreeSoundData(buffer);
+    LocalFree(buffer);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/SoundFile.h"
+#include "platform/win32/Memory.h"
 #include "engine/WaveFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WaveBytes.h"
@@ -37,7 +38,7 @@ Decoded Decode(const std::string& image, DWORD maxBytes = 0, float gain = 1.0f, 
                                     fileBytes != 0 ? fileBytes : size, &result.format, &buffer, maxBytes, gain);
     if (buffer != nullptr) {
         result.pcm.assign(reinterpret_cast<const char*>(buffer), std::max(result.bytes, maxBytes));
-        FreeSoundData(buffer);
+        LocalFree(buffer);
     }
     return result;
 }

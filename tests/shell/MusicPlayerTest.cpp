@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataPath.h"
 #include "engine/DirectSound.h"
+#include "platform/os/UserFolders.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Sync.h"
 #include "shell/MusicFeeder.h"
@@ -161,6 +163,18 @@ TEST_F(MusicPlayerTest, AResumeRightAfterAPausedStartIsNotLost)
     PlayMusic(0, m_path.c_str(), kMusicOnce, false);
     PauseMusic(0);
     EXPECT_TRUE(WaitForPosition(100));
+}
+
+TEST_F(MusicPlayerTest, CdTracksPlayFromTheMusicFolder)
+{
+    if (g_DataPathTable == nullptr)
+        SetDataPathTable(g_AssetKinds, "SorawataWorks\\Tamaro");
+    platform::SetProgramFolder(m_folder.Path());
+    m_folder.Write("Music/BGM03A.wav", Wave16(1, 8000, std::vector<int16_t>(8000, 100)));
+    ASSERT_TRUE(CreateMusicWindow(m_window.Handle(), kMusicPlayerCdTracks));
+    PlayMusic(2, nullptr, kMusicOnce, true); // track 3
+    EXPECT_TRUE(WaitForPosition(100));
+    platform::SetProgramFolder("");
 }
 
 TEST_F(MusicPlayerTest, LongFilesStreamAndStopPromptly)
