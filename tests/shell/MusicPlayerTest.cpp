@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/DSMovie9.h"
 #include "engine/DataPath.h"
 #include "engine/DirectSound.h"
 #include "platform/os/UserFolders.h"
@@ -11,6 +15,7 @@
 #include "shell/MusicFeeder.h"
 #include "shell/MusicPlayer.h"
 #include "shell/MusicStream.h"
+#include "shell/SampleMedia.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WaveBytes.h"
@@ -98,6 +103,20 @@ TEST_F(MusicFeederTest, ALyingDataSizeEndsAtTheFileEnd)
     EXPECT_EQ(Fill(looping, 9), "ccccccccc");
 }
 
+// Points the program folder (asset kinds 2 and 3) at a test's folder.
+class ProgramFolderScope {
+public:
+    explicit ProgramFolderScope(const std::string& folder)
+    {
+        if (g_DataPathTable == nullptr)
+            SetDataPathTable(g_AssetKinds, "SorawataWorks\\Tamaro");
+        platform::SetProgramFolder(folder);
+    }
+    ~ProgramFolderScope() { platform::SetProgramFolder(""); }
+    ProgramFolderScope(const ProgramFolderScope&) = delete;
+    ProgramFolderScope& operator=(const ProgramFolderScope&) = delete;
+};
+
 // The player on a window of the test's thread over OpenAL's null output;
 // positions are real milliseconds.
 class MusicPlayerTest : public ::testing::Test {
@@ -167,14 +186,11 @@ TEST_F(MusicPlayerTest, AResumeRightAfterAPausedStartIsNotLost)
 
 TEST_F(MusicPlayerTest, CdTracksPlayFromTheMusicFolder)
 {
-    if (g_DataPathTable == nullptr)
-        SetDataPathTable(g_AssetKinds, "SorawataWorks\\Tamaro");
-    platform::SetProgramFolder(m_folder.Path());
+    ProgramFolderScope programFolder(m_folder.Path());
     m_folder.Write("Music/BGM03A.wav", Wave16(1, 8000, std::vector<int16_t>(8000, 100)));
     ASSERT_TRUE(CreateMusicWindow(m_window.Handle(), kMusicPlayerCdTracks));
     PlayMusic(2, nullptr, kMusicOnce, true); // track 3
     EXPECT_TRUE(WaitForPosition(100));
-    platform::SetProgramFolder("");
 }
 
 TEST_F(MusicPlayerTest, LongFilesStreamAndStopPromptly)
@@ -191,6 +207,33 @@ TEST_F(MusicPlayerTest, LongFilesStreamAndStopPromptly)
     StopMusic();
     EXPECT_LT(timeGetTime() - start, 1000u);
     EXPECT_EQ(GetMusicPosition(), 0u);
+}
+
+LRESULT CALLBACK MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOVIE_EVENT) {
+        DispatchMovieEvent(window);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(MusicPlayerTest, TheSampleMusicAndMovieAreOneCallAway)
+{
+    ProgramFolderScope programFolder(m_folder.Path());
+    m_folder.Write("music/bgm01a.wav", Wave16(1, 8000, std::vector<int16_t>(8000, 100)));
+    m_folder.Write("music/bgm01b.wav", Wave16(1, 8000, std::vector<int16_t>(8000, -100)));
+    const char* fixtures = std::getenv("TAMARO_FIXTURES");
+    std::ifstream movie(std::string(fixtures != nullptr ? fixtures : "tests/fixtures") + "/movie/short.avi",
+                        std::ios::binary);
+    m_folder.Write("movie/sample.avi", std::string(std::istreambuf_iterator<char>(movie), {}));
+
+    PlaySampleMusic();
+    EXPECT_TRUE(WaitForPosition(100));
+
+    TestWindow movieWindow("SampleMovieWindow", MovieWindowProc);
+    ASSERT_TRUE(PlaySampleMovie(movieWindow.Handle()));
+    EXPECT_TRUE(movieWindow.PumpUntil([] { return g_DSMovie9 == nullptr; }, 3000)) << "closed at its end";
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "shell/SampleMedia.h"
+
+#include "engine/DSMovie9.h"
+#include "engine/DataPath.h"
+#include "shell/MusicPlayer.h"
+#include "shell/MusicStream.h"
+#include "shell/Settings.h"
+
+namespace {
+
+constexpr int kMusicAssetKind = 2;
+constexpr int kMovieAssetKind = 3;
+
+BOOL CloseAtTheEnd(long eventCode)
+{
+    if (eventCode != EC_COMPLETE)
+        return TRUE;
+    CloseMovie();
+    return FALSE;
+}
+
+} // namespace
+
+void PlaySampleMusic()
+{
+    char path[MAX_PATH];
+    if (BuildDataPath(path, kMusicAssetKind, 1) == nullptr)
+        return;
+    SetMusicVolume(g_MusicVolume);
+    PlayMusic(0, path, kMusicIntroThenLoop, true);
+}
+
+bool PlaySampleMovie(HWND window)
+{
+    char path[MAX_PATH];
+    if (BuildDataPath(path, kMovieAssetKind, "sample") == nullptr || FAILED(OpenMovie(path, window, nullptr)))
+        return false;
+    SetMovieCallback(CloseAtTheEnd);
+    return PlayMovie(0) == 1;
+}
