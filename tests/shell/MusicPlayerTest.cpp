@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "engine/DSMovie9.h"
-#include "engine/DataPath.h"
 #include "engine/DirectSound.h"
-#include "platform/os/UserFolders.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Sync.h"
 #include "shell/MusicFeeder.h"
 #include "shell/MusicPlayer.h"
 #include "shell/MusicStream.h"
 #include "shell/SampleMedia.h"
+#include "tests/support/DataFolders.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/WaveBytes.h"
@@ -103,20 +102,6 @@ TEST_F(MusicFeederTest, ALyingDataSizeEndsAtTheFileEnd)
     EXPECT_EQ(Fill(looping, 9), "ccccccccc");
 }
 
-// Points the program folder (asset kinds 2 and 3) at a test's folder.
-class ProgramFolderScope {
-public:
-    explicit ProgramFolderScope(const std::string& folder)
-    {
-        if (g_DataPathTable == nullptr)
-            SetDataPathTable(g_AssetKinds, "SorawataWorks\\Tamaro");
-        platform::SetProgramFolder(folder);
-    }
-    ~ProgramFolderScope() { platform::SetProgramFolder(""); }
-    ProgramFolderScope(const ProgramFolderScope&) = delete;
-    ProgramFolderScope& operator=(const ProgramFolderScope&) = delete;
-};
-
 // The player on a window of the test's thread over OpenAL's null output;
 // positions are real milliseconds.
 class MusicPlayerTest : public ::testing::Test {
@@ -186,8 +171,8 @@ TEST_F(MusicPlayerTest, AResumeRightAfterAPausedStartIsNotLost)
 
 TEST_F(MusicPlayerTest, CdTracksPlayFromTheMusicFolder)
 {
-    ProgramFolderScope programFolder(m_folder.Path());
-    m_folder.Write("Music/BGM03A.wav", Wave16(1, 8000, std::vector<int16_t>(8000, 100)));
+    DataFolders folders;
+    folders.root.Write("program/Music/BGM03A.wav", Wave16(1, 8000, std::vector<int16_t>(8000, 100)));
     ASSERT_TRUE(CreateMusicWindow(m_window.Handle(), kMusicPlayerCdTracks));
     PlayMusic(2, nullptr, kMusicOnce, true); // track 3
     EXPECT_TRUE(WaitForPosition(100));
@@ -220,13 +205,13 @@ LRESULT CALLBACK MovieWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 TEST_F(MusicPlayerTest, TheSampleMusicAndMovieAreOneCallAway)
 {
-    ProgramFolderScope programFolder(m_folder.Path());
-    m_folder.Write("music/bgm01a.wav", Wave16(1, 8000, std::vector<int16_t>(8000, 100)));
-    m_folder.Write("music/bgm01b.wav", Wave16(1, 8000, std::vector<int16_t>(8000, -100)));
+    DataFolders folders;
+    folders.root.Write("program/music/bgm01a.wav", Wave16(1, 8000, std::vector<int16_t>(8000, 100)));
+    folders.root.Write("program/music/bgm01b.wav", Wave16(1, 8000, std::vector<int16_t>(8000, -100)));
     const char* fixtures = std::getenv("TAMARO_FIXTURES");
     std::ifstream movie(std::string(fixtures != nullptr ? fixtures : "tests/fixtures") + "/movie/short.avi",
                         std::ios::binary);
-    m_folder.Write("movie/sample.avi", std::string(std::istreambuf_iterator<char>(movie), {}));
+    folders.root.Write("program/movie/sample.avi", std::string(std::istreambuf_iterator<char>(movie), {}));
 
     PlaySampleMusic();
     EXPECT_TRUE(WaitForPosition(100));
