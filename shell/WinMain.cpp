@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/DSMovie9.h"
 #include "engine/DataPath.h"
 #include "engine/DirectSound.h"
 #include "engine/Log.h"
@@ -124,6 +125,8 @@ public:
     {
         GetScriptServices().ResetAdv();
         GetScriptServices().ReleaseScript();
+        // A movie still open would outlive the device it draws with.
+        CloseMovie();
         g_SystemMenuLocked = 1;
         ReleaseCursorPictures();
         LogNotBuilt("ShutdownGdiplus");
