@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "engine/DirectSound.h"
 #include "engine/Lock.h"
@@ -49,8 +47,10 @@ bool MusicLoopFileName(const char* intro, char* loop)
 {
     std::snprintf(loop, MAX_PATH, "%s", intro);
     char* dot = std::strrchr(loop, '.');
-    const char* folder = std::max(std::strrchr(loop, '\\'), std::strrchr(loop, '/'));
-    if (dot == nullptr || (folder != nullptr && dot <= folder + 1) || dot == loop)
+    const char* backslash = std::strrchr(loop, '\\');
+    const char* slash = std::strrchr(loop, '/');
+    const char* folder = backslash == nullptr ? slash : slash == nullptr ? backslash : std::max(backslash, slash);
+    if (dot == nullptr || dot == loop || (folder != nullptr && dot <= folder + 1))
         return false;
     ++dot[-1];
     return true;
