@@ -1,0 +1,12 @@
+#include "script/IncludeCommand.h"
+
+#include "script/ScriptManager.h"
+#include "script/ScriptRunner.h"
+#include "script/pending/EngineLibrary.h"
+
+bool _include(const char* script)
+{
+    if (g_ScriptManager == nullptr)
+        return false;
+    return g_ScriptManager->LoadScript(MakeDataPath(11, "%s", script != nullptr ? script : ""));
+}

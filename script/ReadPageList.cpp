@@ -1,0 +1,125 @@
+#include "script/ReadPageList.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Log.h"
+#include "platform/win32/Strings.h"
+#include "script/RecordBytes.h"
+#include "script/RecordFile.h"
+#include "script/pending/EngineLibrary.h"
+
+ReadPageList g_ReadPages;
+
+namespace {
+
+constexpr int kReadPageSave = 900;
+
+bool SameScript(const std::string& a, const char* b)
+{
+    return CompareCp932NoCase(a.data(), a.size(), b, std::strlen(b)) == 0;
+}
+
+// A record needs at least its name's NUL and its byte count.
+constexpr size_t kMinRecordSize = 1 + 4;
+
+} // namespace
+
+bool ReadPageList::Parse(const BYTE* data, size_t size)
+{
+    Clear();
+    if (size == 0)
+        return true;
+    RecordReader reader(data, size);
+    size_t count = 0;
+    bool intact = reader.ReadCount(kMinRecordSize, &count);
+    std::vector<ReadPageRecord> parsed(intact ? count : 0);
+    for (ReadPageRecord& record : parsed) {
+        size_t length = 0;
+        const BYTE* bits = nullptr;
+        intact = reader.ReadString(&record.script) && reader.ReadCount(1, &length) && reader.ReadBytes(length, &bits);
+        if (!intact)
+            break;
+        record.pages.assign(bits, bits + length);
+    }
+    if (!intact || !reader.AtEnd()) {
+        LogPrintf("read page records: damaged at byte %zu of %zu", reader.Position(), size);
+        return false;
+    }
+    records = std::move(parsed);
+    return true;
+}
+
+std::vector<BYTE> ReadPageList::Serialize() const
+{
+    std::vector<BYTE> bytes;
+    AppendInt32(&bytes, static_cast<int32_t>(records.size()));
+    for (const ReadPageRecord& record : records) {
+        AppendString(&bytes, record.script);
+        AppendInt32(&bytes, static_cast<int32_t>(record.pages.size()));
+        bytes.insert(bytes.end(), record.pages.begin(), record.pages.end());
+    }
+    return bytes;
+}
+
+bool ReadPageList::Mark(const char* script, int page)
+{
+    auto record = std::find_if(records.begin(), records.end(),
+                               [script](const ReadPageRecord& r) { return SameScript(r.script, script); });
+    if (record == records.end()) {
+        records.push_back({script, {}});
+        record = records.end() - 1;
+    }
+    const size_t byte = static_cast<size_t>(page) / 8;
+    const BYTE bit = static_cast<BYTE>(1u << (page % 8));
+    if (record->pages.size() <= byte)
+        record->pages.resize(byte + 1, 0);
+    const bool wasRead = (record->pages[byte] & bit) != 0;
+    if (!wasRead) {
+        record->pages[byte] |= bit;
+        changed = true;
+    }
+    return wasRead;
+}
+
+void ReadPageList::Clear()
+{
+    records.clear();
+    changed = false;
+}
+
+bool LoadRecords(const char* path) { return LoadRecordFile(&g_ReadPages, path); }
+
+bool SerializeRecords(const char* path)
+{
+    const std::vector<BYTE> bytes = g_ReadPages.Serialize();
+    return WriteDataFile(path, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+bool SaveRecords()
+{
+    if (!g_ReadPages.changed)
+        return false;
+    // Cleared only after a good write: a failed one is tried again.
+    const bool written = SerializeRecords(MakeDataPath(6, kReadPageSave));
+    if (written)
+        g_ReadPages.changed = false;
+    return written;
+}
+
+bool MarkPageRead(const char* script, int page, bool* wasRead)
+{
+    *wasRead = false;
+    if (script == nullptr)
+        script = "";
+    if (page < 0)
+        return false;
+    if (page > kMaxReadPage) {
+        LogPrintf("MarkPageRead: page %d of %s is beyond the last page %d", page, script, kMaxReadPage);
+        return false;
+    }
+    if (!LoadRecordFileOnce(&g_ReadPages, MakeDataPath(6, kReadPageSave)))
+        return false;
+    *wasRead = g_ReadPages.Mark(script, page);
+    return true;
+}

@@ -1,0 +1,39 @@
+// Reading and writing the packed little-endian records of the script data
+// block and the record files. The reader checks every count against the
+// bytes that are left, so damaged data is refused, never read past.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Types.h"
+
+class RecordReader {
+public:
+    RecordReader(const BYTE* data, size_t size) : m_data(data), m_size(size) {}
+
+    bool ReadInt32(int32_t* value);
+    // A count that must be 0 or more and leave room for that many items of
+    // at least `itemSize` bytes each.
+    bool ReadCount(size_t itemSize, size_t* count);
+    // Bytes up to a NUL, which is skipped; false when no NUL is left.
+    bool ReadString(std::string* text);
+    bool ReadBytes(size_t count, const BYTE** bytes);
+
+    size_t Position() const { return m_position; }
+    bool AtEnd() const { return m_position == m_size; }
+
+private:
+    const BYTE* m_data;
+    size_t m_size;
+    size_t m_position = 0;
+};
+
+uint32_t ReadUint32At(const BYTE* bytes);
+void WriteUint32At(BYTE* bytes, uint32_t value);
+
+void AppendInt32(std::vector<BYTE>* out, int32_t value);
+// The text's bytes and a NUL.
+void AppendString(std::vector<BYTE>* out, const std::string& text);

@@ -1,0 +1,221 @@
+#include "script/ScriptManager.h"
+
+#include <cstdio>
+
+#include <lua.hpp>
+
+#include "engine/Log.h"
+#include "script/ScriptBindings.h"
+#include "script/ScriptError.h"
+#include "script/ScriptPrint.h"
+#include "script/pending/EngineLibrary.h"
+
+namespace {
+
+// Reads the global named by its argument. Run protected: an __index
+// metamethod that a script set on the globals may fail.
+int ReadGlobal(lua_State* lua)
+{
+    lua_gettable(lua, LUA_GLOBALSINDEX);
+    return 1;
+}
+
+// The context of a failed function call; a long name is cut.
+void FormatCallContext(char (&context)[300], const char* name)
+{
+    std::snprintf(context, sizeof context, "calling function<%s>", name);
+}
+
+bool ReportNoState(const char* what)
+{
+    LogPrintf("%s : %s : %s", kScriptModule, what, "no Lua state.");
+    ++ScriptErrorCount;
+    return false;
+}
+
+} // namespace
+
+ScriptManager::~ScriptManager() { Reset(); }
+
+bool ScriptManager::Init()
+{
+    Reset();
+    CreateLuaState();
+    m_callback = nullptr;
+    m_userData = nullptr;
+    m_notify = true;
+    return true;
+}
+
+void ScriptManager::Reset()
+{
+    if (m_lua != nullptr) {
+        lua_close(m_lua);
+        m_lua = nullptr;
+    }
+    m_traceback = nullptr;
+    m_frames.clear();
+    m_loadedScripts.clear();
+}
+
+bool ScriptManager::CreateLuaState()
+{
+    ScriptErrorCount = 0;
+    if (m_lua != nullptr) {
+        lua_close(m_lua);
+        m_lua = nullptr;
+    }
+    m_traceback = nullptr;
+
+    lua_State* lua = luaL_newstate();
+    if (lua == nullptr) {
+        LogPrintf("%s : %s : %s", kScriptModule, "creating state", "luaL_newstate failed.");
+        return false;
+    }
+    lua_atpanic(lua, ScriptPrint);
+    // The libraries and bindings are opened protected: an error there is
+    // reported like any script error instead of ending the program.
+    const int status = lua_cpcall(lua, SetUpState, this);
+    if (status != 0) {
+        ReportScriptError(lua, status, "creating state");
+        lua_close(lua);
+        m_traceback = nullptr;
+        return false;
+    }
+    m_lua = lua;
+    return ScriptErrorCount == 0;
+}
+
+int ScriptManager::SetUpState(lua_State* lua)
+{
+    ScriptManager* self = static_cast<ScriptManager*>(lua_touserdata(lua, 1));
+    luaL_openlibs(lua);
+    lua_getglobal(lua, "debug");
+    if (!lua_isnil(lua, -1)) {
+        lua_getfield(lua, -1, "traceback");
+        self->m_traceback = lua_tocfunction(lua, -1);
+    } else {
+        LogPrintf("warning: lua_getglobal");
+    }
+    lua_register(lua, "print", ScriptPrint);
+    OpenScriptBindings(lua);
+    return 0;
+}
+
+bool ScriptManager::LoadScript(const char* path)
+{
+    if (path == nullptr)
+        path = "";
+    if (m_loadedScripts.count(path) != 0)
+        return true;
+    DWORD size = 0;
+    BYTE* bytes = ReadDataFile(path, &size, 0, nullptr);
+    if (bytes == nullptr || size == 0) {
+        LocalFree(bytes);
+        LogPrintf("error: LoadScript: script is not found. %s", path);
+        return false;
+    }
+    const bool loaded = ExecBuffer(bytes, size, path, nullptr, 0, nullptr);
+    LocalFree(bytes);
+    if (loaded)
+        m_loadedScripts.insert(path);
+    return loaded;
+}
+
+bool ScriptManager::ExecBuffer(const void* bytes, size_t count, const char* chunkName, ScriptValueList* results,
+                               int resultCount, const ScriptValueList* arguments)
+{
+    ScriptErrorCount = 0;
+    if (results != nullptr)
+        results->clear();
+    if (m_lua == nullptr)
+        return ReportNoState("loading buffer");
+
+    const int top = lua_gettop(m_lua);
+    const int handler = PushMessageHandler();
+    const int status = luaL_loadbuffer(m_lua, static_cast<const char*>(bytes), count, chunkName);
+    if (status != 0) {
+        ReportScriptError(m_lua, status, "loading buffer");
+        lua_settop(m_lua, top);
+        return false;
+    }
+    const int argumentCount = arguments != nullptr ? PushScriptValues(m_lua, *arguments) : 0;
+    return ProtectedCall(handler, top, argumentCount, results, resultCount, nullptr);
+}
+
+bool ScriptManager::CallFunction(const char* name, ScriptValueList* results, int resultCount,
+                                 const ScriptValueList* arguments)
+{
+    ScriptErrorCount = 0;
+    if (results != nullptr)
+        results->clear();
+    if (m_lua == nullptr)
+        return ReportNoState("calling function");
+
+    const int top = lua_gettop(m_lua);
+    const int handler = PushMessageHandler();
+    lua_pushcfunction(m_lua, ReadGlobal);
+    lua_pushstring(m_lua, name);
+    const int status = lua_pcall(m_lua, 1, 1, handler);
+    if (status != 0 || lua_type(m_lua, -1) != LUA_TFUNCTION) {
+        char context[300];
+        FormatCallContext(context, name);
+        if (status != 0) {
+            ReportScriptError(m_lua, status, context);
+        } else {
+            LogPrintf("%s : %s : %s", kScriptModule, context, "the function not found.");
+            ++ScriptErrorCount;
+        }
+        lua_settop(m_lua, top);
+        return false;
+    }
+    const int argumentCount = arguments != nullptr ? PushScriptValues(m_lua, *arguments) : 0;
+    return ProtectedCall(handler, top, argumentCount, results, resultCount, name);
+}
+
+bool ScriptManager::ProtectedCall(int handler, int top, int argumentCount, ScriptValueList* results, int resultCount,
+                                  const char* functionName)
+{
+    const int status = lua_pcall(m_lua, argumentCount, resultCount, handler);
+    if (status != 0) {
+        char context[300];
+        if (functionName != nullptr)
+            FormatCallContext(context, functionName);
+        else
+            std::snprintf(context, sizeof context, "executing buffer");
+        ReportScriptError(m_lua, status, context);
+        lua_settop(m_lua, top);
+        return false;
+    }
+    if (results != nullptr)
+        CollectScriptValues(m_lua, resultCount, results);
+    lua_settop(m_lua, top);
+    return ScriptErrorCount == 0;
+}
+
+int ScriptManager::PushMessageHandler()
+{
+    if (m_traceback == nullptr)
+        return 0;
+    lua_pushcfunction(m_lua, m_traceback);
+    return lua_gettop(m_lua);
+}
+
+void ScriptManager::SetEventCallback(ScriptEventCallback callback, void* userData)
+{
+    m_callback = callback;
+    m_userData = userData;
+}
+
+int ScriptManager::Notify(int event, int value)
+{
+    return m_callback != nullptr ? m_callback(this, event, value, m_userData) : 1;
+}
+
+bool ScriptManager::LabelFunctionName(char (&name)[256], const char* format, const std::string& identifier)
+{
+    if (identifier.size() > kMaxScriptIdentifier)
+        return false;
+    std::snprintf(name, sizeof name, format, identifier.c_str());
+    return true;
+}
