@@ -42,7 +42,7 @@ int RunAtLabel(const char* script, const char* label, StackOperation operation)
         const ScriptFrame* top = g_ScriptManager->TopFrame();
         if (top == nullptr)
             return 0;
-        path = MakeDataPath(11, "%s", top->name.c_str());
+        path = MakeDataPath(11, top->name.c_str());
     }
     return (g_ScriptManager->*operation)(std::move(path), label != nullptr ? label : "") ? 1 : 0;
 }

@@ -1,0 +1,34 @@
+// A clean script engine per test: the program folder and the documents
+// folder in a fresh temporary folder, no manager, no variables, no modes,
+// and the debugger output (log lines and print) captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/ScriptManager.h"
+#include "tests/support/TempFolder.h"
+
+class ScriptFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes program/script/NAME.scb.
+    void WriteScript(const std::string& name, const std::string& source) const;
+    // What went to the debugger output since the test started (or the last
+    // ClearOutput): log lines end in "\r\n".
+    static const std::string& Output();
+    static void ClearOutput();
+    static bool OutputHas(const std::string& text) { return Output().find(text) != std::string::npos; }
+
+    // Runs a chunk in the manager's state and gives its first result.
+    ScriptValue Evaluate(ScriptManager& manager, const std::string& chunk) const;
+
+    TempFolder folder;
+
+private:
+    std::string m_savedDataHome;
+};
