@@ -1,10 +1,6 @@
 #include "script/ReadPageList.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "engine/Log.h"
-#include "platform/win32/Strings.h"
 #include "script/RecordBytes.h"
 #include "script/RecordFile.h"
 #include "script/pending/EngineLibrary.h"
@@ -15,39 +11,25 @@ namespace {
 
 constexpr int kReadPageSave = 900;
 
-bool SameScript(const std::string& a, const char* b)
-{
-    return CompareCp932NoCase(a.data(), a.size(), b, std::strlen(b)) == 0;
-}
-
 // A record needs at least its name's NUL and its byte count.
 constexpr size_t kMinRecordSize = 1 + 4;
+
+bool ReadRecord(RecordReader& reader, ReadPageRecord* record)
+{
+    size_t length = 0;
+    const BYTE* bits = nullptr;
+    if (!reader.ReadString(&record->script) || !reader.ReadCount(1, &length) || !reader.ReadBytes(length, &bits))
+        return false;
+    record->pages.assign(bits, bits + length);
+    return true;
+}
 
 } // namespace
 
 bool ReadPageList::Parse(const BYTE* data, size_t size)
 {
     Clear();
-    if (size == 0)
-        return true;
-    RecordReader reader(data, size);
-    size_t count = 0;
-    bool intact = reader.ReadCount(kMinRecordSize, &count);
-    std::vector<ReadPageRecord> parsed(intact ? count : 0);
-    for (ReadPageRecord& record : parsed) {
-        size_t length = 0;
-        const BYTE* bits = nullptr;
-        intact = reader.ReadString(&record.script) && reader.ReadCount(1, &length) && reader.ReadBytes(length, &bits);
-        if (!intact)
-            break;
-        record.pages.assign(bits, bits + length);
-    }
-    if (!intact || !reader.AtEnd()) {
-        LogPrintf("read page records: damaged at byte %zu of %zu", reader.Position(), size);
-        return false;
-    }
-    records = std::move(parsed);
-    return true;
+    return size == 0 || ReadRecordList(data, size, kMinRecordSize, "read page records", ReadRecord, &records);
 }
 
 std::vector<BYTE> ReadPageList::Serialize() const
@@ -64,19 +46,14 @@ std::vector<BYTE> ReadPageList::Serialize() const
 
 bool ReadPageList::Mark(const char* script, int page)
 {
-    auto record = std::find_if(records.begin(), records.end(),
-                               [script](const ReadPageRecord& r) { return SameScript(r.script, script); });
-    if (record == records.end()) {
-        records.push_back({script, {}});
-        record = records.end() - 1;
-    }
+    std::vector<BYTE>& pages = FindOrAddRecord(&records, script).pages;
     const size_t byte = static_cast<size_t>(page) / 8;
     const BYTE bit = static_cast<BYTE>(1u << (page % 8));
-    if (record->pages.size() <= byte)
-        record->pages.resize(byte + 1, 0);
-    const bool wasRead = (record->pages[byte] & bit) != 0;
+    if (pages.size() <= byte)
+        pages.resize(byte + 1, 0);
+    const bool wasRead = (pages[byte] & bit) != 0;
     if (!wasRead) {
-        record->pages[byte] |= bit;
+        pages[byte] |= bit;
         changed = true;
     }
     return wasRead;

@@ -3,11 +3,13 @@
 // bytes that are left, so damaged data is refused, never read past.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "platform/win32/Types.h"
 
 class RecordReader {
@@ -30,6 +32,26 @@ private:
     size_t m_size;
     size_t m_position = 0;
 };
+
+// Reads a record count and that many records with `read` (reader, record)
+// -> bool, which must use the input whole. Damaged input is logged under
+// `what` and gives false, leaving `records` as it was.
+template <typename Record, typename ReadRecord>
+bool ReadRecordList(const BYTE* data, size_t size, size_t minRecordSize, const char* what, ReadRecord read,
+                    std::vector<Record>* records)
+{
+    RecordReader reader(data, size);
+    size_t count = 0;
+    bool intact = reader.ReadCount(minRecordSize, &count);
+    std::vector<Record> parsed(intact ? count : 0);
+    intact = intact && std::all_of(parsed.begin(), parsed.end(), [&](Record& record) { return read(reader, &record); });
+    if (!intact || !reader.AtEnd()) {
+        LogPrintf("%s: damaged at byte %zu of %zu", what, reader.Position(), size);
+        return false;
+    }
+    *records = std::move(parsed);
+    return true;
+}
 
 uint32_t ReadUint32At(const BYTE* bytes);
 void WriteUint32At(BYTE* bytes, uint32_t value);

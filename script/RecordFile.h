@@ -1,9 +1,30 @@
-// Loading the record files (read pages, select records) into their lists.
-// A list has Clear(), Parse(bytes, size) and a `loaded` flag.
+// What the record lists (read pages, select records) share: finding a
+// script's record, and loading their files. A list has `records` (each with
+// a `script` name), Clear(), Parse(bytes, size) and a `loaded` flag.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/win32/Strings.h"
 #include "platform/win32/Types.h"
 #include "script/pending/EngineLibrary.h"
+
+// The script's record, matched without regard to letter case; a new empty
+// one is appended when there is none.
+template <typename Record>
+Record& FindOrAddRecord(std::vector<Record>* records, const char* script)
+{
+    const size_t length = std::strlen(script);
+    auto record = std::find_if(records->begin(), records->end(), [&](const Record& r) {
+        return CompareCp932NoCase(r.script.data(), r.script.size(), script, length) == 0;
+    });
+    if (record != records->end())
+        return *record;
+    records->push_back({script, {}});
+    return records->back();
+}
 
 // Empties the list and parses the whole file into it; false when the file
 // cannot be read or is damaged.

@@ -64,19 +64,25 @@ bool ScriptManager::CallScript(std::string path, std::string label)
     return entered;
 }
 
+template <typename Operation>
+bool ScriptManager::AsOneEvent(int event, Operation operation)
+{
+    if (!m_notify)
+        return operation();
+    m_notify = false;
+    const bool done = operation();
+    m_notify = true;
+    Notify(event, done);
+    return done;
+}
+
 bool ScriptManager::ChangeScript(std::string path, std::string label)
 {
     if (!m_frames.empty()) {
         DropTopFrame();
         Notify(kScriptFrameDropped, 0);
     }
-    if (!m_notify)
-        return CallScript(std::move(path), std::move(label));
-    m_notify = false;
-    const bool entered = CallScript(std::move(path), std::move(label));
-    m_notify = true;
-    Notify(kScriptExchanged, entered);
-    return entered;
+    return AsOneEvent(kScriptExchanged, [&] { return CallScript(std::move(path), std::move(label)); });
 }
 
 bool ScriptManager::JumpScript(std::string label)
@@ -86,13 +92,7 @@ bool ScriptManager::JumpScript(std::string label)
         return false;
     }
     std::string path = m_frames.back().path;
-    if (!m_notify)
-        return ChangeScript(std::move(path), std::move(label));
-    m_notify = false;
-    const bool entered = ChangeScript(std::move(path), std::move(label));
-    m_notify = true;
-    Notify(kScriptJumped, entered);
-    return entered;
+    return AsOneEvent(kScriptJumped, [&] { return ChangeScript(std::move(path), std::move(label)); });
 }
 
 bool ScriptManager::LabelExists(const char* path, const char* label)

@@ -26,13 +26,6 @@ void FormatCallContext(char (&context)[300], const char* name)
     std::snprintf(context, sizeof context, "calling function<%s>", name);
 }
 
-bool ReportNoState(const char* what)
-{
-    LogPrintf("%s : %s : %s", kScriptModule, what, "no Lua state.");
-    ++ScriptErrorCount;
-    return false;
-}
-
 } // namespace
 
 ScriptManager::~ScriptManager() { Reset(); }
@@ -125,12 +118,8 @@ bool ScriptManager::LoadScript(const char* path)
 bool ScriptManager::ExecBuffer(const void* bytes, size_t count, const char* chunkName, ScriptValueList* results,
                                int resultCount, const ScriptValueList* arguments)
 {
-    ScriptErrorCount = 0;
-    if (results != nullptr)
-        results->clear();
-    if (m_lua == nullptr)
-        return ReportNoState("loading buffer");
-
+    if (!BeginCall(results, "loading buffer"))
+        return false;
     const int top = lua_gettop(m_lua);
     const int handler = PushMessageHandler();
     const int status = luaL_loadbuffer(m_lua, static_cast<const char*>(bytes), count, chunkName);
@@ -139,19 +128,14 @@ bool ScriptManager::ExecBuffer(const void* bytes, size_t count, const char* chun
         lua_settop(m_lua, top);
         return false;
     }
-    const int argumentCount = arguments != nullptr ? PushScriptValues(m_lua, *arguments) : 0;
-    return ProtectedCall(handler, top, argumentCount, results, resultCount, nullptr);
+    return ProtectedCall(handler, top, arguments, results, resultCount, nullptr);
 }
 
 bool ScriptManager::CallFunction(const char* name, ScriptValueList* results, int resultCount,
                                  const ScriptValueList* arguments)
 {
-    ScriptErrorCount = 0;
-    if (results != nullptr)
-        results->clear();
-    if (m_lua == nullptr)
-        return ReportNoState("calling function");
-
+    if (!BeginCall(results, "calling function"))
+        return false;
     const int top = lua_gettop(m_lua);
     const int handler = PushMessageHandler();
     lua_pushcfunction(m_lua, ReadGlobal);
@@ -169,13 +153,25 @@ bool ScriptManager::CallFunction(const char* name, ScriptValueList* results, int
         lua_settop(m_lua, top);
         return false;
     }
-    const int argumentCount = arguments != nullptr ? PushScriptValues(m_lua, *arguments) : 0;
-    return ProtectedCall(handler, top, argumentCount, results, resultCount, name);
+    return ProtectedCall(handler, top, arguments, results, resultCount, name);
 }
 
-bool ScriptManager::ProtectedCall(int handler, int top, int argumentCount, ScriptValueList* results, int resultCount,
-                                  const char* functionName)
+bool ScriptManager::BeginCall(ScriptValueList* results, const char* what)
 {
+    ScriptErrorCount = 0;
+    if (results != nullptr)
+        results->clear();
+    if (m_lua != nullptr)
+        return true;
+    LogPrintf("%s : %s : %s", kScriptModule, what, "no Lua state.");
+    ++ScriptErrorCount;
+    return false;
+}
+
+bool ScriptManager::ProtectedCall(int handler, int top, const ScriptValueList* arguments, ScriptValueList* results,
+                                  int resultCount, const char* functionName)
+{
+    const int argumentCount = arguments != nullptr ? PushScriptValues(m_lua, *arguments) : 0;
     const int status = lua_pcall(m_lua, argumentCount, resultCount, handler);
     if (status != 0) {
         char context[300];

@@ -74,10 +74,19 @@ private:
     using LuaFunction = int (*)(lua_State*);
 
     static int SetUpState(lua_State* lua);
-    // Runs the function below its arguments on the stack, the traceback
-    // function at `handler`; reports a failure with the context.
-    bool ProtectedCall(int handler, int top, int argumentCount, ScriptValueList* results, int resultCount,
-                       const char* context);
+    // Starts a call into the state: the error count cleared and the result
+    // list emptied; false, with an error, when there is no state.
+    bool BeginCall(ScriptValueList* results, const char* what);
+    // Pushes the arguments and calls the function below them, the message
+    // handler at `handler`; a failure is reported as executing the buffer
+    // (no function name) or calling the function. The stack goes back to
+    // `top` on every path.
+    bool ProtectedCall(int handler, int top, const ScriptValueList* arguments, ScriptValueList* results,
+                       int resultCount, const char* functionName);
+    // Runs a composite operation as one summary event: its inner steps
+    // report only frame pushes and drops.
+    template <typename Operation>
+    bool AsOneEvent(int event, Operation operation);
     // Pushes the message handler; gives its stack index, 0 when there is none.
     int PushMessageHandler();
     // Sends an event to the callback; 1 when none is installed.

@@ -1,10 +1,8 @@
 #include "script/SelectRecordList.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/Log.h"
-#include "platform/win32/Strings.h"
 #include "script/RecordBytes.h"
 #include "script/RecordFile.h"
 #include "script/pending/EngineLibrary.h"
@@ -47,20 +45,7 @@ bool ReadRecord(RecordReader& reader, SelectRecord* record)
 bool SelectRecordList::Parse(const BYTE* data, size_t size)
 {
     Clear();
-    if (size == 0)
-        return true;
-    RecordReader reader(data, size);
-    size_t count = 0;
-    bool intact = reader.ReadCount(kMinRecordSize, &count);
-    std::vector<SelectRecord> parsed(intact ? count : 0);
-    intact = intact && std::all_of(parsed.begin(), parsed.end(),
-                                   [&reader](SelectRecord& record) { return ReadRecord(reader, &record); });
-    if (!intact || !reader.AtEnd()) {
-        LogPrintf("select records: damaged at byte %zu of %zu", reader.Position(), size);
-        return false;
-    }
-    records = std::move(parsed);
-    return true;
+    return size == 0 || ReadRecordList(data, size, kMinRecordSize, "select records", ReadRecord, &records);
 }
 
 std::vector<BYTE> SelectRecordList::Serialize() const
@@ -81,17 +66,10 @@ std::vector<BYTE> SelectRecordList::Serialize() const
 
 bool SelectRecordList::Add(const char* script, int select, int32_t value)
 {
-    const size_t length = std::strlen(script);
-    auto record = std::find_if(records.begin(), records.end(), [&](const SelectRecord& r) {
-        return CompareCp932NoCase(r.script.data(), r.script.size(), script, length) == 0;
-    });
-    if (record == records.end()) {
-        records.push_back({script, {}});
-        record = records.end() - 1;
-    }
-    if (record->selects.size() <= static_cast<size_t>(select))
-        record->selects.resize(static_cast<size_t>(select) + 1);
-    std::vector<int32_t>& values = record->selects[static_cast<size_t>(select)];
+    std::vector<std::vector<int32_t>>& selects = FindOrAddRecord(&records, script).selects;
+    if (selects.size() <= static_cast<size_t>(select))
+        selects.resize(static_cast<size_t>(select) + 1);
+    std::vector<int32_t>& values = selects[static_cast<size_t>(select)];
     if (std::find(values.begin(), values.end(), value) != values.end())
         return false;
     values.push_back(value);

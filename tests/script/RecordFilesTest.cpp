@@ -22,6 +22,29 @@ std::string Int(int32_t value)
     return bytes;
 }
 
+struct ParseCase {
+    const char* what;
+    std::string bytes;
+    bool intact;
+};
+
+// An intact file writes back byte for byte; a damaged one empties the list.
+template <typename List>
+void ExpectParses(const std::vector<ParseCase>& cases)
+{
+    for (const ParseCase& c : cases) {
+        List list;
+        list.records.push_back({"old", {}});
+        const Bytes bytes = BytesOf(c.bytes);
+        EXPECT_EQ(list.Parse(bytes.data(), bytes.size()), c.intact) << c.what;
+        if (c.intact && !bytes.empty()) {
+            EXPECT_EQ(list.Serialize(), bytes) << c.what;
+        } else {
+            EXPECT_TRUE(list.records.empty()) << c.what;
+        }
+    }
+}
+
 class RecordFilesTest : public ScriptFixture {
 protected:
     std::string SaveFile(int number) const { return "data/save/save" + std::to_string(number) + ".dat"; }
@@ -88,12 +111,7 @@ TEST_F(RecordFilesTest, ADamagedReadPageFileLeavesPagesUnmarkedAndIsTriedAgain)
 
 TEST_F(RecordFilesTest, ReadPageFilesParse)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        bool intact;
-    };
-    const Case cases[] = {
+    ExpectParses<ReadPageList>({
         {"empty file", "", true},
         {"no records", Int(0), true},
         {"two records", Int(2) + "a\0"s + Int(1) + "\x01"s + "b\0"s + Int(0), true},
@@ -105,28 +123,12 @@ TEST_F(RecordFilesTest, ReadPageFilesParse)
         {"bits beyond the data", Int(1) + "a\0"s + Int(9) + "\x01"s, false},
         {"negative byte count", Int(1) + "a\0"s + Int(-4), false},
         {"bytes after the records", Int(0) + "x", false},
-    };
-    for (const Case& c : cases) {
-        ReadPageList list;
-        list.records.push_back({"old", {1}});
-        const Bytes bytes = BytesOf(c.bytes);
-        EXPECT_EQ(list.Parse(bytes.data(), bytes.size()), c.intact) << c.what;
-        if (c.intact && !bytes.empty()) {
-            EXPECT_EQ(list.Serialize(), bytes) << c.what;
-        } else {
-            EXPECT_TRUE(list.records.empty()) << c.what;
-        }
-    }
+    });
 }
 
 TEST_F(RecordFilesTest, SelectFilesParse)
 {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        bool intact;
-    };
-    const Case cases[] = {
+    ExpectParses<SelectRecordList>({
         {"empty file", "", true},
         {"one script, two selects", Int(1) + "s\0"s + Int(2) + Int(2) + Int(5) + Int(-1) + Int(0), true},
         {"select count beyond the data", Int(1) + "s\0"s + Int(3) + Int(0), false},
@@ -134,18 +136,7 @@ TEST_F(RecordFilesTest, SelectFilesParse)
         {"huge value count", Int(1) + "s\0"s + Int(1) + Int(0x40000000), false},
         {"negative select count", Int(1) + "s\0"s + Int(-1), false},
         {"bytes after the records", Int(0) + "\0"s, false},
-    };
-    for (const Case& c : cases) {
-        SelectRecordList list;
-        list.records.push_back({"old", {}});
-        const Bytes bytes = BytesOf(c.bytes);
-        EXPECT_EQ(list.Parse(bytes.data(), bytes.size()), c.intact) << c.what;
-        if (c.intact && !bytes.empty()) {
-            EXPECT_EQ(list.Serialize(), bytes) << c.what;
-        } else {
-            EXPECT_TRUE(list.records.empty()) << c.what;
-        }
-    }
+    });
 }
 
 TEST_F(RecordFilesTest, ChoicesAreKeptInTheOrderFirstTakenAndWrittenAtOnce)
