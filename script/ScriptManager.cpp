@@ -1,5 +1,6 @@
 #include "script/ScriptManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <lua.hpp>
@@ -20,10 +21,14 @@ int ReadGlobal(lua_State* lua)
     return 1;
 }
 
-// The context of a failed function call; a long name is cut.
-void FormatCallContext(char (&context)[300], const char* name)
+// The context of a failed call: running a chunk (no name) or calling the
+// named function; a long name is cut.
+const char* CallContext(char (&context)[300], const char* functionName)
 {
-    std::snprintf(context, sizeof context, "calling function<%s>", name);
+    if (functionName == nullptr)
+        return "executing buffer";
+    std::snprintf(context, sizeof context, "calling function<%s>", functionName);
+    return context;
 }
 
 } // namespace
@@ -143,11 +148,10 @@ bool ScriptManager::CallFunction(const char* name, ScriptValueList* results, int
     const int status = lua_pcall(m_lua, 1, 1, handler);
     if (status != 0 || lua_type(m_lua, -1) != LUA_TFUNCTION) {
         char context[300];
-        FormatCallContext(context, name);
         if (status != 0) {
-            ReportScriptError(m_lua, status, context);
+            ReportScriptError(m_lua, status, CallContext(context, name));
         } else {
-            LogPrintf("%s : %s : %s", kScriptModule, context, "the function not found.");
+            LogPrintf("%s : %s : %s", kScriptModule, CallContext(context, name), "the function not found.");
             ++ScriptErrorCount;
         }
         lua_settop(m_lua, top);
@@ -171,15 +175,20 @@ bool ScriptManager::BeginCall(ScriptValueList* results, const char* what)
 bool ScriptManager::ProtectedCall(int handler, int top, const ScriptValueList* arguments, ScriptValueList* results,
                                   int resultCount, const char* functionName)
 {
-    const int argumentCount = arguments != nullptr ? PushScriptValues(m_lua, *arguments) : 0;
+    char context[300];
+    // Lua leaves room for only a few values; long lists need more.
+    const int argumentCount = arguments != nullptr ? static_cast<int>(arguments->size()) : 0;
+    if (!lua_checkstack(m_lua, std::max(argumentCount, resultCount) + 1)) {
+        LogPrintf("%s : %s : %s", kScriptModule, CallContext(context, functionName), "too many values for the stack.");
+        ++ScriptErrorCount;
+        lua_settop(m_lua, top);
+        return false;
+    }
+    if (arguments != nullptr)
+        PushScriptValues(m_lua, *arguments);
     const int status = lua_pcall(m_lua, argumentCount, resultCount, handler);
     if (status != 0) {
-        char context[300];
-        if (functionName != nullptr)
-            FormatCallContext(context, functionName);
-        else
-            std::snprintf(context, sizeof context, "executing buffer");
-        ReportScriptError(m_lua, status, context);
+        ReportScriptError(m_lua, status, CallContext(context, functionName));
         lua_settop(m_lua, top);
         return false;
     }

@@ -115,6 +115,18 @@ TEST_F(ScriptManagerTest, ArgumentsArriveInOrder)
     EXPECT_EQ(results[0].text, "x2falsenil");
 }
 
+TEST_F(ScriptManagerTest, LongListsOfValuesFitTheStack)
+{
+    ASSERT_TRUE(Exec("function count(...) return select('#', ...), ... end"));
+    const ScriptValueList arguments(300, ScriptValue::Number(1));
+    ScriptValueList results;
+    ASSERT_TRUE(manager.CallFunction("count", &results, 500, &arguments));
+    ASSERT_EQ(results.size(), 500u);
+    EXPECT_EQ(results[0].value, 300);
+    EXPECT_EQ(results[300].type, ScriptValue::kNumber);
+    EXPECT_EQ(results[301].type, ScriptValue::kNil);
+}
+
 TEST_F(ScriptManagerTest, PrintWritesTabSeparatedTextsAndALineFeed)
 {
     ClearOutput();
