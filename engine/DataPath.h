@@ -1,19 +1,75 @@
-// The game's folders as Linux paths. Start-up names the documents sub-folder
-// ("SorawataWorks\Tamaro"); it lies below the user's data folder.
+// Data paths: every file the game reads or writes is named by an asset kind
+// and a printf-style name (kind 19 with "frame.png" is a picture). The kind
+// fixes the base folder, the sub-folder pattern, a default extension and a
+// fallback kind. Paths are game paths (CP932, '\' between names): a base
+// folder as Linux names it, then the rest as the data writes it.
 #pragma once
 
-#include <cstdint>
+#include <cstdarg>
 #include <string>
 
-// The sub-folder below the user's documents, as the game writes it (CP932, '\').
-void SetDocumentsSubFolder(const char* subFolder);
+#include "platform/win32/FileApi.h"
+#include "platform/win32/Types.h"
 
-// The documents sub-folder as a Linux path (UTF-8, '/'), without a trailing '/'.
-std::string GetDocumentsFolder();
+// Bases of the table.
+constexpr int kBaseProgram = 0;   // the program folder with the game's assets
+constexpr int kBaseDocuments = 1; // the documents sub-folder (saves, log)
+constexpr int kBaseTemporary = 2; // the temporary folder
 
-// A file inside the documents sub-folder, named as the game writes it.
-std::string GetDocumentsFile(const char* name);
+struct AssetKind {
+    int kind;
+    int base;
+    const char* format;    // printf pattern of the part below the base folder
+    const char* extension; // appended when the name has none; null or empty: nothing
+    int fallback;          // the kind to use when no file of this one exists; -1 none
+};
 
-// Looks for a file below the program folder by its data name ('\'
-// separators); gives its size. Loose files only: archives come later.
-bool FindProgramFile(const char* name, uint64_t* size);
+// The game's asset kinds 0-29, ended by a row of kind -1.
+extern const AssetKind g_AssetKinds[];
+
+// Null until SetDataPathTable runs.
+extern const AssetKind* g_DataPathTable;
+
+// What FindDataFile and the archives' Find report.
+struct FindRecord {
+    // On disk the full name looked up; from an archive the entry's own name.
+    std::string path;
+    DWORD sizeLow = 0;
+    DWORD sizeHigh = 0;
+    DWORD attributes = 0;
+    FILETIME creationTime{};
+    FILETIME lastAccessTime{};
+    FILETIME lastWriteTime{};
+    // The archive search continued by a null name: the folder searched, the
+    // pattern, and the name of the last match.
+    std::string searchFolder;
+    std::string searchPattern;
+    std::string searchPosition;
+};
+
+// Installs the table and the documents sub-folder ("SorawataWorks\Tamaro").
+void SetDataPathTable(const AssetKind* table, const char* subFolder);
+
+// The folder a base of the table stands for, with its closing '\': the
+// program folder, the documents folder and sub-folder, the temporary folder.
+std::string GetDataPathBase(int base);
+
+// True for names used as they are: absolute ('/') or drive-qualified (':').
+// Any other name is relative to the program folder.
+bool IsAbsoluteDataPath(const char* name);
+
+// Formats the kind's path into `out` (MAX_PATH characters) and returns it;
+// null without a table, for a kind not in it, or for a path too long. When
+// the kind has a fallback and no file of the path exists (disk or archive),
+// the fallback kind's path is returned instead, found or not.
+char* FormatDataPath(char* out, int kind, va_list arguments);
+char* BuildDataPath(char* out, int kind, ...);
+
+// Formats into one static buffer, overwritten by every call (main thread
+// only; workers use BuildDataPath). A kind not in the table leaves the buffer
+// as it was.
+char* MakeDataPath(int kind, ...);
+
+// Looks the name up on disk (wildcards allowed), then in the mounted
+// archives. *fromArchive is 0 for a disk hit, else 1 (also when not found).
+bool FindDataFile(const char* name, FindRecord* record, int* fromArchive);

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/DataFile.h"
 #include "engine/DataPath.h"
 #include "engine/Lock.h"
 #include "engine/Product.h"
-#include "platform/os/Files.h"
+#include "platform/os/PathResolver.h"
 #include "platform/os/TextEncoding.h"
+#include "platform/win32/FileApi.h"
 #include "platform/win32/Module.h"
 
 int g_LogEnabled = 1;
@@ -27,15 +29,22 @@ CRITICAL_SECTION& LogLock()
     return section;
 }
 
-std::FILE* OpenLogFile(const char* mode)
+// The log is asset kind 5: "Tamaro.log" in the documents sub-folder. Before
+// the path table is installed there is no log file, only debugger output.
+bool GetLogPath(char* path)
 {
     char name[64];
     std::snprintf(name, sizeof(name), "%s.log", kProductKey);
-    const std::string path = GetDocumentsFile(name);
-    std::FILE* file = std::fopen(path.c_str(), mode);
-    if (file == nullptr && platform::CreateFolders(platform::ParentFolder(path)))
-        file = std::fopen(path.c_str(), mode);
-    return file;
+    return BuildDataPath(path, 5, name) != nullptr;
+}
+
+std::FILE* OpenLogFile(const char* mode)
+{
+    char path[MAX_PATH];
+    if (!GetLogPath(path))
+        return nullptr;
+    MakeSureDirectoryPathExists(path);
+    return std::fopen(platform::ResolveGamePath(path).c_str(), mode);
 }
 
 // The game's text is CP932; the file on disk is UTF-8 like every other text
@@ -81,7 +90,8 @@ void LogPrintf(const char* format, ...)
 void LogStartFile()
 {
     ScopedLock lock(LogLock());
-    if (std::FILE* file = OpenLogFile("wb"))
-        std::fclose(file);
+    char path[MAX_PATH];
+    if (GetLogPath(path))
+        WriteDataFile(path, nullptr, 0);
     g_LogFirstLine = 1;
 }

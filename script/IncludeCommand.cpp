@@ -1,8 +1,8 @@
 #include "script/IncludeCommand.h"
 
+#include "engine/DataPath.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
-#include "script/pending/EngineLibrary.h"
 
 bool _include(const char* script)
 {

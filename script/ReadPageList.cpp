@@ -1,9 +1,10 @@
 #include "script/ReadPageList.h"
 
+#include "engine/DataFile.h"
+#include "engine/DataPath.h"
 #include "engine/Log.h"
 #include "script/RecordBytes.h"
 #include "script/RecordFile.h"
-#include "script/pending/EngineLibrary.h"
 
 ReadPageList g_ReadPages;
 

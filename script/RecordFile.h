@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/DataFile.h"
+#include "engine/DataPath.h"
+#include "platform/win32/Memory.h"
 #include "platform/win32/Strings.h"
 #include "platform/win32/Types.h"
-#include "script/pending/EngineLibrary.h"
 
 // The script's record, matched without regard to letter case; a new empty
 // one is appended when there is none.
@@ -33,7 +35,7 @@ bool LoadRecordFile(List* list, const char* path)
 {
     list->Clear();
     DWORD size = 0;
-    BYTE* bytes = ReadDataFile(path, &size, 0, nullptr);
+    BYTE* bytes = static_cast<BYTE*>(ReadDataFile(path, &size, 0, nullptr));
     if (bytes == nullptr)
         return false;
     const bool parsed = list->Parse(bytes, size);

@@ -2,11 +2,11 @@
 // returned through each script's label functions.
 #include <algorithm>
 
+#include "engine/DataPath.h"
 #include "engine/Log.h"
 #include "platform/win32/Strings.h"
 #include "script/ScriptError.h"
 #include "script/ScriptManager.h"
-#include "script/pending/EngineLibrary.h"
 
 namespace {
 

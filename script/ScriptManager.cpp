@@ -5,11 +5,12 @@
 
 #include <lua.hpp>
 
+#include "engine/DataFile.h"
 #include "engine/Log.h"
+#include "platform/win32/Memory.h"
 #include "script/ScriptBindings.h"
 #include "script/ScriptError.h"
 #include "script/ScriptPrint.h"
-#include "script/pending/EngineLibrary.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ bool ScriptManager::LoadScript(const char* path)
     if (m_loadedScripts.count(path) != 0)
         return true;
     DWORD size = 0;
-    BYTE* bytes = ReadDataFile(path, &size, 0, nullptr);
+    BYTE* bytes = static_cast<BYTE*>(ReadDataFile(path, &size, 0, nullptr));
     if (bytes == nullptr || size == 0) {
         LocalFree(bytes);
         LogPrintf("error: LoadScript: script is not found. %s", path);

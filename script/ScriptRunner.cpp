@@ -1,5 +1,6 @@
 #include "script/ScriptRunner.h"
 
+#include "engine/DataPath.h"
 #include "engine/Log.h"
 #include "script/ScriptData.h"
 #include "script/ScriptManager.h"

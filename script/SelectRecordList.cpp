@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/DataFile.h"
+#include "engine/DataPath.h"
 #include "engine/Log.h"
 #include "script/RecordBytes.h"
 #include "script/RecordFile.h"
-#include "script/pending/EngineLibrary.h"
 
 SelectRecordList g_SelectRecords;
 

@@ -4,6 +4,7 @@
 // recording fake.
 #pragma once
 
+#include "platform/d3d9/D3D9Results.h"
 #include "platform/win32/Types.h"
 
 class FrameHost {
@@ -32,7 +33,3 @@ public:
 
 FrameHost& GetFrameHost();
 void SetFrameHost(FrameHost* host); // null: no device
-
-constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868);
-constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760869);
-constexpr HRESULT D3DERR_DRIVERINTERNALERROR = static_cast<HRESULT>(0x88760827);

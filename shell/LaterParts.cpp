@@ -1,5 +1,6 @@
 #include "shell/LaterParts.h"
 
+#include "engine/Pack.h"
 #include "engine/Registry.h"
 #include "shell/NotBuilt.h"
 #include "shell/Settings.h"
@@ -35,10 +36,12 @@ int ShowEmergencyDialog()
 }
 
 // Starts the game with the stored display settings, as the launcher's
-// start button does.
+// start button does once the archives are mounted.
 int ShowLauncherDialog()
 {
     LogNotBuilt("LauncherDlgProc");
+    while (!ArePacksMounted())
+        Sleep(1);
     ReadDisplaySettings();
     return 1;
 }

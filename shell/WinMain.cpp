@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/DataPath.h"
 #include "engine/Log.h"
+#include "engine/Pack.h"
 #include "engine/Registry.h"
 #include "engine/SystemReport.h"
 #include "engine/Version.h"
@@ -33,7 +34,7 @@ int g_SystemInfoResult = 0;
 namespace {
 
 const char kMainKey[] = "main";
-const uint64_t kFullPictureSetSize = 0x0C800000;
+const DWORD kFullPictureSetSize = 0x0C800000;
 
 std::string ConfigFolder() { return platform::ConfigHome() + "/" + kMakerKey + "/" + kProductKey; }
 
@@ -44,14 +45,14 @@ void ReportFatal(const char* message)
     std::fprintf(stderr, "tamaro: %s\n", message);
 }
 
+// The archives are not mounted yet: only files beside the program count.
 bool JudgeEdition()
 {
-    uint64_t size = 0;
-    if (!FindProgramFile("bmp.pak", &size))
+    FindRecord record;
+    if (!FindDataFile(MakeDataPath(0, "bmp.pak"), &record, nullptr))
         return false;
-    g_AdultEdition = (size > kFullPictureSetSize || (size >> 32) != 0 || FindProgramFile("bmp\\visual\\v101a.png", nullptr))
-                         ? 1
-                         : 0;
+    const bool fullSize = record.sizeLow > kFullPictureSetSize || record.sizeHigh != 0;
+    g_AdultEdition = fullSize || FindDataFile(MakeDataPath(19, "visual\\v101a.png"), nullptr, nullptr) ? 1 : 0;
     return true;
 }
 
@@ -158,7 +159,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     char subFolder[MAX_PATH];
     std::snprintf(subFolder, sizeof subFolder, "%s\\%s", kMakerKey, kProductKey);
-    SetDocumentsSubFolder(subFolder);
+    SetDataPathTable(g_AssetKinds, subFolder);
 
     Shutdown shutdown;
     if (!JudgeEdition()) {
@@ -169,7 +170,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         return 0;
 
     OpenFreshLog();
-    LogNotBuilt("MountPacks");
+    MountPacks(MakeDataPath(0, "*.pak"), 0);
     g_SystemInfoResult = LogSystemReport();
     LogProduct();
     g_Instance = instance;
@@ -221,7 +222,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LoadTitleData();
     GetGameDataServices().InitGameData();
 
-    GetScriptServices().RunScriptAtLabel("script\\start.scb", "top", 1);
+    GetScriptServices().RunScriptAtLabel(MakeDataPath(11, "start"), "top", 1);
     RunMessageLoop(nullptr);
     return shutdown.Run();
 }

@@ -9,6 +9,20 @@ bool IsLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte
 unsigned char FoldToLower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte; }
 unsigned char FoldToUpper(unsigned char byte) { return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte; }
 
+size_t CharacterLength(std::string_view text, size_t at)
+{
+    return IsLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
+bool SameCharacter(std::string_view a, size_t aAt, size_t aLength, std::string_view b, size_t bAt, size_t bLength)
+{
+    if (aLength != bLength)
+        return false;
+    if (aLength == 1)
+        return FoldToLower(static_cast<unsigned char>(a[aAt])) == FoldToLower(static_cast<unsigned char>(b[bAt]));
+    return a[aAt] == b[bAt] && a[aAt + 1] == b[bAt + 1];
+}
+
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 // Null sorts first; answers 2 when both strings are present.
@@ -118,4 +132,39 @@ int CompareCp932NoCase(const char* a, size_t aLength, const char* b, size_t bLen
         trail = !trail && IsLead(x);
     }
     return (aLength > bLength) - (aLength < bLength);
+}
+
+bool MatchWildcard(std::string_view pattern, std::string_view name)
+{
+    // Greedy with one back-track point: the last '*' seen takes one more
+    // character of the name whenever the rest fails to match. Linear in
+    // practice, never exponential like a recursive matcher.
+    size_t p = 0;
+    size_t n = 0;
+    size_t starPattern = std::string_view::npos;
+    size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = ++p;
+            starName = n;
+            continue;
+        }
+        const size_t nameLength = CharacterLength(name, n);
+        if (p < pattern.size()) {
+            const size_t patternLength = CharacterLength(pattern, p);
+            if (pattern[p] == '?' || SameCharacter(pattern, p, patternLength, name, n, nameLength)) {
+                p += patternLength;
+                n += nameLength;
+                continue;
+            }
+        }
+        if (starPattern == std::string_view::npos)
+            return false;
+        starName += CharacterLength(name, starName);
+        n = starName;
+        p = starPattern;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/win32/Types.h"
 
@@ -36,3 +37,9 @@ LPSTR CharLowerA(LPSTR text);
 // Case-insensitive comparison of two CP932 byte ranges: single-byte letters
 // are folded, double-byte characters compare whole. Negative, 0 or positive.
 int CompareCp932NoCase(const char* a, size_t aLength, const char* b, size_t bLength);
+
+// File-name patterns: '*' matches any run of characters (also none), '?'
+// exactly one character, any other character itself, single-byte letters in
+// either case. Both texts are walked by characters, so a trail byte never
+// matches on its own.
+bool MatchWildcard(std::string_view pattern, std::string_view name);

@@ -3,22 +3,19 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
 #include <vector>
 
+#include "platform/win32/KernelObject.h"
+
 namespace {
 
-// Something a HANDLE can name. Waiting is on one shared condition variable so
-// that WaitForMultipleObjects can watch several objects at once.
-struct KernelObject {
-    virtual ~KernelObject() = default;
-    std::atomic<int> references{1};
-    bool signalled = false;  // guarded by g_waitMutex
-    bool manualReset = true; // threads stay signalled once finished
-};
+using platform::KernelObject;
+
+// Waiting is on one shared condition variable so that WaitForMultipleObjects
+// can watch several objects at once.
 
 struct EventObject : KernelObject {};
 
@@ -30,12 +27,7 @@ struct ThreadObject : KernelObject {
 std::mutex g_waitMutex;
 std::condition_variable g_waitChanged;
 
-KernelObject* FromHandle(HANDLE handle)
-{
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-    return static_cast<KernelObject*>(handle);
-}
+KernelObject* FromHandle(HANDLE handle) { return platform::KernelObjectFromHandle(handle); }
 
 void Release(KernelObject* object)
 {
@@ -125,10 +117,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start,
         Release(thread);
     });
     worker.detach();
-    std::unique_lock lock(g_waitMutex);
-    g_waitChanged.wait(lock, [thread] { return thread->id != 0; });
-    if (threadId != nullptr)
+    // Only a caller that asks for the id waits for the thread to start.
+    if (threadId != nullptr) {
+        std::unique_lock lock(g_waitMutex);
+        g_waitChanged.wait(lock, [thread] { return thread->id != 0; });
         *threadId = thread->id;
+    }
     return thread;
 }
 

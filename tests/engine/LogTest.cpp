@@ -23,6 +23,7 @@ protected:
         if (dataHome != nullptr)
             m_savedDataHome = dataHome;
         UseDataHome(m_folder.Path() + "/data");
+        SetDataPathTable(g_AssetKinds, "SorawataWorks\\Tamaro");
         g_LogEnabled = 1;
         LogStartFile();
     }
@@ -37,7 +38,7 @@ protected:
     }
 
     static void UseDataHome(const std::string& folder) { setenv("XDG_DATA_HOME", folder.c_str(), 1); }
-    static std::string LogPath() { return GetDocumentsFile("Tamaro.log"); }
+    static std::string LogPath() { return std::string(std::getenv("XDG_DATA_HOME")) + "/SorawataWorks/Tamaro/Tamaro.log"; }
 
     std::string ReadLog() const
     {

@@ -128,4 +128,31 @@ TEST(Cp932, CopyNeverCutsACharacterInTwo)
     EXPECT_STREQ(buffer, "xy");
 }
 
+TEST(Cp932, WildcardsMatchWholeCharacters)
+{
+    struct Case {
+        std::string pattern, name;
+        bool matches;
+    } cases[] = {
+        {"*", "", true},
+        {"*", "anything.at.all", true},
+        {"*.pak", "bmp.pak", true},
+        {"*.PAK", "Bmp.pak", true},
+        {"*.pak", "bmp.paks", false},
+        {"*.*", "readme", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"?", kA, true}, // one character, two bytes
+        {"??", kA, false},
+        {"?a", kDi, false}, // the trail byte 'a' is not matched on its own
+        {kDi, kA, false},
+        {std::string(kA) + ".TXT", std::string(kA) + ".txt", true},
+        {"*a*b", "xxaxxbxxb", true},
+        {"*a*b", "xxaxxbxxc", false},
+        {"**?", "x", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+}
+
 } // namespace

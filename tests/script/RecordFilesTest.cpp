@@ -47,7 +47,10 @@ void ExpectParses(const std::vector<ParseCase>& cases)
 
 class RecordFilesTest : public ScriptFixture {
 protected:
-    std::string SaveFile(int number) const { return "data/save/save" + std::to_string(number) + ".dat"; }
+    std::string SaveFile(int number) const
+    {
+        return "data/SorawataWorks/Tamaro/save/save" + std::to_string(number) + ".dat";
+    }
 };
 
 TEST_F(RecordFilesTest, MarkingAPageSetsItsBitAndTellsWhetherItWasRead)

@@ -178,7 +178,7 @@ TEST_F(ScriptCallStackTest, UnusableAnswersAreErrorsUntilTheNextGoodCall)
         {"", "nil", "nil", "error: RunScript: result code error. ?\r\n"},
         {"c", "nil", "top", "error: RunScript: result code error. c\r\n"},
         {"j", "nil", "nil", "error: RunScript: result code error. j\r\n"},
-        {"c", "missing", "top", "error: LoadScript: script is not found. script\\missing.scb\r\n"},
+        {"c", "missing", "top", "error: LoadScript: script is not found. "},
     };
     for (const Case& c : cases) {
         manager.Init();

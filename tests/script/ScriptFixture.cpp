@@ -1,8 +1,5 @@
 #include "tests/script/ScriptFixture.h"
 
-#include <cstdlib>
-
-#include "platform/os/UserFolders.h"
 #include "platform/win32/Module.h"
 #include "script/ReadPageList.h"
 #include "script/ScriptError.h"
@@ -32,10 +29,6 @@ void ResetScriptGlobals()
 
 void ScriptFixture::SetUp()
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    m_savedDataHome = dataHome != nullptr ? dataHome : "";
-    setenv("XDG_DATA_HOME", folder.File("data").c_str(), 1);
-    platform::SetProgramFolder(folder.File("program"));
     SetDebugOutputHandler(Capture);
     ClearOutput();
     ResetScriptGlobals();
@@ -45,11 +38,6 @@ void ScriptFixture::TearDown()
 {
     ResetScriptGlobals();
     SetDebugOutputHandler(nullptr);
-    platform::SetProgramFolder("");
-    if (m_savedDataHome.empty())
-        unsetenv("XDG_DATA_HOME");
-    else
-        setenv("XDG_DATA_HOME", m_savedDataHome.c_str(), 1);
 }
 
 void ScriptFixture::WriteScript(const std::string& name, const std::string& source) const

@@ -1,6 +1,6 @@
-// A clean script engine per test: the program folder and the documents
-// folder in a fresh temporary folder, no manager, no variables, no modes,
-// and the debugger output (log lines and print) captured.
+// A clean script engine per test: program, documents and temporary folders
+// of its own, no manager, no variables, no modes, and the debugger output
+// (log lines and print) captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "script/ScriptManager.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/DataFolders.h"
 
 class ScriptFixture : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes program/script/NAME.scb.
+    // Writes the script file NAME.scb.
     void WriteScript(const std::string& name, const std::string& source) const;
     // What went to the debugger output since the test started (or the last
     // ClearOutput): log lines end in "\r\n".
@@ -27,8 +27,6 @@ protected:
     // Runs a chunk in the manager's state and gives its first result.
     ScriptValue Evaluate(ScriptManager& manager, const std::string& chunk) const;
 
-    TempFolder folder;
-
-private:
-    std::string m_savedDataHome;
+    DataFolders folders;
+    const TempFolder& folder = folders.root; // "program/..." and "data/..." below it
 };

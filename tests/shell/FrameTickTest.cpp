@@ -169,8 +169,9 @@ TEST_F(FrameTickTest, DeviceStates)
         AdvanceManualClock(0.02);
         FrameTick(1);
         EXPECT_EQ(calls, c.expected) << "level " << std::hex << c.level;
-        if (c.resetSucceeds && c.level != D3DERR_DEVICELOST)
+        if (c.resetSucceeds && c.level != D3DERR_DEVICELOST) {
             EXPECT_EQ(g_DeviceResetRequest, 0);
+        }
     }
 }
 

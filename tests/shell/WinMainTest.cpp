@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/Clock.h"
+#include "engine/DataPath.h"
 #include "engine/Log.h"
+#include "engine/Pack.h"
 #include "engine/Registry.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/win32/MessageBox.h"
@@ -15,6 +17,7 @@
 #include "shell/WinMain.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/PakFixtures.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ protected:
         SaveEnvironment("XDG_CONFIG_HOME", home.File("config"));
         SaveEnvironment("XDG_DATA_HOME", home.File("data"));
         SaveEnvironment("TAMARO_DATA", home.File("program"));
-        home.Write("program/bmp.pak", "");
+        WritePictureArchive("program/bmp.pak");
         previousHandler = SetMessageBoxHandler(AnswerQuestion);
         g_questionsAsked = 0;
         g_answer = IDYES;
@@ -56,7 +59,10 @@ protected:
         g_RunOptions = {};
         ResetFrameGlobals();
         UseRealClock();
+        g_PackSet.CloseAll();
     }
+
+    void WritePictureArchive(const std::string& name) const { WriteTestPak(home.File(name), {{"bmp\\title.png", "picture"}}); }
 
     void SaveEnvironment(const std::string& name, const std::string& value)
     {
@@ -87,13 +93,16 @@ TEST_F(WinMainTest, StartsInOrderRunsTheStartScriptAndShutsDown)
 {
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
 
+    const std::string startScript = home.File("program") + "\\script\\start.scb";
     const CallLog expected = {"_InitVar(1)", "LoadVoiceSettings", "InitGameData",
-                              "RunScriptAtLabel(script\\start.scb,top,1)", "ResetAdv", "ReleaseScript"};
+                              "RunScriptAtLabel(" + startScript + ",top,1)", "ResetAdv", "ReleaseScript"};
     EXPECT_EQ(calls, expected);
+    int fromArchive = 0;
+    EXPECT_TRUE(FindDataFile("bmp\\title.png", nullptr, &fromArchive)) << "the archives were mounted";
+    EXPECT_EQ(fromArchive, 1);
 
     const std::string log = LogText();
-    size_t at = Find(log, "not built yet: MountPacks");
-    at = Find(log, "[Information]", at);
+    size_t at = Find(log, "[Information]");
     at = Find(log, "Product: Tamaro 1.00", at);
     at = Find(log, "Path: ", at);
     at = Find(log, "[DirectSound]", at);
@@ -141,6 +150,18 @@ TEST_F(WinMainTest, MissingPictureArchiveEndsWithALogLineAndNoScript)
     EXPECT_NE(LogText().find("bmp.pak"), std::string::npos);
     EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript"}));
     EXPECT_EQ(g_questionsAsked, 0);
+}
+
+TEST_F(WinMainTest, DamagedArchiveIsLoggedAndStopsTheLaterOnesButNotTheGame)
+{
+    home.Write("program/a.pak", "PAK");
+    WritePictureArchive("program/c.pak");
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    const std::string log = LogText();
+    EXPECT_NE(log.find("a.pak: the first header is cut short"), std::string::npos) << log;
+    EXPECT_NE(log.find("MountPacks: stopped at a.pak"), std::string::npos) << log;
+    EXPECT_FALSE(FindDataFile("bmp\\title.png", nullptr, nullptr)) << "bmp.pak and c.pak come after a.pak";
+    EXPECT_FALSE(calls.empty()); // the game went on
 }
 
 TEST_F(WinMainTest, UncleanEndIsNoticedAndClearedOnContinue)

@@ -11,13 +11,16 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/DataPath.h"
+#include "engine/Pack.h"
+#include "engine/Product.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/os/UserFolders.h"
 #include "platform/win32/Module.h"
+#include "platform/win32/Sync.h"
 #include "script/ScriptError.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
-#include "script/pending/EngineLibrary.h"
 #include "shell/GameMode.h"
 
 namespace {
@@ -93,6 +96,12 @@ int main(int argc, char** argv)
     ScratchDocuments documents;
     platform::SetProgramFolder(argv[1]);
     SetDebugOutputHandler(PrintDebugOutput);
+    const std::string subFolder = std::string(kMakerKey) + "\\" + kProductKey;
+    SetDataPathTable(g_AssetKinds, subFolder.c_str());
+    // Scripts may lie in the program folder's archives.
+    MountPacks(MakeDataPath(0, "*.pak"), 0);
+    while (!ArePacksMounted())
+        Sleep(1);
 
     StartScriptManager();
     g_ScriptManager->SetEventCallback(TraceEvent, nullptr);
@@ -112,6 +121,7 @@ int main(int argc, char** argv)
     }
     const int errors = ScriptErrorCount;
     ReleaseScript();
+    g_PackSet.CloseAll();
     SetDebugOutputHandler(nullptr);
     return errors == 0 ? 0 : 1;
 }

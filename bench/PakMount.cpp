@@ -1,0 +1,86 @@
+// Mounting eight archives: one at a time (each mount waits for its directory)
+// against all at once (each directory parsed on its own worker). The ratio
+// Sequential / Parallel is the speed-up; goal: at least 0.7 x min(8, cores).
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Pack.h"
+#include "platform/os/TextEncoding.h"
+#include "tests/support/TempFolder.h"
+#include "tools/pak/PakWriter.h"
+
+namespace {
+
+constexpr int kArchives = 8;
+constexpr int kFolders = 100;
+constexpr int kFilesPerFolder = 200;
+
+// Archives of many small files, each under a top folder of its own as the
+// game's archives are (bmp.pak holds bmp\..., sound.pak sound\...). Names
+// come in order, as the pack tool writes them.
+struct Fixture {
+    Fixture()
+    {
+        // Freed memory stays with the process, so that each round measures
+        // the mount and not the kernel handing the same pages out again
+        // (which costs the same whether mounting runs on one thread or eight).
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        for (int a = 0; a < kArchives; ++a) {
+            PakSource top = MakePakFolder("top" + std::to_string(a));
+            for (int f = 0; f < kFolders; ++f) {
+                PakSource folder = MakePakFolder("folder" + std::to_string(100 + f));
+                for (int i = 0; i < kFilesPerFolder; ++i)
+                    folder.children.push_back(MakePakFile("v" + std::to_string(1000 + i) + "a.png", "x"));
+                top.children.push_back(std::move(folder));
+            }
+            const std::string path = files.File("archive" + std::to_string(a) + ".pak");
+            std::string error;
+            if (!WritePak(path, {top}, 1, &error))
+                std::abort();
+            paths.push_back(platform::Utf8ToCp932(path));
+        }
+    }
+
+    TempFolder files;
+    std::vector<std::string> paths;
+};
+
+Fixture& GetFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void Mount(benchmark::State& state)
+{
+    const bool parallel = state.range(0) != 0;
+    Fixture& fixture = GetFixture();
+    _CPack pack;
+    std::vector<HANDLE> events;
+    for (int a = 0; a < kArchives; ++a)
+        events.push_back(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    for (auto _ : state) {
+        for (int a = 0; a < kArchives; ++a) {
+            ResetEvent(events[a]);
+            if (!pack.Mount(fixture.paths[a].c_str(), 0, parallel ? events[a] : nullptr))
+                state.SkipWithError("mount failed");
+        }
+        if (parallel)
+            WaitForMultipleObjects(kArchives, events.data(), TRUE, INFINITE);
+        if (pack.GetFileCount() != static_cast<DWORD>(kArchives * kFolders * kFilesPerFolder))
+            state.SkipWithError("files missing");
+        state.PauseTiming();
+        pack.CloseAll();
+        state.ResumeTiming();
+    }
+    for (HANDLE event : events)
+        CloseHandle(event);
+}
+BENCHMARK(Mount)->ArgName("parallel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

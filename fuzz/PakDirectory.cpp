@@ -1,0 +1,55 @@
+// Feeds bytes to the archive directory parser: a uint32 root count, a mode
+// byte, then the directory as it inflates. Whatever it accepts is merged
+// twice into one tree, which must stay sorted and match its file count.
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/LittleEndian.h"
+#include "engine/PackDirectory.h"
+
+namespace {
+
+// The files below the folder; every folder must be sorted with unique names.
+PackTotals Count(const PackFolder& folder)
+{
+    PackTotals totals;
+    for (const PackEntry& entry : folder) {
+        if (&entry != &folder.front() && ComparePackNames((&entry)[-1].name, entry.name) >= 0)
+            std::abort();
+        if (entry.record.IsFolder()) {
+            const PackTotals below = Count(entry.children);
+            totals.fileCount += below.fileCount;
+            totals.totalSize += below.totalSize;
+        } else {
+            totals.fileCount += 1;
+            totals.totalSize += entry.record.size;
+        }
+    }
+    return totals;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 5)
+        return 0;
+    const uint32_t rootCount = LoadLE32(data);
+    const int mode = data[4] % 3;
+    PackFolder tree;
+    PackTotals totals;
+    for (uint16_t archive = 0; archive < 2; ++archive) {
+        PackFolder parsed;
+        PackTotals parsedTotals;
+        const char* why = nullptr;
+        if (!ParsePackDirectory(data + 5, size - 5, rootCount, archive, mode, "fuzz.pak", &parsed, &parsedTotals, &why))
+            return 0;
+        totals.fileCount += parsedTotals.fileCount;
+        totals.totalSize += parsedTotals.totalSize;
+        PackTreeMerger(mode, "fuzz.pak", &totals).Merge(tree, std::move(parsed));
+        const PackTotals counted = Count(tree);
+        if (counted.fileCount != totals.fileCount || counted.totalSize != totals.totalSize)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,318 @@
+#include "platform/win32/FileApi.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/os/Files.h"
+#include "platform/os/PathResolver.h"
+#include "platform/os/TextEncoding.h"
+#include "platform/win32/KernelObject.h"
+#include "platform/win32/LastError.h"
+#include "platform/win32/Strings.h"
+
+namespace {
+
+struct FileObject : platform::KernelObject {
+    explicit FileObject(int descriptor) : fd(descriptor) {}
+    ~FileObject() override { close(fd); }
+    int fd;
+};
+
+struct FindObject : platform::KernelObject {
+    std::vector<WIN32_FIND_DATAA> found;
+    size_t next = 0;
+};
+
+template <typename Object>
+Object* FromHandle(HANDLE handle)
+{
+    return dynamic_cast<Object*>(platform::KernelObjectFromHandle(handle));
+}
+
+DWORD ErrorFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ERROR_DISK_FULL;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+BOOL Fail(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+int OpenFlags(DWORD access, DWORD disposition)
+{
+    int flags = O_CLOEXEC;
+    const bool reads = (access & GENERIC_READ) != 0;
+    const bool writes = (access & GENERIC_WRITE) != 0;
+    flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW:
+        return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS:
+        return flags | O_CREAT | O_TRUNC;
+    case OPEN_EXISTING:
+        return flags;
+    case OPEN_ALWAYS:
+        return flags | O_CREAT;
+    case TRUNCATE_EXISTING:
+        return flags | O_TRUNC;
+    default:
+        return -1;
+    }
+}
+
+FILETIME ToFileTime(const timespec& time)
+{
+    constexpr uint64_t kSecondsFrom1601To1970 = 11644473600ULL;
+    const uint64_t ticks = (static_cast<uint64_t>(time.tv_sec) + kSecondsFrom1601To1970) * 10000000ULL +
+                           static_cast<uint64_t>(time.tv_nsec) / 100;
+    return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+// Linux keeps no creation time in stat; the last write stands in for it.
+bool FillFindData(const std::string& path, const std::string& cp932Name, WIN32_FIND_DATAA* data)
+{
+    struct stat info;
+    if (cp932Name.size() >= MAX_PATH || stat(path.c_str(), &info) != 0)
+        return false;
+    *data = {};
+    data->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    data->ftCreationTime = ToFileTime(info.st_mtim);
+    data->ftLastAccessTime = ToFileTime(info.st_atim);
+    data->ftLastWriteTime = ToFileTime(info.st_mtim);
+    const uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(size);
+    std::memcpy(data->cFileName, cp932Name.c_str(), cp932Name.size() + 1);
+    return true;
+}
+
+std::string JoinPath(const std::string& folder, const char* name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Every entry of the folder whose name (as CP932) matches the pattern.
+// Names with no CP932 form cannot be named by the game and are left out.
+void FindMatches(const std::string& folder, std::string_view pattern, std::vector<WIN32_FIND_DATAA>* found)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const std::string name = platform::Utf8ToCp932(entry->d_name);
+        if (platform::Cp932ToUtf8(name) != entry->d_name || !MatchWildcard(pattern, name))
+            continue;
+        WIN32_FIND_DATAA data;
+        if (FillFindData(JoinPath(folder, entry->d_name), name, &data))
+            found->push_back(data);
+    }
+    closedir(dir);
+}
+
+bool NameOrder(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b)
+{
+    const size_t aLength = std::strlen(a.cFileName);
+    const size_t bLength = std::strlen(b.cFileName);
+    if (int order = CompareCp932NoCase(a.cFileName, aLength, b.cFileName, bLength); order != 0)
+        return order < 0;
+    return std::strcmp(a.cFileName, b.cFileName) < 0;
+}
+
+// Repeats one read or write call until the whole count moved. A call that
+// moves nothing is the end of the file for reads, a full disk for writes.
+template <typename Step>
+BOOL TransferAll(HANDLE handle, DWORD count, LPDWORD moved, bool endIsSuccess, Step step)
+{
+    if (moved != nullptr)
+        *moved = 0;
+    auto* file = FromHandle<FileObject>(handle);
+    if (file == nullptr)
+        return Fail(ERROR_INVALID_HANDLE);
+    DWORD total = 0;
+    while (total < count) {
+        const ssize_t n = step(file->fd, total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Fail(ErrorFromErrno(errno));
+        if (n == 0) {
+            if (endIsSuccess)
+                break;
+            return Fail(ERROR_DISK_FULL);
+        }
+        total += static_cast<DWORD>(n);
+        if (moved != nullptr)
+            *moved = total;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition, DWORD, HANDLE)
+{
+    const int flags = OpenFlags(access, disposition);
+    if (name == nullptr || flags < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string path = platform::ResolveGamePath(name);
+    const int fd = open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return new FileObject(fd);
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED*)
+{
+    return TransferAll(handle, count, read, true,
+                       [&](int fd, DWORD done) { return ::read(fd, static_cast<char*>(buffer) + done, count - done); });
+}
+
+BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD written, OVERLAPPED*)
+{
+    return TransferAll(handle, count, written, false, [&](int fd, DWORD done) {
+        return ::write(fd, static_cast<const char*>(buffer) + done, count - done);
+    });
+}
+
+BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod)
+{
+    auto* file = FromHandle<FileObject>(handle);
+    if (file == nullptr)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (moveMethod > FILE_END)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const int whence = moveMethod == FILE_BEGIN ? SEEK_SET : moveMethod == FILE_CURRENT ? SEEK_CUR : SEEK_END;
+    const off_t position = lseek(file->fd, distance.QuadPart, whence);
+    if (position < 0)
+        return Fail(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ErrorFromErrno(errno));
+    if (newPosition != nullptr)
+        newPosition->QuadPart = position;
+    return TRUE;
+}
+
+DWORD GetFileSize(HANDLE handle, LPDWORD sizeHigh)
+{
+    auto* file = FromHandle<FileObject>(handle);
+    struct stat info;
+    if (file == nullptr || fstat(file->fd, &info) != 0) {
+        SetLastError(file == nullptr ? ERROR_INVALID_HANDLE : ErrorFromErrno(errno));
+        return INVALID_FILE_SIZE;
+    }
+    const auto size = static_cast<uint64_t>(info.st_size);
+    if (sizeHigh != nullptr)
+        *sizeHigh = static_cast<DWORD>(size >> 32);
+    return static_cast<DWORD>(size);
+}
+
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data)
+{
+    if (pattern == nullptr || data == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string_view text(pattern);
+    const size_t nameAt = platform::FileNameOffset(text);
+    const std::string_view namePattern = text.substr(nameAt);
+    auto* find = new FindObject;
+    if (namePattern.find_first_of("*?") == std::string_view::npos) {
+        const std::string path = platform::ResolveGamePath(text);
+        const size_t slash = path.find_last_of('/');
+        WIN32_FIND_DATAA found;
+        if (!namePattern.empty() &&
+            FillFindData(path, platform::Utf8ToCp932(slash == std::string::npos ? path : path.substr(slash + 1)), &found))
+            find->found.push_back(found);
+    } else {
+        const std::string folder = nameAt == 0 ? std::string() : platform::ResolveGamePath(text.substr(0, nameAt));
+        FindMatches(folder, namePattern, &find->found);
+        std::sort(find->found.begin(), find->found.end(), NameOrder);
+    }
+    if (find->found.empty()) {
+        delete find;
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    *data = find->found[0];
+    find->next = 1;
+    return find;
+}
+
+BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data)
+{
+    auto* find = FromHandle<FindObject>(handle);
+    if (find == nullptr || data == nullptr)
+        return Fail(ERROR_INVALID_HANDLE);
+    if (find->next >= find->found.size())
+        return Fail(ERROR_NO_MORE_FILES);
+    *data = find->found[find->next++];
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE handle)
+{
+    if (FromHandle<FindObject>(handle) == nullptr)
+        return Fail(ERROR_INVALID_HANDLE);
+    return CloseHandle(handle);
+}
+
+BOOL MakeSureDirectoryPathExists(LPCSTR path)
+{
+    if (path == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    const std::string_view text(path);
+    const size_t nameAt = platform::FileNameOffset(text);
+    if (nameAt == 0)
+        return TRUE;
+    if (!platform::CreateFolders(platform::ResolveGamePath(text.substr(0, nameAt))))
+        return Fail(ERROR_PATH_NOT_FOUND);
+    return TRUE;
+}
