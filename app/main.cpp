@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/os/UserFolders.h"
+#include "script/ScriptEngineServices.h"
 #include "shell/RunOptions.h"
 #include "shell/WinMain.h"
 
@@ -59,6 +60,10 @@ int main(int argc, char** argv)
     if (options.frames == 0)
         options.frames = kDefaultHeadlessFrames;
     g_RunOptions = options;
+
+    // The shell reaches the script engine only through its services.
+    static ScriptEngineServices scriptServices;
+    SetScriptServices(&scriptServices);
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)

@@ -11,17 +11,21 @@ namespace {
 std::mutex g_mutex;
 std::set<std::string> g_reported;
 
-} // namespace
-
-void LogNotBuilt(const char* name)
+void LogOnce(const char* what, const char* name)
 {
     {
         std::lock_guard lock(g_mutex);
-        if (!g_reported.insert(name).second)
+        if (!g_reported.insert(std::string(what) + name).second)
             return;
     }
-    LogPrintf("not built yet: %s", name);
+    LogPrintf("%s: %s", what, name);
 }
+
+} // namespace
+
+void LogNotBuilt(const char* name) { LogOnce("not built yet", name); }
+
+void LogNotImplemented(const char* name) { LogOnce("not implemented", name); }
 
 void ForgetNotBuiltReports()
 {

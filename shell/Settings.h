@@ -63,6 +63,9 @@ extern int32_t g_StaffSkip;
 
 extern BYTE g_AdultEdition; // the full picture set is present
 
+// The script function IsAdult: whether the full picture set is present.
+bool IsAdult();
+
 // Sets every global back to its built-in default.
 void ResetSettingsToDefaults();
 

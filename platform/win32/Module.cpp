@@ -1,5 +1,6 @@
 #include "platform/win32/Module.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +26,24 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
     return copied == path.size() ? copied : size;
 }
 
+namespace {
+
+std::atomic<DebugOutputHandler> g_debugOutputHandler{nullptr};
+
+} // namespace
+
+DebugOutputHandler SetDebugOutputHandler(DebugOutputHandler handler) { return g_debugOutputHandler.exchange(handler); }
+
 void OutputDebugStringA(LPCSTR text)
 {
     static const bool enabled = std::getenv("TAMARO_DEBUG_OUTPUT") != nullptr;
-    if (!enabled || text == nullptr)
+    if (text == nullptr)
+        return;
+    if (DebugOutputHandler handler = g_debugOutputHandler.load()) {
+        handler(text);
+        return;
+    }
+    if (!enabled)
         return;
     std::string utf8 = platform::Cp932ToUtf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);

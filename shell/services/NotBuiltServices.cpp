@@ -36,6 +36,22 @@ public:
     void DumpState() override { LogNotBuilt("DumpState"); }
     int GetVar(const char*) override { return 0; }
     void SetVar(const char*, int) override { LogNotBuilt("SetVar"); }
+    bool SaveScriptData(SaveData*) override
+    {
+        LogNotBuilt("SaveScriptData");
+        return false;
+    }
+    const BYTE* LoadScriptData(const BYTE*, size_t) override
+    {
+        LogNotBuilt("LoadScriptData");
+        return nullptr;
+    }
+    bool SetData(ScriptVariableCopy*, const BYTE*, size_t) override
+    {
+        LogNotBuilt("Script::SetData");
+        return false;
+    }
+    void SetVarRaw(const char*, int32_t, int32_t) override { LogNotBuilt("Script::SetVarRaw"); }
 };
 
 class NotBuiltGameData final : public GameDataServices {

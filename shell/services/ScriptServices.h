@@ -4,7 +4,18 @@
 // Tests install a recording fake.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
 #include "platform/win32/Types.h"
+#include "shell/SaveData.h"
+
+// A private copy of the variables of a "SCR " block: name to its 8 value
+// bytes (the integer view in the low half). Reading save 100's system flags
+// goes through one, so that the live variables stay untouched.
+using ScriptVariableCopy = std::map<std::string, uint64_t>;
 
 class ScriptServices {
 public:
@@ -29,6 +40,18 @@ public:
     virtual void DumpState() = 0;
     virtual int GetVar(const char* name) = 0;
     virtual void SetVar(const char* name, int value) = 0;
+
+    // Appends the script variables to the save being built as one "SCR "
+    // block; false, with nothing written, while no story runs.
+    virtual bool SaveScriptData(SaveData* save) = 0;
+    // Restores the script side of a loaded save from its "SCR " block, of
+    // which `size` bytes are readable: the position just past the block, or
+    // null when the block is damaged (the live variables are then kept).
+    virtual const BYTE* LoadScriptData(const BYTE* block, size_t size) = 0;
+    // Reads a "SCR " block into a private copy; false when it is damaged.
+    virtual bool SetData(ScriptVariableCopy* store, const BYTE* block, size_t size) = 0;
+    // Sets a live variable's 8 bytes from two 32-bit halves.
+    virtual void SetVarRaw(const char* name, int32_t low, int32_t high) = 0;
 };
 
 // The services in use; never null.

@@ -59,6 +59,25 @@ void FakeScriptServices::SetVar(const char* name, int value)
 {
     m_calls.push_back("SetVar(" + Text(name) + "," + std::to_string(value) + ")");
 }
+bool FakeScriptServices::SaveScriptData(SaveData*)
+{
+    m_calls.push_back("SaveScriptData");
+    return true;
+}
+const BYTE* FakeScriptServices::LoadScriptData(const BYTE* block, size_t size)
+{
+    m_calls.push_back("LoadScriptData");
+    return block + size;
+}
+bool FakeScriptServices::SetData(ScriptVariableCopy*, const BYTE*, size_t)
+{
+    m_calls.push_back("Script::SetData");
+    return true;
+}
+void FakeScriptServices::SetVarRaw(const char* name, int32_t low, int32_t high)
+{
+    m_calls.push_back("Script::SetVarRaw(" + Text(name) + "," + std::to_string(low) + "," + std::to_string(high) + ")");
+}
 
 FakeGameDataServices::FakeGameDataServices(CallLog& calls) : m_calls(calls) { SetGameDataServices(this); }
 FakeGameDataServices::~FakeGameDataServices() { SetGameDataServices(nullptr); }

@@ -41,6 +41,10 @@ public:
     void DumpState() override;
     int GetVar(const char* name) override;
     void SetVar(const char* name, int value) override;
+    bool SaveScriptData(SaveData* save) override;
+    const BYTE* LoadScriptData(const BYTE* block, size_t size) override;
+    bool SetData(ScriptVariableCopy* store, const BYTE* block, size_t size) override;
+    void SetVarRaw(const char* name, int32_t low, int32_t high) override;
 
 private:
     CallLog& m_calls;

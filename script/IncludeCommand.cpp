@@ -1,0 +1,12 @@
+#include "script/IncludeCommand.h"
+
+#include "engine/DataPath.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptRunner.h"
+
+bool _include(const char* script)
+{
+    if (g_ScriptManager == nullptr)
+        return false;
+    return g_ScriptManager->LoadScript(MakeDataPath(11, script != nullptr ? script : ""));
+}

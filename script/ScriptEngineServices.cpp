@@ -1,0 +1,70 @@
+#include "script/ScriptEngineServices.h"
+
+#include "script/ScriptAccessors.h"
+#include "script/ScriptData.h"
+#include "script/ScriptRunner.h"
+#include "script/VariableStore.h"
+#include "script/pending/StorySceneFunctions.h"
+
+void ScriptEngineServices::ResetAdv() { ::ResetAdv(); }
+void ScriptEngineServices::RestartAdv() { ::RestartAdv(); }
+void ScriptEngineServices::ReleaseScript() { ::ReleaseScript(); }
+void ScriptEngineServices::_InitVar(bool clearAll) { ::_InitVar(clearAll); }
+void ScriptEngineServices::LoadVoiceSettings() { ::LoadVoiceSettings(); }
+
+int ScriptEngineServices::RunScriptAtLabel(const char* script, const char* label, int flag)
+{
+    return ::RunScriptAtLabel(script, label, flag);
+}
+
+int ScriptEngineServices::RunMenuScriptAtLabel(const char* script, const char* label, int flag)
+{
+    return ::RunMenuScriptAtLabel(script, label, flag);
+}
+
+bool ScriptEngineServices::IsScriptLabelExist(const char* script, const char* label)
+{
+    return ::IsScriptLabelExist(script, label);
+}
+
+bool ScriptEngineServices::IsScriptStackEmpty() { return ::IsScriptStackEmpty(); }
+const char* ScriptEngineServices::GetScriptName() { return ::GetScriptName(); }
+const char* ScriptEngineServices::GetScriptLabel() { return ::GetScriptLabel(); }
+void ScriptEngineServices::AdvUpdate(double step) { ::AdvUpdate(step); }
+void ScriptEngineServices::AdvDraw() { ::AdvDraw(); }
+
+bool ScriptEngineServices::AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::AdvWindowHook(window, message, wParam, lParam);
+}
+
+void ScriptEngineServices::CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale)
+{
+    ::CaptureLayer(layerName, spriteName, priority, scale);
+}
+
+void ScriptEngineServices::DumpState() { ::DumpState(); }
+int ScriptEngineServices::GetVar(const char* name) { return ::GetVar(name); }
+void ScriptEngineServices::SetVar(const char* name, int value) { ::SetVar(name, value); }
+bool ScriptEngineServices::SaveScriptData(SaveData* save) { return ::SaveScriptData(save); }
+
+const BYTE* ScriptEngineServices::LoadScriptData(const BYTE* block, size_t size)
+{
+    return ::LoadScriptData(block, size);
+}
+
+bool ScriptEngineServices::SetData(ScriptVariableCopy* store, const BYTE* block, size_t size)
+{
+    VariableStore variables;
+    if (!Script::SetData(&variables, block, size))
+        return false;
+    store->clear();
+    for (const auto& [name, value] : variables.GetEntries())
+        store->emplace(name, value.bits);
+    return true;
+}
+
+void ScriptEngineServices::SetVarRaw(const char* name, int32_t low, int32_t high)
+{
+    Script::SetVarRaw(name, low, high);
+}

@@ -1,0 +1,32 @@
+// The script engine as the shell reaches it (shell/services/ScriptServices.h).
+// The program installs one at start-up; the shell library never links the
+// script engine itself.
+#pragma once
+
+#include "shell/services/ScriptServices.h"
+
+class ScriptEngineServices final : public ScriptServices {
+public:
+    void ResetAdv() override;
+    void RestartAdv() override;
+    void ReleaseScript() override;
+    void _InitVar(bool clearAll) override;
+    void LoadVoiceSettings() override;
+    int RunScriptAtLabel(const char* script, const char* label, int flag) override;
+    int RunMenuScriptAtLabel(const char* script, const char* label, int flag) override;
+    bool IsScriptLabelExist(const char* script, const char* label) override;
+    bool IsScriptStackEmpty() override;
+    const char* GetScriptName() override;
+    const char* GetScriptLabel() override;
+    void AdvUpdate(double step) override;
+    void AdvDraw() override;
+    bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) override;
+    void DumpState() override;
+    int GetVar(const char* name) override;
+    void SetVar(const char* name, int value) override;
+    bool SaveScriptData(SaveData* save) override;
+    const BYTE* LoadScriptData(const BYTE* block, size_t size) override;
+    bool SetData(ScriptVariableCopy* store, const BYTE* block, size_t size) override;
+    void SetVarRaw(const char* name, int32_t low, int32_t high) override;
+};

@@ -1,0 +1,118 @@
+#include "script/ScriptRunner.h"
+
+#include "engine/DataPath.h"
+#include "engine/Log.h"
+#include "script/ScriptData.h"
+#include "script/ScriptManager.h"
+#include "script/VariableStore.h"
+#include "script/pending/EngineLibrary.h"
+#include "script/pending/ShellFunctions.h"
+#include "script/pending/StorySceneFunctions.h"
+#include "shell/GameMode.h"
+#include "shell/Settings.h"
+
+ScriptManager* g_ScriptManager = nullptr;
+std::deque<int> g_ModeStack;
+std::deque<std::string> g_CancelLabels;
+
+bool StartScriptManager()
+{
+    if (g_ScriptManager != nullptr)
+        return true;
+    g_ScriptManager = new ScriptManager;
+    g_ScriptManager->Init();
+    g_ScriptManager->SetEventCallback(OnScriptEvent, nullptr);
+    g_ScriptManager->LoadScript(MakeDataPath(11, "_global"));
+    g_ScriptManager->CallFunction("reload", nullptr, 0, nullptr);
+    return true;
+}
+
+namespace {
+
+using StackOperation = bool (ScriptManager::*)(std::string path, std::string label);
+
+int RunAtLabel(const char* script, const char* label, StackOperation operation)
+{
+    StartScriptManager();
+    std::string path;
+    if (script != nullptr) {
+        path = script;
+    } else {
+        // Frames hold resolved paths, so the current script's name is
+        // resolved the same way.
+        const ScriptFrame* top = g_ScriptManager->TopFrame();
+        if (top == nullptr)
+            return 0;
+        path = MakeDataPath(11, top->name.c_str());
+    }
+    return (g_ScriptManager->*operation)(std::move(path), label != nullptr ? label : "") ? 1 : 0;
+}
+
+} // namespace
+
+int RunScriptAtLabel(const char* script, const char* label, int)
+{
+    return RunAtLabel(script, label, &ScriptManager::ChangeScript);
+}
+
+int RunMenuScriptAtLabel(const char* script, const char* label, int)
+{
+    return RunAtLabel(script, label, &ScriptManager::CallScript);
+}
+
+int OnScriptEvent(ScriptManager*, int event, int, void*)
+{
+    switch (event) {
+    case kScriptReturned:
+        return g_GameMode == MODE_ADV ? 1 : 0;
+    case kScriptFramePushed:
+        g_CancelLabels.emplace_back();
+        g_ModeStack.push_back(g_GameMode);
+        g_GameMode = MODE_ADV;
+        return 1;
+    case kScriptFrameDropped:
+        if (!g_ModeStack.empty()) {
+            g_GameMode = g_ModeStack.back();
+            g_ModeStack.pop_back();
+            if (!g_CancelLabels.empty())
+                g_CancelLabels.pop_back();
+        }
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+const BYTE* LoadScriptData(const BYTE* block, size_t size)
+{
+    size_t blockSize = 0;
+    if (!Script::SetData(&g_ScriptVars, block, size, &blockSize)) {
+        LogPrintf("%s:%s: error. Script::SetData", "script", "LoadScriptData");
+        return nullptr;
+    }
+    g_CancelLabels.clear();
+    g_ModeStack.clear();
+    g_ModeStack.push_back(MODE_NONE);
+    g_GameMode = MODE_ADV;
+    PlaySoundFile(MakeDataPath(13, "se001"), g_SoundVolume - 10000, nullptr, 128, 1.0f);
+    for (int flag : {0, 1, 2})
+        _SetSystemFlag(flag, true);
+    StopMusic();
+    SetVar("MusicNo", 0);
+    _SetSystemFlag(9, false);
+    return block + blockSize;
+}
+
+void ReleaseScript()
+{
+    delete g_ScriptManager;
+    g_ScriptManager = nullptr;
+    g_ScriptVars.Clear();
+}
+
+bool _InitVar(bool)
+{
+    StartScriptManager();
+    g_ScriptVars.Clear();
+    return LoadSystemData();
+}

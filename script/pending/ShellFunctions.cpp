@@ -1,0 +1,102 @@
+#include "script/pending/ShellFunctions.h"
+
+#include "shell/NotBuilt.h"
+
+bool LoadSystemData()
+{
+    LogNotImplemented("LoadSystemData");
+    return false;
+}
+void StopMusic() { LogNotImplemented("StopMusic"); }
+const char* _GetLoginParam(const char*)
+{
+    LogNotImplemented("_GetLoginParam");
+    return nullptr;
+}
+void ExitTitle() { LogNotImplemented("ExitTitle"); }
+void InitTitle() { LogNotImplemented("InitTitle"); }
+void _ExecTitle() { LogNotImplemented("_ExecTitle"); }
+void CaptureTitle() { LogNotImplemented("CaptureTitle"); }
+void InitMouse() { LogNotImplemented("InitMouse"); }
+void ActiveMouse() { LogNotImplemented("ActiveMouse"); }
+void BeginAddTitleItem() { LogNotImplemented("BeginAddTitleItem"); }
+void EndAddTitleItem() { LogNotImplemented("EndAddTitleItem"); }
+void _AddTitleItem(const char*, int, const char*) { LogNotImplemented("_AddTitleItem"); }
+void _CallVisual(int, const char*, const char*, const char*) { LogNotImplemented("_CallVisual"); }
+void _MeMenu(int, const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+             const char*)
+{
+    LogNotImplemented("_MeMenu");
+}
+void _MeCall(int, const char*) { LogNotImplemented("_MeCall"); }
+int GetSave99Flag(int)
+{
+    LogNotImplemented("GetSave99Flag");
+    return 0;
+}
+void SetSave99Flag(int, int) { LogNotImplemented("SetSave99Flag"); }
+bool CheckFlag(const char*)
+{
+    LogNotImplemented("CheckFlag");
+    return false;
+}
+void SetTitleMode(int) { LogNotImplemented("SetTitleMode"); }
+void SetTitlePageMax(int) { LogNotImplemented("SetTitlePageMax"); }
+void SetTitlePage(int) { LogNotImplemented("SetTitlePage"); }
+void BackTitlePage() { LogNotImplemented("BackTitlePage"); }
+void NextTitlePage() { LogNotImplemented("NextTitlePage"); }
+int GetTitleMode()
+{
+    LogNotImplemented("GetTitleMode");
+    return 0;
+}
+int GetTitlePage()
+{
+    LogNotImplemented("GetTitlePage");
+    return 0;
+}
+int BTL_GetRescueID()
+{
+    LogNotImplemented("BTL_GetRescueID");
+    return 0;
+}
+int BTL_RescueIDtoEnemyRace(int)
+{
+    LogNotImplemented("BTL_RescueIDtoEnemyRace");
+    return 0;
+}
+bool BTL_RequestRescue(int)
+{
+    LogNotImplemented("BTL_RequestRescue");
+    return false;
+}
+bool BTL_SucceedRescue(int)
+{
+    LogNotImplemented("BTL_SucceedRescue");
+    return false;
+}
+bool BTL_IsSucceedRescue()
+{
+    LogNotImplemented("BTL_IsSucceedRescue");
+    return false;
+}
+bool BTL_CollectRescue()
+{
+    LogNotImplemented("BTL_CollectRescue");
+    return false;
+}
+bool IsLogin()
+{
+    LogNotImplemented("IsLogin");
+    return false;
+}
+const char* RequestGameServer(const char*, const char*)
+{
+    LogNotImplemented("RequestGameServer");
+    return nullptr;
+}
+bool IsRequestError()
+{
+    LogNotImplemented("IsRequestError");
+    return false;
+}

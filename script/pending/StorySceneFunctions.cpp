@@ -1,0 +1,196 @@
+#include "script/pending/StorySceneFunctions.h"
+
+#include "shell/NotBuilt.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptRunner.h"
+
+// Story-scene commands
+void _setbgcolor(int, int, int) { LogNotImplemented("_setbgcolor"); }
+void _rename(const char*, const char*) { LogNotImplemented("_rename"); }
+void _priority(const char*, int) { LogNotImplemented("_priority"); }
+void _fadesound(const char*, int, double) { LogNotImplemented("_fadesound"); }
+void _volume(int, double) { LogNotImplemented("_volume"); }
+int _getregistry(const char*)
+{
+    LogNotImplemented("_getregistry");
+    return 0;
+}
+void _setregistry(const char*, int) { LogNotImplemented("_setregistry"); }
+void _fadevoice(int, double) { LogNotImplemented("_fadevoice"); }
+void _branch(int, const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+             const char*, const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+             const char*)
+{
+    LogNotImplemented("_branch");
+}
+void _curtain(bool, double) { LogNotImplemented("_curtain"); }
+bool _waitmovie()
+{
+    LogNotImplemented("_waitmovie");
+    return false;
+}
+void _stopmovie() { LogNotImplemented("_stopmovie"); }
+double _ClientWidth()
+{
+    LogNotImplemented("_ClientWidth");
+    return 0.0;
+}
+double _ClientHeight()
+{
+    LogNotImplemented("_ClientHeight");
+    return 0.0;
+}
+double _ClientWidthBase()
+{
+    LogNotImplemented("_ClientWidthBase");
+    return 0.0;
+}
+double _ClientHeightBase()
+{
+    LogNotImplemented("_ClientHeightBase");
+    return 0.0;
+}
+double _VisualWidth()
+{
+    LogNotImplemented("_VisualWidth");
+    return 0.0;
+}
+double _VisualHeight()
+{
+    LogNotImplemented("_VisualHeight");
+    return 0.0;
+}
+int _GetVersion()
+{
+    LogNotImplemented("_GetVersion");
+    return 0;
+}
+bool _IsExist(const char*)
+{
+    LogNotImplemented("_IsExist");
+    return false;
+}
+bool _IsEffectSkip()
+{
+    LogNotImplemented("_IsEffectSkip");
+    return false;
+}
+bool _IsHSceneSkip()
+{
+    LogNotImplemented("_IsHSceneSkip");
+    return false;
+}
+void _SetMemory(const char*) { LogNotImplemented("_SetMemory"); }
+void _QuitGame(bool) { LogNotImplemented("_QuitGame"); }
+void _FromStartScript() { LogNotImplemented("_FromStartScript"); }
+void _SaveMenu() { LogNotImplemented("_SaveMenu"); }
+void _LoadMenu() { LogNotImplemented("_LoadMenu"); }
+void _SaveGameFile(int) { LogNotImplemented("_SaveGameFile"); }
+void _LoadGameFile(int) { LogNotImplemented("_LoadGameFile"); }
+void _LoadGameData(int, bool) { LogNotImplemented("_LoadGameData"); }
+void _OpenConfig() { LogNotImplemented("_OpenConfig"); }
+void _ChangeScreen() { LogNotImplemented("_ChangeScreen"); }
+void _SetMenuPos(double, double) { LogNotImplemented("_SetMenuPos"); }
+void _SetCancelLabel(const char*) { LogNotImplemented("_SetCancelLabel"); }
+void _SceneRelease() { LogNotImplemented("_SceneRelease"); }
+void _SceneExec(bool) { LogNotImplemented("_SceneExec"); }
+void _SceneSetInfo(int, double, double, double, const char*) { LogNotImplemented("_SceneSetInfo"); }
+void _SceneSetArea(double, double, double) { LogNotImplemented("_SceneSetArea"); }
+void _SceneSetCamera(double, double, double, double) { LogNotImplemented("_SceneSetCamera"); }
+void _SceneSetFov(double) { LogNotImplemented("_SceneSetFov"); }
+bool _BeginStaffroll(const char*, bool)
+{
+    LogNotImplemented("_BeginStaffroll");
+    return false;
+}
+
+// Picture layers
+void CaptureLayer(const char*, const char*, int, float) { LogNotImplemented("CaptureLayer"); }
+void _effect(int, double, double, int, int, int, int, const char*, double, int) { LogNotImplemented("_effect"); }
+void _layer(const char*, const char*, int, int, int, int, int, double, double) { LogNotImplemented("_layer"); }
+void _sprite(const char*, const char*, double, double, const char*, bool) { LogNotImplemented("_sprite"); }
+void _clear(const char*) { LogNotImplemented("_clear"); }
+void _SetMindVoice(int, const char*, double, double) { LogNotImplemented("_SetMindVoice"); }
+
+// Speaker voices
+void LoadVoiceSettings() { LogNotImplemented("LoadVoiceSettings"); }
+int _random(int, int)
+{
+    LogNotImplemented("_random");
+    return 0;
+}
+void _stopvoice() { LogNotImplemented("_stopvoice"); }
+
+// Music, sound and save commands
+void _playmusic(int, int, int) { LogNotImplemented("_playmusic"); }
+void _stopmusic() { LogNotImplemented("_stopmusic"); }
+void _playsound(const char*, const char*, int, int) { LogNotImplemented("_playsound"); }
+void _save(const char*, const char*) { LogNotImplemented("_save"); }
+
+// Story-scene update and draw
+void AdvUpdate(double)
+{
+    LogNotImplemented("AdvUpdate");
+    if (g_ScriptManager != nullptr)
+        g_ScriptManager->RunScript();
+}
+void AdvDraw() { LogNotImplemented("AdvDraw"); }
+void ResetAdv() { LogNotImplemented("ResetAdv"); }
+bool RestartAdv()
+{
+    LogNotImplemented("RestartAdv");
+    return false;
+}
+
+// Message text and layout
+bool _text(const char*)
+{
+    LogNotImplemented("_text");
+    return false;
+}
+void _name(const char*) { LogNotImplemented("_name"); }
+void _page(int, double, bool) { LogNotImplemented("_page"); }
+void _face(const char*) { LogNotImplemented("_face"); }
+void _playvoice(const char*) { LogNotImplemented("_playvoice"); }
+void _Message(const char*, bool) { LogNotImplemented("_Message"); }
+
+// Standing pictures and faces
+void _stand(const char*, int, double, int) { LogNotImplemented("_stand"); }
+
+// Selections and links
+bool AdvWindowHook(HWND, UINT, WPARAM, LPARAM)
+{
+    LogNotImplemented("AdvWindowHook");
+    return true;
+}
+void _setlink(const char*, int, const char*, const char*, const char*, const char*, const char*)
+{
+    LogNotImplemented("_setlink");
+}
+void _startlink(bool, const char*) { LogNotImplemented("_startlink"); }
+void _select(int, bool, const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+             const char*, const char*, const char*, const char*, const char*, const char*, const char*, const char*,
+             const char*)
+{
+    LogNotImplemented("_select");
+}
+void _param(const char*, int, const char*) { LogNotImplemented("_param"); }
+void _SelectMindVoice() { LogNotImplemented("_SelectMindVoice"); }
+
+// Story-scene accessors and small commands
+void DumpState() { LogNotImplemented("DumpState"); }
+int _wait(const char*, double)
+{
+    LogNotImplemented("_wait");
+    return 0;
+}
+void _patch(const char*, const char*, int, int) { LogNotImplemented("_patch"); }
+void _capture(const char*, const char*, int, double, double) { LogNotImplemented("_capture"); }
+void _stopsound(const char*) { LogNotImplemented("_stopsound"); }
+bool _playmovie(const char*)
+{
+    LogNotImplemented("_playmovie");
+    return false;
+}
+void _SetSystemFlag(int, bool) { LogNotImplemented("_SetSystemFlag"); }
+void _RecordLog(const char*, const char*, const char*, const char*) { LogNotImplemented("_RecordLog"); }

@@ -1,0 +1,114 @@
+// Stand-ins for the story-scene parts that are not written yet: the engine
+// functions of their script functions, and what the shell and the script
+// runner call of them. Each logs "not implemented: NAME" once and gives a
+// neutral value (0, false, null), so that every script runs. The part that
+// is written removes its section.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+// Story-scene commands
+void _setbgcolor(int red, int green, int blue);
+void _rename(const char* layer, const char* newName);
+void _priority(const char* layer, int priority);
+void _fadesound(const char* name, int volume, double seconds);
+void _volume(int volume, double seconds);
+int _getregistry(const char* name);
+void _setregistry(const char* name, int value);
+void _fadevoice(int volume, double seconds);
+void _branch(int index, const char* label0, const char* label1, const char* label2, const char* label3,
+             const char* label4, const char* label5, const char* label6, const char* label7, const char* label8,
+             const char* label9, const char* label10, const char* label11, const char* label12, const char* label13,
+             const char* label14, const char* label15);
+void _curtain(bool close, double seconds);
+bool _waitmovie();
+void _stopmovie();
+double _ClientWidth();
+double _ClientHeight();
+double _ClientWidthBase();
+double _ClientHeightBase();
+double _VisualWidth();
+double _VisualHeight();
+int _GetVersion();
+bool _IsExist(const char* file);
+bool _IsEffectSkip();
+bool _IsHSceneSkip();
+void _SetMemory(const char* picture);
+void _QuitGame(bool destroy);
+void _FromStartScript();
+void _SaveMenu();
+void _LoadMenu();
+void _SaveGameFile(int slot);
+void _LoadGameFile(int slot);
+void _LoadGameData(int slot, bool flag);
+void _OpenConfig();
+void _ChangeScreen();
+void _SetMenuPos(double x, double y);
+void _SetCancelLabel(const char* label);
+void _SceneRelease();
+void _SceneExec(bool flag);
+void _SceneSetInfo(int type, double rate1, double rate2, double value, const char* texture);
+void _SceneSetArea(double halfSize, double top, double bottom);
+void _SceneSetCamera(double seconds, double yaw, double pitch, double roll);
+void _SceneSetFov(double degrees);
+bool _BeginStaffroll(const char* data, bool black);
+
+// Picture layers
+void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale);
+void _effect(int type, double a, double b, int c, int d, int e, int f, const char* text, double duration, int ease);
+void _layer(const char* file, const char* name, int a, int r, int g, int b, int priority, double p, double q);
+void _sprite(const char* file, const char* name, double x, double y, const char* animation, bool loop);
+void _clear(const char* layer);
+void _SetMindVoice(int number, const char* text, double x, double y);
+
+// Speaker voices
+void LoadVoiceSettings();
+int _random(int a, int b);
+void _stopvoice();
+
+// Music, sound and save commands
+void _playmusic(int number, int mode, int volume);
+void _stopmusic();
+void _playsound(const char* file, const char* name, int volume, int loop);
+void _save(const char* title, const char* label);
+
+// Story-scene update and draw
+// A frame in story mode only runs the script until the update is written.
+void AdvUpdate(double step);
+void AdvDraw();
+void ResetAdv();
+bool RestartAdv();
+
+// Message text and layout
+bool _text(const char* text);
+void _name(const char* name);
+void _page(int page, double waitSeconds, bool markRead);
+void _face(const char* face);
+void _playvoice(const char* voice);
+void _Message(const char* text, bool flag);
+
+// Standing pictures and faces
+void _stand(const char* name, int position, double fadeSeconds, int ease);
+
+// Selections and links
+// False when the story scene consumed the message.
+bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void _setlink(const char* sprite, int value, const char* animation0, const char* animation1, const char* animation2,
+              const char* animation3, const char* animation4);
+void _startlink(bool cancel, const char* sprite);
+void _select(int id, bool cancel, const char* item0, const char* item1, const char* item2, const char* item3,
+             const char* item4, const char* item5, const char* item6, const char* item7, const char* item8,
+             const char* item9, const char* item10, const char* item11, const char* item12, const char* item13,
+             const char* item14, const char* item15);
+void _param(const char* text, int value, const char* help);
+void _SelectMindVoice();
+
+// Story-scene accessors and small commands
+void DumpState();
+int _wait(const char* name, double seconds);
+void _patch(const char* picture, const char* layer, int x, int y);
+void _capture(const char* layer, const char* sprite, int priority, double scale, double interval);
+void _stopsound(const char* name);
+bool _playmovie(const char* file);
+void _SetSystemFlag(int flag, bool on);
+void _RecordLog(const char* line, const char* name, const char* voice, const char* face);
