@@ -1,14 +1,15 @@
 #include "script/ScriptRunner.h"
 
 #include "engine/DataPath.h"
+#include "engine/DirectSound.h"
 #include "engine/Log.h"
 #include "script/ScriptData.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
-#include "script/pending/EngineLibrary.h"
 #include "script/pending/ShellFunctions.h"
 #include "script/pending/StorySceneFunctions.h"
 #include "shell/GameMode.h"
+#include "shell/MusicPlayer.h"
 #include "shell/Settings.h"
 
 ScriptManager* g_ScriptManager = nullptr;

@@ -7,7 +7,6 @@ bool LoadSystemData()
     LogNotImplemented("LoadSystemData");
     return false;
 }
-void StopMusic() { LogNotImplemented("StopMusic"); }
 const char* _GetLoginParam(const char*)
 {
     LogNotImplemented("_GetLoginParam");

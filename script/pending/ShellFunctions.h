@@ -7,7 +7,6 @@
 
 // Reads save 100 and copies its system flags into the script variables.
 bool LoadSystemData();
-void StopMusic();
 
 const char* _GetLoginParam(const char* key);
 void ExitTitle();
