@@ -111,7 +111,7 @@ std::string ResolveGamePath(std::string_view gamePath)
     // of a double-byte character.
     const std::string rest = Cp932ToUtf8(gamePath.substr(rootLength));
     if (rootLength == 0 && !rest.empty() && rest[0] == '/')
-        path = "/";
+        path.assign(1, '/'); // not = "/": g++ 12 warns falsely (-Wrestrict)
 
     std::string exact = path;
     ForEachName(rest, [&](std::string_view name) { AppendName(exact, name); });

@@ -20,8 +20,9 @@ void HeadlessDevice::SetUp()
 
 void HeadlessDevice::TearDown()
 {
-    if (m_device != nullptr)
+    if (m_device != nullptr) {
         EXPECT_EQ(m_device->Release(), 0u) << "a test leaked a reference to the device";
+    }
     if (m_direct3d != nullptr)
         m_direct3d->Release();
 }
