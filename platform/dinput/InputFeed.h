@@ -1,0 +1,15 @@
+// The window's keyboard and mouse messages feed the DirectInput keyboard and
+// mouse: what GetDeviceState returns is the state these messages built.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+namespace platform {
+
+// Takes WM_KEYDOWN/UP and WM_SYSKEYDOWN/UP (scan code in lParam bits 16-23,
+// extended-key flag in bit 24), WM_MOUSEMOVE (client x, y in lParam),
+// WM_LBUTTON/RBUTTON/MBUTTON DOWN/UP and WM_MOUSEWHEEL (the signed delta in
+// the high word of wParam). Other messages are ignored. Any thread.
+void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+} // namespace platform
