@@ -1,6 +1,7 @@
 #include "shell/FrameHost.h"
 
 #include "engine/DSMovie9.h"
+#include "shell/InputDevices.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ public:
     bool CanDraw() override { return false; }
     HRESULT TestCooperativeLevel() override { return S_OK; }
     bool ResetDevice() override { return false; }
-    void PollInput(DWORD) override {}
+    void PollInput(DWORD devices) override { PollInputDevices(devices); }
     void AdvanceSpriteGroup(double) override {}
     void UpdatePlanes(double) override {}
     void UpdateGui(double) override {}

@@ -20,6 +20,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
+#include "shell/InputDevices.h"
 #include "shell/LaterParts.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -130,7 +131,7 @@ public:
         g_SystemMenuLocked = 1;
         ReleaseCursorPictures();
         LogNotBuilt("ShutdownGdiplus");
-        LogNotBuilt("DeleteDIApplication");
+        CloseInputDevices();
         LogNotBuilt("D3DApplication::Release");
         // The music worker uses the sound manager, so it goes first.
         DestroyMusicWindow();
@@ -216,7 +217,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     g_ScreenRect = layout.rect;
 
     LogPrintf("\r\n[DirectInput]");
-    LogNotBuilt("CreateDIApplication");
+    OpenInputDevices(instance, g_MainWindow);
     LogNotBuilt("InitGdiplus");
     LogNotBuilt("LoadGuiFrameImages");
 

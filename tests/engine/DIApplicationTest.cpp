@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -21,7 +22,8 @@ LPARAM KeyLParam(BYTE scanCode, bool extended = false)
     return static_cast<LPARAM>(1 | scanCode << 16 | (extended ? 1 << 24 : 0));
 }
 
-LPARAM Point(int x, int y) { return static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF)); }
+// As Windows packs it: two 16-bit halves, zero-extended.
+LPARAM Point(int x, int y) { return static_cast<LPARAM>(static_cast<uint32_t>((y & 0xFFFF) << 16 | (x & 0xFFFF))); }
 
 bool Held(BYTE value) { return (value & 0x80) != 0; }
 bool Pressed(BYTE current, BYTE previous) { return Held(current) && !Held(previous); }
