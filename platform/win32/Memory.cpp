@@ -17,3 +17,8 @@ HLOCAL LocalFree(HLOCAL memory)
     std::free(memory);
     return nullptr;
 }
+
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes) { return LocalAlloc(flags, bytes); }
+LPVOID GlobalLock(HGLOBAL memory) { return memory; }
+BOOL GlobalUnlock(HGLOBAL) { return TRUE; }
+HGLOBAL GlobalFree(HGLOBAL memory) { return LocalFree(memory); }

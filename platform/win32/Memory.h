@@ -16,3 +16,12 @@ HLOCAL LocalAlloc(UINT flags, size_t bytes);
 
 // Null on success, like its namesake; freeing null does nothing.
 HLOCAL LocalFree(HLOCAL memory);
+
+// Global memory is local memory here: a fixed block whose lock is its address.
+using HGLOBAL = void*;
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+LPVOID GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
+HGLOBAL GlobalFree(HGLOBAL memory);

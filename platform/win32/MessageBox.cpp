@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/os/TextEncoding.h"
+#include "platform/win32/Messages.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     if (DecliningButton(type) == 0)
         return 0;
-    return g_handler.load()(owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type);
+    // Boxes are only ever shown by the main thread; a worker waits for it.
+    return static_cast<int>(platform::CallOnMainThread([&]() -> LRESULT {
+        return g_handler.load()(owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type);
+    }));
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)

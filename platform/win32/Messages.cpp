@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/win32/Clock.h"
+#include "platform/win32/ScreenBackend.h"
 #include "platform/win32/Strings.h"
 #include "platform/win32/Sync.h"
 
@@ -34,6 +36,7 @@ struct SentCall {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    std::function<LRESULT()> function; // set instead of a window message
     LRESULT result = 0;
     bool done = false;
     std::condition_variable finished;
@@ -135,6 +138,18 @@ void RetireQueue(const std::shared_ptr<Queue>& queue)
     queue->sent.clear();
 }
 
+// A queue may exist before its thread first asks for it: calls handed to the
+// main thread wait there.
+std::shared_ptr<Queue> QueueOfLocked(State& state, DWORD threadId)
+{
+    std::shared_ptr<Queue>& queue = state.queues[threadId];
+    if (!queue) {
+        queue = std::make_shared<Queue>();
+        queue->threadId = threadId;
+    }
+    return queue;
+}
+
 struct ThreadQueue {
     std::shared_ptr<Queue> queue;
     ~ThreadQueue()
@@ -149,12 +164,9 @@ thread_local ThreadQueue t_queue;
 const std::shared_ptr<Queue>& CurrentQueue()
 {
     if (!t_queue.queue) {
-        auto queue = std::make_shared<Queue>();
-        queue->threadId = GetCurrentThreadId();
         State& state = Global();
         std::lock_guard lock(state.mutex);
-        state.queues[queue->threadId] = queue;
-        t_queue.queue = std::move(queue);
+        t_queue.queue = QueueOfLocked(state, GetCurrentThreadId());
     }
     return t_queue.queue;
 }
@@ -317,6 +329,17 @@ LRESULT CallProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     return procedure(handle, message, wParam, lParam);
 }
 
+// Hands the call to the queue's thread and waits until it ran (or the
+// thread ended).
+LRESULT WaitForSentCall(std::unique_lock<std::mutex>& lock, Queue& queue, const std::shared_ptr<SentCall>& call)
+{
+    queue.sent.push_back(call);
+    queue.newKinds |= QS_SENDMESSAGE;
+    queue.changed.notify_all();
+    call->finished.wait(lock, [&] { return call->done; });
+    return call->result;
+}
+
 void DeliverSentCalls(Queue& queue)
 {
     State& state = Global();
@@ -325,7 +348,8 @@ void DeliverSentCalls(Queue& queue)
         std::shared_ptr<SentCall> call = queue.sent.front();
         queue.sent.pop_front();
         lock.unlock();
-        LRESULT result = CallProcedure(call->window, call->message, call->wParam, call->lParam);
+        LRESULT result = call->function ? call->function()
+                                        : CallProcedure(call->window, call->message, call->wParam, call->lParam);
         lock.lock();
         call->result = result;
         call->done = true;
@@ -344,6 +368,17 @@ BOOL ChangeWindow(HWND handle, Change change)
     if (window == nullptr)
         return FALSE;
     change(*window);
+    return TRUE;
+}
+
+// A change the screen must show; the backend is told with no lock held.
+template <typename Change>
+BOOL ChangeShownWindow(HWND handle, Change change)
+{
+    if (!ChangeWindow(handle, change))
+        return FALSE;
+    if (platform::ScreenBackend* backend = platform::GetScreenBackend())
+        backend->WindowChanged(handle);
     return TRUE;
 }
 
@@ -446,6 +481,8 @@ BOOL DestroyWindow(HWND handle)
     for (HWND other : owned)
         DestroyWindow(other);
     CallProcedure(handle, WM_DESTROY, 0, 0);
+    if (platform::ScreenBackend* backend = platform::GetScreenBackend())
+        backend->WindowDestroyed(handle);
     std::lock_guard lock(state.mutex);
     auto window = state.windows.find(handle);
     if (window != state.windows.end())
@@ -512,13 +549,16 @@ LONG_PTR SetWindowLongPtrA(HWND handle, int index, LONG_PTR value)
             break;
         }
     });
+    platform::ScreenBackend* backend = platform::GetScreenBackend();
+    if (backend != nullptr && (index == GWL_STYLE || index == GWL_EXSTYLE))
+        backend->WindowChanged(handle);
     return previous;
 }
 
 BOOL ShowWindow(HWND handle, int command)
 {
     bool wasVisible = false;
-    ChangeWindow(handle, [&](Window& window) {
+    ChangeShownWindow(handle, [&](Window& window) {
         DWORD& style = window.style;
         wasVisible = (style & WS_VISIBLE) != 0;
         switch (command) {
@@ -587,7 +627,7 @@ BOOL GetWindowRect(HWND handle, RECT* rect)
 
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    return ChangeWindow(handle, [&](Window& window) {
+    return ChangeShownWindow(handle, [&](Window& window) {
         RECT& rect = window.rect;
         if ((flags & SWP_NOSIZE) == 0) {
             rect.right = rect.left + width;
@@ -611,7 +651,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL)
 
 BOOL SetWindowTextA(HWND handle, LPCSTR text)
 {
-    return ChangeWindow(handle, [&](Window& window) { window.title = text != nullptr ? text : ""; });
+    return ChangeShownWindow(handle, [&](Window& window) { window.title = text != nullptr ? text : ""; });
 }
 
 int GetWindowTextA(HWND handle, LPSTR text, int size)
@@ -689,12 +729,7 @@ LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     call->message = message;
     call->wParam = wParam;
     call->lParam = lParam;
-    Queue& queue = *window->queue;
-    queue.sent.push_back(call);
-    queue.newKinds |= QS_SENDMESSAGE;
-    queue.changed.notify_all();
-    call->finished.wait(lock, [&] { return call->done; });
-    return call->result;
+    return WaitForSentCall(lock, *window->queue, call);
 }
 
 // ---- Receiving ----
@@ -837,3 +872,29 @@ BOOL KillTimer(HWND window, UINT_PTR id)
 }
 
 void SetMessagePumpHook(void (*hook)(bool mayBlock)) { g_pumpHook = hook; }
+
+namespace platform {
+
+LRESULT CallOnMainThread(const std::function<LRESULT()>& function)
+{
+    if (IsMainThread())
+        return function();
+    auto call = std::make_shared<SentCall>();
+    call->function = function;
+    State& state = Global();
+    std::unique_lock lock(state.mutex);
+    std::shared_ptr<Queue> queue = QueueOfLocked(state, static_cast<DWORD>(getpid()));
+    return WaitForSentCall(lock, *queue, call);
+}
+
+void NoteWindowRect(HWND handle, const RECT& rect)
+{
+    ChangeWindow(handle, [&](Window& window) { window.rect = rect; });
+}
+
+void NoteWindowMinimized(HWND handle, bool minimized)
+{
+    ChangeWindow(handle, [&](Window& window) { SetFlag(window.style, WS_MINIMIZE, minimized); });
+}
+
+} // namespace platform

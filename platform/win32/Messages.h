@@ -6,6 +6,8 @@
 // that created it, and its procedure only ever runs on that thread.
 #pragma once
 
+#include <functional>
+
 #include "platform/win32/Types.h"
 
 struct HBRUSH__;
@@ -275,3 +277,12 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 // only briefly, since posts from other threads and timers are seen after it
 // returns. Null removes the hook.
 void SetMessagePumpHook(void (*hook)(bool mayBlock));
+
+namespace platform {
+
+// Runs the function on the main thread and answers its result: at once on
+// the main thread, otherwise at the main thread's next PeekMessageA,
+// GetMessageA or WaitMessage, the caller waiting until then.
+LRESULT CallOnMainThread(const std::function<LRESULT()>& function);
+
+} // namespace platform

@@ -1,9 +1,14 @@
 #include "platform/win32/SystemParameters.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr UINT kDefaultKeyboardDelay = 1;
 constexpr UINT kDefaultKeyboardSpeed = 31;
+
+std::atomic<int> g_screenWidth{1920};
+std::atomic<int> g_screenHeight{1080};
 
 } // namespace
 
@@ -18,4 +23,21 @@ BOOL SystemParametersInfoA(UINT action, UINT, LPVOID value, UINT)
     }
 }
 
-int GetSystemMetrics(int) { return 0; }
+int GetSystemMetrics(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN: return g_screenWidth;
+    case SM_CYSCREEN: return g_screenHeight;
+    default: return 0;
+    }
+}
+
+namespace platform {
+
+void SetScreenMetrics(int width, int height)
+{
+    g_screenWidth = width;
+    g_screenHeight = height;
+}
+
+} // namespace platform

@@ -11,8 +11,17 @@ constexpr UINT SPI_GETKEYBOARDDELAY = 0x0016; // 0 (250 ms) .. 3 (1 s)
 // delay 1, speed 31.
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID value, UINT winIni);
 
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
 constexpr int SM_SWAPBUTTON = 23;
 
 // SM_SWAPBUTTON is 0: the desktop already delivers the primary button as the
-// left one. Other metrics answer 0.
+// left one. SM_CXSCREEN and SM_CYSCREEN give the primary screen's size (1920
+// x 1080 until a screen backend tells). Other metrics answer 0.
 int GetSystemMetrics(int index);
+
+namespace platform {
+
+void SetScreenMetrics(int width, int height);
+
+} // namespace platform

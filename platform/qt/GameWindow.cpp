@@ -1,0 +1,95 @@
+#include "platform/qt/GameWindow.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+#include "platform/os/TextEncoding.h"
+#include "platform/qt/GameView.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/ScreenBackend.h"
+
+namespace platform::qt {
+
+GameWindow::GameWindow(HWND window)
+    : m_window(window), m_view(new GameView(window)), m_container(QWidget::createWindowContainer(m_view, this)),
+      m_menuBar(*menuBar(), window)
+{
+    m_container->setFocusPolicy(Qt::StrongFocus);
+    setCentralWidget(m_container);
+    m_menuBar.Update();
+}
+
+void GameWindow::Sync()
+{
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(m_window, GWL_STYLE));
+    RECT rect{};
+    GetWindowRect(m_window, &rect);
+    char title[256];
+    GetWindowTextA(m_window, title, sizeof title);
+
+    m_syncing = true;
+    setWindowTitle(QString::fromStdString(Cp932ToUtf8(title)));
+    const bool fullScreen = (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
+    if ((style & WS_VISIBLE) == 0) {
+        hide();
+    } else if ((style & WS_MINIMIZE) != 0) {
+        showMinimized();
+    } else if (fullScreen) {
+        m_container->setMinimumSize(0, 0);
+        m_container->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (!isFullScreen())
+            showFullScreen();
+    } else {
+        if (isFullScreen() || isMinimized())
+            showNormal();
+        // The rectangle is the client area: the view lands on it exactly.
+        m_container->setFixedSize(rect.right - rect.left, rect.bottom - rect.top);
+        adjustSize();
+        const QPoint clientOffset = isVisible() ? m_container->mapToGlobal(QPoint(0, 0)) - frameGeometry().topLeft()
+                                                : m_container->mapTo(this, QPoint(0, 0));
+        move(QPoint(rect.left, rect.top) - clientOffset);
+        show();
+    }
+    m_syncing = false;
+    if ((style & WS_VISIBLE) != 0) {
+        activateWindow();
+        m_container->setFocus();
+    }
+}
+
+void GameWindow::closeEvent(QCloseEvent* event)
+{
+    // The window procedure decides; DefWindowProc destroys the window.
+    event->ignore();
+    PostMessageA(m_window, WM_CLOSE, 0, 0);
+}
+
+void GameWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    ReportClientRect();
+}
+
+void GameWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    ReportClientRect();
+}
+
+void GameWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !m_syncing)
+        NoteWindowMinimized(m_window, isMinimized());
+}
+
+void GameWindow::ReportClientRect()
+{
+    if (m_syncing || !isVisible())
+        return;
+    const QPoint origin = m_container->mapToGlobal(QPoint(0, 0));
+    NoteWindowRect(m_window, RECT{origin.x(), origin.y(), origin.x() + m_container->width(),
+                                  origin.y() + m_container->height()});
+}
+
+} // namespace platform::qt

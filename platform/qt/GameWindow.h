@@ -1,0 +1,41 @@
+// The top-level window on the screen for one of our windows: a QMainWindow
+// with the window's menu bar and the game view as its central widget. The
+// in-memory window is the truth; this follows it and reports what the user
+// did (moved it, minimised it, asked to close it).
+#pragma once
+
+#include <QMainWindow>
+
+#include "platform/qt/MenuBarMirror.h"
+#include "platform/win32/Types.h"
+
+namespace platform::qt {
+
+class GameView;
+
+class GameWindow final : public QMainWindow {
+public:
+    explicit GameWindow(HWND window);
+
+    // Shows the window's style, visibility, title and rectangle.
+    void Sync();
+    void UpdateMenuBar() { m_menuBar.Update(); }
+    GameView& View() { return *m_view; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void ReportClientRect();
+
+    HWND m_window;
+    GameView* m_view; // owned by its container
+    QWidget* m_container;
+    MenuBarMirror m_menuBar;
+    bool m_syncing = false;
+};
+
+} // namespace platform::qt

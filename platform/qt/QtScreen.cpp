@@ -1,0 +1,158 @@
+#include "platform/qt/QtScreen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QScreen>
+#include <QUrl>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "platform/d3d9/D3D9Platform.h"
+#include "platform/os/PathResolver.h"
+#include "platform/os/TextEncoding.h"
+#include "platform/qt/GameView.h"
+#include "platform/qt/GameWindow.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/WindowInput.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/ScreenBackend.h"
+#include "platform/win32/SystemParameters.h"
+
+namespace platform {
+namespace {
+
+bool IsTopLevel(HWND window)
+{
+    return (static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)) & WS_CHILD) == 0;
+}
+
+class QtScreenBackend final : public ScreenBackend {
+public:
+    ~QtScreenBackend() override { m_windows.clear(); }
+
+    void WindowChanged(HWND window) override
+    {
+        auto found = m_windows.find(window);
+        if (found == m_windows.end()) {
+            // A window gets a screen of its own once it is first shown.
+            const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
+            if ((style & WS_VISIBLE) == 0 || !IsTopLevel(window))
+                return;
+            found = m_windows.emplace(window, std::make_unique<qt::GameWindow>(window)).first;
+            found->second->View().setCursor(m_pointerVisible ? Qt::ArrowCursor : Qt::BlankCursor);
+        }
+        found->second->Sync();
+    }
+
+    void WindowDestroyed(HWND window) override { m_windows.erase(window); }
+
+    void MenuBarChanged(HWND window) override
+    {
+        if (qt::GameWindow* shown = Find(window))
+            shown->UpdateMenuBar();
+    }
+
+    void SetPointerVisible(bool visible) override
+    {
+        m_pointerVisible = visible;
+        for (auto& [window, shown] : m_windows)
+            shown->View().setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
+    }
+
+    POINT PointerPosition() override
+    {
+        const QPoint position = QCursor::pos();
+        return POINT{position.x(), position.y()};
+    }
+
+    void MovePointer(POINT position) override { QCursor::setPos(position.x, position.y); }
+
+    void SetClipboardText(const std::string& cp932Text) override
+    {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(Cp932ToUtf8(cp932Text)));
+    }
+
+    bool OpenOnDesktop(const std::string& cp932Target) override
+    {
+        const QString target = QString::fromStdString(Cp932ToUtf8(cp932Target));
+        QUrl url(target, QUrl::TolerantMode);
+        if (url.scheme().isEmpty() || url.scheme().size() == 1) // a path, maybe with a drive letter
+            url = QUrl::fromLocalFile(QString::fromStdString(ResolveGamePath(cp932Target)));
+        return QDesktopServices::openUrl(url);
+    }
+
+    // Every top-level window hears that the application (de)activated.
+    void ApplicationActivated(bool active)
+    {
+        for (auto& [window, shown] : m_windows)
+            qt::PostApplicationActivation(window, active);
+    }
+
+    qt::GameWindow* Find(HWND window)
+    {
+        auto found = m_windows.find(window);
+        return found != m_windows.end() ? found->second.get() : nullptr;
+    }
+
+private:
+    std::map<HWND, std::unique_ptr<qt::GameWindow>> m_windows;
+    bool m_pointerVisible = true;
+};
+
+std::unique_ptr<QApplication> g_application;
+std::unique_ptr<QtScreenBackend> g_backend;
+int g_argc = 1;
+char g_programName[] = "tamaro";
+char* g_argv[] = {g_programName, nullptr};
+
+void PumpQtEvents(bool) { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+qt::GameWindow* FindShownWindow(HWND owner) { return g_backend ? g_backend->Find(owner) : nullptr; }
+
+} // namespace
+
+bool StartScreen(int, char**)
+{
+    if (g_application)
+        return true;
+    g_application = std::make_unique<QApplication>(g_argc, g_argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        std::fprintf(stderr, "tamaro: no screen to show the game on\n");
+        g_application.reset();
+        return false;
+    }
+    const QSize size = screen->size();
+    SetScreenMetrics(size.width(), size.height());
+    d3d9::SetDesktopDisplayMode(static_cast<UINT>(size.width()), static_cast<UINT>(size.height()),
+                                static_cast<UINT>(screen->refreshRate() + 0.5));
+    g_backend = std::make_unique<QtScreenBackend>();
+    SetScreenBackend(g_backend.get());
+    qt::SetMessageBoxParentFinder(FindShownWindow);
+    SetMessageBoxHandler(qt::ShowQtMessageBox);
+    SetMessagePumpHook(PumpQtEvents);
+    QObject::connect(g_application.get(), &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (g_backend)
+            g_backend->ApplicationActivated(state == Qt::ApplicationActive);
+    });
+    return true;
+}
+
+void StopScreen()
+{
+    if (!g_application)
+        return;
+    SetMessagePumpHook(nullptr);
+    SetMessageBoxHandler(nullptr);
+    qt::SetMessageBoxParentFinder(nullptr);
+    SetScreenBackend(nullptr);
+    g_backend.reset();
+    g_application.reset();
+}
+
+} // namespace platform

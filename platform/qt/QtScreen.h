@@ -1,0 +1,14 @@
+// The desktop screen on Qt 6: one QApplication, a top-level Qt window for
+// each of our top-level windows once it is shown, message boxes as
+// QMessageBox, the pointer, the clipboard and the desktop's URL handlers.
+// Qt's events reach the game through the message queue's pump hook.
+#pragma once
+
+namespace platform {
+
+// False (with a line on standard error) when no display can be opened.
+bool StartScreen(int argc, char** argv);
+// Closes every Qt window and the QApplication; safe without a start.
+void StopScreen();
+
+} // namespace platform

@@ -1,0 +1,147 @@
+#include "platform/qt/WindowInput.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <string>
+
+#include "platform/dinput/InputFeed.h"
+#include "platform/os/TextEncoding.h"
+#include "platform/qt/KeyMapping.h"
+#include "platform/win32/Keyboard.h"
+#include "platform/win32/Messages.h"
+
+namespace platform::qt {
+namespace {
+
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// Input messages go to the game and, at the same moment, to DirectInput.
+void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PostMessageA(window, message, wParam, lParam);
+    FeedInputMessage(message, wParam, lParam);
+}
+
+LPARAM PackPoint(int x, int y)
+{
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(static_cast<int16_t>(x)), static_cast<WORD>(static_cast<int16_t>(y))));
+}
+
+WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WPARAM flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+// The down message of the button; up is one more, double click two more.
+UINT ButtonDownMessage(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return WM_LBUTTONDOWN;
+    case Qt::RightButton: return WM_RBUTTONDOWN;
+    case Qt::MiddleButton: return WM_MBUTTONDOWN;
+    default: return 0;
+    }
+}
+
+void PostCharacters(HWND window, const QString& text)
+{
+    const std::string bytes = Utf8ToCp932(text.toStdString());
+    for (unsigned char byte : bytes)
+        PostMessageA(window, WM_CHAR, byte, 1);
+}
+
+} // namespace
+
+void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed)
+{
+    const WindowsKey key = MapKey(event.key(), event.nativeScanCode(), (event.modifiers() & Qt::KeypadModifier) != 0);
+    if (key.virtualKey != 0) {
+        SetKeyHeld(key.virtualKey, pressed);
+        const bool altHeld = (GetKeyState(VK_MENU) & 0x8000) != 0;
+        const bool system = altHeld || key.virtualKey == VK_F1 + 9 || MessageVirtualKey(key.virtualKey) == VK_MENU;
+        DWORD lParam = 1 | (static_cast<DWORD>(key.scanCode) << 16);
+        if (key.extended)
+            lParam |= 1u << 24;
+        if (altHeld)
+            lParam |= 1u << 29;
+        if (!pressed || event.isAutoRepeat())
+            lParam |= 1u << 30; // the key was down before
+        if (!pressed)
+            lParam |= 1u << 31;
+        const UINT message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
+        PostInput(window, message, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)), static_cast<LPARAM>(lParam));
+    }
+    if (pressed && !event.text().isEmpty())
+        PostCharacters(window, event.text());
+}
+
+void PostMouseMove(HWND window, const QMouseEvent& event)
+{
+    const QPoint position = event.position().toPoint();
+    PostInput(window, WM_MOUSEMOVE, MouseKeyFlags(event.buttons(), event.modifiers()),
+              PackPoint(position.x(), position.y()));
+}
+
+void PostMouseButton(HWND window, const QMouseEvent& event, bool pressed, bool doubleClick)
+{
+    const UINT down = ButtonDownMessage(event.button());
+    if (down == 0)
+        return;
+    const QPoint position = event.position().toPoint();
+    const WPARAM flags = MouseKeyFlags(event.buttons(), event.modifiers());
+    const LPARAM point = PackPoint(position.x(), position.y());
+    const UINT message = !pressed ? down + 1 : doubleClick ? down + 2 : down;
+    PostMessageA(window, message, flags, point);
+    // DirectInput sees the second press of a double click as a press.
+    FeedInputMessage(pressed ? down : down + 1, flags, point);
+}
+
+void PostMouseWheel(HWND window, const QWheelEvent& event)
+{
+    const int delta = event.angleDelta().y(); // eighths of a degree: 120 a notch
+    if (delta == 0)
+        return;
+    const QPoint global = event.globalPosition().toPoint();
+    const WPARAM wParam = MAKELONG(static_cast<WORD>(MouseKeyFlags(event.buttons(), event.modifiers())),
+                                   static_cast<WORD>(static_cast<int16_t>(delta)));
+    PostInput(window, WM_MOUSEWHEEL, wParam, PackPoint(global.x(), global.y()));
+}
+
+void PostActivation(HWND window, bool active, bool byClick)
+{
+    const WPARAM state = !active ? WA_INACTIVE : byClick ? WA_CLICKACTIVE : WA_ACTIVE;
+    PostMessageA(window, WM_ACTIVATE, state, 0);
+    if (!active) {
+        ReleaseAllKeys();
+        PostInput(window, WM_KILLFOCUS, 0, 0);
+    }
+}
+
+void PostApplicationActivation(HWND window, bool active)
+{
+    if (!active)
+        ReleaseAllKeys();
+    PostInput(window, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
+} // namespace platform::qt
