@@ -47,6 +47,8 @@ int D3DFont::CharacterAdvance(const TextToken& token) const
 
 SIZE D3DFont::GetTextExtent(const char* text)
 {
+    if (m_glyphRects == nullptr)
+        return SIZE{0, 0};
     const int lineHeight = m_glyphRects[0].bottom - m_glyphRects[0].top;
     SIZE extent{0, lineHeight};
     TextMarkupReader reader(text, m_defaultColor, false);

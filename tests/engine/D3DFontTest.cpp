@@ -9,6 +9,7 @@
 #include "platform/d3d9/SurfaceCapture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/HeadlessApplication.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -222,8 +223,9 @@ TEST_F(D3DFontTest, WithoutAnAtlasSingleBytesGoThroughTheCells)
     EXPECT_NE(Brightest(Capture(), 0, 10), 0u);
 }
 
-TEST_F(D3DFontTest, FailuresLeaveNoFontBehind)
+TEST_F(D3DFontTest, FailuresAreLoggedAndLeaveNoFontBehind)
 {
+    LogCapture log;
     LOGFONTA font = GothicFont(20);
     D3DFont* d3dFont = reinterpret_cast<D3DFont*>(1);
     // Cells taller than the cell texture.
@@ -231,6 +233,11 @@ TEST_F(D3DFontTest, FailuresLeaveNoFontBehind)
     EXPECT_EQ(d3dFont, nullptr);
     font.lfHeight = 100000;
     EXPECT_TRUE(FAILED(D3D_CreateFont(&d3dFont, &font, 256, 0)));
+    EXPECT_TRUE(log.Contains("D3DFont::Create: Font Family Not Found")) << log.Text();
+    ShutdownGdiplus();
+    font.lfHeight = 20;
+    EXPECT_TRUE(FAILED(D3D_CreateFont(&d3dFont, &font, 256, 0)));
+    EXPECT_TRUE(log.Contains("D3DFont::Create: Gdiplus Not Initialized")) << log.Text();
     EXPECT_EQ(GetFontCount(), 0);
 }
 
