@@ -143,7 +143,7 @@ HRESULT D3DFont::Create(const LOGFONTA* font, int cellTextureSize, DWORD flags)
         Gdiplus::Bitmap atlas(atlasSize, atlasSize, Gdiplus::PixelFormat16bppRGB555);
         Gdiplus::Graphics graphics(&atlas);
         graphics.SetTextRenderingHint(hint);
-        const Gdiplus::SolidBrush white(Gdiplus::Color(Gdiplus::Color::White));
+        const Gdiplus::SolidBrush white{Gdiplus::Color(Gdiplus::Color::White)};
         for (int i = 0; i < kGlyphCount; ++i) {
             const WCHAR c[2] = {static_cast<WCHAR>(' ' + i), 0};
             const Gdiplus::PointF at{m_glyphRects[i].left - offsets[i].X, m_glyphRects[i].top - offsets[i].Y};

@@ -171,7 +171,7 @@ const FontCell* D3DFont::FindOrRenderCell(DWORD code, bool doubleByte, HRESULT* 
     Gdiplus::Bitmap bitmap(m_cellWidth, m_cellHeight, Gdiplus::PixelFormat16bppRGB555);
     Gdiplus::Graphics graphics(&bitmap);
     graphics.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(m_renderingHint));
-    const Gdiplus::SolidBrush white(Gdiplus::Color(Gdiplus::Color::White));
+    const Gdiplus::SolidBrush white{Gdiplus::Color(Gdiplus::Color::White)};
     const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoFontFallback);
     if (graphics.DrawString(wide, wide[1] != 0 ? 2 : 1, m_gdiplusFont, {}, &format, &white) != Gdiplus::Ok) {
         *result = E_FAIL;
