@@ -4,7 +4,7 @@
 
 #include "engine/D3DApplication.h"
 #include "engine/D3DFont.h"
-#include "engine/FontTextures.h"
+#include "engine/D3DTexture.h"
 #include "engine/Gdiplus.h"
 #include "engine/GlyphPixels.h"
 #include "engine/Lock.h"
@@ -128,7 +128,7 @@ HRESULT D3DFont::DrawGlyph(D3DTexture* texture, const RECT& source, int x, int y
         from.bottom -= to.bottom - clip.bottom;
         to.bottom = clip.bottom;
     }
-    return DrawFontGlyph(texture, to, from, color);
+    return texture->StretchDraw(&to, &from, color);
 }
 
 const FontCell* D3DFont::FindOrRenderCell(DWORD code, bool doubleByte, HRESULT* result)
@@ -153,7 +153,7 @@ const FontCell* D3DFont::FindOrRenderCell(DWORD code, bool doubleByte, HRESULT* 
         *result = E_FAIL;
         return nullptr;
     }
-    const int perRow = GetFontTextureSize(m_cellTexture) / m_cellWidth;
+    const int perRow = m_cellTexture->m_width / m_cellWidth;
     FontCell& cell = m_cells[chosen];
     const LONG left = (chosen % perRow) * m_cellWidth;
     const LONG top = (chosen / perRow) * m_cellHeight;
@@ -177,7 +177,7 @@ const FontCell* D3DFont::FindOrRenderCell(DWORD code, bool doubleByte, HRESULT* 
         *result = E_FAIL;
         return nullptr;
     }
-    *result = WriteGlyphTexels(GetFontTextureInterface(m_cellTexture), cell.rect, bitmap);
+    *result = WriteGlyphTexels(m_cellTexture->m_texture, cell.rect, bitmap);
     if (FAILED(*result))
         return nullptr;
     cell.age = kFreshCellAge;
