@@ -44,6 +44,12 @@ void ScriptEngineServices::CaptureLayer(const char* layerName, const char* sprit
 }
 
 void ScriptEngineServices::DumpState() { ::DumpState(); }
+void ScriptEngineServices::ToggleSkipMode() { ::ToggleSkipMode(); }
+void ScriptEngineServices::ToggleAutoMode() { ::ToggleAutoMode(); }
+void ScriptEngineServices::OpenBacklog() { ::OpenBacklog(); }
+bool ScriptEngineServices::CanToggleSkipMode() { return ::CanToggleSkipMode(); }
+bool ScriptEngineServices::CanToggleAutoMode() { return ::CanToggleAutoMode(); }
+bool ScriptEngineServices::CanOpenBacklog() { return ::CanOpenBacklog(); }
 int ScriptEngineServices::GetVar(const char* name) { return ::GetVar(name); }
 void ScriptEngineServices::SetVar(const char* name, int value) { ::SetVar(name, value); }
 bool ScriptEngineServices::SaveScriptData(SaveData* save) { return ::SaveScriptData(save); }

@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "platform/win32/Sync.h"
+#include "shell/DisplayMode.h"
 #include "shell/FrameHost.h"
 #include "shell/GameMode.h"
 #include "shell/LaterParts.h"

@@ -2,6 +2,8 @@
 
 #include "engine/Pack.h"
 #include "engine/Registry.h"
+#include "platform/win32/Messages.h"
+#include "shell/MainWindow.h"
 #include "shell/NotBuilt.h"
 #include "shell/Settings.h"
 
@@ -25,7 +27,36 @@ void ReleaseCursorPictures() { LogNotBuilt("ReleaseCursorPictures"); }
 bool IsBlackDisguiseUp() { return false; }
 bool BlackDisguiseAllowsPresent() { return true; }
 
-void SetDialogMode(bool) {}
+bool DisguiseFilterMessage(HWND, UINT, WPARAM, LPARAM) { return false; }
+int DisguiseCloseAnswer() { return 2; }
+int DisguiseShowCommand(int command) { return command; }
+void ToggleDisguise() { LogNotBuilt("ToggleDisguise"); }
+
+int DispatchSystemMenuMessage(HWND, UINT, WPARAM, LPARAM) { return 1; }
+bool IsTitleOrQuitConfirmOpen() { return false; }
+bool IsQuitConfirmOpen() { return false; }
+// Until the confirmation menus exist, the player's choice to quit stands.
+void OpenReturnToTitleConfirm() { LogNotBuilt("OpenReturnToTitleConfirm"); }
+void OpenQuitConfirm()
+{
+    LogNotBuilt("OpenQuitConfirm");
+    PostMessageA(g_MainWindow, 0x40A, 0, 0);
+}
+bool CanOpenSystemMenu() { return false; }
+bool ToggleSystemMainMenu()
+{
+    LogNotBuilt("ToggleSystemMainMenu");
+    return false;
+}
+void HandleSystemMenuCommand(UINT) { LogNotBuilt("HandleSystemMenuCommand"); }
+
+int TitleWindowHook(HWND, UINT, WPARAM, LPARAM) { return 1; }
+int GuiHandleWindowMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+void ShowEnvironmentDialog(UINT) { LogNotBuilt("ConfigDlgProc"); }
+void ShowUploadDialog(const char*) { LogNotBuilt("UploadDlgProc"); }
+void ScanSaveSlots(HMENU, bool) { LogNotBuilt("ScanSaveSlots"); }
+const char* GetLoginNickname() { return nullptr; }
 
 // Continues as the dialog's "continue" button does.
 int ShowEmergencyDialog()

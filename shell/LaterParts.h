@@ -29,9 +29,40 @@ void ReleaseCursorPictures();
 // Boss key: a black disguise suspends frames and may hold back presenting.
 bool IsBlackDisguiseUp();
 bool BlackDisguiseAllowsPresent();
+// The black disguise sees every main-window message first; true: consumed.
+bool DisguiseFilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The answer to WM_CLOSE: 1 ignore, 2 ask with the quit confirmation, other
+// values close at once.
+int DisguiseCloseAnswer();
+// The show command to use instead of the given one while a disguise is up.
+int DisguiseShowCommand(int command);
+void ToggleDisguise();
 
-// Dialog bracket around every Windows dialog or message box over the game.
-void SetDialogMode(bool on);
+// System menus: the mode-0 hook (always 1), the confirmations the main
+// window opens, and the menu commands it hands over (save and load slots).
+int DispatchSystemMenuMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool IsTitleOrQuitConfirmOpen();
+bool IsQuitConfirmOpen();
+void OpenReturnToTitleConfirm();
+void OpenQuitConfirm();
+bool CanOpenSystemMenu();
+bool ToggleSystemMainMenu();
+void HandleSystemMenuCommand(UINT command);
+
+// Title: the mode-2 hook; 1 = not handled here.
+int TitleWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Window toolkit: non-zero when it handled the message.
+int GuiHandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The environment settings dialog at the page of a menu command.
+void ShowEnvironmentDialog(UINT command);
+// The screenshot-upload dialog for a file just saved.
+void ShowUploadDialog(const char* path);
+// Fills the save and load items of the menu from the slot files.
+void ScanSaveSlots(HMENU menu, bool rescan);
+// The logged-in account's nickname, or null.
+const char* GetLoginNickname();
 
 // The notice after an unclean end; 2 means "return to the desktop".
 int ShowEmergencyDialog();

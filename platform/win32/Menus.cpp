@@ -22,8 +22,16 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
+// A menu resource line with its own copy of the text.
+struct MenuLine {
+    int depth;
+    UINT flags;
+    UINT id;
+    std::string text;
+};
+
 struct Resources {
-    std::map<WORD, std::vector<MenuTemplateItem>> menus;
+    std::map<WORD, std::vector<MenuLine>> menus;
     std::map<WORD, std::vector<ACCEL>> accelerators;
 };
 
@@ -97,7 +105,10 @@ void RegisterMenuResource(WORD id, const MenuTemplateItem* items, size_t count)
 {
     State& state = Global();
     std::lock_guard lock(state.mutex);
-    state.resources.menus[id].assign(items, items + count);
+    std::vector<MenuLine>& lines = state.resources.menus[id];
+    lines.clear();
+    for (size_t i = 0; i < count; ++i)
+        lines.push_back({items[i].depth, items[i].flags, items[i].id, items[i].text != nullptr ? items[i].text : ""});
 }
 
 void RegisterAcceleratorResource(WORD id, const ACCEL* entries, size_t count)
@@ -116,7 +127,7 @@ HMENU LoadMenuA(HINSTANCE, LPCSTR name)
         return nullptr;
     HMENU bar = NewMenu(state);
     std::vector<HMENU> openPopups{bar}; // by depth
-    for (const MenuTemplateItem& line : found->second) {
+    for (const MenuLine& line : found->second) {
         if (line.depth < 0 || static_cast<size_t>(line.depth) >= openPopups.size()) {
             DestroyMenu(bar);
             return nullptr;
@@ -124,7 +135,7 @@ HMENU LoadMenuA(HINSTANCE, LPCSTR name)
         openPopups.resize(line.depth + 1);
         HMENU popup = (line.flags & MF_POPUP) != 0 ? NewMenu(state) : nullptr;
         AppendMenuA(openPopups.back(), line.flags, popup != nullptr ? reinterpret_cast<UINT_PTR>(popup) : line.id,
-                    line.text);
+                    line.text.c_str());
         if (popup != nullptr)
             openPopups.push_back(popup);
     }

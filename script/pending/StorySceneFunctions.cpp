@@ -179,6 +179,12 @@ void _SelectMindVoice() { LogNotImplemented("_SelectMindVoice"); }
 
 // Story-scene accessors and small commands
 void DumpState() { LogNotImplemented("DumpState"); }
+void ToggleSkipMode() { LogNotImplemented("ToggleSkipMode"); }
+void ToggleAutoMode() { LogNotImplemented("ToggleAutoMode"); }
+void OpenBacklog() { LogNotImplemented("OpenBacklog"); }
+bool CanToggleSkipMode() { return false; }
+bool CanToggleAutoMode() { return false; }
+bool CanOpenBacklog() { return false; }
 int _wait(const char*, double)
 {
     LogNotImplemented("_wait");

@@ -105,6 +105,12 @@ void _SelectMindVoice();
 
 // Story-scene accessors and small commands
 void DumpState();
+void ToggleSkipMode();
+void ToggleAutoMode();
+void OpenBacklog();
+bool CanToggleSkipMode();
+bool CanToggleAutoMode();
+bool CanOpenBacklog();
 int _wait(const char* name, double seconds);
 void _patch(const char* picture, const char* layer, int x, int y);
 void _capture(const char* layer, const char* sprite, int priority, double scale, double interval);

@@ -34,6 +34,12 @@ public:
     bool AdvWindowHook(HWND, UINT, WPARAM, LPARAM) override { return true; }
     void CaptureLayer(const char*, const char*, int, float) override { LogNotBuilt("CaptureLayer"); }
     void DumpState() override { LogNotBuilt("DumpState"); }
+    void ToggleSkipMode() override { LogNotBuilt("ToggleSkipMode"); }
+    void ToggleAutoMode() override { LogNotBuilt("ToggleAutoMode"); }
+    void OpenBacklog() override { LogNotBuilt("OpenBacklog"); }
+    bool CanToggleSkipMode() override { return false; }
+    bool CanToggleAutoMode() override { return false; }
+    bool CanOpenBacklog() override { return false; }
     int GetVar(const char*) override { return 0; }
     void SetVar(const char*, int) override { LogNotBuilt("SetVar"); }
     bool SaveScriptData(SaveData*) override

@@ -38,6 +38,13 @@ public:
     virtual bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) = 0;
     virtual void DumpState() = 0;
+    // The story player's skip, auto-advance and backlog, from menu commands.
+    virtual void ToggleSkipMode() = 0;
+    virtual void ToggleAutoMode() = 0;
+    virtual void OpenBacklog() = 0;
+    virtual bool CanToggleSkipMode() = 0;
+    virtual bool CanToggleAutoMode() = 0;
+    virtual bool CanOpenBacklog() = 0;
     virtual int GetVar(const char* name) = 0;
     virtual void SetVar(const char* name, int value) = 0;
 

@@ -54,6 +54,9 @@ void FakeScriptServices::AdvDraw() { m_calls.push_back("AdvDraw"); }
 bool FakeScriptServices::AdvWindowHook(HWND, UINT, WPARAM, LPARAM) { return true; }
 void FakeScriptServices::CaptureLayer(const char*, const char*, int, float) { m_calls.push_back("CaptureLayer"); }
 void FakeScriptServices::DumpState() { m_calls.push_back("DumpState"); }
+void FakeScriptServices::ToggleSkipMode() { m_calls.push_back("ToggleSkipMode"); }
+void FakeScriptServices::ToggleAutoMode() { m_calls.push_back("ToggleAutoMode"); }
+void FakeScriptServices::OpenBacklog() { m_calls.push_back("OpenBacklog"); }
 int FakeScriptServices::GetVar(const char*) { return 0; }
 void FakeScriptServices::SetVar(const char* name, int value)
 {

@@ -39,6 +39,12 @@ public:
     bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) override;
     void DumpState() override;
+    void ToggleSkipMode() override;
+    void ToggleAutoMode() override;
+    void OpenBacklog() override;
+    bool CanToggleSkipMode() override { return true; }
+    bool CanToggleAutoMode() override { return true; }
+    bool CanOpenBacklog() override { return true; }
     int GetVar(const char* name) override;
     void SetVar(const char* name, int value) override;
     bool SaveScriptData(SaveData* save) override;

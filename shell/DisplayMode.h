@@ -1,0 +1,31 @@
+// The display around the Direct3D device: present settings, windowed and
+// full-screen styles of the main window, and the dialog-mode bracket that
+// freezes the game while a Windows dialog is up.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+extern int g_Windowed;        // the display is windowed
+extern int g_DialogModeDepth; // nesting of SetDialogMode
+
+// Nested: only the outermost on and the matching off act. An off with no
+// on open is ignored.
+void SetDialogMode(bool on);
+
+void SetupPresentParameters();
+void ApplyWindowStyle();
+void ToggleFullscreen();
+// In full screen with the top-row menu shown, takes the menu away first.
+void LeaveMenuAndToggleFullscreen();
+bool IsFullscreen();
+
+// The windowed main window's rectangle for a client area of the logical
+// screen size: centred, or at the stored "WindowRect" left and top, kept on
+// the screen.
+RECT WindowedPlacement();
+
+// The top-row menu of full-screen mode (shown when the pointer reaches the
+// top row): attach it inside a dialog-mode bracket, or take it away.
+bool IsFullscreenMenuShown();
+void ShowFullscreenMenu();
+void HideFullscreenMenu();

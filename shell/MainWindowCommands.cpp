@@ -1,0 +1,189 @@
+#include "shell/MainWindowCommands.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/DSMovie9.h"
+#include "engine/DataPath.h"
+#include "engine/DirectSound.h"
+#include "engine/Registry.h"
+#include "engine/Version.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Menus.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/ShellOpen.h"
+#include "shell/DisplayMode.h"
+#include "shell/FrameTick.h"
+#include "shell/LaterParts.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuCommands.h"
+#include "shell/Screenshot.h"
+#include "shell/Settings.h"
+#include "shell/SupportMail.h"
+#include "shell/services/ScriptServices.h"
+
+namespace {
+
+// The maker's pages (ours to choose).
+const char kMakerSite[] = "https://sorawata-works.example/";
+const char kProductPage[] = "https://sorawata-works.example/tamaro/";
+const char kRegistrationPage[] = "https://sorawata-works.example/tamaro/register/";
+
+constexpr int kCaptureJpg = 1;
+constexpr int kCapturePng = 3;
+constexpr int kCaptureBmp = 0;
+
+// Anything opened outside the game needs the window first: in full screen
+// the player is asked to leave it (No cancels the command).
+bool LeaveFullscreenForDesktop(HWND window)
+{
+    if (!IsFullscreen())
+        return true;
+    SetDialogMode(true);
+    const int answer = MessageBoxA(window,
+                                   "フルスクリーンモードが解除されますがよろしいですか？\n"
+                                   "動作が不安定になることがありますのでセーブをお奨めします。",
+                                   "警告！", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    SetDialogMode(false);
+    if (answer != IDYES)
+        return false;
+    LeaveMenuAndToggleFullscreen();
+    return true;
+}
+
+// The product and its version, as the log's first line names them.
+std::string VersionText()
+{
+    const VS_FIXEDFILEINFO* version = GetFixedFileVersion();
+    char text[64] = "";
+    if (version != nullptr)
+        std::snprintf(text, sizeof text, "Version %d.%02d%c", HIWORD(version->dwProductVersionMS),
+                      LOWORD(version->dwProductVersionMS), VersionLetter(HIWORD(version->dwProductVersionLS)));
+    return std::string(GetFileDescription()) + "\n" + text;
+}
+
+void ShowAbout(HWND window)
+{
+    std::string text = VersionText();
+    if (const char* nickname = GetLoginNickname())
+        text += std::string("\n'") + nickname + "' でログインしています。";
+    SetDialogMode(true);
+    MessageBoxA(window, text.c_str(), "バージョン情報", MB_OK | MB_ICONINFORMATION);
+    SetDialogMode(false);
+    PollInput();
+}
+
+void TakeScreenshotCommand(UINT command)
+{
+    PlaySoundFile(MakeDataPath(13, "se005"), g_SoundVolume - 10000, nullptr, 0, 1.0f);
+    char path[MAX_PATH] = "";
+    const bool saved = TakeScreenshot(nullptr, path, kCaptureFormatSetting);
+    if (saved && g_ConnectNetwork != 0 && !g_AccountBlock.empty() && command == ID_SCREENSHOT_UPLOAD) {
+        SetDialogMode(true);
+        ShowUploadDialog(path);
+        SetDialogMode(false);
+    }
+}
+
+void SetCaptureFormat(int format)
+{
+    g_CaptureFormat = format;
+    RegWriteDword("main", "CaptureFormat", static_cast<DWORD>(format));
+}
+
+void ToggleBossKey()
+{
+    if (IsMoviePlaying()) {
+        SetDialogMode(true);
+        CloseMovie();
+        SetDialogMode(false);
+    }
+    ToggleDisguise();
+    if (!IsBlackDisguiseUp())
+        g_FramesSuspended = 0;
+}
+
+void OpenOnDesktop(HWND window, const char* target)
+{
+    if (LeaveFullscreenForDesktop(window))
+        ShellExecuteA(window, "open", target, nullptr, nullptr, 1);
+}
+
+void SetItem(HMENU menu, UINT command, bool enabled, bool checked)
+{
+    EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+} // namespace
+
+void OnMainMenuCommand(HWND window, UINT command)
+{
+    const bool disguised = IsBlackDisguiseUp();
+    switch (command) {
+    case ID_QUIT: PostMessageA(window, WM_CLOSE, 0, 0); return;
+    case ID_BOSS_KEY: ToggleBossKey(); return;
+    case ID_BOSS_KEY_RETURN:
+        if (disguised)
+            ToggleBossKey();
+        return;
+    case ID_SUPPORT_MAIL:
+        if (LeaveFullscreenForDesktop(window))
+            SendSupportMail(window);
+        return;
+    case ID_SCREENSHOT:
+    case ID_SCREENSHOT_UPLOAD: TakeScreenshotCommand(command); return;
+    case ID_CAPTURE_JPG: SetCaptureFormat(kCaptureJpg); return;
+    case ID_CAPTURE_PNG: SetCaptureFormat(kCapturePng); return;
+    case ID_CAPTURE_BMP: SetCaptureFormat(kCaptureBmp); return;
+    default: break;
+    }
+    if (disguised)
+        return;
+    switch (command) {
+    case ID_ABOUT: ShowAbout(window); return;
+    case ID_RETURN_TO_TITLE:
+        if (!IsTitleOrQuitConfirmOpen())
+            OpenReturnToTitleConfirm();
+        return;
+    case ID_SKIP: GetScriptServices().ToggleSkipMode(); return;
+    case ID_AUTO: GetScriptServices().ToggleAutoMode(); return;
+    case ID_BACKLOG: GetScriptServices().OpenBacklog(); return;
+    case ID_SYSTEM_MENU: ToggleSystemMainMenu(); return;
+    case ID_SHOW_FPS: g_ShowFps = g_ShowFps ? 0 : 1; return;
+    case ID_FULLSCREEN: LeaveMenuAndToggleFullscreen(); return;
+    case ID_CONFIG_MESSAGE:
+    case ID_CONFIG_SOUND:
+    case ID_CONFIG_SYSTEM:
+    case ID_CONFIG_OTHER:
+    case ID_CONFIG_VOICE: ShowEnvironmentDialog(command); return;
+    case ID_WEB_MAKER: OpenOnDesktop(window, kMakerSite); return;
+    case ID_WEB_PRODUCT: OpenOnDesktop(window, kProductPage); return;
+    case ID_WEB_REGISTER: OpenOnDesktop(window, kRegistrationPage); return;
+    case ID_OPEN_SCREENSHOTS: OpenOnDesktop(window, MakeDataPath(5, "ss")); return;
+    default: HandleSystemMenuCommand(command); return;
+    }
+}
+
+void OnInitMainMenuPopup(HMENU popup)
+{
+    // States are set by command across the whole menu, whichever part opened.
+    HMENU menu = g_MainMenu != nullptr ? g_MainMenu : popup;
+    const bool free = !IsBlackDisguiseUp();
+    ScriptServices& story = GetScriptServices();
+    SetItem(menu, ID_FULLSCREEN, free, IsFullscreen());
+    SetItem(menu, ID_SHOW_FPS, free, g_ShowFps != 0);
+    SetItem(menu, ID_SKIP, free && story.CanToggleSkipMode(), false);
+    SetItem(menu, ID_AUTO, free && story.CanToggleAutoMode(), false);
+    SetItem(menu, ID_BACKLOG, free && story.CanOpenBacklog(), false);
+    SetItem(menu, ID_SYSTEM_MENU, free && CanOpenSystemMenu(), false);
+    SetItem(menu, ID_RETURN_TO_TITLE, free && !IsTitleOrQuitConfirmOpen(), false);
+    SetItem(menu, ID_BOSS_KEY, true, !free);
+    SetItem(menu, ID_CAPTURE_JPG, true, g_CaptureFormat == kCaptureJpg);
+    SetItem(menu, ID_CAPTURE_PNG, true, g_CaptureFormat == kCapturePng);
+    SetItem(menu, ID_CAPTURE_BMP, true, g_CaptureFormat == kCaptureBmp);
+    for (UINT command : {ID_ABOUT, ID_CONFIG_MESSAGE, ID_CONFIG_SOUND, ID_CONFIG_SYSTEM, ID_CONFIG_OTHER,
+                         ID_CONFIG_VOICE, ID_WEB_MAKER, ID_WEB_PRODUCT, ID_WEB_REGISTER, ID_OPEN_SCREENSHOTS})
+        EnableMenuItem(menu, command, MF_BYCOMMAND | (free ? MF_ENABLED : MF_GRAYED));
+    ScanSaveSlots(menu, false);
+}

@@ -1,0 +1,61 @@
+#include "shell/SupportMail.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/DataFile.h"
+#include "engine/DataPath.h"
+#include "engine/Product.h"
+#include "engine/Version.h"
+#include "platform/win32/Clipboard.h"
+#include "platform/win32/Memory.h"
+#include "platform/win32/ShellOpen.h"
+
+namespace {
+
+const char kSupportAddress[] = "support@sorawata-works.example";
+
+// The whole file as text, or nothing when it cannot be read.
+std::string ReadText(const char* path)
+{
+    DWORD count = 0;
+    void* data = ReadDataFile(path, &count, 0, nullptr);
+    if (data == nullptr)
+        return {};
+    std::string text(static_cast<const char*>(data), count);
+    LocalFree(data);
+    return text;
+}
+
+void PutOnClipboard(HWND owner, const std::string& text)
+{
+    if (!OpenClipboard(owner))
+        return;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (block != nullptr) {
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        if (SetClipboardData(CF_TEXT, block) == nullptr)
+            GlobalFree(block);
+    }
+    CloseClipboard();
+}
+
+} // namespace
+
+void SendSupportMail(HWND owner)
+{
+    char logName[MAX_PATH];
+    std::snprintf(logName, sizeof logName, "%s.log", kProductKey);
+    std::string report = ReadText(MakeDataPath(5, logName));
+    report += ReadText(MakeDataPath(4, "support.txt"));
+    PutOnClipboard(owner, report);
+
+    char mail[1024];
+    std::snprintf(mail, sizeof mail, "mailto:%s?subject=%s:%s&body=%s", kSupportAddress, GetFileDescription(),
+                  "サポート依頼",
+                  "%0D%0ACtrlキーを押しながら、Vを押してください。%0D%0A前回動作時のレポートが貼り付けられます。%0D%0A");
+    ShellExecuteA(owner, "open", mail, nullptr, nullptr, 1);
+}
