@@ -1,7 +1,7 @@
 // Reads the command line and hands over to the game's entry point.
 //   --data DIR     the program folder with the game's assets
 //   --headless     no window: a fixed time step, ends after --frames N
-//   --frames N     frames to run headless
+//   --frames N     frames to run headless (120 unless given)
 //   --input FILE   scripted keyboard and mouse events for a headless run
 //   --screenshot OUT.png   a headless run writes its last frame there
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/UserFolders.h"
+#include "platform/qt/QtScreen.h"
 #include "script/ScriptEngineServices.h"
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// Until the game window exists, every run is headless for this many frames.
+// A headless run without --frames plays this many.
 const int kDefaultHeadlessFrames = 120;
 
 void PrintUsage()
@@ -70,10 +71,11 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (!options.headless)
-        std::fprintf(stderr, "tamaro: the game window is not built yet; running headless\n");
-    options.headless = true;
-    if (options.frames == 0)
+    if (!options.headless && !platform::StartScreen()) {
+        std::fprintf(stderr, "tamaro: no display to open the game window on; running headless\n");
+        options.headless = true;
+    }
+    if (options.headless && options.frames == 0)
         options.frames = kDefaultHeadlessFrames;
     g_RunOptions = options;
 
@@ -84,5 +86,7 @@ int main(int argc, char** argv)
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
         commandLine += std::string(i > 1 ? " " : "") + argv[i];
-    return WinMain(nullptr, nullptr, commandLine.data(), 1);
+    const int result = WinMain(nullptr, nullptr, commandLine.data(), 1);
+    platform::StopScreen();
+    return result;
 }

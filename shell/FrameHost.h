@@ -1,7 +1,7 @@
 // What the frame tick needs of the screen: the device, input, the 2D layers
-// and presenting. The graphics and window code installs the real host; until
-// then there is no device and frames return before drawing. Tests install a
-// recording fake.
+// and presenting. The built-in host draws with the Direct3D wrapper's device
+// into the main window (and, with no device, ends frames before drawing).
+// Tests install a recording fake.
 #pragma once
 
 #include "platform/d3d9/D3D9Results.h"
@@ -32,4 +32,4 @@ public:
 };
 
 FrameHost& GetFrameHost();
-void SetFrameHost(FrameHost* host); // null: no device
+void SetFrameHost(FrameHost* host); // null: the built-in host

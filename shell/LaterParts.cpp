@@ -3,6 +3,7 @@
 #include "engine/Pack.h"
 #include "engine/Registry.h"
 #include "platform/win32/Messages.h"
+#include "shell/DeviceStartup.h"
 #include "shell/MainWindow.h"
 #include "shell/NotBuilt.h"
 #include "shell/Settings.h"
@@ -74,6 +75,7 @@ int ShowLauncherDialog()
     while (!ArePacksMounted())
         Sleep(1);
     ReadDisplaySettings();
+    LoadDisplaySettings();
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/D3DApplication.h"
 #include "engine/D3DFont.h"
 #include "engine/DSMovie9.h"
 #include "engine/DataPath.h"
@@ -23,6 +24,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
 #include "shell/InputDevices.h"
+#include "shell/DeviceStartup.h"
 #include "shell/LaterParts.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -135,7 +137,7 @@ public:
         ReleaseAllFonts();
         ShutdownGdiplus();
         CloseInputDevices();
-        LogNotBuilt("D3DApplication::Release");
+        ReleaseGameDevice();
         // The music worker uses the sound manager, so it goes first.
         DestroyMusicWindow();
         DeleteDirectSound();
@@ -186,7 +188,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LogProduct();
     g_Instance = instance;
     CoInitialize(nullptr);
-    LogNotBuilt("CreateD3DApplication");
+    if (!CreateD3DApplication()) {
+        ReportFatal("Direct3D could not be started");
+        return shutdown.Run();
+    }
 
     ReadStartupSettings();
     ReadNetworkConsent();
@@ -214,7 +219,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     CreateMusicWindow(g_MainWindow, g_MusicDevice);
 
     LogPrintf("\r\n[Direct3D]");
-    LogNotBuilt("D3DApplication::CreateDevice");
+    if (!CreateGameDevice(g_MainWindow))
+        return shutdown.Run();
     const ScreenLayout layout = ComputeScreenLayout(g_ScreenWidth, g_ScreenHeight);
     g_ScreenScale = layout.scale;
     g_ScreenRect = layout.rect;

@@ -116,7 +116,7 @@ qt::GameWindow* FindShownWindow(HWND owner) { return g_backend ? g_backend->Find
 
 } // namespace
 
-bool StartScreen(int, char**)
+bool StartScreen()
 {
     if (g_application)
         return true;

@@ -7,7 +7,7 @@
 namespace platform {
 
 // False (with a line on standard error) when no display can be opened.
-bool StartScreen(int argc, char** argv);
+bool StartScreen();
 // Closes every Qt window and the QApplication; safe without a start.
 void StopScreen();
 
