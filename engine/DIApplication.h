@@ -25,8 +25,11 @@ constexpr DWORD kInputMouse = 2;
 constexpr DWORD kInputPad = 4;
 constexpr DWORD kInputAll = kInputKeyboard | kInputMouse | kInputPad;
 
+// No constructor: made value-initialised, every field starts at 0 or null.
 class DIApplication {
 public:
+    // On failure the object held in g_DIApplication is destroyed and the
+    // global cleared.
     HRESULT Initialize(HINSTANCE instance);
     void Uninitialize();
 
@@ -37,7 +40,14 @@ public:
     HRESULT SetPadDevice(HWND window, const GUID* instanceGuid, DWORD cooperativeFlags);
     // E_FAIL when no pad is open.
     HRESULT SetPadRange(LONG min, LONG max);
-    HRESULT SetAcquire(DWORD deviceMask, BOOL acquire);
+    // Acquires or unacquires the devices of g_DIApplication in the mask;
+    // E_FAIL when there is none. A keyboard or mouse failure skips the
+    // devices after it; E_ACCESSDENIED (the window is in the background) is
+    // not logged.
+    static HRESULT SetAcquire(DWORD deviceMask, BOOL acquire);
+    // Reads each device of the mask on its own: a device that cannot be read
+    // reads all zero (and is acquired again next time). The first failure is
+    // returned, one that is not E_ACCESSDENIED or DIERR_UNPLUGGED before those.
     HRESULT Poll(DWORD deviceMask);
 
     IDirectInput8A* directInput;

@@ -12,13 +12,16 @@ constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 constexpr HRESULT DI_OK = S_OK;
 constexpr HRESULT DI_NOEFFECT = S_FALSE;
 constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001E);
+constexpr HRESULT DIERR_ACQUIRED = static_cast<HRESULT>(0x800700AA);
 constexpr HRESULT DIERR_NOTACQUIRED = static_cast<HRESULT>(0x8007000C);
 constexpr HRESULT DIERR_UNPLUGGED = static_cast<HRESULT>(0x80040209);
 constexpr HRESULT DIERR_DEVICENOTREG = static_cast<HRESULT>(0x80040154);
 constexpr HRESULT DIERR_INVALIDPARAM = E_INVALIDARG;
 constexpr HRESULT DIERR_NOTINITIALIZED = static_cast<HRESULT>(0x80070015);
+constexpr HRESULT DIERR_OLDDIRECTINPUTVERSION = static_cast<HRESULT>(0x8007047E);
 constexpr HRESULT DIERR_OBJECTNOTFOUND = static_cast<HRESULT>(0x80070002);
 constexpr HRESULT DIERR_UNSUPPORTED = E_NOTIMPL;
+constexpr HRESULT DIERR_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
 constexpr HRESULT DIERR_OUTOFMEMORY = E_OUTOFMEMORY;
 constexpr HRESULT DIERR_OTHERAPPHASPRIO = E_ACCESSDENIED;
 
@@ -49,6 +52,8 @@ constexpr DWORD DIDFT_AXIS = 0x03;
 constexpr DWORD DIDFT_PSHBUTTON = 0x04;
 constexpr DWORD DIDFT_BUTTON = 0x0C;
 constexpr DWORD DIDFT_POV = 0x10;
+constexpr DWORD DIDFT_ALL = 0;
+constexpr DWORD DIDFT_MAKEINSTANCE(DWORD n) { return (n & 0xFFFF) << 8; }
 
 // How a property header names its object.
 constexpr DWORD DIPH_DEVICE = 0;
@@ -149,6 +154,9 @@ struct DIJOYSTATE2 {
     LONG rglFSlider[2];
 };
 static_assert(sizeof(DIJOYSTATE2) == 272);
+
+constexpr DWORD DIDF_ABSAXIS = 0x01;
+constexpr DWORD DIDF_RELAXIS = 0x02;
 
 // A device data format: which state block GetDeviceState fills. Only the three
 // standard formats below are accepted.

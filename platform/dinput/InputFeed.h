@@ -9,7 +9,9 @@ namespace platform {
 // Takes WM_KEYDOWN/UP and WM_SYSKEYDOWN/UP (scan code in lParam bits 16-23,
 // extended-key flag in bit 24), WM_MOUSEMOVE (client x, y in lParam),
 // WM_LBUTTON/RBUTTON/MBUTTON DOWN/UP and WM_MOUSEWHEEL (the signed delta in
-// the high word of wParam). Other messages are ignored. Any thread.
+// the high word of wParam). WM_KILLFOCUS, and WM_ACTIVATEAPP with wParam 0,
+// release every key and button: their releases go to another window. Other
+// messages are ignored. Any thread.
 void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 } // namespace platform

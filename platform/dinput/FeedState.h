@@ -1,0 +1,16 @@
+// The keyboard and mouse state built from the window's messages, as the
+// keyboard and mouse devices read it.
+#pragma once
+
+#include "platform/dinput/DInput.h"
+
+namespace platform::input {
+
+// The 256 DIK bytes: 0x80 for a key held.
+void CopyFedKeys(BYTE keys[256]);
+// The buttons held and the movement since the last take, which starts anew.
+void TakeFedMouse(DIMOUSESTATE2* state);
+// Forgets movement not yet taken (a mouse acquired afresh starts still).
+void DropFedMouseMotion();
+
+} // namespace platform::input
