@@ -4,15 +4,17 @@
 // oldest cell is replaced when all are taken. Fonts are shared through a
 // cache by their exact LOGFONTA.
 //
-// Text markup: "[rrggbb]" or "[aarrggbb]" sets the colour (an alpha of 0 takes
-// the default colour's alpha), "[]" restores the default colour, "\\" makes the
-// next character literal, and "\n", "\r\n" or "\r" start a new line.
+// Text markup (engine/TextMarkup.h): "[rrggbb]" colour codes, "[]" for the
+// default colour, "\\" escapes and "\n", "\r\n" or "\r" line breaks.
 #pragma once
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Types.h"
 
 class D3DTexture;
+namespace Gdiplus {
+class Font;
+}
 
 // One double-byte glyph cell of the cell texture.
 struct FontCell {
@@ -61,6 +63,14 @@ public:
     int m_cellHeight = 0;
     int m_cellCount = 0;
     FontCell* m_cells = nullptr; // m_cellCount entries
+    Gdiplus::Font* m_gdiplusFont = nullptr; // renders the cells
+
+private:
+    int CharacterAdvance(const struct TextToken& token) const;
+    HRESULT DrawGlyph(D3DTexture* texture, const RECT& source, int x, int y, const RECT& clip, DWORD color);
+    // The cell holding the character, rendered into the oldest cell first
+    // when no cell holds it; null when rendering failed.
+    const FontCell* FindOrRenderCell(DWORD code, bool doubleByte, HRESULT* result);
 };
 
 // A shared font for the description: a cached font with the byte-equal
