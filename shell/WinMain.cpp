@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/D3DFont.h"
 #include "engine/DSMovie9.h"
 #include "engine/DataPath.h"
 #include "engine/DirectSound.h"
+#include "engine/Gdiplus.h"
 #include "engine/Log.h"
 #include "engine/Pack.h"
 #include "engine/Registry.h"
@@ -129,7 +131,8 @@ public:
         CloseMovie();
         g_SystemMenuLocked = 1;
         ReleaseCursorPictures();
-        LogNotBuilt("ShutdownGdiplus");
+        ReleaseAllFonts();
+        ShutdownGdiplus();
         LogNotBuilt("DeleteDIApplication");
         LogNotBuilt("D3DApplication::Release");
         // The music worker uses the sound manager, so it goes first.
@@ -217,7 +220,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     LogPrintf("\r\n[DirectInput]");
     LogNotBuilt("CreateDIApplication");
-    LogNotBuilt("InitGdiplus");
+    if (!InitGdiplus())
+        return shutdown.Run();
     LogNotBuilt("LoadGuiFrameImages");
 
     ReadDwordSetting("TextureFilterMin", &g_TextureFilterMin);
