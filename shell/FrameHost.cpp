@@ -1,6 +1,10 @@
 #include "shell/FrameHost.h"
 
 #include "engine/DSMovie9.h"
+#include "engine/GuiWindow.h"
+
+void FrameHost::UpdateGui(double step) { ::UpdateGui(step); }
+void FrameHost::DrawGui() { ::DrawGui(); }
 
 namespace {
 
@@ -14,13 +18,11 @@ public:
     void PollInput(DWORD) override {}
     void AdvanceSpriteGroup(double) override {}
     void UpdatePlanes(double) override {}
-    void UpdateGui(double) override {}
     void BeginScene() override {}
     void Clear(DWORD, float, DWORD) override {}
     void Set2DStates() override {}
     void DrawPlanes() override {}
     void DrawSpriteGroup() override {}
-    void DrawGui() override {}
     void EndScene() override {}
     HRESULT Present() override { return S_OK; }
 };

@@ -21,6 +21,8 @@ void UpdateCursor() {}
 void StepCursorAutoMove() {}
 void DrawSoftwareCursor() {}
 void ReleaseCursorPictures() { LogNotBuilt("ReleaseCursorPictures"); }
+void SetCursorKind(int) {}
+void SetCursorTarget(int, int) {}
 
 bool IsBlackDisguiseUp() { return false; }
 bool BlackDisguiseAllowsPresent() { return true; }

@@ -25,6 +25,8 @@ void UpdateCursor();
 void StepCursorAutoMove();
 void DrawSoftwareCursor();
 void ReleaseCursorPictures();
+void SetCursorKind(int kind);
+void SetCursorTarget(int x, int y);
 
 // Boss key: a black disguise suspends frames and may hold back presenting.
 bool IsBlackDisguiseUp();

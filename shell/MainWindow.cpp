@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "engine/DSMovie9.h"
+#include "engine/GuiWindow.h"
 #include "engine/Registry.h"
 #include "engine/Version.h"
 #include "platform/win32/Messages.h"
@@ -11,6 +12,9 @@ namespace {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The toolkit follows the pointer and closes its windows with ours; it
+    // never consumes a message.
+    GuiHandleWindowMessage(window, message, wParam, lParam);
     switch (message) {
     case WM_MOVIE_EVENT:
         DispatchMovieEvent(window);

@@ -10,6 +10,8 @@
 #include "engine/DataPath.h"
 #include "engine/DirectSound.h"
 #include "engine/Gdiplus.h"
+#include "engine/GuiFrame.h"
+#include "engine/GuiWindow.h"
 #include "engine/Log.h"
 #include "engine/Pack.h"
 #include "engine/Registry.h"
@@ -22,6 +24,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
+#include "shell/GuiShellHost.h"
 #include "shell/LaterParts.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -222,7 +225,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LogNotBuilt("CreateDIApplication");
     if (!InitGdiplus())
         return shutdown.Run();
-    LogNotBuilt("LoadGuiFrameImages");
+    InstallGuiShellHost();
+    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    SetGuiDefaultFont(MakeBuiltInGuiFont());
 
     ReadDwordSetting("TextureFilterMin", &g_TextureFilterMin);
     ReadDwordSetting("TextureFilterMag", &g_TextureFilterMag);
