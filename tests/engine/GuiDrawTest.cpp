@@ -128,6 +128,39 @@ TEST_F(GuiDrawTest, BalloonsOpenAboveTheirAnchorOrBelowNearTheTop)
     EXPECT_EQ(CreateBalloon(160, 200, nullptr, text, "noicon", nullptr), nullptr);
 }
 
+TEST_F(GuiDrawTest, HelpBalloonOpensOverTheCurrentRowAfterTheDelay)
+{
+    GuiRecorder& recorder = Recorder();
+    GuiWindow* window = MakeWindow(&recorder, {}, 0, 100, 20, 100, GUI_AUTO, 20);
+    GuiItem item;
+    item.text = "a";
+    item.helpText = "ヘルプ";
+    window->AddItem(item);
+    item.helpText = nullptr;
+    window->AddItem(item);
+    FocusGuiWindow(window);
+
+    Frame({}, 0.3);
+    EXPECT_EQ(g_GuiState.helpBalloon, nullptr) << "before BalloonTime";
+    Frame({}, 0.3);
+    GuiBalloon* balloon = g_GuiState.helpBalloon;
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->m_anchorX, 150);
+    EXPECT_EQ(balloon->m_anchorY, 20);
+    EXPECT_EQ(balloon->m_rect.top, 20 + 8 + balloon->m_lineHeight) << "no room above: it opens downwards";
+
+    m_host.balloonEnabled = false;
+    Frame({});
+    EXPECT_EQ(g_GuiState.helpBalloon, nullptr);
+    m_host.balloonEnabled = true;
+    Frame({}, 1.0);
+    ASSERT_NE(g_GuiState.helpBalloon, nullptr);
+    Frame({DIK_DOWN});
+    EXPECT_EQ(g_GuiState.helpBalloon, nullptr) << "a cursor move closes it";
+    Frame({}, 1.0);
+    EXPECT_EQ(g_GuiState.helpBalloon, nullptr) << "the new row has no help";
+}
+
 TEST_F(GuiDrawTest, FramedMenuWithABalloonMatchesTheGolden)
 {
     LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
