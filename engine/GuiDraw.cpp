@@ -75,6 +75,9 @@ void DrawBorder(const GuiWindow& window)
 // height, the thumb's size and place follow the view.
 void DrawScrollParts(GuiWindow& window)
 {
+    window.m_thumbRect = {};
+    window.m_upArrowRect = {};
+    window.m_downArrowRect = {};
     D3DTexture* image = window.m_frameImages[4];
     if (window.GetItemCount() < 2 || image == nullptr)
         return;
@@ -86,7 +89,6 @@ void DrawScrollParts(GuiWindow& window)
     const int32_t height = Height(client);
     const int32_t content = window.m_contentHeight;
 
-    window.m_thumbRect = {};
     if (!window.HasFlag(GUIWND_NOCURSOR | GUIWND_NOSCROLLBAR) && height < content) {
         const RECT& o = window.m_outerRect;
         const RECT track = {client.right + m.scrollBarX, o.top + m.scrollBarY, client.right + m.scrollBarX + cellW,
@@ -103,8 +105,6 @@ void DrawScrollParts(GuiWindow& window)
         window.m_thumbRect = thumb;
     }
 
-    window.m_upArrowRect = {};
-    window.m_downArrowRect = {};
     if (window.HasFlag(GUIWND_NOCURSOR | GUIWND_NOARROWS))
         return;
     const LONG left = (client.left + client.right - cellW) / 2;

@@ -20,15 +20,12 @@ struct GuiWindow::StoredItem : GuiItem {
 
 namespace {
 
+// Each picture of the set that exists; a set without, say, the scroll
+// parts still gives the border.
 void AddFrameImageReferences(D3DTexture* const (&shared)[5], D3DTexture* (&own)[5])
 {
     for (int i = 0; i < 5; ++i)
-        own[i] = ShareGuiPicture(shared[i]);
-}
-
-bool AllLoaded(D3DTexture* const (&images)[5])
-{
-    return std::all_of(std::begin(images), std::end(images), [](D3DTexture* image) { return image != nullptr; });
+        own[i] = shared[i] != nullptr ? ShareGuiPicture(shared[i]) : nullptr;
 }
 
 // One border size: the metric when given (0 without its image), else half
@@ -313,8 +310,7 @@ GuiWindow* CreateGuiWindow(int32_t x, int32_t y, int32_t width, int32_t height, 
         DestroyGuiWindow(window);
         return nullptr;
     }
-    if (AllLoaded(g_GuiFrameImages))
-        AddFrameImageReferences(g_GuiFrameImages, window->m_frameImages);
+    AddFrameImageReferences(g_GuiFrameImages, window->m_frameImages);
     window->SetFont(g_GuiState.defaultFont);
     window->UpdateLayout();
     return window;
