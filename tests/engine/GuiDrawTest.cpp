@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/D3DApplication.h"
+#include "engine/D3DFont.h"
 #include "engine/D3DTexture.h"
 #include "engine/DataPath.h"
 #include "engine/GuiBalloon.h"
@@ -14,6 +15,7 @@
 #include "engine/GuiWindow.h"
 #include "engine/Gdiplus.h"
 #include "engine/LittleEndian.h"
+#include "platform/win32/Messages.h"
 #include "tests/support/D3DApplicationFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/GuiFixture.h"
@@ -185,6 +187,38 @@ TEST_F(GuiDrawTest, FramedMenuWithABalloonMatchesTheGolden)
     EXPECT_FALSE(window->HasFlag(GUIWND_MOVEPOINTER));
     EXPECT_GT(window->m_thumbRect.bottom, window->m_thumbRect.top) << "the content is taller than the view";
     EXPECT_TRUE(MatchesGolden(CaptureBackBuffer(), "gui_framed_menu"));
+}
+
+TEST_F(GuiDrawTest, FitTextNarrowsTheFontOfRowsThatDoNotFit)
+{
+    GuiRecorder& recorder = Recorder();
+    GuiWindow* window = MakeWindow(&recorder, {"短い", "とても長い長い長い長い項目"}, 0, 20, 20, 100, GUI_AUTO, 24);
+    window->m_fitText = 1;
+    FocusGuiWindow(window);
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    DrawGui();
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
+    EXPECT_EQ(window->m_itemFonts[0], nullptr) << "a row that fits keeps the window font";
+    ASSERT_NE(window->m_itemFonts[1], nullptr);
+    const LOGFONTA& reduced = window->m_itemFonts[1]->m_font;
+    EXPECT_LT(reduced.lfWidth, window->m_fontDesc.lfHeight / 2);
+    EXPECT_GE(reduced.lfWidth, 1);
+    EXPECT_EQ(reduced.lfHeight, window->m_fontDesc.lfHeight) << "the row is tall enough";
+    EXPECT_LE(window->m_itemFonts[1]->GetTextExtent(window->GetItem(1)->text).cx, 100 + 10);
+}
+
+TEST_F(GuiDrawTest, MainWindowDestructionClosesEveryWindowAndThePictures)
+{
+    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    ASSERT_NE(g_GuiFrameImages[0], nullptr);
+    GuiRecorder& recorder = Recorder();
+    MakeWindow(&recorder, {"a"});
+    MakeWindow(&recorder, {"b"});
+    GuiHandleWindowMessage(nullptr, WM_DESTROY, 0, 0);
+    EXPECT_TRUE(g_GuiWindows.empty());
+    EXPECT_EQ(recorder.Count(GUIMSG_DESTROY), 2);
+    for (D3DTexture* picture : g_GuiFrameImages)
+        EXPECT_EQ(picture, nullptr);
 }
 
 TEST_F(GuiDrawTest, FocusedWindowIsDrawnLastAndHiddenOnesNotAtAll)
