@@ -12,7 +12,6 @@
 #include "engine/D3DApplication.h"
 #include "engine/D3DFont.h"
 #include "engine/Gdiplus.h"
-#include "tests/support/HeadlessApplication.h"
 
 namespace {
 
@@ -40,7 +39,14 @@ class FontScene {
 public:
     FontScene()
     {
-        CreateHeadlessApplication(800, 600);
+        CreateD3DApplication();
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = 800;
+        parameters.BackBufferHeight = 600;
+        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+        parameters.Windowed = TRUE;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        g_D3DApplication->SetDevice(nullptr, &parameters, D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0);
         InitGdiplus();
         std::strcpy(m_description.lfFaceName, "ＭＳ ゴシック");
         m_description.lfHeight = 20;
@@ -52,7 +58,9 @@ public:
     {
         ReleaseAllFonts();
         ShutdownGdiplus();
-        DeleteHeadlessApplication();
+        g_D3DApplication->Release();
+        delete g_D3DApplication;
+        g_D3DApplication = nullptr;
     }
 
     // A font with empty cells, large enough for the whole page.

@@ -8,7 +8,7 @@
 
 #include "engine/D3DApplication.h"
 #include "engine/FontCache.h"
-#include "engine/FontTextures.h"
+#include "engine/D3DTexture.h"
 #include "engine/Gdiplus.h"
 #include "engine/GlyphPixels.h"
 #include "engine/Lock.h"
@@ -57,9 +57,9 @@ D3DFont::D3DFont() = default;
 D3DFont::~D3DFont()
 {
     if (m_glyphTexture != nullptr)
-        ReleaseFontTexture(m_glyphTexture);
+        m_glyphTexture->Release();
     if (m_cellTexture != nullptr)
-        ReleaseFontTexture(m_cellTexture);
+        m_cellTexture->Release();
     delete[] m_glyphRects;
     delete[] m_cells;
     if (m_gdiplusFont != nullptr) {
@@ -135,15 +135,16 @@ HRESULT D3DFont::Create(const LOGFONTA* font, int cellTextureSize, DWORD flags)
         for (int i = 0; i < kGlyphCount; ++i)
             m_glyphRects[i] = RECT{0, 0, boxes[i].cx, boxes[i].cy};
     } else {
-        char name[64];
-        std::snprintf(name, sizeof name, "ANSI:%.32s(%d)", m_font.lfFaceName, static_cast<int>(m_font.lfHeight));
-        HRESULT result = CreateFontTexture(&m_glyphTexture, atlasSize, name);
+        HRESULT result = D3D_CreateTexture(&m_glyphTexture, atlasSize, atlasSize, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED);
         if (FAILED(result))
             return LogFailure("D3DFont::Create", result);
+        char name[64];
+        std::snprintf(name, sizeof name, "ANSI:%.32s(%d)", m_font.lfFaceName, static_cast<int>(m_font.lfHeight));
+        m_glyphTexture->m_name = name;
         Gdiplus::Bitmap atlas(atlasSize, atlasSize, Gdiplus::PixelFormat16bppRGB555);
         Gdiplus::Graphics graphics(&atlas);
         graphics.SetTextRenderingHint(hint);
-        const Gdiplus::SolidBrush white(Gdiplus::Color(Gdiplus::Color::White));
+        const Gdiplus::SolidBrush white{Gdiplus::Color(Gdiplus::Color::White)};
         for (int i = 0; i < kGlyphCount; ++i) {
             const WCHAR c[2] = {static_cast<WCHAR>(' ' + i), 0};
             const Gdiplus::PointF at{m_glyphRects[i].left - offsets[i].X, m_glyphRects[i].top - offsets[i].Y};
@@ -151,7 +152,7 @@ HRESULT D3DFont::Create(const LOGFONTA* font, int cellTextureSize, DWORD flags)
             if (status != Gdiplus::Ok)
                 return LogStatus(status);
         }
-        result = WriteGlyphTexels(GetFontTextureInterface(m_glyphTexture), RECT{0, 0, atlasSize, atlasSize}, atlas);
+        result = WriteGlyphTexels(m_glyphTexture->m_texture, RECT{0, 0, atlasSize, atlasSize}, atlas);
         if (FAILED(result))
             return LogFailure("D3DFont::Create", result);
     }
@@ -175,12 +176,14 @@ HRESULT D3DFont::Create(const LOGFONTA* font, int cellTextureSize, DWORD flags)
     // A cell that does not fit the texture leaves no cells at all.
     if (m_cellWidth <= 0 || m_cellHeight <= 0 || m_cellWidth > cellTextureSize || m_cellHeight > cellTextureSize)
         return LogFailure("D3DFont::Create", E_INVALIDARG);
+    const HRESULT result =
+        D3D_CreateTexture(&m_cellTexture, cellTextureSize, cellTextureSize, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED);
+    if (FAILED(result))
+        return LogFailure("D3DFont::Create", result);
     char name[80];
     std::snprintf(name, sizeof name, "SJIS:%.32s( %d, %d )", m_font.lfFaceName, static_cast<int>(m_font.lfWidth),
                   static_cast<int>(m_font.lfHeight));
-    const HRESULT result = CreateFontTexture(&m_cellTexture, cellTextureSize, name);
-    if (FAILED(result))
-        return LogFailure("D3DFont::Create", result);
+    m_cellTexture->m_name = name;
     m_cellCount = (cellTextureSize / m_cellHeight) * (cellTextureSize / m_cellWidth);
     m_cells = new FontCell[m_cellCount]();
     return S_OK;

@@ -4,7 +4,7 @@
 
 #include "engine/D3DApplication.h"
 #include "engine/D3DFont.h"
-#include "engine/FontTextures.h"
+#include "engine/D3DTexture.h"
 #include "engine/Gdiplus.h"
 #include "engine/GlyphPixels.h"
 #include "engine/Lock.h"
@@ -47,6 +47,8 @@ int D3DFont::CharacterAdvance(const TextToken& token) const
 
 SIZE D3DFont::GetTextExtent(const char* text)
 {
+    if (m_glyphRects == nullptr)
+        return SIZE{0, 0};
     const int lineHeight = m_glyphRects[0].bottom - m_glyphRects[0].top;
     SIZE extent{0, lineHeight};
     TextMarkupReader reader(text, m_defaultColor, false);
@@ -126,7 +128,7 @@ HRESULT D3DFont::DrawGlyph(D3DTexture* texture, const RECT& source, int x, int y
         from.bottom -= to.bottom - clip.bottom;
         to.bottom = clip.bottom;
     }
-    return DrawFontGlyph(texture, to, from, color);
+    return texture->StretchDraw(&to, &from, color);
 }
 
 const FontCell* D3DFont::FindOrRenderCell(DWORD code, bool doubleByte, HRESULT* result)
@@ -151,7 +153,7 @@ const FontCell* D3DFont::FindOrRenderCell(DWORD code, bool doubleByte, HRESULT* 
         *result = E_FAIL;
         return nullptr;
     }
-    const int perRow = GetFontTextureSize(m_cellTexture) / m_cellWidth;
+    const int perRow = m_cellTexture->m_width / m_cellWidth;
     FontCell& cell = m_cells[chosen];
     const LONG left = (chosen % perRow) * m_cellWidth;
     const LONG top = (chosen / perRow) * m_cellHeight;
@@ -169,13 +171,13 @@ const FontCell* D3DFont::FindOrRenderCell(DWORD code, bool doubleByte, HRESULT* 
     Gdiplus::Bitmap bitmap(m_cellWidth, m_cellHeight, Gdiplus::PixelFormat16bppRGB555);
     Gdiplus::Graphics graphics(&bitmap);
     graphics.SetTextRenderingHint(static_cast<Gdiplus::TextRenderingHint>(m_renderingHint));
-    const Gdiplus::SolidBrush white(Gdiplus::Color(Gdiplus::Color::White));
+    const Gdiplus::SolidBrush white{Gdiplus::Color(Gdiplus::Color::White)};
     const Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoFontFallback);
     if (graphics.DrawString(wide, wide[1] != 0 ? 2 : 1, m_gdiplusFont, {}, &format, &white) != Gdiplus::Ok) {
         *result = E_FAIL;
         return nullptr;
     }
-    *result = WriteGlyphTexels(GetFontTextureInterface(m_cellTexture), cell.rect, bitmap);
+    *result = WriteGlyphTexels(m_cellTexture->m_texture, cell.rect, bitmap);
     if (FAILED(*result))
         return nullptr;
     cell.age = kFreshCellAge;

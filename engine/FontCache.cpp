@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/D3DFont.h"
-#include "engine/FontTextures.h"
+#include "engine/D3DTexture.h"
 #include "engine/Lock.h"
 
 namespace {
@@ -40,7 +40,7 @@ HRESULT D3D_CreateFont(D3DFont** out, const LOGFONTA* font, int cellTextureSize,
     for (D3DFont* cached : cache.fonts) {
         if (std::memcmp(&cached->m_font, &key, sizeof key) != 0)
             continue;
-        if (cached->m_glyphTexture != nullptr && GetFontTextureSize(cached->m_glyphTexture) != cellTextureSize)
+        if (cached->m_glyphTexture != nullptr && cached->m_glyphTexture->m_width != cellTextureSize)
             continue;
         ++cached->m_refCount;
         *out = cached;

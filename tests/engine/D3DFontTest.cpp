@@ -6,9 +6,8 @@
 #include "engine/D3DApplication.h"
 #include "engine/D3DFont.h"
 #include "engine/Gdiplus.h"
-#include "platform/d3d9/SurfaceCapture.h"
+#include "tests/support/D3DApplicationFixture.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/HeadlessApplication.h"
 
 namespace {
 
@@ -23,16 +22,13 @@ LOGFONTA GothicFont(LONG height, BYTE quality = ANTIALIASED_QUALITY)
     return font;
 }
 
-// A wrapper with a headless device drawing into a small back buffer, GDI+
-// started, and an empty font cache afterwards.
-class D3DFontTest : public ::testing::Test {
+// GDI+ started on top of the wrapper's headless device, and an empty font
+// cache afterwards.
+class D3DFontTest : public D3DApplicationFixture {
 protected:
-    static constexpr UINT kWidth = 160;
-    static constexpr UINT kHeight = 48;
-
     void SetUp() override
     {
-        ASSERT_TRUE(CreateHeadlessApplication(kWidth, kHeight));
+        D3DApplicationFixture::SetUp();
         ASSERT_TRUE(InitGdiplus());
     }
 
@@ -41,10 +37,8 @@ protected:
         ReleaseAllFonts();
         EXPECT_EQ(GetFontCount(), 0);
         ShutdownGdiplus();
-        DeleteHeadlessApplication();
+        D3DApplicationFixture::TearDown();
     }
-
-    IDirect3DDevice9* Device() const { return g_D3DApplication->m_device; }
 
     // Blending as the toolkit draws text, on black.
     void BeginText()
@@ -62,14 +56,18 @@ protected:
         device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     }
 
-    platform::RgbaImage Capture()
+    // The top-left corner of the back buffer, where the tests draw.
+    platform::RgbaImage Capture(int width = 160, int height = 48)
     {
-        platform::RgbaImage image;
-        IDirect3DSurface9* backBuffer = nullptr;
-        EXPECT_EQ(Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-        EXPECT_EQ(platform::d3d9::CaptureSurface(Device(), backBuffer, &image), D3D_OK);
-        backBuffer->Release();
-        return image;
+        const platform::RgbaImage whole = CaptureBackBuffer();
+        platform::RgbaImage corner;
+        corner.width = width;
+        corner.height = height;
+        for (int y = 0; y < height; ++y) {
+            const auto row = whole.pixels.begin() + static_cast<ptrdiff_t>(y) * whole.width * 4;
+            corner.pixels.insert(corner.pixels.end(), row, row + width * 4);
+        }
+        return corner;
     }
 
     // The brightest red, green and blue in a column range, as 0xRRGGBB.
@@ -180,7 +178,7 @@ TEST_F(D3DFontTest, ColourCodesTintTheTextWithTheDefaultAlpha)
     EXPECT_EQ(Brightest(image, 20, 30), 0x808080u) << "\"[]\" goes back to the default";
     EXPECT_EQ(Brightest(image, 30, 40), 0x808080u) << "an escaped bracket is drawn";
     EXPECT_EQ(Brightest(image, 40, 60), 0x800000u);
-    EXPECT_EQ(Brightest(image, 60, kWidth), 0u);
+    EXPECT_EQ(Brightest(image, 60, image.width), 0u);
     EXPECT_TRUE(MatchesGolden(image, "font_colour_codes"));
 }
 
@@ -222,7 +220,7 @@ TEST_F(D3DFontTest, WithoutAnAtlasSingleBytesGoThroughTheCells)
     EXPECT_NE(Brightest(Capture(), 0, 10), 0u);
 }
 
-TEST_F(D3DFontTest, FailuresLeaveNoFontBehind)
+TEST_F(D3DFontTest, FailuresAreLoggedAndLeaveNoFontBehind)
 {
     LOGFONTA font = GothicFont(20);
     D3DFont* d3dFont = reinterpret_cast<D3DFont*>(1);
@@ -231,6 +229,11 @@ TEST_F(D3DFontTest, FailuresLeaveNoFontBehind)
     EXPECT_EQ(d3dFont, nullptr);
     font.lfHeight = 100000;
     EXPECT_TRUE(FAILED(D3D_CreateFont(&d3dFont, &font, 256, 0)));
+    EXPECT_TRUE(LogHas("D3DFont::Create: Font Family Not Found")) << ReadLog();
+    ShutdownGdiplus();
+    font.lfHeight = 20;
+    EXPECT_TRUE(FAILED(D3D_CreateFont(&d3dFont, &font, 256, 0)));
+    EXPECT_TRUE(LogHas("D3DFont::Create: Gdiplus Not Initialized")) << ReadLog();
     EXPECT_EQ(GetFontCount(), 0);
 }
 

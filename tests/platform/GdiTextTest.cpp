@@ -193,7 +193,7 @@ std::unique_ptr<Gdiplus::Bitmap> DrawSample(const LOGFONTA& font, Gdiplus::TextR
     Gdiplus::Graphics graphics(bitmap.get());
     Gdiplus::Font gdiplusFont(nullptr, &font);
     graphics.SetTextRenderingHint(hint);
-    Gdiplus::SolidBrush white(Gdiplus::Color(Gdiplus::Color::White));
+    Gdiplus::SolidBrush white{Gdiplus::Color(Gdiplus::Color::White)};
     const std::u16string text = Wide("漢W");
     EXPECT_EQ(graphics.DrawString(text.c_str(), -1, &gdiplusFont, {2, 2}, nullptr, &white), Gdiplus::Ok);
     return bitmap;
