@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/D3DApplication.h"
 #include "engine/DSMovie9.h"
 #include "engine/DataPath.h"
 #include "engine/DirectSound.h"
@@ -20,6 +21,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
+#include "shell/DeviceFrameHost.h"
 #include "shell/InputDevices.h"
 #include "shell/LaterParts.h"
 #include "shell/MainLoop.h"
@@ -132,7 +134,7 @@ public:
         ReleaseCursorPictures();
         LogNotBuilt("ShutdownGdiplus");
         CloseInputDevices();
-        LogNotBuilt("D3DApplication::Release");
+        ReleaseGameDevice();
         // The music worker uses the sound manager, so it goes first.
         DestroyMusicWindow();
         DeleteDirectSound();
@@ -183,7 +185,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LogProduct();
     g_Instance = instance;
     CoInitialize(nullptr);
-    LogNotBuilt("CreateD3DApplication");
+    if (!CreateD3DApplication())
+        return shutdown.Run();
 
     ReadStartupSettings();
     ReadNetworkConsent();
@@ -211,7 +214,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     CreateMusicWindow(g_MainWindow, g_MusicDevice);
 
     LogPrintf("\r\n[Direct3D]");
-    LogNotBuilt("D3DApplication::CreateDevice");
+    if (!CreateGameDevice(g_MainWindow)) {
+        MessageBoxA(g_MainWindow,
+                    "Direct3Dの初期化に失敗しました。ビデオカードのドライバを更新するか、\r\n"
+                    "起動設定を変えてもだめな場合は動作基準を満たしていない可能性があります。",
+                    "エラー", MB_OK | MB_ICONERROR);
+        return shutdown.Run();
+    }
     const ScreenLayout layout = ComputeScreenLayout(g_ScreenWidth, g_ScreenHeight);
     g_ScreenScale = layout.scale;
     g_ScreenRect = layout.rect;
