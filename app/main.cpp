@@ -2,13 +2,18 @@
 //   --data DIR     the program folder with the game's assets
 //   --headless     no window: a fixed time step, ends after --frames N
 //   --frames N     frames to run headless
+//   --input FILE   scripted keyboard and mouse events for a headless run
+//   --screenshot OUT.png   a headless run writes its last frame there
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/os/UserFolders.h"
 #include "script/ScriptEngineServices.h"
+#include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
 #include "shell/WinMain.h"
 
@@ -19,7 +24,8 @@ const int kDefaultHeadlessFrames = 120;
 
 void PrintUsage()
 {
-    std::fprintf(stderr, "usage: tamaro [--data DIR] [--headless] [--frames N]\n");
+    std::fprintf(stderr,
+                 "usage: tamaro [--data DIR] [--headless] [--frames N] [--input FILE] [--screenshot OUT.png]\n");
 }
 
 bool ParseFrames(const char* text, int* frames)
@@ -37,6 +43,7 @@ bool ParseFrames(const char* text, int* frames)
 int main(int argc, char** argv)
 {
     RunOptions options;
+    bool scripted = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -47,12 +54,28 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "tamaro: --frames takes a whole number from 1 up\n");
                 return 2;
             }
+        } else if (std::strcmp(arg, "--input") == 0 && hasValue) {
+            std::vector<ScriptedInput> events;
+            std::string error;
+            if (!LoadInputScript(argv[++i], &events, &error)) {
+                std::fprintf(stderr, "tamaro: %s: %s\n", argv[i], error.c_str());
+                return 2;
+            }
+            SetScriptedInput(std::move(events));
+            scripted = true;
+        } else if (std::strcmp(arg, "--screenshot") == 0 && hasValue) {
+            options.screenshotPath = argv[++i];
+            scripted = true;
         } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
             platform::SetProgramFolder(argv[++i]);
         } else {
             PrintUsage();
             return 2;
         }
+    }
+    if (scripted && !options.headless) {
+        std::fprintf(stderr, "tamaro: --input and --screenshot belong to a --headless run\n");
+        return 2;
     }
     if (!options.headless)
         std::fprintf(stderr, "tamaro: the game window is not built yet; running headless\n");

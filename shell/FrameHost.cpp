@@ -2,6 +2,7 @@
 
 #include "engine/DSMovie9.h"
 #include "engine/GuiWindow.h"
+#include "shell/InputDevices.h"
 
 void FrameHost::UpdateGui(double step) { ::UpdateGui(step); }
 void FrameHost::DrawGui() { ::DrawGui(); }
@@ -15,7 +16,7 @@ public:
     bool CanDraw() override { return false; }
     HRESULT TestCooperativeLevel() override { return S_OK; }
     bool ResetDevice() override { return false; }
-    void PollInput(DWORD) override {}
+    void PollInput(DWORD devices) override { PollInputDevices(devices); }
     void AdvanceSpriteGroup(double) override {}
     void UpdatePlanes(double) override {}
     void BeginScene() override {}

@@ -6,6 +6,9 @@
 #include "platform/win32/Messages.h"
 #include "shell/FrameHost.h"
 #include "shell/FrameTick.h"
+#include "shell/HeadlessScreenshot.h"
+#include "shell/InputReplay.h"
+#include "shell/MainWindow.h"
 #include "shell/RunOptions.h"
 
 namespace {
@@ -37,14 +40,18 @@ bool HasWaitingMessage()
     return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0 && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-// A headless run advances a fixed clock and ends after its frame count.
+// A headless run advances a fixed clock and ends after its frame count,
+// leaving its last frame as a picture when asked.
 void CountHeadlessFrame(int& framesRun)
 {
     if (!g_RunOptions.headless)
         return;
     AdvanceManualClock(kHeadlessStep);
-    if (++framesRun == g_RunOptions.frames)
-        PostQuitMessage(0);
+    if (++framesRun != g_RunOptions.frames)
+        return;
+    if (!g_RunOptions.screenshotPath.empty())
+        WriteBackBufferPng(g_RunOptions.screenshotPath);
+    PostQuitMessage(0);
 }
 
 } // namespace
@@ -58,6 +65,9 @@ void RunMessageLoop(HACCEL)
                 break;
             continue;
         }
+        // Scripted input reaches the window before the frame it belongs to.
+        if (g_RunOptions.headless && DeliverScriptedInput(framesRun + 1, g_MainWindow))
+            continue;
         FrameTick(1);
         CountHeadlessFrame(framesRun);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/D3DApplication.h"
 #include "engine/D3DFont.h"
 #include "engine/DSMovie9.h"
 #include "engine/DataPath.h"
@@ -24,7 +25,9 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
+#include "shell/DeviceFrameHost.h"
 #include "shell/GuiShellHost.h"
+#include "shell/InputDevices.h"
 #include "shell/LaterParts.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -134,10 +137,13 @@ public:
         CloseMovie();
         g_SystemMenuLocked = 1;
         ReleaseCursorPictures();
+        // The toolkit's pictures go before the device they live on.
+        DestroyAllGuiWindows();
+        ReleaseGuiFrameImages();
         ReleaseAllFonts();
         ShutdownGdiplus();
-        LogNotBuilt("DeleteDIApplication");
-        LogNotBuilt("D3DApplication::Release");
+        CloseInputDevices();
+        ReleaseGameDevice();
         // The music worker uses the sound manager, so it goes first.
         DestroyMusicWindow();
         DeleteDirectSound();
@@ -188,7 +194,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LogProduct();
     g_Instance = instance;
     CoInitialize(nullptr);
-    LogNotBuilt("CreateD3DApplication");
+    if (!CreateD3DApplication())
+        return shutdown.Run();
 
     ReadStartupSettings();
     ReadNetworkConsent();
@@ -216,13 +223,19 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     CreateMusicWindow(g_MainWindow, g_MusicDevice);
 
     LogPrintf("\r\n[Direct3D]");
-    LogNotBuilt("D3DApplication::CreateDevice");
+    if (!CreateGameDevice(g_MainWindow)) {
+        MessageBoxA(g_MainWindow,
+                    "Direct3Dの初期化に失敗しました。ビデオカードのドライバを更新するか、\r\n"
+                    "起動設定を変えてもだめな場合は動作基準を満たしていない可能性があります。",
+                    "エラー", MB_OK | MB_ICONERROR);
+        return shutdown.Run();
+    }
     const ScreenLayout layout = ComputeScreenLayout(g_ScreenWidth, g_ScreenHeight);
     g_ScreenScale = layout.scale;
     g_ScreenRect = layout.rect;
 
     LogPrintf("\r\n[DirectInput]");
-    LogNotBuilt("CreateDIApplication");
+    OpenInputDevices(instance, g_MainWindow);
     if (!InitGdiplus())
         return shutdown.Run();
     InstallGuiShellHost();

@@ -1,0 +1,32 @@
+#include "shell/InputReplay.h"
+
+#include <utility>
+
+#include "platform/dinput/InputFeed.h"
+#include "platform/win32/Messages.h"
+
+namespace {
+
+std::vector<ScriptedInput> g_events;
+size_t g_nextEvent = 0;
+
+} // namespace
+
+void SetScriptedInput(std::vector<ScriptedInput> events)
+{
+    g_events = std::move(events);
+    g_nextEvent = 0;
+}
+
+bool DeliverScriptedInput(int frame, HWND window)
+{
+    bool delivered = false;
+    for (; g_nextEvent < g_events.size() && g_events[g_nextEvent].frame <= frame; ++g_nextEvent) {
+        const ScriptedInput& event = g_events[g_nextEvent];
+        platform::FeedInputMessage(event.message, event.wParam, event.lParam);
+        if (window != nullptr)
+            PostMessageA(window, event.message, event.wParam, event.lParam);
+        delivered = true;
+    }
+    return delivered;
+}
