@@ -125,7 +125,10 @@ std::shared_ptr<const FontFace> FontFace::Open(const LOGFONTA& font)
     made->m_syntheticItalic = italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     const double lineUnits = face->underline_thickness > 0 ? face->underline_thickness : upem / 14.0;
     made->m_underlineThickness = std::max(1, RoundToInt(lineUnits * scale));
-    made->m_underlineTop = std::max(1, RoundToInt(-face->underline_position * scale - made->m_underlineThickness / 2.0));
+    // Kept inside the cell, where a glyph cell texture can hold it.
+    made->m_underlineTop =
+        std::min(std::max(1, RoundToInt(-face->underline_position * scale - made->m_underlineThickness / 2.0)),
+                 std::max(0, made->m_descent - made->m_underlineThickness));
     const bool os2Strikeout = os2 != nullptr && os2->version != 0xFFFF && os2->yStrikeoutSize > 0;
     made->m_strikeoutThickness = os2Strikeout ? std::max(1, RoundToInt(os2->yStrikeoutSize * scale))
                                               : made->m_underlineThickness;

@@ -220,6 +220,19 @@ TEST_F(D3DFontTest, WithoutAnAtlasSingleBytesGoThroughTheCells)
     EXPECT_NE(Brightest(Capture(), 0, 10), 0u);
 }
 
+TEST_F(D3DFontTest, AnAnsiFontWithAnAtlasHasNoCellsAndSkipsDoubleByteCharacters)
+{
+    LOGFONTA font = GothicFont(20);
+    font.lfCharSet = ANSI_CHARSET;
+    D3DFont* d3dFont = nullptr;
+    ASSERT_EQ(D3D_CreateFont(&d3dFont, &font, 256, 0), S_OK);
+    EXPECT_NE(d3dFont->m_glyphTexture, nullptr);
+    EXPECT_EQ(d3dFont->m_cellTexture, nullptr);
+    EXPECT_EQ(d3dFont->GetTextExtent("a漢ｱb").cx, 20);
+    BeginText();
+    EXPECT_EQ(d3dFont->Draw(0, 0, "a漢ｱb", nullptr, TRUE), S_OK);
+}
+
 TEST_F(D3DFontTest, FailuresAreLoggedAndLeaveNoFontBehind)
 {
     LOGFONTA font = GothicFont(20);

@@ -241,7 +241,8 @@ TEST_F(GdiplusSession, UnderlineAndStrikeoutRunUnderAndThroughTheWholeLine)
     };
     font.lfUnderline = 1;
     std::unique_ptr<Gdiplus::Bitmap> underlined = DrawSample(font, Gdiplus::TextRenderingHintAntiAlias);
-    EXPECT_EQ(inkedColumnsOfRows(*underlined, 18, 24), 30) << "a full row under the baseline";
+    // The cell runs from row 2 to row 21; the baseline is at row 20.
+    EXPECT_EQ(inkedColumnsOfRows(*underlined, 20, 22), 30) << "a full row under the baseline, inside the cell";
     font.lfUnderline = 0;
     font.lfStrikeOut = 1;
     std::unique_ptr<Gdiplus::Bitmap> struck = DrawSample(font, Gdiplus::TextRenderingHintAntiAlias);
