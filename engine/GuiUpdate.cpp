@@ -34,9 +34,10 @@ struct FrameInput {
     POINT pointer{};
 };
 
-// The mouse buttons: a click on the current row decides it, elsewhere on a
-// window without cursor or a modal one it decides -1; holding an arrow
-// repeats Up or Down. False when the update must end.
+// The mouse buttons: a click on the current row decides it; elsewhere (but
+// not on the window's own scroll parts) a window without cursor or a modal
+// one decides -1; holding an arrow repeats Up or Down. False when the update
+// must end.
 bool ReadMouseButtons(GuiWindow* window, const DIApplication& input, FrameInput* frame)
 {
     GuiState& state = g_GuiState;
@@ -52,7 +53,7 @@ bool ReadMouseButtons(GuiWindow* window, const DIApplication& input, FrameInput*
             IsDecidable(*window, window->m_current)) {
             frame->key = DIK_RETURN;
             state.dragRegion = kGuiRegionNone;
-        } else if (window->HasFlag(GUIWND_NOCURSOR | GUIWND_MODAL)) {
+        } else if (region == kGuiRegionNone && window->HasFlag(GUIWND_NOCURSOR | GUIWND_MODAL)) {
             if (window->Notify(GUIMSG_DECIDE, -1) != 0 || !GuiWindow::IsAlive(window))
                 return false;
         }

@@ -175,9 +175,16 @@ TEST_F(GuiUpdateTest, MouseClicksDecideTheRowOrReportAClickElsewhere)
     Frame({});
     SetMouseButton(0, false);
     Frame({});
+    window->m_downArrowRect = {client.left, client.bottom, client.right, client.bottom + 10};
+    PointAt(client.left + 5, client.bottom + 5);
+    SetMouseButton(0, true);
+    Frame({});
+    SetMouseButton(0, false);
+    Frame({});
     SetMouseButton(1, true);
     Frame({});
-    EXPECT_EQ(recorder.Params(GUIMSG_DECIDE), (std::vector<intptr_t>{0, -1}));
+    EXPECT_EQ(recorder.Params(GUIMSG_DECIDE), (std::vector<intptr_t>{0, -1})) << "the arrow is no click elsewhere";
+    EXPECT_EQ(recorder.Count(GUIMSG_DOWN), 1);
     EXPECT_EQ(recorder.Count(GUIMSG_CANCEL), 1);
     EXPECT_EQ(m_host.cursorKind, 1) << "mouse use keeps the pointer picture";
 }
