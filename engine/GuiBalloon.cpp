@@ -1,7 +1,6 @@
 #include "engine/GuiBalloon.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/D3DFont.h"
 #include "engine/D3DTexture.h"

@@ -1,7 +1,6 @@
 // UpdateGui: once a frame, the focused window reads the keyboard, pad and
 // mouse, scrolls, repeats held keys and reports to its callback.
 #include <algorithm>
-#include <cmath>
 
 #include "engine/DIApplication.h"
 #include "engine/GuiBalloon.h"
@@ -122,7 +121,7 @@ bool DragThumb(GuiWindow* window, POINT pointer)
 bool Dispatch(GuiWindow* window, const FrameInput& frame, int32_t* move)
 {
     const int32_t current = window->m_current;
-    const int32_t page = window->m_lineHeight > 0 ? ClientHeight(*window) / window->m_lineHeight : 0;
+    const int32_t page = ClientHeight(*window) / window->m_lineHeight;
     switch (frame.key) {
     case DIK_ESCAPE:
     case DIK_BACK:

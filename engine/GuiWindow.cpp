@@ -71,13 +71,18 @@ bool GuiWindow::IsItemEnabled(int index) const
     return (m_items[index]->flags & GUIITEM_DISABLED) == 0;
 }
 
-void GuiWindow::ReleaseFonts()
+void GuiWindow::ReleaseItemFonts()
 {
-    for (D3DFont*& font : m_itemFonts) {
+    for (D3DFont* font : m_itemFonts) {
         if (font != nullptr)
             font->Release();
     }
     m_itemFonts.clear();
+}
+
+void GuiWindow::ReleaseFonts()
+{
+    ReleaseItemFonts();
     if (m_font != nullptr)
         m_font->Release();
     m_font = nullptr;
@@ -112,11 +117,7 @@ int GuiWindow::AddItem(const GuiItem& record)
 void GuiWindow::ClearItems()
 {
     m_items.clear();
-    for (D3DFont*& font : m_itemFonts) {
-        if (font != nullptr)
-            font->Release();
-    }
-    m_itemFonts.clear();
+    ReleaseItemFonts();
     m_contentWidth = 0;
     m_contentHeight = 0;
     UpdateLayout();

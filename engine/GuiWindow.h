@@ -153,6 +153,7 @@ private:
     GuiWindow(const GuiWindow&) = delete;
     GuiWindow& operator=(const GuiWindow&) = delete;
 
+    void ReleaseItemFonts();
     void ReleaseFonts();
     int SkipDisabled(int row, int previous, int delta) const;
     void KeepRowVisible();
