@@ -151,7 +151,7 @@ GuiBalloon* CreateBalloon(int32_t x, int32_t y, const char* name, const char* te
     g_GuiBalloons.push_back(balloon);
     balloon->m_image = LoadGuiPicture(MakeDataPath(19, "baloon"));
     if (balloon->m_image != nullptr && iconName != nullptr && iconName[0] != '\0')
-        balloon->m_icon = LoadGuiPicture(MakeDataPath(19, "%s", iconName));
+        balloon->m_icon = LoadGuiPicture(MakeDataPath(19, iconName));
     if (balloon->m_image == nullptr || (iconName != nullptr && iconName[0] != '\0' && balloon->m_icon == nullptr)) {
         delete balloon;
         return nullptr;

@@ -25,7 +25,7 @@ int g_selectId = 0;
 
 void PlayMenuSound(const char* name)
 {
-    PlaySoundFile(MakeDataPath(13, "%s", name), g_SoundVolume - 10000, nullptr, 128, 1.0f);
+    PlaySoundFile(MakeDataPath(13, name), g_SoundVolume - 10000, nullptr, 128, 1.0f);
 }
 
 void RereadInput()

@@ -128,6 +128,12 @@ TEST_F(GuiDrawTest, BalloonsOpenAboveTheirAnchorOrBelowNearTheTop)
     GuiBalloon* edge = CreateBalloon(5, 200, nullptr, text, nullptr, nullptr);
     EXPECT_EQ(edge->m_rect.left, 0) << "kept on the screen";
     EXPECT_EQ(CreateBalloon(160, 200, nullptr, text, "noicon", nullptr), nullptr);
+
+    GuiBalloon* withIcon = CreateBalloon(160, 200, "名前", "一行", "frame0", nullptr);
+    ASSERT_NE(withIcon, nullptr);
+    EXPECT_NE(withIcon->m_icon, nullptr);
+    EXPECT_EQ(withIcon->m_lineCount, 2) << "room for the icon";
+    EXPECT_EQ(withIcon->m_rect.bottom - withIcon->m_rect.top, withIcon->m_lineHeight * 3 + 3 * 8);
 }
 
 TEST_F(GuiDrawTest, HelpBalloonOpensOverTheCurrentRowAfterTheDelay)
