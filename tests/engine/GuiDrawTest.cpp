@@ -107,6 +107,12 @@ TEST_F(GuiDrawTest, WindowWithoutItsEdgePictureHasNoSideBorder)
     EXPECT_EQ(window->m_sideWidth, 0);
     EXPECT_EQ(window->m_topHeight, 6);
     EXPECT_EQ(window->m_cornerWidth, 6) << "the corners keep their picture";
+
+    EXPECT_EQ(window->LoadFrameImages(nullptr), 1);
+    EXPECT_EQ(window->m_cornerWidth, 0);
+    EXPECT_EQ(window->LoadFrameImages(MakeDataPath(19, "frame.png")), 1);
+    EXPECT_EQ(window->m_sideWidth, 6);
+    EXPECT_NE(window->m_frameImages[4], nullptr);
 }
 
 TEST_F(GuiDrawTest, BalloonsOpenAboveTheirAnchorOrBelowNearTheTop)
