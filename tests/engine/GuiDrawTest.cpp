@@ -95,6 +95,20 @@ TEST_F(GuiDrawTest, BorderSizesComeFromTheMetricsOrHalfThePictures)
     }
 }
 
+TEST_F(GuiDrawTest, FramedWindowsStayOnTheScreenBorderIncluded)
+{
+    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    GuiRecorder& recorder = Recorder();
+    GuiWindow* wide = MakeWindow(&recorder, {}, 0, 100, 100, 400, 40);
+    EXPECT_EQ(wide->m_outerRect.left, 0) << "wider than the 320-pixel screen: the left border at 0";
+    EXPECT_EQ(wide->m_clientRect.left, 6);
+    GuiWindow* low = MakeWindow(&recorder, {}, 0, 100, 230, 100, 40);
+    EXPECT_EQ(low->m_outerRect.bottom, 240);
+    GuiWindow* centred = MakeWindow(&recorder, {}, 0, GUI_AUTO, GUI_AUTO, 100, 40);
+    EXPECT_EQ(centred->m_clientRect.left, 110);
+    EXPECT_EQ(centred->m_clientRect.top, 100);
+}
+
 TEST_F(GuiDrawTest, WindowWithoutItsEdgePictureHasNoSideBorder)
 {
     LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
