@@ -44,6 +44,7 @@ bool ParseFrames(const char* text, int* frames)
 int main(int argc, char** argv)
 {
     RunOptions options;
+    bool scripted = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -62,14 +63,20 @@ int main(int argc, char** argv)
                 return 2;
             }
             SetScriptedInput(std::move(events));
+            scripted = true;
         } else if (std::strcmp(arg, "--screenshot") == 0 && hasValue) {
             options.screenshotPath = argv[++i];
+            scripted = true;
         } else if (std::strcmp(arg, "--data") == 0 && hasValue) {
             platform::SetProgramFolder(argv[++i]);
         } else {
             PrintUsage();
             return 2;
         }
+    }
+    if (scripted && !options.headless) {
+        std::fprintf(stderr, "tamaro: --input and --screenshot belong to a --headless run\n");
+        return 2;
     }
     if (!options.headless && !platform::StartScreen()) {
         std::fprintf(stderr, "tamaro: no display to open the game window on; running headless\n");

@@ -72,6 +72,23 @@ void SetDialogMode(bool on)
     UpdateCursor();
 }
 
+void LoadDisplaySettings()
+{
+    if (g_D3DApplication == nullptr)
+        return;
+    g_D3DApplication->SetAdapter(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL);
+    int32_t fullscreen = 0;
+    ReadDwordSetting("Fullscreen", &fullscreen);
+    if ((g_D3DApplication->m_capabilityFlags & D3DApplication::kWindowedDesktopFormat) == 0)
+        fullscreen = 1;
+    g_Windowed = fullscreen ? 0 : 1;
+    D3DPRESENT_PARAMETERS& parameters = g_D3DApplication->m_presentParameters;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.BackBufferCount = 1;
+    parameters.EnableAutoDepthStencil = TRUE;
+    SetupPresentParameters();
+}
+
 void SetupPresentParameters()
 {
     if (g_D3DApplication == nullptr)

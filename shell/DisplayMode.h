@@ -12,6 +12,10 @@ extern int g_DialogModeDepth; // nesting of SetDialogMode
 // on open is ignored.
 void SetDialogMode(bool on);
 
+// The default adapter's capabilities and the stored display mode
+// ("Fullscreen", forced when windowed display is impossible) into the
+// wrapper's present settings, with a depth buffer. Needs the wrapper.
+void LoadDisplaySettings();
 void SetupPresentParameters();
 void ApplyWindowStyle();
 void ToggleFullscreen();

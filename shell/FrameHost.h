@@ -19,14 +19,15 @@ public:
     virtual void PollInput(DWORD devices) = 0;
     virtual void AdvanceSpriteGroup(double step) = 0;
     virtual void UpdatePlanes(double step) = 0;
-    virtual void UpdateGui(double step) = 0;
+    // The window toolkit's update and drawing.
+    virtual void UpdateGui(double step);
     virtual void BeginScene() = 0;
     virtual void Clear(DWORD color, float depth, DWORD stencil) = 0;
     // Point filtering, no depth or fog, alpha blending.
     virtual void Set2DStates() = 0;
     virtual void DrawPlanes() = 0;
     virtual void DrawSpriteGroup() = 0;
-    virtual void DrawGui() = 0;
+    virtual void DrawGui();
     virtual void EndScene() = 0;
     virtual HRESULT Present() = 0;
 };

@@ -1,11 +1,11 @@
 #include "shell/InputScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
-#include <strings.h>
 
 #include "platform/dinput/DInput.h"
 #include "platform/os/Files.h"
@@ -52,10 +52,18 @@ const KeyName kKeyNames[] = {
     {"INSERT", DIK_INSERT, 0x2D}, {"DELETE", DIK_DELETE, 0x2E},
 };
 
+// Script words are ASCII; letter case does not count.
+bool Is(std::string_view word, const char* expected)
+{
+    return std::equal(word.begin(), word.end(), expected, expected + std::strlen(expected), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    });
+}
+
 std::optional<KeyName> FindKey(std::string_view word)
 {
     for (const KeyName& key : kKeyNames) {
-        if (word.size() == std::strlen(key.name) && strncasecmp(word.data(), key.name, word.size()) == 0)
+        if (Is(word, key.name))
             return key;
     }
     // A raw code names a key the table does not: no virtual key for it.
@@ -67,11 +75,6 @@ std::optional<KeyName> FindKey(std::string_view word)
             return KeyName{"", static_cast<BYTE>(code), 0};
     }
     return std::nullopt;
-}
-
-bool Is(std::string_view word, const char* expected)
-{
-    return word.size() == std::strlen(expected) && strncasecmp(word.data(), expected, word.size()) == 0;
 }
 
 std::optional<long> ParseNumber(std::string_view word, long min, long max)

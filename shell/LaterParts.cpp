@@ -3,7 +3,7 @@
 #include "engine/Pack.h"
 #include "engine/Registry.h"
 #include "platform/win32/Messages.h"
-#include "shell/DeviceStartup.h"
+#include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/NotBuilt.h"
 #include "shell/Settings.h"
@@ -24,6 +24,8 @@ void UpdateCursor() {}
 void StepCursorAutoMove() {}
 void DrawSoftwareCursor() {}
 void ReleaseCursorPictures() { LogNotBuilt("ReleaseCursorPictures"); }
+void SetCursorKind(int) {}
+void SetCursorTarget(int, int) {}
 
 bool IsBlackDisguiseUp() { return false; }
 bool BlackDisguiseAllowsPresent() { return true; }
@@ -52,7 +54,6 @@ bool ToggleSystemMainMenu()
 void HandleSystemMenuCommand(UINT) { LogNotBuilt("HandleSystemMenuCommand"); }
 
 int TitleWindowHook(HWND, UINT, WPARAM, LPARAM) { return 1; }
-int GuiHandleWindowMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void ShowEnvironmentDialog(UINT) { LogNotBuilt("ConfigDlgProc"); }
 void ShowUploadDialog(const char*) { LogNotBuilt("UploadDlgProc"); }

@@ -25,6 +25,8 @@ void UpdateCursor();
 void StepCursorAutoMove();
 void DrawSoftwareCursor();
 void ReleaseCursorPictures();
+void SetCursorKind(int kind);
+void SetCursorTarget(int x, int y);
 
 // Boss key: a black disguise suspends frames and may hold back presenting.
 bool IsBlackDisguiseUp();
@@ -51,9 +53,6 @@ void HandleSystemMenuCommand(UINT command);
 
 // Title: the mode-2 hook; 1 = not handled here.
 int TitleWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Window toolkit: non-zero when it handled the message.
-int GuiHandleWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The environment settings dialog at the page of a menu command.
 void ShowEnvironmentDialog(UINT command);

@@ -3,6 +3,7 @@
 #include "engine/D3DApplication.h"
 #include "engine/DIApplication.h"
 #include "engine/DSMovie9.h"
+#include "engine/GuiWindow.h"
 #include "engine/Log.h"
 #include "engine/Product.h"
 #include "engine/Registry.h"

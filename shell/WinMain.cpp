@@ -11,6 +11,8 @@
 #include "engine/DataPath.h"
 #include "engine/DirectSound.h"
 #include "engine/Gdiplus.h"
+#include "engine/GuiFrame.h"
+#include "engine/GuiWindow.h"
 #include "engine/Log.h"
 #include "engine/Pack.h"
 #include "engine/Registry.h"
@@ -23,8 +25,9 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
+#include "shell/DeviceFrameHost.h"
+#include "shell/GuiShellHost.h"
 #include "shell/InputDevices.h"
-#include "shell/DeviceStartup.h"
 #include "shell/LaterParts.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -134,6 +137,9 @@ public:
         CloseMovie();
         g_SystemMenuLocked = 1;
         ReleaseCursorPictures();
+        // The toolkit's pictures go before the device they live on.
+        DestroyAllGuiWindows();
+        ReleaseGuiFrameImages();
         ReleaseAllFonts();
         ShutdownGdiplus();
         CloseInputDevices();
@@ -188,10 +194,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LogProduct();
     g_Instance = instance;
     CoInitialize(nullptr);
-    if (!CreateD3DApplication()) {
-        ReportFatal("Direct3D could not be started");
+    if (!CreateD3DApplication())
         return shutdown.Run();
-    }
 
     ReadStartupSettings();
     ReadNetworkConsent();
@@ -219,8 +223,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     CreateMusicWindow(g_MainWindow, g_MusicDevice);
 
     LogPrintf("\r\n[Direct3D]");
-    if (!CreateGameDevice(g_MainWindow))
+    if (!CreateGameDevice(g_MainWindow)) {
+        MessageBoxA(g_MainWindow,
+                    "Direct3Dの初期化に失敗しました。ビデオカードのドライバを更新するか、\r\n"
+                    "起動設定を変えてもだめな場合は動作基準を満たしていない可能性があります。",
+                    "エラー", MB_OK | MB_ICONERROR);
         return shutdown.Run();
+    }
     const ScreenLayout layout = ComputeScreenLayout(g_ScreenWidth, g_ScreenHeight);
     g_ScreenScale = layout.scale;
     g_ScreenRect = layout.rect;
@@ -229,7 +238,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     OpenInputDevices(instance, g_MainWindow);
     if (!InitGdiplus())
         return shutdown.Run();
-    LogNotBuilt("LoadGuiFrameImages");
+    InstallGuiShellHost();
+    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    SetGuiDefaultFont(MakeBuiltInGuiFont());
 
     ReadDwordSetting("TextureFilterMin", &g_TextureFilterMin);
     ReadDwordSetting("TextureFilterMag", &g_TextureFilterMag);

@@ -18,8 +18,14 @@ public:
     {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         m_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        if (!m_started)
+        if (!m_started) {
             PlatformLog("SDL game controllers unavailable, playing without a pad: %s", SDL_GetError());
+            return;
+        }
+        // Pads are read by their state; nobody takes SDL's events, so none
+        // may pile up in its queue.
+        SDL_JoystickEventState(SDL_IGNORE);
+        SDL_GameControllerEventState(SDL_IGNORE);
     }
     ~SdlGameControllers()
     {

@@ -7,6 +7,29 @@ local function Greet()
     _Message("ようこそ、サンプルゲームへ。", false)
 end
 
+-- The sample menu: a framed window whose rows show help balloons; a choice
+-- is printed and the menu opens again. The items come from _param, so
+-- _select gets none of its own (16 empty texts).
+local NoItems = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}
+
+local function OpenMenu()
+    SetVar("Result", -2)
+    _param("はじめる", 1, "物語を始めます。")
+    _param("せってい", 2, "音量や画面の設定を/変えます。")
+    _param("*つづき", 3, "")
+    _param("おわる", 4, "サンプルを終わります。")
+    _select(1, true, unpack(NoItems))
+end
+
+local function AwaitChoice()
+    local result = GetVar("Result")
+    if result == -2 then
+        return nil
+    end
+    print(string.format("サンプルゲーム: 選択 %d (値 %d)", result, GetVar("Code")))
+    return "j", nil, "wait"
+end
+
 DefineScript("start", {
     top = {
         enter = Greet,
@@ -16,6 +39,9 @@ DefineScript("start", {
         enter = Greet,
         loop = function() return "j", nil, "wait" end,
     },
-    -- Waits for ever: there is nothing further to play yet.
-    wait = {},
+    -- Shows the menu for ever: there is nothing further to play yet.
+    wait = {
+        enter = OpenMenu,
+        loop = AwaitChoice,
+    },
 })

@@ -168,13 +168,6 @@ void _setlink(const char*, int, const char*, const char*, const char*, const cha
     LogNotImplemented("_setlink");
 }
 void _startlink(bool, const char*) { LogNotImplemented("_startlink"); }
-void _select(int, bool, const char*, const char*, const char*, const char*, const char*, const char*, const char*,
-             const char*, const char*, const char*, const char*, const char*, const char*, const char*, const char*,
-             const char*)
-{
-    LogNotImplemented("_select");
-}
-void _param(const char*, int, const char*) { LogNotImplemented("_param"); }
 void _SelectMindVoice() { LogNotImplemented("_SelectMindVoice"); }
 
 // Story-scene accessors and small commands

@@ -96,11 +96,6 @@ bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void _setlink(const char* sprite, int value, const char* animation0, const char* animation1, const char* animation2,
               const char* animation3, const char* animation4);
 void _startlink(bool cancel, const char* sprite);
-void _select(int id, bool cancel, const char* item0, const char* item1, const char* item2, const char* item3,
-             const char* item4, const char* item5, const char* item6, const char* item7, const char* item8,
-             const char* item9, const char* item10, const char* item11, const char* item12, const char* item13,
-             const char* item14, const char* item15);
-void _param(const char* text, int value, const char* help);
 void _SelectMindVoice();
 
 // Story-scene accessors and small commands

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "engine/DIApplication.h"
+#include "engine/KeyConfig.h"
+#include "engine/Registry.h"
 #include "platform/dinput/InputFeed.h"
 #include "platform/dinput/VirtualPad.h"
 #include "platform/win32/ComObject.h"
 #include "platform/win32/Messages.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestWindow.h"
 
 namespace {
@@ -36,6 +39,9 @@ public:
     std::deque<HRESULT> acquireResults; // then DI_OK
     HRESULT unacquireResult = DI_OK;
     DWORD joystickId = 0;
+    DWORD axes = 0;
+    DWORD refusedAxis = 0xFFFFFFFF; // SetProperty fails on this axis id
+    std::vector<DIPROPRANGE> ranges;  // every range that was set
     std::vector<BYTE> state;
     int acquireCalls = 0;
     int pollCalls = 0;
@@ -45,7 +51,16 @@ public:
         caps->dwAxes = 3;
         return DI_OK;
     }
-    HRESULT EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD) override { return DI_OK; }
+    HRESULT EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA callback, LPVOID context, DWORD) override
+    {
+        for (DWORD axis = 0; axis < axes; ++axis) {
+            DIDEVICEOBJECTINSTANCEA object{};
+            object.dwType = DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(axis);
+            if (callback(&object, context) == DIENUM_STOP)
+                break;
+        }
+        return DI_OK;
+    }
     HRESULT GetProperty(DIPROP property, DIPROPHEADER* header) override
     {
         if (property != DIPROP_JOYSTICKID)
@@ -53,7 +68,13 @@ public:
         reinterpret_cast<DIPROPDWORD*>(header)->dwData = joystickId;
         return DI_OK;
     }
-    HRESULT SetProperty(DIPROP, const DIPROPHEADER*) override { return DI_OK; }
+    HRESULT SetProperty(DIPROP, const DIPROPHEADER* header) override
+    {
+        if (header->dwObj == refusedAxis)
+            return DIERR_INVALIDPARAM;
+        ranges.push_back(*reinterpret_cast<const DIPROPRANGE*>(header));
+        return DI_OK;
+    }
     HRESULT Acquire() override
     {
         ++acquireCalls;
@@ -258,6 +279,26 @@ TEST_F(DIApplicationTest, SetAcquireKeepsQuietWhenAnotherApplicationHasPriority)
     SetUp();
 }
 
+TEST_F(DIApplicationTest, AnAxisThatRefusesARangeKeepsTheLastGoodOneOnAllAxes)
+{
+    ScriptedDevice* pad = Install(input->pad, kInputPad);
+    pad->axes = 3;
+    ASSERT_EQ(input->SetPadRange(-1000, 1000), DI_OK);
+    EXPECT_EQ(pad->ranges.size(), 3u);
+
+    pad->ranges.clear();
+    pad->refusedAxis = DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(1);
+    LogCapture log;
+    EXPECT_EQ(input->SetPadRange(-5, 5), DIERR_INVALIDPARAM);
+    EXPECT_TRUE(log.Contains("DIApplication::SetPadRange: E_INVALIDARG"));
+    EXPECT_EQ(input->padRangeMin, -1000);
+    EXPECT_EQ(input->padRangeMax, 1000);
+    ASSERT_EQ(pad->ranges.size(), 2u) << "the first axis took the new range, then the stored one again";
+    EXPECT_EQ(pad->ranges[0].lMin, -5);
+    EXPECT_EQ(pad->ranges[1].lMin, -1000);
+    EXPECT_EQ(pad->ranges[1].diph.dwHow, DIPH_BYID);
+}
+
 TEST_F(DIApplicationTest, NoPadAttachedIsSuccessWithThePadBitClear)
 {
     LogCapture log;
@@ -366,6 +407,17 @@ TEST_F(DIApplicationTest, AVirtualPadIsOpenedAndReadInTheRangeOfMinusToPlusThous
     ASSERT_EQ(input->SetPadDevice(window.Handle(), &info.guidInstance, DISCL_EXCLUSIVE | DISCL_FOREGROUND), DI_OK);
     input->Poll(kInputAll);
     EXPECT_TRUE(Held(input->padState.rgbButtons[0]));
+
+    // The pad's key map is stored under the text of its instance GUID.
+    TempFolder folder;
+    ASSERT_TRUE(RegistryUseFile(folder.File("registry.txt")));
+    BYTE table[kActionCount * 4] = {};
+    table[4 * 4] = 7; // action 4 on button 7
+    ASSERT_EQ(RegWriteValue("custom", GuidToText(info.guidInstance).c_str(), REG_BINARY, table, sizeof table), 1);
+    g_PadBindings = kDefaultPadBindings;
+    EXPECT_EQ(GetPadBinding(4), 7);
+    RegistryUseFile("");
+    g_PadBindings = kDefaultPadBindings;
 
     // Unplugged: the pad reads released, quietly.
     LogCapture afterUnplug;

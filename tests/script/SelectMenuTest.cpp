@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/GuiWindow.h"
+#include "script/SelectMenu.h"
+#include "script/VariableStore.h"
+#include "tests/script/ScriptFixture.h"
+#include "tests/support/GuiFixture.h"
+
+namespace {
+
+class SelectMenuTest : public ScriptFixture, protected GuiTestBench {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        BeginGuiTest();
+    }
+    void TearDown() override
+    {
+        CloseSelectWindow();
+        EndGuiTest();
+        ScriptFixture::TearDown();
+    }
+
+    static void Select(bool cancel, const char* a, const char* b, const char* c)
+    {
+        _select(7, cancel, a, b, c, "", "", "", "", "", "", "", "", "", "", "", "", "");
+    }
+};
+
+TEST_F(SelectMenuTest, DecidingARowGivesItsIndexAndValue)
+{
+    Select(false, "はい", "いいえ", "たぶん");
+    ASSERT_TRUE(GuiWindow::IsAlive(g_SelectWindow));
+    GuiWindow* window = g_SelectWindow;
+    ASSERT_EQ(window->GetItemCount(), 3);
+    EXPECT_STREQ(window->GetItem(1)->text, " いいえ ");
+    EXPECT_EQ(GetFocusedGuiWindow(), window);
+
+    Frame({}); // keys held while the menu opened are swallowed until then
+    Frame({DIK_ESCAPE});
+    Frame({});
+    EXPECT_TRUE(GuiWindow::IsAlive(window)) << "cancel is not allowed";
+    Frame({DIK_DOWN});
+    Frame({});
+    Frame({DIK_RETURN});
+    EXPECT_FALSE(GuiWindow::IsAlive(window));
+    EXPECT_EQ(g_SelectWindow, nullptr);
+    EXPECT_EQ(GetVar("Result"), 1);
+    EXPECT_EQ(GetVar("Code"), 1);
+}
+
+TEST_F(SelectMenuTest, CancellingGivesMinusOne)
+{
+    Select(true, "a", "b", "c");
+    Frame({});
+    Frame({DIK_ESCAPE});
+    EXPECT_EQ(g_SelectWindow, nullptr);
+    EXPECT_EQ(GetVar("Result"), -1);
+    EXPECT_EQ(GetVar("Code"), -1);
+}
+
+TEST_F(SelectMenuTest, ParamMarksSetTheItemFlags)
+{
+    struct Case {
+        const char* text;
+        int32_t flags;
+        uint32_t color;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0xFFFFFFFF, " plain "},
+        {"*off", GUIITEM_DISABLED, 0xFF00C0FF, " off "},
+        {"+mid", GUIITEM_CENTRED, 0xFFFFFFFF, " mid "},
+        {"@fixed", GUIITEM_NODECIDE, 0xFF00C0FF, " fixed "},
+        {"!*+both", GUIITEM_DISABLED | GUIITEM_CENTRED, 0xFF00C0FF, " both "},
+    };
+    for (const Case& c : cases)
+        _param(c.text, 40, "help");
+    ASSERT_TRUE(GuiWindow::IsAlive(g_SelectWindow));
+    for (int i = 0; i < 5; ++i) {
+        const GuiItem* item = g_SelectWindow->GetItem(i);
+        EXPECT_EQ(item->flags, cases[i].flags) << cases[i].text;
+        EXPECT_EQ(item->color, cases[i].color) << cases[i].text;
+        EXPECT_STREQ(item->text, cases[i].shown);
+        EXPECT_STREQ(item->helpText, "help");
+        EXPECT_EQ(item->value, 40);
+    }
+    EXPECT_EQ(g_SelectWindow->m_current, 4) << "\"!\" makes the item current";
+
+    _param("", 0, "");
+    EXPECT_EQ(g_SelectWindow, nullptr) << "an empty text closes the menu";
+}
+
+} // namespace
