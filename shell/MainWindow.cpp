@@ -44,6 +44,11 @@ constexpr WPARAM SC_SCREENSAVE = 0xF140;
 constexpr WPARAM SC_MONITORPOWER = 0xF170;
 constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
+bool RealDisguiseFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return IsBlackDisguiseUp() && DisguiseFilterMessage(window, message, wParam, lParam);
+}
+
 bool RealToolkitHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return GuiHandleWindowMessage(window, message, wParam, lParam) != 0;
@@ -60,7 +65,7 @@ bool RealModeHook(int mode, HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-const MainWindowStages kRealStages{DisguiseFilterMessage, RealToolkitHook, RealModeHook};
+const MainWindowStages kRealStages{RealDisguiseFilter, RealToolkitHook, RealModeHook};
 const MainWindowStages* g_stages = &kRealStages;
 
 void ClearSuspendUnlessDisguised()
@@ -282,7 +287,7 @@ void PollInput()
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (IsBlackDisguiseUp() && g_stages->disguiseFilter(window, message, wParam, lParam))
+    if (g_stages->disguiseFilter(window, message, wParam, lParam))
         return 0;
     if (RunFirstHandlers(window, message, wParam, lParam))
         return 0;

@@ -22,7 +22,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // The stages of the procedure that other parts own. Tests replace them to
 // watch the order and the consuming rules.
 struct MainWindowStages {
-    // The black disguise's filter; true when it consumed the message.
+    // The black disguise's filter while one is up; true when it consumed the
+    // message.
     bool (*disguiseFilter)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The window toolkit's hook; true when it handled the message.
     bool (*toolkitHook)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

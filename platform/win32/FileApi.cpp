@@ -316,3 +316,14 @@ BOOL MakeSureDirectoryPathExists(LPCSTR path)
         return Fail(ERROR_PATH_NOT_FOUND);
     return TRUE;
 }
+
+BOOL DeleteFileA(LPCSTR name)
+{
+    if (name == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (unlink(platform::ResolveGamePath(name).c_str()) != 0)
+        return Fail(ErrorFromErrno(errno));
+    return TRUE;
+}

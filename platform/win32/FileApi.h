@@ -62,6 +62,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLA
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 
+// Deletes a file (never a folder).
+BOOL DeleteFileA(LPCSTR name);
+
 // Wildcards ('*', '?') are allowed in the last name only. Matches come in
 // name order (letters without case).
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
 #include "shell/GameMode.h"
 
@@ -139,4 +140,5 @@ void ResetFrameGlobals()
     g_FpsPeriodStart = 0.0;
     g_FpsPeriod = 0.0;
     g_GameMode = MODE_NONE;
+    g_DialogModeDepth = 0;
 }
