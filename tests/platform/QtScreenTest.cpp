@@ -1,0 +1,89 @@
+#include "platform/qt/QtScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/win32/Menus.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Pointer.h"
+#include "platform/win32/SystemParameters.h"
+
+namespace {
+
+LRESULT PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Qt's offscreen platform: real Qt windows and events, no display (and no
+// OpenGL, so no device draws here).
+class QtScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ASSERT_TRUE(platform::StartScreen());
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = PlainProcedure;
+        windowClass.lpszClassName = "QtScreenTest";
+        RegisterClassExA(&windowClass);
+        window = CreateWindowExA(0, "QtScreenTest", "テスト", WS_CAPTION | WS_SYSMENU, 100, 50, 320, 240, nullptr,
+                                 nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(window);
+        UnregisterClassA("QtScreenTest", nullptr);
+        platform::StopScreen();
+        unsetenv("QT_QPA_PLATFORM");
+    }
+
+    // Lets Qt run its events through the message queue's pump.
+    static void Pump()
+    {
+        MSG message;
+        for (int i = 0; i < 20; ++i)
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+    }
+
+    HWND window = nullptr;
+};
+
+TEST_F(QtScreenTest, ShownWindowKeepsItsClientRectangleOnTheScreen)
+{
+    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    SetWindowPos(window, nullptr, 40, 30, 200, 150, SWP_NOZORDER);
+    Pump();
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 30);
+    EXPECT_EQ(rect.right - rect.left, 200);
+    EXPECT_EQ(rect.bottom - rect.top, 150);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(origin.x, 40);
+}
+
+TEST_F(QtScreenTest, MenuBarFollowsTheMenuModel)
+{
+    HMENU bar = CreateMenu();
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 7, "項目");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "メニュー");
+    ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(SetMenu(window, bar));
+    EXPECT_TRUE(DrawMenuBar(window));
+    Pump();
+    EXPECT_TRUE(SetMenu(window, nullptr));
+    Pump();
+    DestroyMenu(bar);
+}
+
+} // namespace
