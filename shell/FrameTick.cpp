@@ -1,3 +1,4 @@
+#include "shell/Cursor.h"
 #include "shell/FrameTick.h"
 
 #include <cfloat>

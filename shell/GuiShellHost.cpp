@@ -1,3 +1,4 @@
+#include "shell/Cursor.h"
 #include "shell/GuiShellHost.h"
 
 #include "engine/GuiHost.h"

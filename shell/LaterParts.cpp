@@ -20,12 +20,6 @@ void UpdateStaffRoll(double) { LogNotBuilt("UpdateStaffRoll"); }
 void DrawStaffRoll() { LogNotBuilt("DrawStaffRoll"); }
 
 void DrawFpsOverlay(int, double) {}
-void UpdateCursor() {}
-void StepCursorAutoMove() {}
-void DrawSoftwareCursor() {}
-void ReleaseCursorPictures() { LogNotBuilt("ReleaseCursorPictures"); }
-void SetCursorKind(int) {}
-void SetCursorTarget(int, int) {}
 
 bool IsBlackDisguiseUp() { return false; }
 bool BlackDisguiseAllowsPresent() { return true; }

@@ -1,8 +1,8 @@
 // Stand-ins for the parts of the shell that are not built yet. Each does
 // nothing (or the neutral thing), logs once that it is not built, and moves
 // to its own file when its part is written:
-//   system menus, title, staff roll, cursor, frame-rate overlay, boss key,
-//   dialogs, update check, save slots, title data, main-window accelerators.
+//   system menus, title, staff roll, frame-rate overlay, boss key,
+//   dialogs, update check, save slots, title data.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -21,12 +21,6 @@ void UpdateStaffRoll(double step);
 void DrawStaffRoll();
 
 void DrawFpsOverlay(int frames, double period);
-void UpdateCursor();
-void StepCursorAutoMove();
-void DrawSoftwareCursor();
-void ReleaseCursorPictures();
-void SetCursorKind(int kind);
-void SetCursorTarget(int x, int y);
 
 // Boss key: a black disguise suspends frames and may hold back presenting.
 bool IsBlackDisguiseUp();

@@ -1,5 +1,7 @@
 #include "shell/Settings.h"
 
+#include <algorithm>
+
 #include "engine/Registry.h"
 
 int32_t g_MsgSkipUnseen;
@@ -186,6 +188,8 @@ void ReadStartupSettings()
     ReadTable(kStartupBefore);
     ReadWndColor();
     ReadTable(kStartupAfter);
+    // The cursor's automatic move divides by the speed.
+    g_CursorSpeed = std::max(g_CursorSpeed, 1);
     g_VoiceVolumeInUse = g_VoiceVolume;
     ReadDwordSetting("CaptureFormat", &g_CaptureFormat);
 }

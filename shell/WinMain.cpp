@@ -1,3 +1,4 @@
+#include "shell/Cursor.h"
 #include "shell/WinMain.h"
 
 #include <cstdio>

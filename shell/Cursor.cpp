@@ -1,0 +1,217 @@
+#include "shell/Cursor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/D3DApplication.h"
+#include "engine/DataFile.h"
+#include "engine/DataPath.h"
+#include "engine/Log.h"
+#include "platform/d3dx9/D3DX9Tex.h"
+#include "platform/win32/Memory.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Pointer.h"
+#include "shell/FrameTick.h"
+#include "shell/LaterParts.h"
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+
+int g_CursorKind = 0;
+
+namespace {
+
+constexpr int kCellSize = 32;
+constexpr int kForceApply = 4;
+
+// Where each kind's arrow points, inside its cell.
+constexpr POINT kHotSpots[] = {{0, 0},   {1, 1},   {12, 1},  {9, 1},   {16, 31},
+                               {16, 31}, {16, 31}, {16, 16}, {16, 16}, {16, 14}};
+
+struct CursorPictures {
+    void* file = nullptr; // "cursor.png" as read (LocalAlloc)
+    DWORD fileSize = 0;
+    bool fileTried = false;
+    IDirect3DTexture9* texture = nullptr; // "SW Cursor": the shown cell
+};
+CursorPictures g_pictures;
+
+int g_target[2] = {-1, -1};
+double g_tracked[2] = {-1.0, -1.0}; // where the move last put the pointer
+
+IDirect3DDevice9* Device() { return g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr; }
+
+bool LoadCursorFile()
+{
+    if (!g_pictures.fileTried) {
+        g_pictures.fileTried = true;
+        g_pictures.file = ReadDataFile(MakeDataPath(19, "cursor.png"), &g_pictures.fileSize, 0, nullptr);
+    }
+    return g_pictures.file != nullptr;
+}
+
+bool CopyCell(int kind)
+{
+    IDirect3DDevice9* device = Device();
+    if (g_pictures.texture == nullptr &&
+        FAILED(device->CreateTexture(kCellSize, kCellSize, 1, 0, D3DFMT_A1R5G5B5, D3DPOOL_MANAGED,
+                                     &g_pictures.texture, nullptr)))
+        return false;
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(g_pictures.texture->GetSurfaceLevel(0, &surface)))
+        return false;
+    const RECT cell{kind * kCellSize, 0, kind * kCellSize + kCellSize, kCellSize};
+    const HRESULT result = D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, g_pictures.file,
+                                                           g_pictures.fileSize, &cell, D3DX_FILTER_NONE, 0, nullptr);
+    surface->Release();
+    return SUCCEEDED(result);
+}
+
+// The pointer in the game's back-buffer pixels, which the client area shows
+// stretched when their sizes differ (full screen).
+bool PointerInBackBuffer(double* x, double* y)
+{
+    POINT pointer;
+    RECT client;
+    if (g_MainWindow == nullptr || !GetCursorPos(&pointer) || !ScreenToClient(g_MainWindow, &pointer) ||
+        !GetClientRect(g_MainWindow, &client) || client.right <= 0 || client.bottom <= 0)
+        return false;
+    const D3DPRESENT_PARAMETERS& parameters = g_D3DApplication->m_presentParameters;
+    *x = pointer.x * static_cast<double>(parameters.BackBufferWidth) / client.right;
+    *y = pointer.y * static_cast<double>(parameters.BackBufferHeight) / client.bottom;
+    return true;
+}
+
+bool ClientPointer(POINT* pointer)
+{
+    return g_MainWindow != nullptr && GetCursorPos(pointer) && ScreenToClient(g_MainWindow, pointer);
+}
+
+void CancelTarget()
+{
+    g_target[0] = -1;
+    g_target[1] = -1;
+}
+
+} // namespace
+
+bool UpdateCursor()
+{
+    const int kind = IsBlackDisguiseUp() ? 0 : g_CursorKind;
+    if (kind == g_ShownCursorKind && g_ShownCursorKind != kForceApply)
+        return true;
+    if (Device() == nullptr)
+        return false;
+    if (!LoadCursorFile())
+        return true;
+    if (!CopyCell(kind)) {
+        LogPrintf("UpdateCursor: cursor %d could not be set", kind);
+        return false;
+    }
+    g_ShownCursorKind = kind;
+    return true;
+}
+
+int GetCursorKind() { return g_CursorKind; }
+
+void SetCursorKind(int kind)
+{
+    if (kind == kForceApply) {
+        g_ShownCursorKind = kForceApply;
+        UpdateCursor();
+        return;
+    }
+    g_CursorKind = kind;
+}
+
+void SetCursorTarget(int x, int y)
+{
+    g_target[0] = x;
+    g_target[1] = y;
+}
+
+bool StepTowards(double position[2], const int target[2], int speed)
+{
+    const double divisor = std::max(speed, 1);
+    double next[2];
+    for (int axis = 0; axis < 2; ++axis)
+        next[axis] = position[axis] + (divisor + (target[axis] - position[axis]) - 1.0) / divisor;
+    const bool stalled = std::trunc(next[0]) == std::trunc(position[0]) || std::trunc(next[1]) == std::trunc(position[1]);
+    if (stalled) {
+        position[0] = target[0];
+        position[1] = target[1];
+        return false;
+    }
+    position[0] = next[0];
+    position[1] = next[1];
+    return true;
+}
+
+void StepCursorAutoMove()
+{
+    POINT pointer;
+    if (!ClientPointer(&pointer))
+        return;
+    if (!g_CursorAutoMove || g_target[0] < 0) {
+        g_tracked[0] = pointer.x;
+        g_tracked[1] = pointer.y;
+        return;
+    }
+    const bool userMoved = g_tracked[0] >= 0 && (pointer.x != static_cast<LONG>(g_tracked[0]) ||
+                                                 pointer.y != static_cast<LONG>(g_tracked[1]));
+    if (userMoved || (pointer.x == g_target[0] && pointer.y == g_target[1])) {
+        CancelTarget();
+        g_tracked[0] = pointer.x;
+        g_tracked[1] = pointer.y;
+        return;
+    }
+    if (g_tracked[0] < 0) {
+        g_tracked[0] = pointer.x;
+        g_tracked[1] = pointer.y;
+    }
+    if (!StepTowards(g_tracked, g_target, g_CursorSpeed))
+        CancelTarget();
+    POINT moved{static_cast<LONG>(g_tracked[0]), static_cast<LONG>(g_tracked[1])};
+    ClientToScreen(g_MainWindow, &moved);
+    SetCursorPos(moved.x, moved.y);
+}
+
+void DrawSoftwareCursor()
+{
+    IDirect3DDevice9* device = Device();
+    double x = 0;
+    double y = 0;
+    if (device == nullptr || g_pictures.texture == nullptr || g_DialogMode || !PointerInBackBuffer(&x, &y) || x < 0 ||
+        y < 0)
+        return;
+    const int kind = std::clamp(g_ShownCursorKind, 0, static_cast<int>(std::size(kHotSpots)) - 1);
+    const float left = static_cast<float>(std::floor(x) - kHotSpots[kind].x) - 0.5f;
+    const float top = static_cast<float>(std::floor(y) - kHotSpots[kind].y) - 0.5f;
+    struct Vertex {
+        float x, y, z, rhw;
+        D3DCOLOR color;
+        float u, v;
+    };
+    const D3DCOLOR white = 0xFFFFFFFF;
+    const float size = kCellSize;
+    const Vertex quad[] = {{left, top, 0, 1, white, 0, 0},
+                           {left + size, top, 0, 1, white, 1, 0},
+                           {left, top + size, 0, 1, white, 0, 1},
+                           {left + size, top + size, 0, 1, white, 1, 1}};
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTexture(0, g_pictures.texture);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+    device->SetTexture(0, nullptr);
+}
+
+void ReleaseCursorPictures()
+{
+    if (g_pictures.texture != nullptr)
+        g_pictures.texture->Release();
+    LocalFree(g_pictures.file);
+    g_pictures = {};
+    g_CursorKind = kForceApply;
+    g_ShownCursorKind = kForceApply;
+}
