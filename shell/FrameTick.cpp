@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "platform/win32/Sync.h"
 #include "shell/DisplayMode.h"
+#include "shell/FpsOverlay.h"
 #include "shell/FrameHost.h"
 #include "shell/GameMode.h"
 #include "shell/LaterParts.h"

@@ -19,7 +19,6 @@ void DrawTitle() { LogNotBuilt("DrawTitle"); }
 void UpdateStaffRoll(double) { LogNotBuilt("UpdateStaffRoll"); }
 void DrawStaffRoll() { LogNotBuilt("DrawStaffRoll"); }
 
-void DrawFpsOverlay(int, double) {}
 
 bool IsBlackDisguiseUp() { return false; }
 bool BlackDisguiseAllowsPresent() { return true; }

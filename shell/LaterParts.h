@@ -1,7 +1,7 @@
 // Stand-ins for the parts of the shell that are not built yet. Each does
 // nothing (or the neutral thing), logs once that it is not built, and moves
 // to its own file when its part is written:
-//   system menus, title, staff roll, frame-rate overlay, boss key,
+//   system menus, title, staff roll, boss key,
 //   dialogs, update check, save slots, title data.
 #pragma once
 
@@ -20,7 +20,6 @@ void DrawTitle();
 void UpdateStaffRoll(double step);
 void DrawStaffRoll();
 
-void DrawFpsOverlay(int frames, double period);
 
 // Boss key: a black disguise suspends frames and may hold back presenting.
 bool IsBlackDisguiseUp();

@@ -27,6 +27,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
 #include "shell/DeviceFrameHost.h"
+#include "shell/FpsOverlay.h"
 #include "shell/GuiShellHost.h"
 #include "shell/InputDevices.h"
 #include "shell/LaterParts.h"
@@ -141,6 +142,7 @@ public:
         // The toolkit's pictures go before the device they live on.
         DestroyAllGuiWindows();
         ReleaseGuiFrameImages();
+        ReleaseFpsFonts();
         ReleaseAllFonts();
         ShutdownGdiplus();
         CloseInputDevices();
