@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
+#include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "shell/FrameHost.h"
 #include "shell/FrameTick.h"
@@ -13,14 +14,18 @@
 
 namespace {
 
-void HandleMessage(MSG& message)
+// Keyboard accelerators first: a key that is one becomes its command.
+void HandleMessage(MSG& message, HACCEL accelerators)
 {
+    if (accelerators != nullptr && g_MainWindow != nullptr &&
+        TranslateAcceleratorA(g_MainWindow, accelerators, &message))
+        return;
     TranslateMessage(&message);
     DispatchMessageA(&message);
 }
 
 // Blocks for the next message and handles it; false on the quit message.
-bool WaitAndHandleOne()
+bool WaitAndHandleOne(HACCEL accelerators)
 {
     MSG message;
     BOOL result = GetMessageA(&message, nullptr, 0, 0);
@@ -30,7 +35,7 @@ bool WaitAndHandleOne()
         LogPrintf("RunMessageLoop: GetMessage failed");
         return false;
     }
-    HandleMessage(message);
+    HandleMessage(message, accelerators);
     return true;
 }
 
@@ -56,12 +61,12 @@ void CountHeadlessFrame(int& framesRun)
 
 } // namespace
 
-void RunMessageLoop(HACCEL)
+void RunMessageLoop(HACCEL accelerators)
 {
     int framesRun = 0;
     for (;;) {
         if (GetFrameHost().IsMoviePlaying() || g_FramesSuspended || HasWaitingMessage()) {
-            if (!WaitAndHandleOne())
+            if (!WaitAndHandleOne(accelerators))
                 break;
             continue;
         }

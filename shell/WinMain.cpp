@@ -23,6 +23,7 @@
 #include "platform/os/InstanceLock.h"
 #include "platform/os/UserFolders.h"
 #include "platform/win32/Com.h"
+#include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
@@ -33,6 +34,7 @@
 #include "shell/LaterParts.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuCommands.h"
 #include "shell/MusicPlayer.h"
 #include "shell/NotBuilt.h"
 #include "shell/RunOptions.h"
@@ -255,6 +257,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     GetGameDataServices().InitGameData();
 
     GetScriptServices().RunScriptAtLabel(MakeDataPath(11, "start"), "top", 1);
-    RunMessageLoop(nullptr);
+    RunMessageLoop(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS)));
     return shutdown.Run();
 }

@@ -19,6 +19,21 @@ struct Button {
     int result;
 };
 
+// The labels a Japanese desktop gives these buttons.
+const char* Label(int result)
+{
+    switch (result) {
+    case IDOK: return "OK";
+    case IDCANCEL: return "キャンセル";
+    case IDABORT: return "中止(&A)";
+    case IDRETRY: return "再試行(&R)";
+    case IDIGNORE: return "無視(&I)";
+    case IDYES: return "はい(&Y)";
+    case IDNO: return "いいえ(&N)";
+    default: return "";
+    }
+}
+
 std::vector<Button> ButtonSet(UINT type)
 {
     switch (type & MB_TYPEMASK) {
@@ -58,6 +73,8 @@ int ShowQtMessageBox(HWND owner, const char* text, const char* caption, UINT typ
     for (const Button& button : buttons)
         set |= button.qt;
     box.setStandardButtons(set);
+    for (const Button& button : buttons)
+        box.button(button.qt)->setText(QString::fromUtf8(Label(button.result)));
     const size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     if (defaultIndex < buttons.size())
         box.setDefaultButton(buttons[defaultIndex].qt);
