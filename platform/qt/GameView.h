@@ -1,26 +1,17 @@
-// The game's drawing area: a QWindow with an OpenGL 3.3 core context that
-// the Direct3D layer presents into, and whose input becomes window messages.
+// The game's drawing area: an OpenGL window that the Direct3D layer
+// presents into (through WindowGlSurface), and whose input becomes window
+// messages.
 #pragma once
 
-#include <QOpenGLContext>
 #include <QWindow>
-#include <memory>
 
-#include "platform/gl/GlSurface.h"
+#include "platform/win32/Types.h"
 
 namespace platform::qt {
 
-class GameView final : public QWindow, public GlSurface {
+class GameView final : public QWindow {
 public:
     explicit GameView(HWND window);
-    ~GameView() override;
-
-    // GlSurface
-    bool MakeCurrent() override;
-    unsigned Framebuffer() const override;
-    int Width() const override;
-    int Height() const override;
-    void SwapBuffers() override;
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -36,8 +27,6 @@ protected:
 
 private:
     HWND m_window;
-    std::unique_ptr<QOpenGLContext> m_context;
-    bool m_contextFailed = false;
 };
 
 } // namespace platform::qt

@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/d3d9/D3D9Platform.h"
+#include "platform/gl/GlSurface.h"
 #include "platform/os/PathResolver.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/GameView.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/WindowGlSurface.h"
 #include "platform/qt/WindowInput.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
@@ -33,7 +36,12 @@ bool IsTopLevel(HWND window)
 
 class QtScreenBackend final : public ScreenBackend {
 public:
-    ~QtScreenBackend() override { m_windows.clear(); }
+    ~QtScreenBackend() override
+    {
+        for (auto& [window, shown] : m_windows)
+            RegisterGlSurface(window, nullptr);
+        m_windows.clear();
+    }
 
     void WindowChanged(HWND window) override
     {
@@ -44,12 +52,20 @@ public:
             if ((style & WS_VISIBLE) == 0 || !IsTopLevel(window))
                 return;
             found = m_windows.emplace(window, std::make_unique<qt::GameWindow>(window)).first;
-            found->second->View().setCursor(m_pointerVisible ? Qt::ArrowCursor : Qt::BlankCursor);
+            qt::GameView& view = found->second->View();
+            view.setCursor(m_pointerVisible ? Qt::ArrowCursor : Qt::BlankCursor);
+            m_surfaces.push_back(std::make_unique<qt::WindowGlSurface>(&view));
+            RegisterGlSurface(window, m_surfaces.back().get());
         }
         found->second->Sync();
     }
 
-    void WindowDestroyed(HWND window) override { m_windows.erase(window); }
+    // The window's GL surface stays: a device may still release through it.
+    void WindowDestroyed(HWND window) override
+    {
+        if (m_windows.erase(window) != 0)
+            RegisterGlSurface(window, nullptr);
+    }
 
     void MenuBarChanged(HWND window) override
     {
@@ -101,6 +117,7 @@ public:
 
 private:
     std::map<HWND, std::unique_ptr<qt::GameWindow>> m_windows;
+    std::vector<std::unique_ptr<qt::WindowGlSurface>> m_surfaces;
     bool m_pointerVisible = true;
 };
 
