@@ -1,10 +1,13 @@
 #include "platform/qt/GameWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
 
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/GameView.h"
+#include "platform/qt/WindowInput.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/ScreenBackend.h"
 
@@ -37,6 +40,10 @@ void GameWindow::Sync()
     } else if (fullScreen) {
         m_container->setMinimumSize(0, 0);
         m_container->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // Placed by hand as well: without a window manager the full-screen
+        // state alone does not move the window.
+        if (QScreen* shown = screen())
+            setGeometry(shown->geometry());
         if (!isFullScreen())
             showFullScreen();
     } else {
@@ -51,6 +58,8 @@ void GameWindow::Sync()
         show();
     }
     m_syncing = false;
+    // The screen may have placed it otherwise (full screen, a window manager).
+    ReportClientRect();
     if ((style & WS_VISIBLE) != 0) {
         activateWindow();
         m_container->setFocus();
@@ -82,6 +91,9 @@ void GameWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && !m_syncing)
         NoteWindowMinimized(m_window, isMinimized());
 }
+
+void GameWindow::keyPressEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, true); }
+void GameWindow::keyReleaseEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, false); }
 
 void GameWindow::ReportClientRect()
 {
