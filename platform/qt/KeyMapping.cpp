@@ -166,6 +166,20 @@ WindowsKey MapKey(int qtKey, uint32_t nativeScanCode, bool keypad)
     return {VirtualKeyOf(scan), scan.code, scan.extended};
 }
 
+uint32_t KeyMessageLParam(const WindowsKey& key, bool pressed, bool autoRepeat, bool altHeld)
+{
+    uint32_t lParam = 1 | (static_cast<uint32_t>(key.scanCode) << 16);
+    if (key.extended)
+        lParam |= 1u << 24;
+    if (altHeld)
+        lParam |= 1u << 29;
+    if (!pressed || autoRepeat)
+        lParam |= 1u << 30;
+    if (!pressed)
+        lParam |= 1u << 31;
+    return lParam;
+}
+
 int MessageVirtualKey(int virtualKey)
 {
     switch (virtualKey) {

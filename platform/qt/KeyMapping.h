@@ -20,4 +20,9 @@ WindowsKey MapKey(int qtKey, uint32_t nativeScanCode, bool keypad);
 // The code a window message carries: Shift, Ctrl and Alt without their side.
 int MessageVirtualKey(int virtualKey);
 
+// A key message's lParam as Windows packs it: repeat count 1, the scan code
+// in bits 16-23, the extended flag in bit 24, Alt held in bit 29, the key's
+// previous state (down) in bit 30 and the transition (released) in bit 31.
+uint32_t KeyMessageLParam(const WindowsKey& key, bool pressed, bool autoRepeat, bool altHeld);
+
 } // namespace platform::qt

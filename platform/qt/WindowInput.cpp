@@ -79,15 +79,7 @@ void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed)
         SetKeyHeld(key.virtualKey, pressed);
         const bool altHeld = (GetKeyState(VK_MENU) & 0x8000) != 0;
         const bool system = altHeld || key.virtualKey == VK_F1 + 9 || MessageVirtualKey(key.virtualKey) == VK_MENU;
-        DWORD lParam = 1 | (static_cast<DWORD>(key.scanCode) << 16);
-        if (key.extended)
-            lParam |= 1u << 24;
-        if (altHeld)
-            lParam |= 1u << 29;
-        if (!pressed || event.isAutoRepeat())
-            lParam |= 1u << 30; // the key was down before
-        if (!pressed)
-            lParam |= 1u << 31;
+        const uint32_t lParam = KeyMessageLParam(key, pressed, event.isAutoRepeat(), altHeld);
         const UINT message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
         PostInput(window, message, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)), static_cast<LPARAM>(lParam));
     }

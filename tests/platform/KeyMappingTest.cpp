@@ -51,6 +51,27 @@ TEST(KeyMappingTest, KeysBecomeVirtualKeysAndSetOneScanCodes)
     EXPECT_EQ(MapKey(0, 250 + 8, false).virtualKey, 0);
 }
 
+TEST(KeyMappingTest, KeyMessagesPackTheirLParamAsWindowsDoes)
+{
+    const platform::qt::WindowsKey left{VK_LEFT, 0x4B, true};
+    const platform::qt::WindowsKey a{'A', 0x1E, false};
+    struct Case {
+        const char* name;
+        platform::qt::WindowsKey key;
+        bool pressed, repeat, alt;
+        uint32_t lParam;
+    };
+    const Case cases[] = {
+        {"press", a, true, false, false, 0x001E0001},
+        {"auto-repeat", a, true, true, false, 0x401E0001},
+        {"release", a, false, false, false, 0xC01E0001},
+        {"extended", left, true, false, false, 0x014B0001},
+        {"with Alt", a, true, false, true, 0x201E0001},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::qt::KeyMessageLParam(c.key, c.pressed, c.repeat, c.alt), c.lParam) << c.name;
+}
+
 TEST(KeyMappingTest, MessagesCarryShiftControlAndAltWithoutTheirSide)
 {
     EXPECT_EQ(MessageVirtualKey(VK_RSHIFT), VK_SHIFT);
