@@ -6,9 +6,11 @@
 
 #include "engine/Clock.h"
 #include "engine/D3DApplication.h"
+#include "engine/D3DFont.h"
 #include "engine/DSMovie9.h"
 #include "engine/DataPath.h"
 #include "engine/DirectSound.h"
+#include "engine/Gdiplus.h"
 #include "engine/Log.h"
 #include "engine/Pack.h"
 #include "engine/Registry.h"
@@ -132,7 +134,8 @@ public:
         CloseMovie();
         g_SystemMenuLocked = 1;
         ReleaseCursorPictures();
-        LogNotBuilt("ShutdownGdiplus");
+        ReleaseAllFonts();
+        ShutdownGdiplus();
         CloseInputDevices();
         ReleaseGameDevice();
         // The music worker uses the sound manager, so it goes first.
@@ -227,7 +230,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     LogPrintf("\r\n[DirectInput]");
     OpenInputDevices(instance, g_MainWindow);
-    LogNotBuilt("InitGdiplus");
+    if (!InitGdiplus())
+        return shutdown.Run();
     LogNotBuilt("LoadGuiFrameImages");
 
     ReadDwordSetting("TextureFilterMin", &g_TextureFilterMin);

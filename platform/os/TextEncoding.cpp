@@ -98,4 +98,22 @@ bool IsRoundTripCp932(std::string_view cp932)
     return ToCp932().Convert(utf8, back, "?") && back == cp932;
 }
 
+std::u32string Utf8ToCodePoints(std::string_view utf8)
+{
+    std::u32string codePoints;
+    codePoints.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length > utf8.size())
+            break;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (size_t k = 1; k < length; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        codePoints += c;
+        i += length;
+    }
+    return codePoints;
+}
+
 } // namespace platform

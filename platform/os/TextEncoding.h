@@ -13,6 +13,10 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // Characters with no CP932 form come out as '?'.
 std::string Utf8ToCp932(std::string_view utf8);
 
+// Decodes valid UTF-8 (as Cp932ToUtf8 makes it) to code points; a sequence
+// cut short at the end is dropped.
+std::u32string Utf8ToCodePoints(std::string_view utf8);
+
 // True when the bytes are valid CP932 that survives a round trip through UTF-8.
 bool IsRoundTripCp932(std::string_view cp932);
 

@@ -16,3 +16,15 @@ LPSTR PathFindExtensionA(LPCSTR path)
     }
     return const_cast<LPSTR>(dot != nullptr ? dot : p);
 }
+
+LPSTR PathFindFileNameA(LPCSTR path)
+{
+    if (path == nullptr)
+        return nullptr;
+    LPCSTR name = path;
+    for (LPCSTR p = path; *p != '\0'; p = CharNextA(p)) {
+        if ((*p == '\\' || *p == '/' || *p == ':') && p[1] != '\0')
+            name = p + 1;
+    }
+    return const_cast<LPSTR>(name);
+}

@@ -7,3 +7,7 @@
 // The '.' that starts the file name's extension, or the terminating NUL when
 // the name has none. A dot followed by a space starts no extension.
 LPSTR PathFindExtensionA(LPCSTR path);
+
+// The file name: what follows the last '\', '/' or ':' (the whole path when
+// there is none).
+LPSTR PathFindFileNameA(LPCSTR path);

@@ -11,6 +11,7 @@ using DWORD = uint32_t;
 using BOOL = int32_t;
 using INT = int32_t;
 using UINT = uint32_t;
+using UINT32 = uint32_t;
 using LONG = int32_t;
 using ULONG = uint32_t;
 using SHORT = int16_t;
@@ -26,6 +27,7 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using UINT_PTR = uintptr_t;
+using ULONG_PTR = uintptr_t;
 using DWORD_PTR = uintptr_t;
 
 using WCHAR = char16_t; // UTF-16, as on Windows

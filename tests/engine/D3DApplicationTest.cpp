@@ -12,7 +12,7 @@
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/SurfaceCapture.h"
 #include "platform/dxerr/DxErr.h"
-#include "tests/support/DataFolders.h"
+#include "tests/support/D3DApplicationFixture.h"
 
 namespace {
 
@@ -45,45 +45,10 @@ private:
     std::vector<std::string>& m_journal;
 };
 
-// A wrapper with a headless device, and the log in a fresh folder.
-class D3DApplicationTest : public ::testing::Test {
+// A wrapper with a headless device, and a journal of what a reset asks.
+class D3DApplicationTest : public D3DApplicationFixture {
 protected:
-    void SetUp() override
-    {
-        g_LogEnabled = 1;
-        LogStartFile();
-        ASSERT_EQ(CreateD3DApplication(), 1);
-        m_parameters.BackBufferWidth = 320;
-        m_parameters.BackBufferHeight = 240;
-        m_parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-        m_parameters.Windowed = TRUE;
-        m_parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        m_parameters.EnableAutoDepthStencil = TRUE;
-        m_parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(g_D3DApplication->SetDevice(nullptr, &m_parameters, D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0), D3D_OK);
-    }
-
-    void TearDown() override
-    {
-        if (g_D3DApplication != nullptr) {
-            g_D3DApplication->Release();
-            delete g_D3DApplication;
-            g_D3DApplication = nullptr;
-        }
-    }
-
-    std::string ReadLog() const
-    {
-        return m_folders.root.Read("data/SorawataWorks/Tamaro/Tamaro.log");
-    }
-
-    IDirect3DDevice9* Device() const { return g_D3DApplication->m_device; }
-
-    DataFolders m_folders;
-    D3DPRESENT_PARAMETERS m_parameters{};
     std::vector<std::string> m_journal;
-
-private:
 };
 
 TEST_F(D3DApplicationTest, SetDeviceLogsTheAdapterAndModeAndSetsTheViewport)

@@ -177,4 +177,18 @@ TEST(ShellPath, ExtensionIsTheLastDotOfTheFileName)
         EXPECT_STREQ(PathFindExtensionA(c.path), c.extension) << c.path;
 }
 
+TEST(ShellPath, FileNameFollowsTheLastSeparator)
+{
+    struct Case {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"frame.png", "frame.png"}, {"bmp\\title\\logo.png", "logo.png"}, {"/a/b/c.dds", "c.dds"},
+        {"C:x.png", "x.png"},       {"dir\\sub\\", "sub\\"},             {"\x83\x5C.png", "\x83\x5C.png"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(PathFindFileNameA(c.path), c.name) << c.path;
+}
+
 } // namespace

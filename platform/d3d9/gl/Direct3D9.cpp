@@ -15,6 +15,13 @@ namespace {
 
 std::mutex g_modeMutex;
 D3DDISPLAYMODE g_desktop = {1920, 1080, 60, D3DFMT_X8R8G8B8};
+std::vector<D3DFORMAT> g_refusedFormats; // guarded by g_modeMutex
+
+bool IsRefused(D3DFORMAT format)
+{
+    std::lock_guard lock(g_modeMutex);
+    return std::find(g_refusedFormats.begin(), g_refusedFormats.end(), format) != g_refusedFormats.end();
+}
 
 D3DDISPLAYMODE Desktop()
 {
@@ -65,6 +72,14 @@ void SetDesktopDisplayMode(UINT width, UINT height, UINT refreshRate)
 {
     std::lock_guard lock(g_modeMutex);
     g_desktop = {width, height, refreshRate, D3DFMT_X8R8G8B8};
+}
+
+void SetFormatRefused(D3DFORMAT format, bool refused)
+{
+    std::lock_guard lock(g_modeMutex);
+    std::erase(g_refusedFormats, format);
+    if (refused)
+        g_refusedFormats.push_back(format);
 }
 
 D3DCAPS9 DeviceCaps(UINT adapter)
@@ -178,7 +193,7 @@ HRESULT Direct3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT ad
     if (resourceType != D3DRTYPE_TEXTURE && resourceType != D3DRTYPE_SURFACE)
         return D3DERR_NOTAVAILABLE;
     const FormatInfo* info = FindFormat(checkFormat);
-    if (info == nullptr)
+    if (info == nullptr || IsRefused(checkFormat))
         return D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0)
         return info->depth ? D3D_OK : D3DERR_NOTAVAILABLE;
