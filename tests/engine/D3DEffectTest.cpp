@@ -53,7 +53,7 @@ TEST_F(D3DEffectTest, AnEffectDrawsWithItsParametersAndPoolValues)
     ASSERT_EQ(D3DXCreateEffectPool(&pool), D3D_OK);
     D3DEffect* first = LoadTint(pool);
     D3DEffect* second = LoadTint(pool);
-    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
     EXPECT_NE(first, second) << "effects are not shared";
     EXPECT_EQ(first->m_name, "tint.fx");
     std::string upper = m_tint;
@@ -92,6 +92,7 @@ TEST_F(D3DEffectTest, BeginningAnotherEffectEndsTheCurrentOne)
 {
     D3DEffect* first = LoadTint();
     D3DEffect* second = LoadTint();
+    ASSERT_TRUE(first != nullptr && second != nullptr);
     first->m_name = "first";
     UINT passes = 0;
     ASSERT_EQ(first->Begin(&passes, 0), D3D_OK);
