@@ -428,6 +428,9 @@ HRESULT D3D_CreateVertexPlane(D3DPRIMITIVETYPE type, const PlaneVertex* vertices
 HRESULT D3D_CreateTexturePlane(D3DTexture* texture, D3DPlane** out, const RECT* sourceRect, DWORD usage,
                                D3DPOOL pool)
 {
+    *out = nullptr;
+    if (texture == nullptr)
+        return LogFailure("D3DPlane::CreateVB", D3DERR_INVALIDCALL);
     *out = NewPlane();
     if (*out == nullptr)
         return E_OUTOFMEMORY;
