@@ -4,10 +4,12 @@
 
 #include "engine/D3DApplication.h"
 #include "engine/D3DReport.h"
+#include "engine/Lock.h"
 #include "engine/ResultLog.h"
 
 D3DSurface::~D3DSurface()
 {
+    ScopedLock lock(g_GraphicsLock);
     if (m_surface != nullptr)
         m_surface->Release();
     g_SurfaceList.Remove(this);
