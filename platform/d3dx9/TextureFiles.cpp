@@ -28,14 +28,17 @@ bool AreaOf(const RECT* rect, UINT width, UINT height, RECT* area)
            static_cast<UINT>(area->right) <= width && static_cast<UINT>(area->bottom) <= height;
 }
 
-// The area of the picture scaled to width x height with the filter, keyed.
+// The area of the picture keyed, then scaled to width x height with the
+// filter (so that keyed pixels blend as transparent ones).
 ArgbImage Scaled(const ArgbImage& image, const RECT& source, UINT width, UINT height, DWORD filter, D3DCOLOR colorKey)
 {
     if (filter == D3DX_DEFAULT)
         filter = D3DX_FILTER_TRIANGLE;
-    ArgbImage scaled = platform::d3dx9::Resample(image, source, width, height, filter);
-    platform::d3dx9::ApplyColorKey(&scaled, colorKey);
-    return scaled;
+    if (colorKey == 0)
+        return platform::d3dx9::Resample(image, source, width, height, filter);
+    ArgbImage keyed = image;
+    platform::d3dx9::ApplyColorKey(&keyed, colorKey);
+    return platform::d3dx9::Resample(keyed, source, width, height, filter);
 }
 
 // Scales the area of the picture into the destination area of the surface.
