@@ -1,6 +1,6 @@
 // The frame host over the program's Direct3D wrapper: what the frame tick
 // draws goes to g_D3DApplication's device. Layers whose code is not there yet
-// (planes, sprites, the window toolkit) are left out of the frame.
+// (sprites, the window toolkit) are left out of the frame.
 #pragma once
 
 #include "shell/FrameHost.h"
@@ -13,12 +13,12 @@ public:
     bool ResetDevice() override;
     void PollInput(DWORD devices) override;
     void AdvanceSpriteGroup(double) override {}
-    void UpdatePlanes(double) override {}
+    void UpdatePlanes(double step) override;
     void UpdateGui(double) override {}
     void BeginScene() override;
     void Clear(DWORD color, float depth, DWORD stencil) override;
     void Set2DStates() override;
-    void DrawPlanes() override {}
+    void DrawPlanes() override;
     void DrawSpriteGroup() override {}
     void DrawGui() override {}
     void EndScene() override;
