@@ -327,12 +327,10 @@ HRESULT D3DPlane::LoadSurface(const char* path, const RECT* sourceRect, const RE
 {
     DWORD size = 0;
     void* data = ReadDataFile(path, &size, 0, nullptr);
-    if (data == nullptr)
-        return LogFailure("D3DPlane::LoadSurface", E_FAIL);
+    HRESULT result = data != nullptr ? D3D_OK : E_FAIL;
     if (pool == D3DPOOL_MANAGED)
         pool = D3DPOOL_DEFAULT; // kept in system memory for resets instead
-    HRESULT result = D3D_OK;
-    if (m_surface == nullptr) {
+    if (SUCCEEDED(result) && m_surface == nullptr) {
         D3DXIMAGE_INFO info;
         result = D3DXGetImageInfoFromFileInMemory(data, size, &info);
         if (SUCCEEDED(result) && format == D3DFMT_UNKNOWN)
@@ -428,6 +426,9 @@ HRESULT D3D_CreateVertexPlane(D3DPRIMITIVETYPE type, const PlaneVertex* vertices
 HRESULT D3D_CreateTexturePlane(D3DTexture* texture, D3DPlane** out, const RECT* sourceRect, DWORD usage,
                                D3DPOOL pool)
 {
+    *out = nullptr;
+    if (texture == nullptr)
+        return LogFailure("D3DPlane::CreateVB", D3DERR_INVALIDCALL);
     *out = NewPlane();
     if (*out == nullptr)
         return E_OUTOFMEMORY;

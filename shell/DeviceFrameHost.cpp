@@ -1,6 +1,7 @@
 #include "shell/DeviceFrameHost.h"
 
 #include "engine/D3DApplication.h"
+#include "engine/D3DPlane.h"
 #include "engine/D3DReport.h"
 #include "engine/DSMovie9.h"
 #include "platform/win32/Messages.h"
@@ -30,6 +31,8 @@ bool DeviceFrameHost::ResetDevice() { return SUCCEEDED(g_D3DApplication->Reset(n
 
 void DeviceFrameHost::PollInput(DWORD devices) { PollInputDevices(devices); }
 
+void DeviceFrameHost::UpdatePlanes(double step) { D3D_UpdatePlanes(step); }
+
 void DeviceFrameHost::BeginScene() { Device()->BeginScene(); }
 
 void DeviceFrameHost::Clear(DWORD color, float depth, DWORD stencil)
@@ -51,6 +54,8 @@ void DeviceFrameHost::Set2DStates()
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
+
+void DeviceFrameHost::DrawPlanes() { D3D_DrawPlanes(); }
 
 void DeviceFrameHost::EndScene() { Device()->EndScene(); }
 

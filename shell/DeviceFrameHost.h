@@ -1,6 +1,6 @@
 // The frame host over the program's Direct3D wrapper: what the frame tick
 // draws goes to g_D3DApplication's device. Layers whose code is not there yet
-// (planes, sprites) are left out of the frame; the window toolkit comes from
+// (sprites) are left out of the frame; the window toolkit comes from
 // FrameHost.
 #pragma once
 
@@ -14,11 +14,11 @@ public:
     bool ResetDevice() override;
     void PollInput(DWORD devices) override;
     void AdvanceSpriteGroup(double) override {}
-    void UpdatePlanes(double) override {}
+    void UpdatePlanes(double step) override;
     void BeginScene() override;
     void Clear(DWORD color, float depth, DWORD stencil) override;
     void Set2DStates() override;
-    void DrawPlanes() override {}
+    void DrawPlanes() override;
     void DrawSpriteGroup() override {}
     void EndScene() override;
     HRESULT Present() override;

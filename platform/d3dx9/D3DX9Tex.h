@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3dx9/D3DX9Results.h"
 
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFF;
 constexpr UINT D3DX_DEFAULT_NONPOW2 = 0xFFFFFFFE;
@@ -45,8 +46,6 @@ struct PALETTEENTRY {
     BYTE peFlags;
 };
 
-constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59);
-
 // D3DXERR_INVALIDDATA for data that is no picture this layer reads (or one
 // larger than a texture may be).
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info);
@@ -76,7 +75,9 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destination, const PA
                                         DWORD filter, D3DCOLOR colorKey, D3DXIMAGE_INFO* sourceInfo);
 
 // Copies between two surfaces of any pools and of the formats the layer
-// converts, with the same rectangle and filter rules.
+// converts, with the same rectangle and filter rules. Whole surfaces of one
+// format and size (no rectangles, no colour key) copy byte for byte, in any
+// format the device layer keeps.
 HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destination, const PALETTEENTRY* destPalette,
                                    const RECT* destRect, IDirect3DSurface9* source, const PALETTEENTRY* sourcePalette,
                                    const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/D3DPlane.h"
+#include "engine/D3DReport.h"
 #include "engine/D3DTexture.h"
 #include "platform/d3d9/SurfaceCapture.h"
 #include "platform/d3dx9/D3DX9Math.h"
@@ -223,6 +224,44 @@ TEST_F(D3DPlaneTest, DefaultPoolSurfacesSurviveAReset)
     EXPECT_EQ(plane->RestoreSurface(), E_FAIL);
     EXPECT_TRUE(LogHas("D3DPlane::RestoreSurface: E_FAIL\r\n"));
     plane->Release();
+}
+
+TEST_F(D3DPlaneTest, AFailedSurfaceLoadDropsThePlanesSurfaces)
+{
+    m_folders.root.Write("program/broken.png", "\x89PNG\r\n\x1a\n-not-a-picture");
+    const std::pair<const char*, HRESULT> cases[] = {{"missing.png", E_FAIL}, {"broken.png", D3DXERR_INVALIDDATA}};
+    for (const auto& [name, result] : cases) {
+        D3DPlane* plane = nullptr;
+        ASSERT_EQ(D3D_CreateSurfacePlane(4, 2, &plane, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT), D3D_OK);
+        EXPECT_EQ(plane->LoadSurface(m_folders.Program(name).c_str(), nullptr, nullptr, D3DFMT_UNKNOWN,
+                                     D3DPOOL_DEFAULT),
+                  result)
+            << name;
+        EXPECT_EQ(plane->m_surface, nullptr) << name;
+        EXPECT_EQ(plane->m_systemSurface, nullptr) << name;
+        EXPECT_EQ(plane->m_flags & D3DPlane::kOwnsSurface, 0u) << name;
+        plane->Release();
+    }
+    EXPECT_TRUE(LogHas("D3DPlane::LoadSurface: E_FAIL\r\n"));
+    EXPECT_TRUE(LogHas("D3DPlane::LoadSurface: D3DXERR_INVALIDDATA\r\n"));
+}
+
+TEST_F(D3DPlaneTest, TheResourceReportDescribesEachKindOfPlane)
+{
+    D3DPlane* picture = LoadPlane();
+    D3DPlane* surface = nullptr;
+    ASSERT_EQ(D3D_CreateSurfacePlane(16, 8, &surface, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM), D3D_OK);
+    surface->SetName("backdrop");
+    D3DPlane* empty = new D3DPlane();
+    D3D_LogResources(kReportTextures | kReportPlanes);
+    EXPECT_TRUE(LogHas("\r\nTexture Count: 1\r\n"));
+    EXPECT_TRUE(LogHas("      4 x    2   MANAGED       A8R8G8B8            plane.png\r\n"));
+    EXPECT_TRUE(LogHas("\r\nPlane Count: 3\r\n"));
+    EXPECT_TRUE(LogHas("   1         4 FVF   SYSTEM        ->"));
+    EXPECT_TRUE(LogHas("     16 x    8   SYSTEM        X8R8G8B8            backdrop\r\n"));
+    EXPECT_TRUE(LogHas("   1   Empty plane.                                    (no name)\r\n"));
+    for (D3DPlane* plane : {picture, surface, empty})
+        plane->Release();
 }
 
 TEST_F(D3DPlaneTest, TextureFilterIsSetOnlyWhenGiven)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/D3DTexture.h"
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3dx9/D3DX9Tex.h"
@@ -182,6 +185,77 @@ TEST_F(D3DTextureTest, DefaultPoolTexturesComeBackAfterAReset)
     copy->Release();
     kept->Release();
     managed->Release();
+}
+
+TEST_F(D3DTextureTest, RenderTargetsOfEveryKindKeepTheirTexelsOverAReset)
+{
+    // Texels of distinct bytes, so that any conversion on the way shows.
+    struct Case {
+        D3DFORMAT format;
+        UINT bytes;
+    };
+    const Case cases[] = {{D3DFMT_R16F, 2}, {D3DFMT_R32F, 4}, {D3DFMT_G16R16F, 4}, {D3DFMT_A16B16G16R16F, 8},
+                          {D3DFMT_A8R8G8B8, 4}};
+    for (const Case& c : cases) {
+        D3DTexture* target = nullptr;
+        ASSERT_EQ(D3D_CreateTexture(&target, 4, 2, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT), D3D_OK)
+            << c.format;
+        IDirect3DTexture9* texels = nullptr;
+        ASSERT_EQ(D3DXCreateTexture(Device(), 4, 2, 1, 0, c.format, D3DPOOL_SYSTEMMEM, &texels), D3D_OK);
+        std::vector<uint8_t> written(4 * 2 * c.bytes);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texels->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (size_t i = 0; i < written.size(); ++i)
+            written[i] = static_cast<uint8_t>(0x31 + i % 0x40); // finite halves and floats
+        for (int y = 0; y < 2; ++y)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &written[y * 4 * c.bytes], 4 * c.bytes);
+        texels->UnlockRect(0);
+        ASSERT_EQ(target->Restore(texels), D3D_OK) << c.format;
+        texels->Release();
+
+        ASSERT_EQ(LoseAndReset(), D3D_OK) << c.format;
+        IDirect3DTexture9* copy = nullptr;
+        ASSERT_EQ(target->Backup(&copy), D3D_OK) << c.format;
+        ASSERT_EQ(copy->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (int y = 0; y < 2; ++y)
+            EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch,
+                                  &written[y * 4 * c.bytes], 4 * c.bytes),
+                      0)
+                << c.format << " row " << y;
+        copy->UnlockRect(0);
+        copy->Release();
+        target->Release();
+    }
+}
+
+TEST_F(D3DTextureTest, PicturesLoadIntoPartsOfAnEmptyTexture)
+{
+    D3DTexture* texture = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(&texture, 8, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+    ASSERT_EQ(texture->LoadFromFile(SmallPicture().c_str(), 3, 1), D3D_OK);
+    const RECT corner = {0, 0, 1, 1};
+    const RECT source = {2, 0, 3, 1};
+    const std::string bytes = m_folders.root.Read("program/small.png");
+    ASSERT_EQ(texture->Load(bytes.data(), static_cast<UINT>(bytes.size()), &corner, &source, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    EXPECT_EQ(texture->LoadFromFile(m_folders.Program("small.png").c_str(), 6, 0), D3DERR_INVALIDCALL)
+        << "the picture reaches past the texture";
+    EXPECT_TRUE(LogHas("D3DTexture::Load: D3DERR_INVALIDCALL\r\n"));
+    IDirect3DTexture9* copy = nullptr;
+    ASSERT_EQ(texture->Backup(&copy), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(copy->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto row = [&](int y) {
+        return reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch);
+    };
+    EXPECT_EQ(row(0)[0], 0xFF0000FFu);
+    EXPECT_EQ(row(1)[3], 0xFFFF0000u);
+    EXPECT_EQ(row(1)[6], 0xFFFFFFFFu);
+    EXPECT_EQ(row(2)[3], 0x80808080u);
+    EXPECT_EQ(row(3)[3], 0u) << "outside the picture the texture stays as made";
+    copy->UnlockRect(0);
+    copy->Release();
+    texture->Release();
 }
 
 TEST_F(D3DTextureTest, QuadsMeetPixelsExactly)

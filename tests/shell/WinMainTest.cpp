@@ -45,7 +45,9 @@ protected:
         previousHandler = SetMessageBoxHandler(AnswerQuestion);
         g_questionsAsked = 0;
         g_answer = IDYES;
-        g_RunOptions = {true, 3};
+        g_RunOptions = RunOptions();
+        g_RunOptions.headless = true;
+        g_RunOptions.frames = 3;
         ResetSettingsToDefaults();
         ResetFrameGlobals();
     }
