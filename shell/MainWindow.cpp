@@ -176,6 +176,7 @@ void CloseNow(HWND window)
     if (!IsFullscreen() && GetWindowRect(window, &rect))
         RegWriteValue("main", "WindowRect", REG_BINARY, &rect, sizeof rect);
     ShowWindow(window, SW_HIDE);
+    DiscardMessageBoxRequests(window);
     DestroyWindow(window);
 }
 

@@ -38,3 +38,10 @@ void ShowRequestedMessageBox(LPARAM lParam)
     MessageBoxA(request->owner, request->text.c_str(), request->caption.c_str(), request->type);
     SetDialogMode(false);
 }
+
+void DiscardMessageBoxRequests(HWND window)
+{
+    MSG message;
+    while (PeekMessageA(&message, window, WM_MESSAGE_BOX_REQUEST, WM_MESSAGE_BOX_REQUEST, PM_REMOVE))
+        delete reinterpret_cast<MessageBoxRequest*>(message.lParam);
+}

@@ -11,3 +11,6 @@ bool PostMessageBox(HWND owner, const char* text, const char* caption, UINT type
 // The main window's handling of 0x411: shows the box inside a dialog-mode
 // bracket and frees the request.
 void ShowRequestedMessageBox(LPARAM request);
+
+// Frees the requests still waiting for the window, which is going away.
+void DiscardMessageBoxRequests(HWND window);

@@ -204,6 +204,10 @@ TEST_F(MainWindowTest, MenuOpeningChecksAndGreysByTheCurrentState)
 TEST_F(MainWindowTest, ClosingSavesTheWindowRectangleAndEndsTheLoop)
 {
     SetWindowPos(window, nullptr, 30, 40, 800, 600, SWP_NOZORDER);
+    // A request still waiting when the window goes is freed (the sanitizer
+    // build would report it lost otherwise).
+    PostMessageA(window, WM_CLOSE_NOW, 0, 0);
+    PostMessageBox(nullptr, "too late", "caption", MB_OK);
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(DispatchWaiting());
     EXPECT_FALSE(IsWindow(window));
