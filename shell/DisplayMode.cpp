@@ -83,6 +83,9 @@ void LoadDisplaySettings()
     if ((g_D3DApplication->m_capabilityFlags & D3DApplication::kWindowedDesktopFormat) == 0)
         fullscreen = 1;
     g_Windowed = fullscreen ? 0 : 1;
+    // Without a colour hardware cursor the frame tick draws it.
+    if ((g_D3DApplication->m_caps.CursorCaps & D3DCURSORCAPS_COLOR) == 0)
+        g_HWCursor = 0;
     D3DPRESENT_PARAMETERS& parameters = g_D3DApplication->m_presentParameters;
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters.BackBufferCount = 1;
