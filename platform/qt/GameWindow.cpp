@@ -88,8 +88,14 @@ void GameWindow::resizeEvent(QResizeEvent* event)
 void GameWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !m_syncing)
-        NoteWindowMinimized(m_window, isMinimized());
+    if (event->type() != QEvent::WindowStateChange || m_syncing)
+        return;
+    NoteWindowMinimized(m_window, isMinimized());
+    constexpr WPARAM kRestored = 0;
+    constexpr WPARAM kMinimized = 1;
+    PostMessageA(m_window, WM_SIZE, isMinimized() ? kMinimized : kRestored,
+                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_container->width()),
+                                              static_cast<WORD>(m_container->height()))));
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, true); }
