@@ -100,8 +100,9 @@ TEST_F(DisplayModeTest, PresentSettingsFollowTheStoredChoices)
         EXPECT_EQ(Parameters().PresentationInterval, c.interval);
         EXPECT_EQ(Parameters().BackBufferFormat, c.backBuffer);
         EXPECT_EQ(Parameters().AutoDepthStencilFormat, D3DFMT_D32);
-        if (c.windowed)
+        if (c.windowed) {
             EXPECT_EQ(Parameters().FullScreen_RefreshRateInHz, 0u);
+        }
     }
     // A stored depth format the device refuses falls back to the first it takes.
     RegWriteDword("main", "DepthFormat", 0x12345);
