@@ -17,6 +17,9 @@ public:
     SdlGameControllers()
     {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // Ctrl+C and kill must still end the game: SDL would otherwise turn
+        // them into quit events that nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         m_started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         if (!m_started) {
             PlatformLog("SDL game controllers unavailable, playing without a pad: %s", SDL_GetError());
