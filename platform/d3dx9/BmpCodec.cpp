@@ -53,7 +53,7 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout* layout)
         const size_t masksOffset = kFileHeaderSize + kInfoHeaderSize;
         if (infoSize == kInfoHeaderSize)
             afterHeader += 12;
-        if (afterHeader > size || !AreUsualBitFields(data + masksOffset))
+        if (afterHeader > size || afterHeader < masksOffset + 12 || !AreUsualBitFields(data + masksOffset))
             return RefusePicture("unsupported BMP bit fields");
         layout->alphaMask = infoSize >= 56 ? LittleEndian(data + masksOffset + 12, 4) : 0;
         if (layout->alphaMask != 0 && layout->alphaMask != 0xFF000000)
