@@ -42,7 +42,9 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout* layout)
     const int64_t height = static_cast<int32_t>(LittleEndian(info + 8, 4));
     layout->bits = LittleEndian(info + 14, 2);
     const uint32_t compression = LittleEndian(info + 16, 4);
-    if (width < 0 || !CheckPictureSize(width, std::llabs(height)))
+    if (width < 0)
+        return RefusePicture("damaged BMP header");
+    if (!CheckPictureSize(width, std::llabs(height)))
         return false;
     layout->topDown = height < 0;
 

@@ -203,6 +203,7 @@ TEST(ImageDecodeTest, DamagedAndLyingHeadersAreRefusedWithALogLine)
         {"BMP cut by one pixel byte", bmp.substr(0, bmp.size() - 1), "truncated BMP pixels"},
         {"BMP pixels past the end", Patched(bmp, 10, Le(0x7FFFFFF0, 4)), "truncated BMP pixels"},
         {"BMP info header past the end", Patched(bmp, 14, Le(0xFFFFFFF0, 4)), "truncated BMP header"},
+        {"BMP of negative width", Patched(bmp, 18, Le(-3, 4)), "damaged BMP header"},
         {"BMP 9000 wide", Patched(bmp, 18, Le(9000, 4)), "too large"},
         {"BMP height as large as it gets", Patched(bmp, 22, Le(0x80000000, 4)), "too large"},
         {"BMP 0 high", Patched(bmp, 22, Le(0, 4)), "no pixels"},
