@@ -63,7 +63,7 @@ const PictureCodec& CodecOf(D3DXIMAGE_FILEFORMAT file)
         if (codec.file == file)
             return codec;
     }
-    return kCodecs[3]; // TGA has no signature
+    return kCodecs[3]; // not reached: FileFormatOf names TGA for unknown bytes
 }
 
 } // namespace
