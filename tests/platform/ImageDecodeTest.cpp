@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,32 @@ TEST(ImageDecodeTest, BmpAndTgaVariantsDecode)
         EXPECT_EQ(image.width, static_cast<UINT>(kWidth)) << c.name;
         EXPECT_EQ(image.height, static_cast<UINT>(kHeight)) << c.name;
         EXPECT_EQ(image.pixels, c.pixels) << c.name;
+    }
+}
+
+std::string PictureFixture(const char* name)
+{
+    const char* folder = std::getenv("TAMARO_FIXTURES");
+    std::ifstream in(std::string(folder != nullptr ? folder : "tests/fixtures") + "/picture/" + name,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ImageDecodeTest, PngVariantsReadTheirStoredValues)
+{
+    // The 4 x 3 picture every fixture holds, top row first.
+    const std::vector<D3DCOLOR> picture = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80402010,
+                                           0xFFFFFFFF, 0x00000000, 0xFF808080, 0xC0123456,
+                                           0xFF010203, 0x40FEDCBA, 0xFF00FFFF, 0xFFFF00FF};
+    // 16-bit samples keep their high byte whatever the gamma chunk says.
+    for (const char* name : {"rgba-interlaced.png", "rgba16-linear-gamma.png", "palette-alpha.png"}) {
+        const std::string bytes = PictureFixture(name);
+        D3DXIMAGE_INFO info{};
+        ArgbImage image;
+        ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), &image, &info)) << name;
+        EXPECT_EQ(info.Format, D3DFMT_A8R8G8B8) << name;
+        EXPECT_EQ(image.width, 4u) << name;
+        EXPECT_EQ(image.pixels, picture) << name;
     }
 }
 
