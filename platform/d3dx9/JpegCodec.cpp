@@ -19,10 +19,23 @@ struct JpegErrors {
     char message[JMSG_LENGTH_MAX];
 };
 
+// Real progressive files have about ten scans; a damaged one can hold
+// thousands of a few bytes each, every one a pass over the whole picture.
+constexpr int kMaxScans = 256;
+
 [[noreturn]] void Escape(j_common_ptr jpeg)
 {
     auto* errors = reinterpret_cast<JpegErrors*>(jpeg->err);
     jpeg->err->format_message(jpeg, errors->message);
+    std::longjmp(errors->escape, 1);
+}
+
+void LimitScans(j_common_ptr jpeg)
+{
+    if (reinterpret_cast<j_decompress_ptr>(jpeg)->input_scan_number <= kMaxScans)
+        return;
+    auto* errors = reinterpret_cast<JpegErrors*>(jpeg->err);
+    std::snprintf(errors->message, sizeof errors->message, "more than %d JPEG scans", kMaxScans);
     std::longjmp(errors->escape, 1);
 }
 
@@ -62,7 +75,10 @@ bool ReadJpeg(const uint8_t* data, size_t size, PictureHeader* header, ArgbImage
     jpeg.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = Escape;
     errors.manager.emit_message = OnMessage;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = LimitScans;
     jpeg_create_decompress(&jpeg);
+    jpeg.progress = &progress;
     if (setjmp(errors.escape) != 0) {
         jpeg_destroy_decompress(&jpeg);
         if (image != nullptr)

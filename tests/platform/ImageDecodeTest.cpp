@@ -250,6 +250,7 @@ TEST(ImageDecodeTest, DamagedAndLyingHeadersAreRefusedWithALogLine)
         {"TGA 16-bit", Patched(tga, 16, "\x10"), "unsupported TGA variant"},
         {"TGA 65535 wide", Patched(tga, 12, Le(0xFFFF, 2)), "too large"},
         {"TGA 0 high", Patched(tga, 14, Le(0, 2)), "no pixels"},
+        {"JPEG of 316 progressive scans", PictureFixture("progressive-316-scans.jpg"), "more than 256 JPEG scans"},
     };
     platform::SetPlatformLogSink(CaptureLog);
     for (const Case& c : cases) {
