@@ -34,13 +34,15 @@ RECT RenderTargetRect()
 
 } // namespace
 
-// How far a character moves the pen; 0 for one the font cannot draw.
+// How far a character moves the pen; 0 for one the font cannot draw. A
+// Shift-JIS font sets every single-byte character in half a cell, whatever
+// its glyph's own width, so that text keeps to the double-byte grid.
 int D3DFont::CharacterAdvance(const TextToken& token) const
 {
     const bool shiftJis = m_font.lfCharSet == SHIFTJIS_CHARSET;
     if (token.doubleByte)
         return shiftJis && m_cellTexture != nullptr ? m_cellWidth : 0;
-    if (InGlyphTable(token.code) && (m_glyphTexture != nullptr || !shiftJis))
+    if (InGlyphTable(token.code) && !shiftJis)
         return m_glyphRects[token.code - ' '].right - m_glyphRects[token.code - ' '].left;
     return m_cellTexture != nullptr ? (m_cellWidth + 1) / 2 : 0;
 }

@@ -327,12 +327,10 @@ HRESULT D3DPlane::LoadSurface(const char* path, const RECT* sourceRect, const RE
 {
     DWORD size = 0;
     void* data = ReadDataFile(path, &size, 0, nullptr);
-    if (data == nullptr)
-        return LogFailure("D3DPlane::LoadSurface", E_FAIL);
+    HRESULT result = data != nullptr ? D3D_OK : E_FAIL;
     if (pool == D3DPOOL_MANAGED)
         pool = D3DPOOL_DEFAULT; // kept in system memory for resets instead
-    HRESULT result = D3D_OK;
-    if (m_surface == nullptr) {
+    if (SUCCEEDED(result) && m_surface == nullptr) {
         D3DXIMAGE_INFO info;
         result = D3DXGetImageInfoFromFileInMemory(data, size, &info);
         if (SUCCEEDED(result) && format == D3DFMT_UNKNOWN)

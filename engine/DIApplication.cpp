@@ -7,7 +7,7 @@
 #include "engine/KeyConfig.h"
 #include "engine/Lock.h"
 #include "engine/Log.h"
-#include "platform/dxerr/DxErr.h"
+#include "engine/ResultLog.h"
 #include "platform/win32/SystemParameters.h"
 
 DIApplication* g_DIApplication = nullptr;
@@ -21,8 +21,6 @@ const int kMaxAcquireCalls = 16;
 
 const DWORD kJoystickIdAny = 0xFFFFFFFF;
 const DWORD kMouseWheelOffset = 8;
-
-void LogFailure(const char* operation, HRESULT result) { LogPrintf("%s: %s", operation, DXGetErrorString(result)); }
 
 bool IsQuietPollError(HRESULT result) { return result == E_ACCESSDENIED || result == DIERR_UNPLUGGED; }
 

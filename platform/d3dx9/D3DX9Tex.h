@@ -75,7 +75,9 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destination, const PA
                                         DWORD filter, D3DCOLOR colorKey, D3DXIMAGE_INFO* sourceInfo);
 
 // Copies between two surfaces of any pools and of the formats the layer
-// converts, with the same rectangle and filter rules.
+// converts, with the same rectangle and filter rules. Whole surfaces of one
+// format and size (no rectangles, no colour key) copy byte for byte, in any
+// format the device layer keeps.
 HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destination, const PALETTEENTRY* destPalette,
                                    const RECT* destRect, IDirect3DSurface9* source, const PALETTEENTRY* sourcePalette,
                                    const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey);

@@ -6,17 +6,52 @@
 namespace platform::d3dx9 {
 namespace {
 
-d3d9::Surface* ConvertibleSurface(IDirect3DSurface9* surface)
+// A colour surface of this layer whose pixels can be read and written.
+d3d9::Surface* ReachableSurface(IDirect3DSurface9* surface)
 {
     auto* found = dynamic_cast<d3d9::Surface*>(surface);
-    if (found == nullptr || found->Info().depth || !IsConvertibleFormat(found->Info().format))
-        return nullptr;
-    if (!found->HasSystemCopy() && found->GlTexture() == 0)
+    if (found == nullptr || found->Info().depth || (!found->HasSystemCopy() && found->GlTexture() == 0))
         return nullptr;
     return found;
 }
 
+d3d9::Surface* ConvertibleSurface(IDirect3DSurface9* surface)
+{
+    d3d9::Surface* found = ReachableSurface(surface);
+    return found != nullptr && IsConvertibleFormat(found->Info().format) ? found : nullptr;
+}
+
+// The surface's rows in its own format: the system copy, else read from the
+// GPU into scratch.
+const uint8_t* SurfaceRows(d3d9::Surface& surface, std::vector<uint8_t>* scratch, UINT* pitch)
+{
+    if (surface.HasSystemCopy()) {
+        *pitch = surface.Pitch();
+        return surface.Bytes();
+    }
+    *pitch = d3d9::RowPitch(surface.Info(), surface.Width());
+    scratch->resize(static_cast<size_t>(*pitch) * d3d9::RowCount(surface.Info(), surface.Height()));
+    surface.ReadGpu(scratch->data(), *pitch);
+    return scratch->data();
+}
+
 } // namespace
+
+HRESULT CopySurfaceBytes(IDirect3DSurface9* source, IDirect3DSurface9* destination)
+{
+    d3d9::Surface* from = ReachableSurface(source);
+    d3d9::Surface* to = ReachableSurface(destination);
+    if (from == nullptr || to == nullptr || from->Info().format != to->Info().format ||
+        from->Width() != to->Width() || from->Height() != to->Height())
+        return D3DERR_INVALIDCALL;
+    if (from == to)
+        return D3D_OK;
+    std::vector<uint8_t> gpuCopy;
+    UINT pitch = 0;
+    const uint8_t* bytes = SurfaceRows(*from, &gpuCopy, &pitch);
+    to->Write(bytes, pitch, RECT{0, 0, static_cast<LONG>(to->Width()), static_cast<LONG>(to->Height())});
+    return D3D_OK;
+}
 
 bool SurfaceSize(IDirect3DSurface9* surface, UINT* width, UINT* height)
 {
@@ -35,17 +70,8 @@ HRESULT ReadSurfacePixels(IDirect3DSurface9* surface, ArgbImage* image)
         return D3DERR_INVALIDCALL;
     const D3DFORMAT format = source->Info().format;
     std::vector<uint8_t> gpuCopy;
-    const uint8_t* bytes = nullptr;
     UINT pitch = 0;
-    if (source->HasSystemCopy()) {
-        bytes = source->Bytes();
-        pitch = source->Pitch();
-    } else {
-        pitch = d3d9::RowPitch(source->Info(), source->Width());
-        gpuCopy.resize(static_cast<size_t>(pitch) * source->Height());
-        source->ReadGpu(gpuCopy.data(), pitch);
-        bytes = gpuCopy.data();
-    }
+    const uint8_t* bytes = SurfaceRows(*source, &gpuCopy, &pitch);
     image->width = source->Width();
     image->height = source->Height();
     image->pixels.resize(static_cast<size_t>(image->width) * image->height);

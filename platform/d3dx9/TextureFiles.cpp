@@ -57,6 +57,16 @@ HRESULT LoadSurfaceFromImage(IDirect3DSurface9* destination, const RECT* destRec
                                                       static_cast<UINT>(target.bottom - target.top), filter, colorKey));
 }
 
+// Whole surfaces of one format and size copy byte for byte: no conversion
+// through ARGB, so float and compressed formats come through unchanged.
+bool SameFormatAndSize(IDirect3DSurface9* a, IDirect3DSurface9* b)
+{
+    D3DSURFACE_DESC first;
+    D3DSURFACE_DESC second;
+    return SUCCEEDED(a->GetDesc(&first)) && SUCCEEDED(b->GetDesc(&second)) && first.Format == second.Format &&
+           first.Width == second.Width && first.Height == second.Height;
+}
+
 // Decodes the picture, handing its description to the caller when asked.
 bool Decode(const void* data, UINT size, ArgbImage* image, D3DXIMAGE_INFO* info, D3DXIMAGE_INFO* sourceInfo)
 {
@@ -164,6 +174,8 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destination, const PALETTE
 {
     if (destination == nullptr || source == nullptr)
         return D3DERR_INVALIDCALL;
+    if (destRect == nullptr && sourceRect == nullptr && colorKey == 0 && SameFormatAndSize(source, destination))
+        return platform::d3dx9::CopySurfaceBytes(source, destination);
     ArgbImage image;
     const HRESULT result = platform::d3dx9::ReadSurfacePixels(source, &image);
     if (FAILED(result))

@@ -119,8 +119,6 @@ INT Font::GetStyle() const
            (m_face->IsUnderlined() ? FontStyleUnderline : 0) | (m_face->IsStruckOut() ? FontStyleStrikeout : 0);
 }
 
-REAL Font::GetHeight() const { return m_face == nullptr ? 0.0f : static_cast<REAL>(m_face->LineHeight()); }
-
 Status StringFormat::SetMeasurableCharacterRanges(INT count, const CharacterRange* ranges)
 {
     if (count < 0 || (count > 0 && ranges == nullptr))
@@ -173,8 +171,6 @@ Status Bitmap::UnlockBits(BitmapData* data) { return data == nullptr ? InvalidPa
 
 Graphics* Graphics::FromHWND(HWND) { return new Graphics; }
 
-Graphics* Graphics::FromImage(Image* image) { return new Graphics(image); }
-
 Graphics::Graphics(Image* image) : m_target(dynamic_cast<Bitmap*>(image))
 {
     if (m_target == nullptr || m_target->GetLastStatus() != Ok)
@@ -186,16 +182,6 @@ Status Graphics::SetTextRenderingHint(TextRenderingHint hint)
     if (hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit)
         return InvalidParameter;
     m_hint = hint;
-    return Ok;
-}
-
-Status Graphics::Clear(const Color& color)
-{
-    if (m_target == nullptr)
-        return m_status == Ok ? NotImplemented : m_status;
-    const WORD pixel = ToRgb555(color.GetValue());
-    for (UINT y = 0; y < m_target->GetHeight(); ++y)
-        std::fill_n(m_target->Row(y), m_target->GetWidth(), pixel);
     return Ok;
 }
 

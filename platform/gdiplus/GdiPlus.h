@@ -155,8 +155,6 @@ public:
 
     Status GetLastStatus() const { return m_status; }
     INT GetStyle() const;
-    // Distance between lines, in pixels.
-    REAL GetHeight() const;
 
     const platform::FontFace* Face() const { return m_face.get(); }
 
@@ -222,14 +220,11 @@ private:
 class Graphics {
 public:
     static Graphics* FromHWND(HWND window);
-    static Graphics* FromImage(Image* image);
     explicit Graphics(Image* image);
     ~Graphics() = default;
 
     Status GetLastStatus() const { return m_status; }
     Status SetTextRenderingHint(TextRenderingHint hint);
-    TextRenderingHint GetTextRenderingHint() const { return m_hint; }
-    Status Clear(const Color& color);
 
     // The layout box of the text: the advance width and the font's height.
     Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,

@@ -137,6 +137,25 @@ TEST_F(D3DFontTest, ExtentIsTheWidestLineTimesTheLineCount)
     }
 }
 
+TEST_F(D3DFontTest, AShiftJisFontSetsSingleBytesInHalfACellWhateverTheirGlyphWidth)
+{
+    // A proportional face, where "i" is far narrower than "W".
+    LOGFONTA font = GothicFont(20);
+    std::strcpy(font.lfFaceName, "ＭＳ Ｐゴシック");
+    D3DFont* shiftJis = nullptr;
+    ASSERT_EQ(D3D_CreateFont(&shiftJis, &font, 256, 0), S_OK);
+    const RECT& i = shiftJis->m_glyphRects['i' - ' '];
+    const RECT& w = shiftJis->m_glyphRects['W' - ' '];
+    ASSERT_LT(i.right - i.left, w.right - w.left);
+    EXPECT_EQ(shiftJis->GetTextExtent("iW").cx, 2 * ((shiftJis->m_cellWidth + 1) / 2));
+
+    // Without Shift-JIS each glyph keeps its own width.
+    font.lfCharSet = ANSI_CHARSET;
+    D3DFont* ansi = nullptr;
+    ASSERT_EQ(D3D_CreateFont(&ansi, &font, 256, 0), S_OK);
+    EXPECT_EQ(ansi->GetTextExtent("iW").cx, (i.right - i.left) + (w.right - w.left));
+}
+
 TEST_F(D3DFontTest, MoreKanjiThanCellsReuseTheOldestCell)
 {
     const LOGFONTA font = GothicFont(20);

@@ -226,6 +226,26 @@ TEST_F(D3DPlaneTest, DefaultPoolSurfacesSurviveAReset)
     plane->Release();
 }
 
+TEST_F(D3DPlaneTest, AFailedSurfaceLoadDropsThePlanesSurfaces)
+{
+    m_folders.root.Write("program/broken.png", "\x89PNG\r\n\x1a\n-not-a-picture");
+    const std::pair<const char*, HRESULT> cases[] = {{"missing.png", E_FAIL}, {"broken.png", D3DXERR_INVALIDDATA}};
+    for (const auto& [name, result] : cases) {
+        D3DPlane* plane = nullptr;
+        ASSERT_EQ(D3D_CreateSurfacePlane(4, 2, &plane, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT), D3D_OK);
+        EXPECT_EQ(plane->LoadSurface(m_folders.Program(name).c_str(), nullptr, nullptr, D3DFMT_UNKNOWN,
+                                     D3DPOOL_DEFAULT),
+                  result)
+            << name;
+        EXPECT_EQ(plane->m_surface, nullptr) << name;
+        EXPECT_EQ(plane->m_systemSurface, nullptr) << name;
+        EXPECT_EQ(plane->m_flags & D3DPlane::kOwnsSurface, 0u) << name;
+        plane->Release();
+    }
+    EXPECT_TRUE(LogHas("D3DPlane::LoadSurface: E_FAIL\r\n"));
+    EXPECT_TRUE(LogHas("D3DPlane::LoadSurface: D3DXERR_INVALIDDATA\r\n"));
+}
+
 TEST_F(D3DPlaneTest, TheResourceReportDescribesEachKindOfPlane)
 {
     D3DPlane* picture = LoadPlane();

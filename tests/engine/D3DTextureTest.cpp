@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/D3DTexture.h"
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3dx9/D3DX9Tex.h"
@@ -182,6 +185,47 @@ TEST_F(D3DTextureTest, DefaultPoolTexturesComeBackAfterAReset)
     copy->Release();
     kept->Release();
     managed->Release();
+}
+
+TEST_F(D3DTextureTest, RenderTargetsOfEveryKindKeepTheirTexelsOverAReset)
+{
+    // Texels of distinct bytes, so that any conversion on the way shows.
+    struct Case {
+        D3DFORMAT format;
+        UINT bytes;
+    };
+    const Case cases[] = {{D3DFMT_R16F, 2}, {D3DFMT_R32F, 4}, {D3DFMT_G16R16F, 4}, {D3DFMT_A16B16G16R16F, 8},
+                          {D3DFMT_A8R8G8B8, 4}};
+    for (const Case& c : cases) {
+        D3DTexture* target = nullptr;
+        ASSERT_EQ(D3D_CreateTexture(&target, 4, 2, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT), D3D_OK)
+            << c.format;
+        IDirect3DTexture9* texels = nullptr;
+        ASSERT_EQ(D3DXCreateTexture(Device(), 4, 2, 1, 0, c.format, D3DPOOL_SYSTEMMEM, &texels), D3D_OK);
+        std::vector<uint8_t> written(4 * 2 * c.bytes);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texels->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (size_t i = 0; i < written.size(); ++i)
+            written[i] = static_cast<uint8_t>(0x31 + i % 0x40); // finite halves and floats
+        for (int y = 0; y < 2; ++y)
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &written[y * 4 * c.bytes], 4 * c.bytes);
+        texels->UnlockRect(0);
+        ASSERT_EQ(target->Restore(texels), D3D_OK) << c.format;
+        texels->Release();
+
+        ASSERT_EQ(LoseAndReset(), D3D_OK) << c.format;
+        IDirect3DTexture9* copy = nullptr;
+        ASSERT_EQ(target->Backup(&copy), D3D_OK) << c.format;
+        ASSERT_EQ(copy->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (int y = 0; y < 2; ++y)
+            EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch,
+                                  &written[y * 4 * c.bytes], 4 * c.bytes),
+                      0)
+                << c.format << " row " << y;
+        copy->UnlockRect(0);
+        copy->Release();
+        target->Release();
+    }
 }
 
 TEST_F(D3DTextureTest, PicturesLoadIntoPartsOfAnEmptyTexture)
