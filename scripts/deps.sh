@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev liblua5.1-0-dev libtolua++5.1-dev libvorbis-dev libogg-dev
   # platform layer backends
   qt6-base-dev libgl-dev libegl-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
-  libstb-dev libsdl2-dev libopenal-dev libmpg123-dev
+  libstb-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libopenal-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev
   # sample-game assets made at build time

@@ -4,19 +4,8 @@
 #include <cstring>
 
 #include "platform/d3dx9/DdsFile.h"
+#include "platform/d3dx9/PictureCodecs.h"
 #include "platform/os/PlatformLog.h"
-
-// A private copy of the stb decoders (platform/os/PngFile.cpp keeps its own),
-// refusing pictures larger than a texture before allocating their pixels.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_TGA
-#define STBI_MAX_DIMENSIONS 8192
-#include <stb/stb_image.h>
 
 namespace platform::d3dx9 {
 namespace {
@@ -55,36 +44,62 @@ void FillInfo(UINT width, UINT height, D3DFORMAT format, D3DXIMAGE_FILEFORMAT fi
     *info = {width, height, 1, 1, format, D3DRTYPE_TEXTURE, file};
 }
 
-bool Refuse(const char* why)
+struct PictureCodec {
+    D3DXIMAGE_FILEFORMAT file;
+    bool (*readHeader)(const uint8_t* data, size_t size, PictureHeader* header);
+    bool (*decode)(const uint8_t* data, size_t size, ArgbImage* image);
+};
+
+const PictureCodec kCodecs[] = {
+    {D3DXIFF_PNG, ReadPngHeader, DecodePng},
+    {D3DXIFF_JPG, ReadJpegHeader, DecodeJpeg},
+    {D3DXIFF_BMP, ReadBmpHeader, DecodeBmp},
+    {D3DXIFF_TGA, ReadTgaHeader, DecodeTga},
+};
+
+const PictureCodec& CodecOf(D3DXIMAGE_FILEFORMAT file)
+{
+    for (const PictureCodec& codec : kCodecs) {
+        if (codec.file == file)
+            return codec;
+    }
+    return kCodecs[3]; // not reached: FileFormatOf names TGA for unknown bytes
+}
+
+} // namespace
+
+bool RefusePicture(const char* why)
 {
     PlatformLog("d3dx9: picture refused: %s", why);
     return false;
 }
 
-} // namespace
+bool CheckPictureSize(uint64_t width, uint64_t height)
+{
+    if (width == 0 || height == 0)
+        return RefusePicture("no pixels");
+    if (width > kMaxImageSide || height > kMaxImageSide)
+        return RefusePicture("too large");
+    return true;
+}
 
 bool ReadImageInfo(const void* data, size_t size, D3DXIMAGE_INFO* info)
 {
     if (data == nullptr || size == 0 || size > INT_MAX)
-        return Refuse("no data");
+        return RefusePicture("no data");
     const D3DXIMAGE_FILEFORMAT file = FileFormatOf(data, size);
     if (file == D3DXIFF_DDS) {
         DdsLayout layout;
         if (!ReadDdsLayout(data, size, &layout))
-            return Refuse("damaged or unsupported DDS file");
+            return RefusePicture("damaged or unsupported DDS file");
         FillInfo(layout.width, layout.height, layout.format, file, info);
         info->MipLevels = layout.levels;
         return true;
     }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &width, &height, &channels))
-        return Refuse(stbi_failure_reason());
-    if (width <= 0 || height <= 0 || static_cast<UINT>(width) > kMaxImageSide ||
-        static_cast<UINT>(height) > kMaxImageSide)
-        return Refuse("too large");
-    FillInfo(static_cast<UINT>(width), static_cast<UINT>(height), FormatOfChannels(channels, file), file, info);
+    PictureHeader header;
+    if (!CodecOf(file).readHeader(static_cast<const uint8_t*>(data), size, &header))
+        return false;
+    FillInfo(header.width, header.height, FormatOfChannels(header.channels, file), file, info);
     return true;
 }
 
@@ -94,32 +109,12 @@ bool DecodeImage(const void* data, size_t size, ArgbImage* image, D3DXIMAGE_INFO
         return false;
     if (info->ImageFileFormat == D3DXIFF_DDS) {
         if (!DecodeDds(data, size, &image->pixels))
-            return Refuse("damaged DDS file");
+            return RefusePicture("damaged DDS file");
         image->width = info->Width;
         image->height = info->Height;
         return true;
     }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &width,
-                                          &height, &channels, 4);
-    if (rgba == nullptr)
-        return Refuse(stbi_failure_reason());
-    if (static_cast<UINT>(width) != info->Width || static_cast<UINT>(height) != info->Height) {
-        stbi_image_free(rgba);
-        return Refuse("header and pixels disagree");
-    }
-    image->width = info->Width;
-    image->height = info->Height;
-    image->pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < image->pixels.size(); ++i) {
-        const stbi_uc* p = rgba + i * 4;
-        image->pixels[i] = (static_cast<D3DCOLOR>(p[3]) << 24) | (static_cast<D3DCOLOR>(p[0]) << 16) |
-                           (static_cast<D3DCOLOR>(p[1]) << 8) | p[2];
-    }
-    stbi_image_free(rgba);
-    return true;
+    return CodecOf(info->ImageFileFormat).decode(static_cast<const uint8_t*>(data), size, image);
 }
 
 } // namespace platform::d3dx9

@@ -1,13 +1,10 @@
 #include "platform/os/PngFile.h"
 
-// Private copies of the stb functions: the image loaders of the D3DX layer
-// compile their own.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
+#include <png.h>
+
+// Writing keeps a private copy of the stb writer.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 namespace platform {
@@ -22,16 +19,25 @@ bool WritePngFile(const std::string& utf8Path, const RgbaImage& image)
 
 bool ReadPngFile(const std::string& utf8Path, RgbaImage* image)
 {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(utf8Path.c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr)
+    // Larger than any picture written here: a damaged header must not
+    // make the pixels unallocatable.
+    constexpr png_uint_32 kMaxSide = 32768;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, utf8Path.c_str()))
         return false;
-    image->width = width;
-    image->height = height;
-    image->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-    stbi_image_free(pixels);
+    if (png.width > kMaxSide || png.height > kMaxSide) {
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    image->pixels.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) {
+        image->pixels.clear();
+        return false;
+    }
+    image->width = static_cast<int>(png.width);
+    image->height = static_cast<int>(png.height);
     return true;
 }
 

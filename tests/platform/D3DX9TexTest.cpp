@@ -204,7 +204,9 @@ TEST_F(D3DX9TexTest, DamagedAndHugePicturesAreRefused)
     huge[17] = 1;
     huge[18] = 0;
     huge[19] = 0;
-    const std::string cases[] = {"", png.substr(0, 30), png.substr(0, png.size() / 2), huge, "BM\x10"};
+    const std::string jpg = Saved(D3DXIFF_JPG);
+    const std::string cases[] = {"",   png.substr(0, 30), png.substr(0, png.size() / 2), huge, "BM\x10",
+                                 jpg.substr(0, 20), jpg.substr(0, jpg.size() - 10)};
     for (const std::string& bytes : cases) {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
         EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, bytes.data(), static_cast<UINT>(bytes.size()), 0, 0,
