@@ -1,8 +1,8 @@
 // Text drawn with Direct3D from glyphs rendered by GDI+. Printable
 // single-byte characters come from one pre-rendered glyph atlas; double-byte
 // (Shift-JIS) characters are rendered on demand into a grid of cells and the
-// oldest cell is replaced when all are taken. Fonts are shared through a
-// cache by their exact LOGFONTA.
+// cell rendered longest ago is replaced when all are taken. Fonts are shared
+// through a cache by their LOGFONTA.
 //
 // Text markup (engine/TextMarkup.h): "[rrggbb]" colour codes, "[]" for the
 // default colour, "\\" escapes and "\n", "\r\n" or "\r" line breaks.
@@ -16,11 +16,11 @@ namespace Gdiplus {
 class Font;
 }
 
-// One double-byte glyph cell of the cell texture.
+// One glyph cell of the cell texture.
 struct FontCell {
-    int age;   // kFreshCellAge when rendered, lower the longer it is unused; 0 = free
-    DWORD code; // the two Shift-JIS bytes, lead byte high
-    RECT rect; // place in the cell texture
+    int age;    // kFreshCellAge when rendered, one less for each later render; 0 = free
+    DWORD code; // the two Shift-JIS bytes, lead byte high, or the single byte
+    RECT rect;  // place in the cell texture
 };
 
 class D3DFont {

@@ -62,6 +62,7 @@ D3DTexture::D3DTexture() { g_TextureList.Add(this); }
 
 D3DTexture::~D3DTexture()
 {
+    ScopedLock lock(g_GraphicsLock);
     ReleaseInterface(m_texture);
     ReleaseInterface(m_backup);
     g_TextureList.Remove(this);

@@ -29,6 +29,18 @@ D3DXMATRIX* ViewFromAxes(D3DXMATRIX* out, const D3DXVECTOR3& eye, const D3DXVECT
     return out;
 }
 
+// world x view x projection, a null one counting as identity.
+D3DXMATRIX WorldViewProjection(const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world)
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    for (const D3DXMATRIX* step : {world, view, projection}) {
+        if (step != nullptr)
+            m = m * *step;
+    }
+    return m;
+}
+
 } // namespace
 
 D3DXMATRIX::D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
@@ -154,12 +166,7 @@ D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, con
 D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
                              const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world)
 {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    for (const D3DXMATRIX* step : {world, view, projection}) {
-        if (step != nullptr)
-            m = m * *step;
-    }
+    D3DXMATRIX m = WorldViewProjection(projection, view, world);
     D3DXVECTOR3 clip;
     D3DXVec3TransformCoord(&clip, v, &m);
     *out = D3DXVECTOR3(static_cast<float>(viewport->X) + (1.0f + clip.x) * static_cast<float>(viewport->Width) / 2.0f,
@@ -171,12 +178,7 @@ D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVI
 D3DXVECTOR3* D3DXVec3Unproject(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
                                const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world)
 {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    for (const D3DXMATRIX* step : {world, view, projection}) {
-        if (step != nullptr)
-            m = m * *step;
-    }
+    D3DXMATRIX m = WorldViewProjection(projection, view, world);
     if (D3DXMatrixInverse(&m, nullptr, &m) == nullptr)
         return nullptr;
     const float depth = viewport->MaxZ - viewport->MinZ;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3dx9/D3DX9Results.h"
 
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFF;
 constexpr UINT D3DX_DEFAULT_NONPOW2 = 0xFFFFFFFE;
@@ -44,8 +45,6 @@ struct PALETTEENTRY {
     BYTE peBlue;
     BYTE peFlags;
 };
-
-constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59);
 
 // D3DXERR_INVALIDDATA for data that is no picture this layer reads (or one
 // larger than a texture may be).

@@ -28,6 +28,19 @@ bool AreaOf(const RECT* rect, UINT width, UINT height, RECT* area)
            static_cast<UINT>(area->right) <= width && static_cast<UINT>(area->bottom) <= height;
 }
 
+// The area of the picture keyed, then scaled to width x height with the
+// filter (so that keyed pixels blend as transparent ones).
+ArgbImage Scaled(const ArgbImage& image, const RECT& source, UINT width, UINT height, DWORD filter, D3DCOLOR colorKey)
+{
+    if (filter == D3DX_DEFAULT)
+        filter = D3DX_FILTER_TRIANGLE;
+    if (colorKey == 0)
+        return platform::d3dx9::Resample(image, source, width, height, filter);
+    ArgbImage keyed = image;
+    platform::d3dx9::ApplyColorKey(&keyed, colorKey);
+    return platform::d3dx9::Resample(keyed, source, width, height, filter);
+}
+
 // Scales the area of the picture into the destination area of the surface.
 HRESULT LoadSurfaceFromImage(IDirect3DSurface9* destination, const RECT* destRect, const ArgbImage& image,
                              const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey)
@@ -39,12 +52,9 @@ HRESULT LoadSurfaceFromImage(IDirect3DSurface9* destination, const RECT* destRec
     if (!platform::d3dx9::SurfaceSize(destination, &width, &height) || !AreaOf(destRect, width, height, &target) ||
         !AreaOf(sourceRect, image.width, image.height, &source))
         return D3DERR_INVALIDCALL;
-    if (filter == D3DX_DEFAULT)
-        filter = D3DX_FILTER_TRIANGLE;
-    ArgbImage scaled = platform::d3dx9::Resample(image, source, static_cast<UINT>(target.right - target.left),
-                                                 static_cast<UINT>(target.bottom - target.top), filter);
-    platform::d3dx9::ApplyColorKey(&scaled, colorKey);
-    return platform::d3dx9::WriteSurfacePixels(destination, target, scaled);
+    return platform::d3dx9::WriteSurfacePixels(destination, target,
+                                               Scaled(image, source, static_cast<UINT>(target.right - target.left),
+                                                      static_cast<UINT>(target.bottom - target.top), filter, colorKey));
 }
 
 // Decodes the picture, handing its description to the caller when asked.
@@ -103,28 +113,28 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         return result;
     if (mipFilter == D3DX_DEFAULT)
         mipFilter = D3DX_FILTER_BOX;
+    // Level 0 is the picture scaled; each further level halves the one above.
     ArgbImage level;
     for (UINT index = 0; index < made->GetLevelCount() && SUCCEEDED(result); ++index) {
         IDirect3DSurface9* surface = nullptr;
         result = made->GetSurfaceLevel(index, &surface);
         if (FAILED(result))
             break;
+        UINT levelWidth = 0;
+        UINT levelHeight = 0;
+        platform::d3dx9::SurfaceSize(surface, &levelWidth, &levelHeight);
+        const RECT whole = {0, 0, static_cast<LONG>(levelWidth), static_cast<LONG>(levelHeight)};
         if (index == 0) {
-            result = LoadSurfaceFromImage(surface, nullptr, image, nullptr, filter, colorKey);
-            if (SUCCEEDED(result))
-                result = platform::d3dx9::ReadSurfacePixels(surface, &level);
+            const RECT picture = {0, 0, static_cast<LONG>(image.width), static_cast<LONG>(image.height)};
+            level = Scaled(image, picture, levelWidth, levelHeight, filter, colorKey);
         } else {
-            UINT levelWidth = 0;
-            UINT levelHeight = 0;
-            platform::d3dx9::SurfaceSize(surface, &levelWidth, &levelHeight);
             level = platform::d3dx9::HalveImage(level);
             if (level.width != levelWidth || level.height != levelHeight) {
-                const RECT whole = {0, 0, static_cast<LONG>(level.width), static_cast<LONG>(level.height)};
-                level = platform::d3dx9::Resample(level, whole, levelWidth, levelHeight, mipFilter);
+                const RECT halved = {0, 0, static_cast<LONG>(level.width), static_cast<LONG>(level.height)};
+                level = platform::d3dx9::Resample(level, halved, levelWidth, levelHeight, mipFilter);
             }
-            result = platform::d3dx9::WriteSurfacePixels(surface, {0, 0, static_cast<LONG>(levelWidth),
-                                                                   static_cast<LONG>(levelHeight)}, level);
         }
+        result = platform::d3dx9::WriteSurfacePixels(surface, whole, level);
         surface->Release();
     }
     if (FAILED(result)) {

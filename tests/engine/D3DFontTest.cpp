@@ -182,6 +182,17 @@ TEST_F(D3DFontTest, ColourCodesTintTheTextWithTheDefaultAlpha)
     EXPECT_TRUE(MatchesGolden(image, "font_colour_codes"));
 }
 
+TEST_F(D3DFontTest, AnAntialiasedLineWithColourCodesAndBreaks)
+{
+    const LOGFONTA font = GothicFont(20);
+    D3DFont* d3dFont = nullptr;
+    ASSERT_EQ(D3D_CreateFont(&d3dFont, &font, 256, 0), S_OK);
+    BeginText();
+    ASSERT_EQ(d3dFont->Draw(4, 2, "[ff4040]赤い[]文字と\\[[40ff40]Green[]]\r\n[8080ff]青[]: 20px", nullptr, TRUE),
+              S_OK);
+    EXPECT_TRUE(MatchesGolden(Capture(220, 48), "font_antialiased_line"));
+}
+
 TEST_F(D3DFontTest, GlyphsAreClippedToTheRectangle)
 {
     const LOGFONTA font = GothicFont(20, NONANTIALIASED_QUALITY);

@@ -184,6 +184,36 @@ TEST_F(D3DTextureTest, DefaultPoolTexturesComeBackAfterAReset)
     managed->Release();
 }
 
+TEST_F(D3DTextureTest, PicturesLoadIntoPartsOfAnEmptyTexture)
+{
+    D3DTexture* texture = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(&texture, 8, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+    ASSERT_EQ(texture->LoadFromFile(SmallPicture().c_str(), 3, 1), D3D_OK);
+    const RECT corner = {0, 0, 1, 1};
+    const RECT source = {2, 0, 3, 1};
+    const std::string bytes = m_folders.root.Read("program/small.png");
+    ASSERT_EQ(texture->Load(bytes.data(), static_cast<UINT>(bytes.size()), &corner, &source, D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    EXPECT_EQ(texture->LoadFromFile(m_folders.Program("small.png").c_str(), 6, 0), D3DERR_INVALIDCALL)
+        << "the picture reaches past the texture";
+    EXPECT_TRUE(LogHas("D3DTexture::Load: D3DERR_INVALIDCALL\r\n"));
+    IDirect3DTexture9* copy = nullptr;
+    ASSERT_EQ(texture->Backup(&copy), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(copy->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto row = [&](int y) {
+        return reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch);
+    };
+    EXPECT_EQ(row(0)[0], 0xFF0000FFu);
+    EXPECT_EQ(row(1)[3], 0xFFFF0000u);
+    EXPECT_EQ(row(1)[6], 0xFFFFFFFFu);
+    EXPECT_EQ(row(2)[3], 0x80808080u);
+    EXPECT_EQ(row(3)[3], 0u) << "outside the picture the texture stays as made";
+    copy->UnlockRect(0);
+    copy->Release();
+    texture->Release();
+}
+
 TEST_F(D3DTextureTest, QuadsMeetPixelsExactly)
 {
     D3DTexture* texture = Load(SmallPicture());

@@ -127,6 +127,15 @@ TEST_F(D3DX9TexTest, TexturesAreScaledKeyedAndConvertedWithAFullChain)
     EXPECT_EQ(half, (std::vector<D3DCOLOR>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0, 0x88442211, 0xFF000000}));
     EXPECT_EQ(Pixels(texture, 2).size(), 1u);
     texture->Release();
+
+    // Keyed before scaling: a linear blend towards the keyed white fades
+    // out instead of turning pale.
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(m_device, png.data(), static_cast<UINT>(png.size()), 6, 4, 1, 0,
+                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_DEFAULT,
+                                                  0xFFFFFFFF, nullptr, nullptr, &texture),
+              D3D_OK);
+    EXPECT_EQ(Pixels(texture)[2 * 6], 0x40400000u);
+    texture->Release();
 }
 
 TEST_F(D3DX9TexTest, SurfacesLoadRectanglesAndCopyBetweenPools)
