@@ -273,4 +273,24 @@ TEST_F(GuiDrawTest, FocusedWindowIsDrawnLastAndHiddenOnesNotAtAll)
     EXPECT_FALSE(a->HasFlag(GUIWND_DRAWN));
 }
 
+TEST_F(GuiDrawTest, PointerIsAimedAtTheRowAfterAFocusChangeUntilAKey)
+{
+    GuiRecorder& recorder = Recorder();
+    GuiWindow* window = MakeWindow(&recorder, {"a", "b"}, 0, 100, 50, 100, GUI_AUTO, 20);
+    FocusGuiWindow(window);
+    PointAt(300, 10);
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    DrawGui();
+    EXPECT_EQ(m_host.cursorTarget.x, 200 - 8) << "the pointer's x, kept 8 pixels inside the row";
+    EXPECT_EQ(m_host.cursorTarget.y, 70 - 8);
+    m_host.cursorTarget = {0, 0};
+    UpdateGui(0.0);
+    DrawGui();
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
+    EXPECT_EQ(m_host.cursorTarget.x, 0) << "only once after the focus change";
+    Frame({DIK_DOWN});
+    EXPECT_EQ(m_host.cursorTarget.x, -1) << "a key clears the target";
+    EXPECT_EQ(m_host.cursorKind, 0) << "and hides the pointer picture";
+}
+
 } // namespace
