@@ -46,11 +46,7 @@ INT_PTR TestProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             g_procedure->onInit(dialog);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == 1 || LOWORD(wParam) == 2) {
-            EndDialog(dialog, LOWORD(wParam) == 1 ? 10 : 20);
-            return TRUE;
-        }
-        return FALSE;
+        return EndOnOkOrCancel(dialog, wParam);
     default:
         return FALSE;
     }

@@ -8,6 +8,7 @@
 #include "platform/qt/QtScreen.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Menus.h"
+#include "tests/support/ScriptedDialogHost.h"
 
 namespace {
 
@@ -51,11 +52,7 @@ INT_PTR UserDrivenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         SetTimer(dialog, kUserTimer, 10, ActOnShownDialog);
         return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == 1 || LOWORD(wParam) == 2) {
-            EndDialog(dialog, LOWORD(wParam) == 1 ? 10 : 20);
-            return TRUE;
-        }
-        return FALSE;
+        return EndOnOkOrCancel(dialog, wParam);
     default:
         return FALSE;
     }

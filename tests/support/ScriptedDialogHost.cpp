@@ -21,3 +21,11 @@ std::string DlgItemText(HWND dialog, int id)
     text.resize(GetDlgItemTextA(dialog, id, text.data(), static_cast<int>(text.size())));
     return text;
 }
+
+INT_PTR EndOnOkOrCancel(HWND dialog, WPARAM wParam)
+{
+    if (LOWORD(wParam) != 1 && LOWORD(wParam) != 2)
+        return FALSE;
+    EndDialog(dialog, LOWORD(wParam) == 1 ? 10 : 20);
+    return TRUE;
+}

@@ -31,3 +31,7 @@ private:
 
 // The control's text as the dialog holds it.
 std::string DlgItemText(HWND dialog, int id);
+
+// A test procedure's answer to WM_COMMAND: OK ends the dialog with 10,
+// Cancel with 20 (so neither is mistaken for a bare button id).
+INT_PTR EndOnOkOrCancel(HWND dialog, WPARAM wParam);
