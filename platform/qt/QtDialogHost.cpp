@@ -34,14 +34,15 @@ std::string ControlText(HWND control)
     return text;
 }
 
-QIcon IconOf(HICON icon)
+// Small pictures are enlarged pixel for pixel to the size they are shown at.
+QIcon IconOf(HICON icon, const QSize& size)
 {
     IconResource picture{};
     if (!GetIconPicture(icon, &picture))
         return {};
     QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height, picture.width * 4,
                  QImage::Format_ARGB32);
-    return QIcon(QPixmap::fromImage(image.copy()));
+    return QIcon(QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 // Escape and the title bar's close button ask the procedure (as WM_CLOSE)
@@ -150,8 +151,9 @@ private:
         } else if (auto* button = qobject_cast<QPushButton*>(control.widget)) {
             if ((control.item->style & BS_ICON) != 0 && control.window != nullptr) {
                 const auto icon = reinterpret_cast<HICON>(SendMessageA(control.window, BM_GETIMAGE, IMAGE_ICON, 0));
-                button->setIcon(IconOf(icon));
-                button->setIconSize(control.widget->size() * 3 / 4);
+                const QSize size = control.widget->size() * 3 / 4;
+                button->setIcon(IconOf(icon, size));
+                button->setIconSize(size);
             } else {
                 button->setText(text);
             }
