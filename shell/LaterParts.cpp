@@ -1,7 +1,6 @@
 #include "shell/LaterParts.h"
 
 #include "engine/Pack.h"
-#include "engine/Registry.h"
 #include "platform/win32/Messages.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
@@ -51,14 +50,14 @@ int TitleWindowHook(HWND, UINT, WPARAM, LPARAM) { return 1; }
 void ShowEnvironmentDialog(UINT) { LogNotBuilt("ConfigDlgProc"); }
 void ShowUploadDialog(const char*) { LogNotBuilt("UploadDlgProc"); }
 void ScanSaveSlots(HMENU, bool) { LogNotBuilt("ScanSaveSlots"); }
-const char* GetLoginNickname() { return nullptr; }
+std::vector<std::pair<std::string, std::string>> g_LoginParams;
 
-// Continues as the dialog's "continue" button does.
-int ShowEmergencyDialog()
+const char* GetLoginNickname()
 {
-    LogNotBuilt("EmergencyDlgProc");
-    RegWriteDword("main", "SafetyQuit", 0);
-    return 1;
+    for (const auto& [key, value] : g_LoginParams)
+        if (key == "nickname")
+            return value.c_str();
+    return nullptr;
 }
 
 // Starts the game with the stored display settings, as the launcher's

@@ -2,8 +2,13 @@
 // nothing (or the neutral thing), logs once that it is not built, and moves
 // to its own file when its part is written:
 //   system menus, title, staff roll, boss key,
-//   dialogs, update check, save slots, title data.
+//   launcher and settings dialogs, login, update check, save slots,
+//   title data.
 #pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/Types.h"
 
@@ -53,11 +58,11 @@ void ShowEnvironmentDialog(UINT command);
 void ShowUploadDialog(const char* path);
 // Fills the save and load items of the menu from the slot files.
 void ScanSaveSlots(HMENU menu, bool rescan);
-// The logged-in account's nickname, or null.
+// The key and value pairs of the last login reply, in order.
+extern std::vector<std::pair<std::string, std::string>> g_LoginParams;
+// The login's "nickname", or null.
 const char* GetLoginNickname();
 
-// The notice after an unclean end; 2 means "return to the desktop".
-int ShowEmergencyDialog();
 // The launcher; 2 means "quit".
 int ShowLauncherDialog();
 // Non-zero when an update is being taken and the program must end.

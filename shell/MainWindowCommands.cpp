@@ -1,17 +1,15 @@
 #include "shell/MainWindowCommands.h"
 
-#include <cstdio>
-#include <string>
 
 #include "engine/DSMovie9.h"
 #include "engine/DataPath.h"
 #include "engine/DirectSound.h"
 #include "engine/Registry.h"
-#include "engine/Version.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/ShellOpen.h"
+#include "shell/AboutDialog.h"
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
 #include "shell/LaterParts.h"
@@ -51,25 +49,9 @@ bool LeaveFullscreenForDesktop(HWND window)
     return true;
 }
 
-// The product and its version, as the log's first line names them.
-std::string VersionText()
-{
-    const VS_FIXEDFILEINFO* version = GetFixedFileVersion();
-    char text[64] = "";
-    if (version != nullptr)
-        std::snprintf(text, sizeof text, "Version %d.%02d%c", HIWORD(version->dwProductVersionMS),
-                      LOWORD(version->dwProductVersionMS), VersionLetter(HIWORD(version->dwProductVersionLS)));
-    return std::string(GetFileDescription()) + "\n" + text;
-}
-
 void ShowAbout(HWND window)
 {
-    std::string text = VersionText();
-    if (const char* nickname = GetLoginNickname())
-        text += std::string("\n'") + nickname + "' でログインしています。";
-    SetDialogMode(true);
-    MessageBoxA(window, text.c_str(), "バージョン情報", MB_OK | MB_ICONINFORMATION);
-    SetDialogMode(false);
+    ShowAboutDialog(window);
     PollInput();
 }
 

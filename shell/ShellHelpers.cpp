@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/DataFile.h"
 #include "engine/DataPath.h"
 #include "engine/Product.h"
 #include "platform/win32/FileApi.h"
+#include "platform/win32/Memory.h"
 
 bool HasAddonPack(int number)
 {
@@ -28,4 +30,15 @@ void DeleteTempFiles()
             DeleteFileA((folder + "\\" + found.cFileName).c_str());
     } while (FindNextFileA(search, &found));
     FindClose(search);
+}
+
+std::string ReadDataFileText(const char* path)
+{
+    DWORD count = 0;
+    void* data = ReadDataFile(path, &count, 0, nullptr);
+    if (data == nullptr)
+        return {};
+    std::string text(static_cast<const char*>(data), count);
+    LocalFree(data);
+    return text;
 }

@@ -4,29 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "engine/DataFile.h"
 #include "engine/DataPath.h"
 #include "engine/Product.h"
 #include "engine/Version.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/ShellOpen.h"
+#include "shell/ShellHelpers.h"
 
 namespace {
 
 const char kSupportAddress[] = "support@sorawata-works.example";
-
-// The whole file as text, or nothing when it cannot be read.
-std::string ReadText(const char* path)
-{
-    DWORD count = 0;
-    void* data = ReadDataFile(path, &count, 0, nullptr);
-    if (data == nullptr)
-        return {};
-    std::string text(static_cast<const char*>(data), count);
-    LocalFree(data);
-    return text;
-}
 
 void PutOnClipboard(HWND owner, const std::string& text)
 {
@@ -49,8 +37,8 @@ void SendSupportMail(HWND owner)
 {
     char logName[MAX_PATH];
     std::snprintf(logName, sizeof logName, "%s.log", kProductKey);
-    std::string report = ReadText(MakeDataPath(5, logName));
-    report += ReadText(MakeDataPath(4, "support.txt"));
+    std::string report = ReadDataFileText(MakeDataPath(5, logName));
+    report += ReadDataFileText(MakeDataPath(4, "support.txt"));
     PutOnClipboard(owner, report);
 
     char mail[1024];

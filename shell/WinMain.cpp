@@ -28,6 +28,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
 #include "shell/DeviceFrameHost.h"
+#include "shell/EmergencyDialog.h"
 #include "shell/FpsOverlay.h"
 #include "shell/GuiShellHost.h"
 #include "shell/InputDevices.h"

@@ -18,6 +18,7 @@
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/GameView.h"
 #include "platform/qt/GameWindow.h"
+#include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/WindowGlSurface.h"
 #include "platform/qt/WindowInput.h"
@@ -152,6 +153,7 @@ bool StartScreen()
     SetScreenBackend(g_backend.get());
     qt::SetMessageBoxParentFinder(FindShownWindow);
     SetMessageBoxHandler(qt::ShowQtMessageBox);
+    qt::InstallDialogHost();
     SetMessagePumpHook(PumpQtEvents);
     QObject::connect(g_application.get(), &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         if (g_backend)
@@ -165,6 +167,7 @@ void StopScreen()
     if (!g_application)
         return;
     SetMessagePumpHook(nullptr);
+    qt::RemoveDialogHost();
     SetMessageBoxHandler(nullptr);
     qt::SetMessageBoxParentFinder(nullptr);
     SetScreenBackend(nullptr);

@@ -1,6 +1,6 @@
 // The desktop screen on Qt 6: one QApplication, a top-level Qt window for
 // each of our top-level windows once it is shown, message boxes as
-// QMessageBox, the pointer, the clipboard and the desktop's URL handlers.
+// QMessageBox, modal dialogs as QDialog, the pointer, the clipboard and the desktop's URL handlers.
 // Qt's events reach the game through the message queue's pump hook.
 #pragma once
 

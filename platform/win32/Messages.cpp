@@ -663,6 +663,13 @@ int GetWindowTextA(HWND handle, LPSTR text, int size)
     return lstrlenA(text);
 }
 
+int GetWindowTextLengthA(HWND handle)
+{
+    int length = 0;
+    ReadWindow(handle, [&](const Window& window) { length = static_cast<int>(window.title.size()); });
+    return length;
+}
+
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     State& state = Global();

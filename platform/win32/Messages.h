@@ -231,6 +231,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 // Copies at most size - 1 bytes and answers their number.
 int GetWindowTextA(HWND window, LPSTR text, int size);
+// The title's length in bytes, without the terminating zero.
+int GetWindowTextLengthA(HWND window);
 
 // A top-level window of any thread whose class and title (either may be null
 // for "any") match without case.

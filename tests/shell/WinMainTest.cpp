@@ -12,6 +12,7 @@
 #include "platform/os/InstanceLock.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/Registry.h"
 #include "shell/GameMode.h"
 #include "shell/MusicPlayer.h"
 #include "shell/RunOptions.h"
@@ -20,6 +21,7 @@
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/PakFixtures.h"
+#include "tests/support/ScriptedDialogHost.h"
 
 namespace {
 
@@ -75,6 +77,13 @@ protected:
         setenv(name.c_str(), value.c_str(), 1);
     }
 
+    // As a run that crashed leaves the settings file WinMain opens.
+    void MarkUncleanEnd() const
+    {
+        ASSERT_TRUE(RegistryUseFile(ConfigFile("registry.txt")));
+        RegWriteDword("main", "SafetyQuit", 1);
+    }
+
     std::string LogText() const { return home.Read("data/SorawataWorks/Tamaro/Tamaro.log"); }
     std::string ConfigFile(const char* name) const { return home.File(std::string("config/SorawataWorks/Tamaro/") + name); }
 
@@ -84,6 +93,13 @@ protected:
     CallLog calls;
     FakeScriptServices script{calls};
     FakeGameDataServices gameData{calls};
+    // The player's answer to the notice after an unclean end.
+    int emergencyChoice = 1;
+    DWORD safetyQuitAfterChoice = 0xFFFFFFFF;
+    ScriptedDialogHost dialogs{[this](HWND dialog) {
+        platform::ClickDlgButton(dialog, emergencyChoice);
+        safetyQuitAfterChoice = RegReadDword("main", "SafetyQuit");
+    }};
 };
 
 size_t Find(const std::string& text, const char* what, size_t from = 0)
@@ -116,6 +132,7 @@ TEST_F(WinMainTest, StartsInOrderRunsTheStartScriptAndShutsDown)
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_EQ(g_SoundManager, nullptr) << "released at shutdown";
     EXPECT_EQ(g_MusicWindow, nullptr);
+    EXPECT_TRUE(dialogs.shownCaptions.empty());
 }
 
 TEST_F(WinMainTest, FirstRunAsksAboutTheNetworkOnceAndKeepsTheAnswer)
@@ -173,10 +190,24 @@ TEST_F(WinMainTest, DamagedArchiveIsLoggedAndStopsTheLaterOnesButNotTheGame)
 
 TEST_F(WinMainTest, UncleanEndIsNoticedAndClearedOnContinue)
 {
-    RegWriteDword("main", "SafetyQuit", 1);
+    MarkUncleanEnd();
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(dialogs.shownCaptions.size(), 1u);
+    EXPECT_EQ(safetyQuitAfterChoice, 0u) << "continuing clears the mark at once";
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_FALSE(calls.empty()); // the game went on
+}
+
+TEST_F(WinMainTest, QuitFromTheUncleanEndNoticeEndsBeforeAnythingStarts)
+{
+    MarkUncleanEnd();
+    emergencyChoice = 2;
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(dialogs.shownCaptions.size(), 1u);
+    EXPECT_TRUE(calls.empty()) << "not even the shutdown sequence";
+    EXPECT_EQ(LogText().find("Product:"), std::string::npos) << "the previous run's log is left for the support mail";
+    EXPECT_FALSE(FindDataFile("bmp\\title.png", nullptr, nullptr)) << "no archive was mounted";
+    EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 1) << "the next start asks again";
 }
 
 TEST_F(WinMainTest, StartThatFailsInGoodOrderLeavesNoUncleanEndBehind)

@@ -1,0 +1,311 @@
+#include "platform/win32/Dialogs.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/os/TextEncoding.h"
+
+namespace {
+
+const char kDialogClass[] = "#32770";
+const char* const kControlClasses[] = {"STATIC", "EDIT", "BUTTON"};
+
+struct Control {
+    WORD id;
+    HWND window;
+    HANDLE image = nullptr;
+};
+
+struct Dialog {
+    const DialogTemplate* dialogTemplate;
+    DLGPROC procedure;
+    std::vector<Control> controls;
+    bool ended = false;
+    INT_PTR result = 0;
+};
+
+// Dialog procedures are called with the mutex released, since they call back in.
+struct State {
+    std::mutex mutex;
+    std::map<WORD, const DialogTemplate*> templates;
+    std::map<HWND, Dialog> dialogs;
+    platform::DialogHost* host = nullptr;
+};
+
+State& Global()
+{
+    static State state;
+    return state;
+}
+
+Control* FindControl(Dialog& dialog, int id)
+{
+    for (Control& control : dialog.controls)
+        if (control.id == id)
+            return &control;
+    return nullptr;
+}
+
+// The dialog holding a control window, or null.
+HWND DialogOfControl(State& state, HWND window, Control** found)
+{
+    for (auto& [dialog, record] : state.dialogs)
+        for (Control& control : record.controls)
+            if (control.window == window) {
+                *found = &control;
+                return dialog;
+            }
+    return nullptr;
+}
+
+void NoteControlChanged(HWND dialog, HWND control)
+{
+    platform::DialogHost* host = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        host = Global().host;
+    }
+    if (host != nullptr)
+        host->ControlChanged(dialog, control);
+}
+
+LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DLGPROC procedure = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        auto found = Global().dialogs.find(window);
+        if (found != Global().dialogs.end())
+            procedure = found->second.procedure;
+    }
+    if (procedure != nullptr) {
+        const INT_PTR handled = procedure(window, message, wParam, lParam);
+        if (handled != 0 || message != WM_CLOSE)
+            return handled;
+        return SendMessageA(window, WM_COMMAND, MAKEWPARAM(2 /* IDCANCEL */, BN_CLICKED), 0);
+    }
+    // Before the dialog is set up (WM_CREATE) and after it is taken down.
+    return message == WM_CLOSE ? 0 : DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Controls keep their text as the window title; buttons also keep an image.
+LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != BM_SETIMAGE && message != BM_GETIMAGE)
+        return DefWindowProcA(window, message, wParam, lParam);
+    HWND dialog = nullptr;
+    HANDLE previous = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        Control* control = nullptr;
+        dialog = DialogOfControl(Global(), window, &control);
+        if (dialog == nullptr)
+            return 0;
+        previous = control->image;
+        if (message == BM_SETIMAGE)
+            control->image = reinterpret_cast<HANDLE>(lParam);
+    }
+    if (message == BM_SETIMAGE)
+        NoteControlChanged(dialog, window);
+    return reinterpret_cast<LRESULT>(previous);
+}
+
+void RegisterWindowClass(const char* name, WNDPROC procedure)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = name;
+    RegisterClassExA(&windowClass);
+}
+
+void RegisterDialogClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterWindowClass(kDialogClass, DialogWindowProc);
+        for (const char* name : kControlClasses)
+            RegisterWindowClass(name, ControlWindowProc);
+    });
+}
+
+const DialogTemplate* FindTemplate(LPCSTR name)
+{
+    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    auto found = id <= 0xFFFF ? Global().templates.find(static_cast<WORD>(id)) : Global().templates.end();
+    return found != Global().templates.end() ? found->second : nullptr;
+}
+
+HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC procedure)
+{
+    RegisterDialogClasses();
+    HWND dialog = CreateWindowExA(0, kDialogClass, dialogTemplate.caption, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                                  dialogTemplate.cx, dialogTemplate.cy, parent, nullptr, instance, nullptr);
+    if (dialog == nullptr)
+        return nullptr;
+    Dialog record{&dialogTemplate, procedure, {}};
+    for (size_t i = 0; i < dialogTemplate.controlCount; ++i) {
+        const DialogControlTemplate& item = dialogTemplate.controls[i];
+        HWND control = CreateWindowExA(0, item.className, item.text, WS_CHILD | WS_VISIBLE | item.style, item.x, item.y,
+                                       item.cx, item.cy, dialog, reinterpret_cast<HMENU>(uintptr_t{item.id}),
+                                       instance, nullptr);
+        if (control != nullptr)
+            record.controls.push_back({item.id, control});
+    }
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    Global().dialogs.emplace(dialog, std::move(record));
+    return dialog;
+}
+
+bool IsEnded(HWND dialog)
+{
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    return Global().dialogs.at(dialog).ended;
+}
+
+// The thread's messages run on (the game's windows too, frozen or not) until
+// the dialog ends; WM_QUIT ends the loop and is left for the caller's loop.
+void RunModalLoop(HWND dialog)
+{
+    MSG message;
+    while (!IsEnded(dialog)) {
+        if (!GetMessageA(&message, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+} // namespace
+
+void RegisterDialogResource(WORD id, const DialogTemplate* dialogTemplate)
+{
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    Global().templates[id] = dialogTemplate;
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM parameter)
+{
+    const DialogTemplate* dialogTemplate = FindTemplate(templateName);
+    if (dialogTemplate == nullptr || procedure == nullptr)
+        return -1;
+    HWND dialog = CreateDialogWindow(instance, *dialogTemplate, parent, procedure);
+    if (dialog == nullptr)
+        return -1;
+    HWND firstControl = dialogTemplate->controlCount > 0 ? GetDlgItem(dialog, dialogTemplate->controls[0].id) : nullptr;
+    SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl), parameter);
+
+    platform::DialogHost* host = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        host = Global().host;
+    }
+    if (host == nullptr && !IsEnded(dialog))
+        std::fprintf(stderr, "%s: no screen to show the dialog on\n",
+                     platform::Cp932ToUtf8(dialogTemplate->caption).c_str());
+    if (host != nullptr && !IsEnded(dialog)) {
+        host->ShowDialog(dialog);
+        RunModalLoop(dialog);
+        host->HideDialog(dialog);
+    }
+
+    INT_PTR result = -1;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        const Dialog& record = Global().dialogs.at(dialog);
+        if (record.ended)
+            result = record.result;
+    }
+    DestroyWindow(dialog);
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    Global().dialogs.erase(dialog);
+    return result;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        auto found = Global().dialogs.find(dialog);
+        if (found == Global().dialogs.end())
+            return FALSE;
+        found->second.ended = true;
+        found->second.result = result;
+    }
+    // Wakes the modal loop should it be waiting for a message.
+    PostMessageA(dialog, WM_NULL, 0, 0);
+    return TRUE;
+}
+
+HWND GetDlgItem(HWND dialog, int id)
+{
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    auto found = Global().dialogs.find(dialog);
+    if (found == Global().dialogs.end())
+        return nullptr;
+    const Control* control = FindControl(found->second, id);
+    return control != nullptr ? control->window : nullptr;
+}
+
+int GetDlgCtrlID(HWND window)
+{
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    Control* control = nullptr;
+    return DialogOfControl(Global(), window, &control) != nullptr ? control->id : 0;
+}
+
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control == nullptr || !SetWindowTextA(control, text))
+        return FALSE;
+    NoteControlChanged(dialog, control);
+    return TRUE;
+}
+
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
+{
+    if (text != nullptr && size > 0)
+        text[0] = '\0';
+    HWND control = GetDlgItem(dialog, id);
+    return control != nullptr ? static_cast<UINT>(GetWindowTextA(control, text, size)) : 0;
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control != nullptr ? SendMessageA(control, message, wParam, lParam) : 0;
+}
+
+namespace platform {
+
+DialogHost* SetDialogHost(DialogHost* host)
+{
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    return std::exchange(Global().host, host);
+}
+
+const DialogTemplate* GetDialogTemplate(HWND dialog)
+{
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    auto found = Global().dialogs.find(dialog);
+    return found != Global().dialogs.end() ? found->second.dialogTemplate : nullptr;
+}
+
+bool ClickDlgButton(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control == nullptr)
+        return false;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    return true;
+}
+
+} // namespace platform

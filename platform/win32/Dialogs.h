@@ -1,0 +1,103 @@
+// Dialogs built from templates. A dialog is a window of the in-memory window
+// model with one child window per control, so dialog procedures, control ids
+// and texts work (and are testable) without a display; a dialog host shows
+// the modal dialog on the screen and feeds the user's clicks back in.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win32/Messages.h"
+
+using INT_PTR = intptr_t;
+using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr UINT WM_INITDIALOG = 0x0110;
+
+// Edit and button styles and notifications.
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOVSCROLL = 0x0040;
+constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD BS_PUSHBUTTON = 0x0000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_ICON = 0x0040;
+constexpr WORD BN_CLICKED = 0;
+
+// Button images.
+constexpr UINT BM_GETIMAGE = 0x00F6;
+constexpr UINT BM_SETIMAGE = 0x00F7;
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
+
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16); }
+
+// One control: the window class ("STATIC", "EDIT", "BUTTON"), its initial
+// text, id, WS_/ES_/BS_ style bits (WS_CHILD and WS_VISIBLE are added) and
+// its rectangle in dialog units.
+struct DialogControlTemplate {
+    LPCSTR className;
+    LPCSTR text;
+    WORD id;
+    DWORD style;
+    short x, y, cx, cy;
+};
+
+// The dialog's caption, font (point size and face) and client size in dialog
+// units: a horizontal unit is a quarter of the font's average character
+// width, a vertical unit an eighth of its height.
+struct DialogTemplate {
+    LPCSTR caption;
+    WORD pointSize;
+    LPCSTR fontFace;
+    short cx, cy;
+    const DialogControlTemplate* controls;
+    size_t controlCount;
+};
+
+// Resources: registered once at start-up by the code that owns them. The
+// template must outlive the program.
+void RegisterDialogResource(WORD id, const DialogTemplate* dialogTemplate);
+
+// Creates the dialog, sends WM_INITDIALOG (wParam: the first control, lParam:
+// parameter), has the dialog host show it and runs the calling thread's
+// messages until EndDialog; then destroys it and answers EndDialog's result.
+// -1 when the template is unknown, when there is no host to show the dialog,
+// or when WM_QUIT came first (it is posted again for the caller's loop).
+// The procedure answers TRUE for a message it handled; WM_CLOSE it leaves
+// alone is sent on as the command IDCANCEL.
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM parameter);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+// Copies at most size - 1 bytes and answers their number.
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace platform {
+
+// What shows modal dialogs. With none installed a dialog cannot be shown:
+// DialogBoxParamA notes that on stderr and answers -1.
+class DialogHost {
+public:
+    virtual ~DialogHost() = default;
+    // After WM_INITDIALOG; the user may end the dialog right here.
+    virtual void ShowDialog(HWND dialog) = 0;
+    // After EndDialog (or WM_QUIT), before the dialog is destroyed.
+    virtual void HideDialog(HWND dialog) = 0;
+    // A control's text or image changed (also before ShowDialog).
+    virtual void ControlChanged(HWND dialog, HWND control) = 0;
+};
+
+// Answers the host it replaces; null removes it.
+DialogHost* SetDialogHost(DialogHost* host);
+
+// The template a live dialog was built from, or null.
+const DialogTemplate* GetDialogTemplate(HWND dialog);
+// What a click on the button does: WM_COMMAND (id, BN_CLICKED, the button)
+// sent to the dialog. False when the dialog has no such control.
+bool ClickDlgButton(HWND dialog, int id);
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#include "shell/EmergencyDialog.h"
+
+#include <string>
+
+#include "engine/DataPath.h"
+#include "engine/Registry.h"
+#include "platform/win32/Menus.h"
+#include "shell/ShellHelpers.h"
+#include "shell/SupportMail.h"
+#include "shell/WinMain.h"
+#include "shell/resources/Dialogs.h"
+
+INT_PTR EmergencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        const std::string text = ReadDataFileText(MakeDataPath(4, "emergency.txt"));
+        SetDlgItemTextA(dialog, IDC_EMERGENCY_TEXT, text.c_str());
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_EMERGENCY_CONTINUE:
+            RegWriteDword("main", "SafetyQuit", 0);
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDC_EMERGENCY_QUIT:
+            EndDialog(dialog, 2);
+            return TRUE;
+        case IDC_EMERGENCY_SUPPORT:
+            SendSupportMail(dialog);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR ShowEmergencyDialog()
+{
+    RegisterDialogResources();
+    return DialogBoxParamA(g_Instance, MAKEINTRESOURCEA(IDD_EMERGENCY), nullptr, EmergencyDlgProc, 0);
+}

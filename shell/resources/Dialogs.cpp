@@ -1,0 +1,40 @@
+#include "shell/resources/Dialogs.h"
+
+#include "platform/win32/Dialogs.h"
+#include "shell/resources/ProgramIcon.h"
+
+namespace {
+
+const char kFontFace[] = "IPAPGothic";
+constexpr DWORD kReadOnlyText = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+
+const DialogControlTemplate kAboutControls[] = {
+    {"BUTTON", "", IDC_ABOUT_ICON, BS_ICON, 7, 7, 28, 28},
+    {"EDIT", "", IDC_ABOUT_TEXT, ES_MULTILINE | ES_READONLY, 42, 7, 160, 40},
+    {"BUTTON", "OK", 1, BS_DEFPUSHBUTTON | WS_TABSTOP, 77, 54, 50, 14},
+};
+
+const DialogTemplate kAbout = {
+    "バージョン情報", 9, kFontFace, 210, 75, kAboutControls, sizeof kAboutControls / sizeof kAboutControls[0],
+};
+
+const DialogControlTemplate kEmergencyControls[] = {
+    {"STATIC", "前回のゲームは正しく終了しませんでした。", 0xFFFF, 0, 7, 7, 266, 10},
+    {"EDIT", "", IDC_EMERGENCY_TEXT, kReadOnlyText, 7, 20, 266, 110},
+    {"BUTTON", "ゲームを続ける", IDC_EMERGENCY_CONTINUE, BS_DEFPUSHBUTTON | WS_TABSTOP, 7, 137, 84, 14},
+    {"BUTTON", "サポート依頼メール", IDC_EMERGENCY_SUPPORT, WS_TABSTOP, 98, 137, 84, 14},
+    {"BUTTON", "終了する", IDC_EMERGENCY_QUIT, WS_TABSTOP, 189, 137, 84, 14},
+};
+
+const DialogTemplate kEmergency = {
+    "確認", 9, kFontFace, 280, 158, kEmergencyControls, sizeof kEmergencyControls / sizeof kEmergencyControls[0],
+};
+
+} // namespace
+
+void RegisterDialogResources()
+{
+    RegisterDialogResource(IDD_ABOUT, &kAbout);
+    RegisterDialogResource(IDD_EMERGENCY, &kEmergency);
+    RegisterProgramIcon(IDI_PROGRAM);
+}

@@ -1,0 +1,186 @@
+#include "platform/win32/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Icons.h"
+#include "platform/win32/Menus.h"
+#include "tests/support/ScriptedDialogHost.h"
+
+namespace {
+
+constexpr WORD kTemplateId = 900;
+constexpr WORD kText = 10;
+constexpr WORD kNotes = 11;
+constexpr WORD kIconButton = 12;
+
+const DialogControlTemplate kControls[] = {
+    {"STATIC", "Label", kText, 0, 4, 4, 100, 10},
+    {"EDIT", "", kNotes, ES_MULTILINE | ES_READONLY, 4, 16, 100, 40},
+    {"BUTTON", "", kIconButton, BS_ICON, 110, 4, 20, 20},
+    {"BUTTON", "OK", 1, BS_DEFPUSHBUTTON, 4, 60, 40, 14},
+    {"BUTTON", "Cancel", 2, 0, 50, 60, 40, 14},
+};
+const DialogTemplate kTemplate = {"Test", 9, "Sans", 140, 80, kControls, sizeof kControls / sizeof kControls[0]};
+
+// The procedure under test: fills the notes from the parameter, ends on OK
+// and Cancel, and records what it was sent.
+struct Procedure {
+    std::vector<UINT> messages;
+    WPARAM initFocus = 0;
+    std::function<void(HWND)> onInit;
+};
+Procedure* g_procedure = nullptr;
+
+INT_PTR TestProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    g_procedure->messages.push_back(message);
+    switch (message) {
+    case WM_INITDIALOG:
+        g_procedure->initFocus = wParam;
+        SetDlgItemTextA(dialog, kNotes, reinterpret_cast<const char*>(lParam));
+        if (g_procedure->onInit)
+            g_procedure->onInit(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        return EndOnOkOrCancel(dialog, wParam);
+    default:
+        return FALSE;
+    }
+}
+
+class DialogsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterDialogResource(kTemplateId, &kTemplate);
+        g_procedure = &procedure;
+    }
+    void TearDown() override { g_procedure = nullptr; }
+
+    INT_PTR Run(const char* notes = "line 1\r\nline 2")
+    {
+        return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplateId), nullptr, TestProc,
+                               reinterpret_cast<LPARAM>(notes));
+    }
+
+    Procedure procedure;
+};
+
+TEST_F(DialogsTest, UserActionsEndTheDialogWithTheProceduresResult)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> act;
+        INT_PTR result;
+    };
+    const Case cases[] = {
+        {"OK clicked", [](HWND d) { EXPECT_TRUE(platform::ClickDlgButton(d, 1)); }, 10},
+        {"Cancel clicked", [](HWND d) { EXPECT_TRUE(platform::ClickDlgButton(d, 2)); }, 20},
+        {"closed from the title bar", [](HWND d) { SendMessageA(d, WM_CLOSE, 0, 0); }, 20},
+        {"a posted click after a click on a plain control",
+         [](HWND d) {
+             EXPECT_TRUE(platform::ClickDlgButton(d, kText));
+             PostMessageA(d, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), 0);
+         },
+         10},
+    };
+    for (const Case& c : cases) {
+        ScriptedDialogHost host(c.act);
+        EXPECT_EQ(Run(), c.result) << c.name;
+        EXPECT_EQ(host.shownCaptions, std::vector<std::string>{"Test"}) << c.name;
+    }
+}
+
+TEST_F(DialogsTest, ControlsCarryTheirIdsAndTexts)
+{
+    HWND first = nullptr;
+    ScriptedDialogHost host([&](HWND dialog) {
+        first = GetDlgItem(dialog, kText);
+        EXPECT_EQ(GetDlgCtrlID(GetDlgItem(dialog, kNotes)), kNotes);
+        EXPECT_EQ(DlgItemText(dialog, kText), "Label");
+        EXPECT_EQ(DlgItemText(dialog, kNotes), "line 1\r\nline 2");
+        char small[5];
+        EXPECT_EQ(GetDlgItemTextA(dialog, kNotes, small, sizeof small), 4u);
+        EXPECT_STREQ(small, "line");
+        EXPECT_EQ(GetDlgItem(dialog, 999), nullptr);
+        EXPECT_FALSE(SetDlgItemTextA(dialog, 999, "x"));
+        EXPECT_EQ(GetDlgItemTextA(dialog, 999, small, sizeof small), 0u);
+        EXPECT_STREQ(small, "");
+        EXPECT_FALSE(platform::ClickDlgButton(dialog, 999));
+        platform::ClickDlgButton(dialog, 1);
+    });
+    EXPECT_EQ(Run(), 10);
+    EXPECT_EQ(procedure.initFocus, reinterpret_cast<WPARAM>(first));
+    EXPECT_FALSE(IsWindow(first)) << "the controls go with the dialog";
+    EXPECT_EQ(procedure.messages.front(), WM_INITDIALOG);
+    EXPECT_EQ(procedure.messages.back(), WM_DESTROY);
+}
+
+TEST_F(DialogsTest, DialogThatCannotBeShownAnswersMinusOne)
+{
+    // No host: the procedure still sets the dialog up and takes it down.
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(procedure.messages.front(), WM_INITDIALOG);
+    EXPECT_EQ(procedure.messages.back(), WM_DESTROY);
+
+    procedure.messages.clear();
+    ScriptedDialogHost host([](HWND) { ADD_FAILURE() << "nothing to show"; });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(901), nullptr, TestProc, 0), -1);
+    EXPECT_EQ(DialogBoxParamA(nullptr, "named", nullptr, TestProc, 0), -1);
+    EXPECT_TRUE(procedure.messages.empty());
+    EXPECT_FALSE(EndDialog(nullptr, 1));
+}
+
+TEST_F(DialogsTest, DialogEndedWhileSettingUpIsNeverShown)
+{
+    procedure.onInit = [](HWND dialog) { EndDialog(dialog, 5); };
+    ScriptedDialogHost host([](HWND) { ADD_FAILURE() << "shown"; });
+    EXPECT_EQ(Run(), 5);
+}
+
+TEST_F(DialogsTest, QuitWhileShownEndsTheDialogAndReachesTheCallersLoop)
+{
+    ScriptedDialogHost host([](HWND) { PostQuitMessage(3); });
+    EXPECT_EQ(Run(), -1);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 3u);
+}
+
+TEST_F(DialogsTest, ButtonKeepsItsIconAndTheHostHearsOfChanges)
+{
+    static const uint32_t kPixels[4] = {0xFF000000u, 0xFFFFFFFFu, 0u, 0xFF00FF00u};
+    RegisterIconResource(950, {2, 2, kPixels});
+    HANDLE icon = LoadImageA(nullptr, MAKEINTRESOURCEA(950), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadImageA(nullptr, MAKEINTRESOURCEA(951), IMAGE_ICON, 32, 32, 0), nullptr);
+    EXPECT_EQ(LoadImageA(nullptr, MAKEINTRESOURCEA(950), IMAGE_BITMAP, 32, 32, 0), nullptr);
+
+    ScriptedDialogHost* hostPointer = nullptr;
+    ScriptedDialogHost host([&](HWND dialog) {
+        HWND button = GetDlgItem(dialog, kIconButton);
+        hostPointer->changedControls.clear();
+        EXPECT_EQ(SendDlgItemMessageA(dialog, kIconButton, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)), 0);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, kIconButton, BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
+        SetDlgItemTextA(dialog, kText, "changed");
+        EXPECT_EQ(hostPointer->changedControls, (std::vector<HWND>{button, GetDlgItem(dialog, kText)}));
+        platform::ClickDlgButton(dialog, 1);
+    });
+    hostPointer = &host;
+    EXPECT_EQ(Run(), 10);
+
+    IconResource picture{};
+    ASSERT_TRUE(platform::GetIconPicture(static_cast<HICON>(icon), &picture));
+    EXPECT_EQ(picture.width, 2);
+    EXPECT_EQ(picture.pixels[3], 0xFF00FF00u);
+    EXPECT_TRUE(DestroyIcon(static_cast<HICON>(icon)));
+    EXPECT_FALSE(DestroyIcon(static_cast<HICON>(icon)));
+    EXPECT_FALSE(platform::GetIconPicture(static_cast<HICON>(icon), &picture));
+}
+
+} // namespace
