@@ -25,10 +25,23 @@ void GameView::exposeEvent(QExposeEvent*)
 
 void GameView::keyPressEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, true); }
 void GameView::keyReleaseEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, false); }
-void GameView::mouseMoveEvent(QMouseEvent* event) { PostMouseMove(m_window, *event); }
-void GameView::mousePressEvent(QMouseEvent* event) { PostMouseButton(m_window, *event, true, false); }
-void GameView::mouseReleaseEvent(QMouseEvent* event) { PostMouseButton(m_window, *event, false, false); }
-void GameView::mouseDoubleClickEvent(QMouseEvent* event) { PostMouseButton(m_window, *event, true, true); }
+POINT GameView::ToClient(const QMouseEvent& event) const
+{
+    const SIZE view{width(), height()};
+    const SIZE client{m_clientSize.width(), m_clientSize.height()};
+    return ViewToClient(event.position().x(), event.position().y(), view, client);
+}
+
+void GameView::mouseMoveEvent(QMouseEvent* event) { PostMouseMove(m_window, *event, ToClient(*event)); }
+void GameView::mousePressEvent(QMouseEvent* event) { PostMouseButton(m_window, *event, ToClient(*event), true, false); }
+void GameView::mouseReleaseEvent(QMouseEvent* event)
+{
+    PostMouseButton(m_window, *event, ToClient(*event), false, false);
+}
+void GameView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    PostMouseButton(m_window, *event, ToClient(*event), true, true);
+}
 void GameView::wheelEvent(QWheelEvent* event) { PostMouseWheel(m_window, *event); }
 
 void GameView::focusInEvent(QFocusEvent*)

@@ -13,6 +13,11 @@ class GameView final : public QWindow {
 public:
     explicit GameView(HWND window);
 
+    // The client size the game's window has (its back buffer); the view may
+    // be larger in full screen, where the picture is stretched over it.
+    void SetClientSize(QSize size) { m_clientSize = size; }
+    QSize ClientSize() const { return m_clientSize.isEmpty() ? size() : m_clientSize; }
+
 protected:
     void exposeEvent(QExposeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -26,7 +31,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    POINT ToClient(const QMouseEvent& event) const;
+
     HWND m_window;
+    QSize m_clientSize;
 };
 
 } // namespace platform::qt

@@ -31,6 +31,7 @@ void GameWindow::Sync()
     GetWindowTextA(m_window, title, sizeof title);
 
     m_syncing = true;
+    m_view->SetClientSize(QSize(rect.right - rect.left, rect.bottom - rect.top));
     setWindowTitle(QString::fromStdString(Cp932ToUtf8(title)));
     const bool fullScreen = (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
     if ((style & WS_VISIBLE) == 0) {
@@ -94,8 +95,8 @@ void GameWindow::changeEvent(QEvent* event)
     constexpr WPARAM kRestored = 0;
     constexpr WPARAM kMinimized = 1;
     PostMessageA(m_window, WM_SIZE, isMinimized() ? kMinimized : kRestored,
-                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_container->width()),
-                                              static_cast<WORD>(m_container->height()))));
+                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_view->ClientSize().width()),
+                                              static_cast<WORD>(m_view->ClientSize().height()))));
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, true); }
@@ -105,9 +106,11 @@ void GameWindow::ReportClientRect()
 {
     if (m_syncing || !isVisible())
         return;
+    // The game keeps the client size it asked for even when the view is
+    // stretched over a larger screen.
     const QPoint origin = m_container->mapToGlobal(QPoint(0, 0));
-    NoteWindowRect(m_window, RECT{origin.x(), origin.y(), origin.x() + m_container->width(),
-                                  origin.y() + m_container->height()});
+    const QSize client = m_view->ClientSize();
+    NoteWindowRect(m_window, RECT{origin.x(), origin.y(), origin.x() + client.width(), origin.y() + client.height()});
 }
 
 } // namespace platform::qt

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <cmath>
 #include <string>
 
 #include "platform/dinput/InputFeed.h"
@@ -87,21 +88,28 @@ void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed)
         PostCharacters(window, event.text());
 }
 
-void PostMouseMove(HWND window, const QMouseEvent& event)
+POINT ViewToClient(double x, double y, SIZE view, SIZE client)
 {
-    const QPoint position = event.position().toPoint();
-    PostInput(window, WM_MOUSEMOVE, MouseKeyFlags(event.buttons(), event.modifiers()),
-              PackPoint(position.x(), position.y()));
+    const bool stretched = view.cx > 0 && view.cy > 0 && client.cx > 0 && client.cy > 0 &&
+                           (view.cx != client.cx || view.cy != client.cy);
+    if (!stretched)
+        return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
+    return POINT{static_cast<LONG>(x * client.cx / view.cx), static_cast<LONG>(y * client.cy / view.cy)};
 }
 
-void PostMouseButton(HWND window, const QMouseEvent& event, bool pressed, bool doubleClick)
+void PostMouseMove(HWND window, const QMouseEvent& event, POINT client)
+{
+    PostInput(window, WM_MOUSEMOVE, MouseKeyFlags(event.buttons(), event.modifiers()),
+              PackPoint(client.x, client.y));
+}
+
+void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool pressed, bool doubleClick)
 {
     const UINT down = ButtonDownMessage(event.button());
     if (down == 0)
         return;
-    const QPoint position = event.position().toPoint();
     const WPARAM flags = MouseKeyFlags(event.buttons(), event.modifiers());
-    const LPARAM point = PackPoint(position.x(), position.y());
+    const LPARAM point = PackPoint(client.x, client.y);
     const UINT message = !pressed ? down + 1 : doubleClick ? down + 2 : down;
     PostMessageA(window, message, flags, point);
     // DirectInput sees the second press of a double click as a press.

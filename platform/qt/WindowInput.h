@@ -11,9 +11,13 @@ class QWheelEvent;
 namespace platform::qt {
 
 void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed);
-// Client coordinates are the event's position in the game view.
-void PostMouseMove(HWND window, const QMouseEvent& event);
-void PostMouseButton(HWND window, const QMouseEvent& event, bool pressed, bool doubleClick);
+// The client coordinates the game sees for a position on the view: the
+// game's picture is stretched over the whole view (full screen keeps the
+// desktop's mode), so positions scale from the view's size to the client
+// size the game asked for. An empty size means the view's own.
+POINT ViewToClient(double x, double y, SIZE view, SIZE client);
+void PostMouseMove(HWND window, const QMouseEvent& event, POINT client);
+void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool pressed, bool doubleClick);
 void PostMouseWheel(HWND window, const QWheelEvent& event);
 // The application or the view lost or won the keyboard and mouse.
 void PostActivation(HWND window, bool active, bool byClick);

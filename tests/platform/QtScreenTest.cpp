@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/qt/WindowInput.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
@@ -69,6 +70,39 @@ TEST_F(QtScreenTest, ShownWindowKeepsItsClientRectangleOnTheScreen)
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     EXPECT_EQ(origin.x, 40);
+}
+
+TEST_F(QtScreenTest, FullScreenKeepsTheClientSizeTheGameAskedFor)
+{
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right - rect.left, 320);
+    EXPECT_EQ(rect.bottom - rect.top, 240);
+}
+
+TEST(ViewToClient, PositionsScaleFromTheStretchedViewToTheClient)
+{
+    struct Case {
+        double x, y;
+        SIZE view, client;
+        LONG expectedX, expectedY;
+    } cases[] = {
+        {10.4, 20.6, {800, 600}, {800, 600}, 10, 21},       // same size: rounded
+        {960, 540, {1920, 1080}, {800, 600}, 400, 300},     // full screen over a wider desktop
+        {1919.9, 1079.9, {1920, 1080}, {800, 600}, 799, 599}, // never past the last pixel
+        {5, 5, {0, 0}, {800, 600}, 5, 5},                   // a view with no size yet
+        {5, 5, {800, 600}, {0, 0}, 5, 5},                   // no client size: the view's own
+    };
+    for (const Case& c : cases) {
+        const POINT client = platform::qt::ViewToClient(c.x, c.y, c.view, c.client);
+        EXPECT_EQ(client.x, c.expectedX) << c.x << "," << c.y;
+        EXPECT_EQ(client.y, c.expectedY) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(QtScreenTest, MenuBarFollowsTheMenuModel)
