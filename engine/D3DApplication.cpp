@@ -238,6 +238,11 @@ HRESULT D3DApplication::SetViewport(const D3DVIEWPORT9* viewport)
     return m_device->SetViewport(viewport);
 }
 
+IDirect3DDevice9* D3D_CurrentDevice()
+{
+    return g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
+}
+
 HRESULT D3D_TestCooperativeLevel()
 {
     if (g_D3DApplication == nullptr || g_D3DApplication->m_device == nullptr)

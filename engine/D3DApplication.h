@@ -61,6 +61,9 @@ extern D3DApplication* g_D3DApplication;
 // success, else 0 with no wrapper left.
 int CreateD3DApplication();
 
+// The program's device, or null while there is no wrapper or device.
+IDirect3DDevice9* D3D_CurrentDevice();
+
 // The device's cooperative level; D3DERR_DEVICENOTRESET while a reset has
 // not restored every resource yet, so that the frame tick resets again.
 HRESULT D3D_TestCooperativeLevel();

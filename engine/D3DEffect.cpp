@@ -39,7 +39,7 @@ HRESULT D3DEffect::Load(const char* path, DWORD flags, ID3DXEffectPool* pool)
     if (m_effect != nullptr)
         m_effect->Release();
     m_effect = nullptr;
-    IDirect3DDevice9* device = g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     DWORD size = 0;
     void* data = device != nullptr ? ReadDataFile(path, &size, 0, nullptr) : nullptr;
     if (data == nullptr)

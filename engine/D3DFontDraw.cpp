@@ -21,7 +21,7 @@ bool InGlyphTable(DWORD code) { return code >= ' ' && code < ' ' + D3DFont::kGly
 RECT RenderTargetRect()
 {
     RECT rect{0, 0, 0, 0};
-    IDirect3DDevice9* device = g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     IDirect3DSurface9* target = nullptr;
     if (device == nullptr || FAILED(device->GetRenderTarget(0, &target)) || target == nullptr)
         return rect;

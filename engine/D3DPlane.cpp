@@ -20,10 +20,6 @@ namespace {
 
 constexpr DWORD kDirtyFlags = D3DPlane::kPositionDirty | D3DPlane::kColorDirty | D3DPlane::kAlphaDirty;
 
-IDirect3DDevice9* Device()
-{
-    return g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
-}
 
 template <class Interface>
 void ReleaseInterface(Interface*& object)
@@ -109,7 +105,7 @@ void D3DPlane::NameAfter(const char* path)
 HRESULT D3DPlane::CreateVB(D3DPRIMITIVETYPE type, const PlaneVertex* vertices, int count, DWORD usage, D3DPOOL pool)
 {
     ReleaseVB();
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     HRESULT result = device != nullptr ? D3D_OK : E_FAIL;
     if (SUCCEEDED(result) && (count <= 0 || vertices == nullptr))
         result = D3DERR_INVALIDCALL;
@@ -206,7 +202,7 @@ int D3DPlane::Refresh()
 
 HRESULT D3DPlane::Draw()
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr || m_vertexBuffer == nullptr)
         return D3D_OK; // nothing to draw
     if (m_flags & kDirtyFlags)
@@ -304,7 +300,7 @@ HRESULT D3DPlane::LoadTexture(const char* path, DWORD options, DWORD usage, D3DF
 HRESULT D3DPlane::CreateSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool)
 {
     ReleaseSurfaces();
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     HRESULT result = device != nullptr ? D3D_OK : E_FAIL;
     if (SUCCEEDED(result))
         result = device->CreateOffscreenPlainSurface(width, height, format, pool, &m_surface, nullptr);
@@ -361,7 +357,7 @@ HRESULT D3DPlane::RestoreSurface()
 {
     if (m_surfacePool != D3DPOOL_DEFAULT)
         return D3D_OK;
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     HRESULT result = device != nullptr && m_systemSurface != nullptr ? D3D_OK : E_FAIL;
     if (SUCCEEDED(result) && m_surface == nullptr) {
         D3DSURFACE_DESC desc;
@@ -378,7 +374,7 @@ HRESULT D3DPlane::RestoreSurface()
 
 HRESULT D3DPlane::UpdateSurface(const RECT* sourceRect, const POINT* destPoint)
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr || m_systemSurface == nullptr || m_surface == nullptr)
         return E_FAIL;
     return device->UpdateSurface(m_systemSurface, sourceRect, m_surface, destPoint);
@@ -493,7 +489,7 @@ void D3D_UpdatePlanes(double elapsedSeconds)
 
 void D3D_DrawPlanes()
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr)
         return;
     ScopedLock lock(g_GraphicsLock);

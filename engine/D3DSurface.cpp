@@ -27,7 +27,7 @@ HRESULT D3DSurface::Restore()
 {
     if (m_surface != nullptr)
         return D3D_OK;
-    IDirect3DDevice9* device = g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr)
         return LogFailure("D3DSurface::Restore", E_FAIL);
     const D3DSURFACE_DESC& d = m_desc;
@@ -66,7 +66,7 @@ HRESULT D3D_CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
                                       DWORD multiSampleQuality, BOOL discard, D3DSurface** out, HANDLE* sharedHandle)
 {
     *out = nullptr;
-    IDirect3DDevice9* device = g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr)
         return E_FAIL;
     auto* surface = new (std::nothrow) D3DSurface();

@@ -19,10 +19,6 @@ UINT g_TextureShrink = 1;
 
 namespace {
 
-IDirect3DDevice9* Device()
-{
-    return g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
-}
 
 // Copies level 0 of one texture into level 0 of another, unscaled.
 HRESULT CopyLevelZero(IDirect3DTexture9* from, IDirect3DTexture9* to)
@@ -45,7 +41,7 @@ HRESULT CopyLevelZero(IDirect3DTexture9* from, IDirect3DTexture9* to)
 // A texture of level-0 size from the fields, one level.
 HRESULT MakeOneLevel(const D3DTexture& texture, DWORD usage, D3DPOOL pool, IDirect3DTexture9** made)
 {
-    return D3DXCreateTexture(Device(), static_cast<UINT>(texture.m_width), static_cast<UINT>(texture.m_height), 1,
+    return D3DXCreateTexture(D3D_CurrentDevice(), static_cast<UINT>(texture.m_width), static_cast<UINT>(texture.m_height), 1,
                              usage, texture.m_format, pool, made);
 }
 
@@ -140,7 +136,7 @@ HRESULT D3DTexture::LoadFromFile(const char* path, int x, int y)
 
 HRESULT D3DTexture::ColorFill(const RECT* rect, D3DCOLOR color)
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     IDirect3DSurface9* surface = nullptr;
     HRESULT result = device != nullptr && m_texture != nullptr ? m_texture->GetSurfaceLevel(0, &surface) : E_FAIL;
     if (SUCCEEDED(result)) {
@@ -179,7 +175,7 @@ HRESULT D3DTexture::CreateFromMemory(const void* data, UINT size, DWORD usage, D
     const UINT height = std::max(1u, info.Height / g_TextureShrink);
     if (g_TextureShrink > 1)
         filter = D3DX_FILTER_LINEAR;
-    result = D3DXCreateTextureFromFileInMemoryEx(Device(), data, size, width, height, D3DX_DEFAULT, usage, format,
+    result = D3DXCreateTextureFromFileInMemoryEx(D3D_CurrentDevice(), data, size, width, height, D3DX_DEFAULT, usage, format,
                                                  pool, filter, D3DX_DEFAULT, colorKey, &info, nullptr, &m_texture);
     if (FAILED(result))
         return result;
@@ -201,7 +197,7 @@ HRESULT D3DTexture::CreateFromMemory(const void* data, UINT size, DWORD usage, D
 HRESULT D3DTexture::DrawPrimitive(D3DTexture* texture, D3DPRIMITIVETYPE type, DWORD fvf, UINT primitiveCount,
                                   const void* vertices, UINT stride)
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr)
         return E_FAIL;
     HRESULT result = device->SetTexture(0, texture != nullptr ? texture->m_texture : nullptr);
@@ -285,14 +281,14 @@ void D3DTexture::LogReportLine() const
 HRESULT D3D_CreateTexture(D3DTexture** out, UINT width, UINT height, DWORD usage, D3DFORMAT format, D3DPOOL pool)
 {
     *out = nullptr;
-    if (Device() == nullptr)
+    if (D3D_CurrentDevice() == nullptr)
         return E_FAIL;
     auto* texture = new (std::nothrow) D3DTexture();
     if (texture == nullptr)
         return E_OUTOFMEMORY;
     if (format == D3DFMT_UNKNOWN)
         format = g_D3DApplication->m_presentParameters.BackBufferFormat;
-    const HRESULT result = D3DXCreateTexture(Device(), width, height, 1, usage, format, pool, &texture->m_texture);
+    const HRESULT result = D3DXCreateTexture(D3D_CurrentDevice(), width, height, 1, usage, format, pool, &texture->m_texture);
     if (FAILED(result)) {
         LogFailure("D3DTexture::Create", result);
         texture->Release();
@@ -316,7 +312,7 @@ HRESULT D3D_LoadTexture(const char* path, D3DTexture** out, DWORD options, DWORD
                         D3DPOOL pool, DWORD filter, D3DCOLOR colorKey)
 {
     *out = nullptr;
-    if (Device() == nullptr || path == nullptr)
+    if (D3D_CurrentDevice() == nullptr || path == nullptr)
         return E_FAIL;
     if ((options & D3DTexture::kLoadUnshared) == 0) {
         ScopedLock lock(g_GraphicsLock);

@@ -6,25 +6,21 @@
 
 namespace {
 
-IDirect3DDevice9* Device()
-{
-    return g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
-}
 
 } // namespace
 
-bool CanDrawGui() { return Device() != nullptr; }
+bool CanDrawGui() { return D3D_CurrentDevice() != nullptr; }
 
 void SetGuiPointFiltering()
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
 }
 
 void SetGuiDrawStates()
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -35,14 +31,14 @@ void SetGuiDrawStates()
 
 void SetGuiTextureAddressing(D3DTEXTUREADDRESS mode)
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, mode);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, mode);
 }
 
 void SetGuiAdditiveBlending(bool on)
 {
-    Device()->SetRenderState(D3DRS_DESTBLEND, on ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+    D3D_CurrentDevice()->SetRenderState(D3DRS_DESTBLEND, on ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
 }
 
 void DrawGuiPicture(D3DTexture* picture, const RECT& screen, const RECT& texels)

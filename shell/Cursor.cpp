@@ -38,7 +38,6 @@ CursorPictures g_pictures;
 int g_target[2] = {-1, -1};
 double g_tracked[2] = {-1.0, -1.0}; // where the move last put the pointer
 
-IDirect3DDevice9* Device() { return g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr; }
 
 bool LoadCursorFile()
 {
@@ -51,7 +50,7 @@ bool LoadCursorFile()
 
 bool CopyCell(int kind)
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (g_pictures.texture == nullptr &&
         FAILED(device->CreateTexture(kCellSize, kCellSize, 1, 0, D3DFMT_A1R5G5B5, D3DPOOL_MANAGED,
                                      &g_pictures.texture, nullptr)))
@@ -99,7 +98,7 @@ bool UpdateCursor()
     const int kind = IsBlackDisguiseUp() ? 0 : g_CursorKind;
     if (kind == g_ShownCursorKind && g_ShownCursorKind != kForceApply)
         return true;
-    if (Device() == nullptr)
+    if (D3D_CurrentDevice() == nullptr)
         return false;
     if (!LoadCursorFile())
         return true;
@@ -177,7 +176,7 @@ void StepCursorAutoMove()
 
 void DrawSoftwareCursor()
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     double x = 0;
     double y = 0;
     if (device == nullptr || g_pictures.texture == nullptr || g_DialogMode || !PointerInBackBuffer(&x, &y) || x < 0 ||

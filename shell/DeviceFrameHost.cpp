@@ -14,7 +14,6 @@ namespace {
 
 DeviceFrameHost g_deviceHost;
 
-IDirect3DDevice9* Device() { return g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr; }
 
 } // namespace
 
@@ -22,7 +21,7 @@ bool DeviceFrameHost::IsMoviePlaying() { return ::IsMoviePlaying(); }
 
 bool DeviceFrameHost::CanDraw()
 {
-    return Device() != nullptr && g_MainWindow != nullptr && IsWindowVisible(g_MainWindow) && !IsIconic(g_MainWindow);
+    return D3D_CurrentDevice() != nullptr && g_MainWindow != nullptr && IsWindowVisible(g_MainWindow) && !IsIconic(g_MainWindow);
 }
 
 HRESULT DeviceFrameHost::TestCooperativeLevel() { return D3D_TestCooperativeLevel(); }
@@ -33,19 +32,19 @@ void DeviceFrameHost::PollInput(DWORD devices) { PollInputDevices(devices); }
 
 void DeviceFrameHost::UpdatePlanes(double step) { D3D_UpdatePlanes(step); }
 
-void DeviceFrameHost::BeginScene() { Device()->BeginScene(); }
+void DeviceFrameHost::BeginScene() { D3D_CurrentDevice()->BeginScene(); }
 
 void DeviceFrameHost::Clear(DWORD color, float depth, DWORD stencil)
 {
     const D3DFORMAT depthFormat = g_D3DApplication->m_presentParameters.AutoDepthStencilFormat;
     const bool hasStencil = depthFormat == D3DFMT_D24S8;
-    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (hasStencil ? D3DCLEAR_STENCIL : 0), color, depth,
+    D3D_CurrentDevice()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (hasStencil ? D3DCLEAR_STENCIL : 0), color, depth,
                     stencil);
 }
 
 void DeviceFrameHost::Set2DStates()
 {
-    IDirect3DDevice9* device = Device();
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
@@ -57,7 +56,7 @@ void DeviceFrameHost::Set2DStates()
 
 void DeviceFrameHost::DrawPlanes() { D3D_DrawPlanes(); }
 
-void DeviceFrameHost::EndScene() { Device()->EndScene(); }
+void DeviceFrameHost::EndScene() { D3D_CurrentDevice()->EndScene(); }
 
 HRESULT DeviceFrameHost::Present() { return g_D3DApplication->Present(nullptr, nullptr, nullptr, nullptr); }
 

@@ -24,7 +24,6 @@ constexpr DWORD kFullscreenStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU;     // 0x
 
 bool g_fullscreenMenuShown = false;
 
-IDirect3DDevice9* Device() { return g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr; }
 
 bool DepthFits(D3DFORMAT adapterFormat, D3DFORMAT backBuffer, D3DFORMAT depth)
 {
@@ -67,7 +66,7 @@ void SetDialogMode(bool on)
         g_FramesSuspended = 1;
     else if (!IsBlackDisguiseUp())
         g_FramesSuspended = 0;
-    if (IDirect3DDevice9* device = Device())
+    if (IDirect3DDevice9* device = D3D_CurrentDevice())
         device->SetDialogBoxMode(on ? TRUE : FALSE);
     g_ShownCursorKind = 4;
     UpdateCursor();
@@ -166,9 +165,9 @@ void ApplyWindowStyle()
 void ToggleFullscreen()
 {
     CloseMovie();
-    if (g_D3DApplication == nullptr || Device() == nullptr ||
+    if (g_D3DApplication == nullptr || D3D_CurrentDevice() == nullptr ||
         (g_D3DApplication->m_capabilityFlags & D3DApplication::kWindowedDesktopFormat) == 0 ||
-        Device()->TestCooperativeLevel() == D3DERR_DEVICELOST)
+        D3D_CurrentDevice()->TestCooperativeLevel() == D3DERR_DEVICELOST)
         return;
     g_Windowed = g_Windowed ? 0 : 1;
     SetupPresentParameters();

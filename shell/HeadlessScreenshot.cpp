@@ -7,7 +7,7 @@
 
 bool WriteBackBufferPng(const std::string& path)
 {
-    IDirect3DDevice9* device = g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr) {
         LogPrintf("WriteBackBufferPng: there is no Direct3D device to read the frame from");
         return false;

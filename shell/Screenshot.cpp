@@ -47,7 +47,7 @@ bool TakeScreenshot(IDirect3DSurface9* surface, char* name, DWORD format)
         format = static_cast<DWORD>(g_CaptureFormat);
     RenderTarget target;
     if (surface == nullptr) {
-        IDirect3DDevice9* device = g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
+        IDirect3DDevice9* device = D3D_CurrentDevice();
         if (device == nullptr || FAILED(device->GetRenderTarget(0, &target.surface)))
             return false;
         surface = target.surface;

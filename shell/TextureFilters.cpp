@@ -22,7 +22,7 @@ TextureFilter TextureFilterFor(int code)
 
 void SetTextureFilters(DWORD first, DWORD last, int minFilter, int magFilter)
 {
-    IDirect3DDevice9* device = g_D3DApplication != nullptr ? g_D3DApplication->m_device : nullptr;
+    IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr)
         return;
     const TextureFilter minification = TextureFilterFor(minFilter);
