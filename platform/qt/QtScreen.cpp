@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -138,6 +139,14 @@ bool StartScreen()
 {
     if (g_application)
         return true;
+    // Qt ends the process when it finds no display; without a desktop to
+    // talk to, the caller runs headless instead.
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM"))
+        return false;
     g_application = std::make_unique<QApplication>(g_argc, g_argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
