@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ TEST_F(StoryMediaTest, TheTrackInMusicNoKeepsPlayingAndStopClearsIt)
     _stopmusic();
     EXPECT_EQ(GetVar("MusicNo"), 0);
     EXPECT_EQ(GetMusicPosition(), 0u);
+
+    _playmusic(1, kMusicIntroThenLoop, std::numeric_limits<int>::max());
+    EXPECT_TRUE(WaitForMusic(100)) << "an outsized percent plays at full volume";
 }
 
 TEST_F(StoryMediaTest, EffectsLoopUnderANameAndOtherwisePlayOnce)
@@ -125,6 +129,10 @@ TEST_F(StoryMediaTest, EffectsLoopUnderANameAndOtherwisePlayOnce)
 
     _stopsound("rain");
     EXPECT_EQ(g_SoundManager->FindSound("rain"), nullptr);
+
+    _playsound("se", "loud", std::numeric_limits<int>::max(), 0);
+    ASSERT_NE(g_SoundManager->FindSound("loud"), nullptr);
+    EXPECT_EQ(g_SoundManager->FindSound("loud")->GetVolume(), 0) << "an outsized percent is full volume";
 }
 
 TEST_F(StoryMediaTest, StoppingWithoutANameReleasesEveryLoop)
