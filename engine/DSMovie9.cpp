@@ -252,7 +252,7 @@ void CloseMovie()
 
 bool IsMoviePlaying() { return g_DSMovie9 != nullptr && g_DSMovie9->IsPlaying(); }
 
-void SetMovieCallback(MovieEventCallback callback)
+void SetMovieCallback(MovieEventHandler callback)
 {
     if (g_DSMovie9 != nullptr)
         g_DSMovie9->SetCallback(callback);

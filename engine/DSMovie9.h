@@ -12,7 +12,7 @@
 constexpr UINT WM_MOVIE_EVENT = 1115; // WM_USER + 91
 
 // Answers false to stop handling the events queued behind this one.
-using MovieEventCallback = BOOL (*)(long eventCode);
+using MovieEventHandler = BOOL (*)(long eventCode);
 
 // Shows one picture of the movie (rows of BGRA pixels) in the destination
 // rectangle of the window's client area. PresentMoviePicture (the Direct3D
@@ -38,7 +38,7 @@ public:
     // 0 without a current movie or sound, else 1 when the volume was refused.
     static int SetVolume(long volume);
 
-    void SetCallback(MovieEventCallback callback) { m_callback = callback; }
+    void SetCallback(MovieEventHandler callback) { m_callback = callback; }
     void ProcessEvents();
     bool IsPlaying() const { return m_playing != 0; }
     // Where the picture goes in the window.
@@ -54,7 +54,7 @@ private:
     HWND m_window = nullptr;
     int32_t m_loop = 0;
     int32_t m_playing = 0;
-    MovieEventCallback m_callback = nullptr;
+    MovieEventHandler m_callback = nullptr;
     IGraphBuilder* m_graph = nullptr;
     IMediaControl* m_control = nullptr;
     IMediaSeeking* m_seeking = nullptr;
@@ -76,7 +76,7 @@ HRESULT OpenMovie(const char* path, HWND window, const RECT* target);
 int PlayMovie(int loop);
 void CloseMovie();
 bool IsMoviePlaying();
-void SetMovieCallback(MovieEventCallback callback);
+void SetMovieCallback(MovieEventHandler callback);
 void DispatchMovieEvent(HWND window);
 
 // A video of width × height fitted into the target, keeping its shape and

@@ -21,27 +21,49 @@ local function OpenMenu()
     _select(1, true, unpack(NoItems))
 end
 
+-- "はじめる" (value 1) plays the sample movie; any other choice is printed.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
         return nil
     end
     print(string.format("サンプルゲーム: 選択 %d (値 %d)", result, GetVar("Code")))
+    if GetVar("Code") == 1 then
+        return "j", nil, "movie"
+    end
+    return "j", nil, "wait"
+end
+
+-- Track 1: its intro, then its loop.
+local function StartMusic()
+    Greet()
+    _playmusic(1, 2, 100)
+end
+
+-- Waits while the movie plays (at once when it could not, or is skipped).
+local function AwaitMovie()
+    if _waitmovie() then
+        return nil
+    end
     return "j", nil, "wait"
 end
 
 DefineScript("start", {
     top = {
-        enter = Greet,
+        enter = StartMusic,
         loop = function() return "j", nil, "wait" end,
     },
     restart = {
         enter = Greet,
         loop = function() return "j", nil, "wait" end,
     },
-    -- Shows the menu for ever: there is nothing further to play yet.
+    -- Shows the menu again after every choice.
     wait = {
         enter = OpenMenu,
         loop = AwaitChoice,
+    },
+    movie = {
+        enter = function() _playmovie("sample") end,
+        loop = AwaitMovie,
     },
 })

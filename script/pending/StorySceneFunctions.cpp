@@ -24,12 +24,6 @@ void _branch(int, const char*, const char*, const char*, const char*, const char
     LogNotImplemented("_branch");
 }
 void _curtain(bool, double) { LogNotImplemented("_curtain"); }
-bool _waitmovie()
-{
-    LogNotImplemented("_waitmovie");
-    return false;
-}
-void _stopmovie() { LogNotImplemented("_stopmovie"); }
 double _ClientWidth()
 {
     LogNotImplemented("_ClientWidth");
@@ -110,6 +104,7 @@ void _effect(int, double, double, int, int, int, int, const char*, double, int) 
 void _layer(const char*, const char*, int, int, int, int, int, double, double) { LogNotImplemented("_layer"); }
 void _sprite(const char*, const char*, double, double, const char*, bool) { LogNotImplemented("_sprite"); }
 void _clear(const char*) { LogNotImplemented("_clear"); }
+void ReleaseLayers(const char*) { LogNotImplemented("ReleaseLayers"); }
 void _SetMindVoice(int, const char*, double, double) { LogNotImplemented("_SetMindVoice"); }
 
 // Speaker voices
@@ -121,10 +116,7 @@ int _random(int, int)
 }
 void _stopvoice() { LogNotImplemented("_stopvoice"); }
 
-// Music, sound and save commands
-void _playmusic(int, int, int) { LogNotImplemented("_playmusic"); }
-void _stopmusic() { LogNotImplemented("_stopmusic"); }
-void _playsound(const char*, const char*, int, int) { LogNotImplemented("_playsound"); }
+// Save command
 void _save(const char*, const char*) { LogNotImplemented("_save"); }
 
 // Story-scene update and draw
@@ -156,6 +148,7 @@ void _Message(const char*, bool) { LogNotImplemented("_Message"); }
 
 // Standing pictures and faces
 void _stand(const char*, int, double, int) { LogNotImplemented("_stand"); }
+void RemoveFace() { LogNotImplemented("RemoveFace"); }
 
 // Selections and links
 bool AdvWindowHook(HWND, UINT, WPARAM, LPARAM)
@@ -174,6 +167,7 @@ void _SelectMindVoice() { LogNotImplemented("_SelectMindVoice"); }
 void DumpState() { LogNotImplemented("DumpState"); }
 void ToggleSkipMode() { LogNotImplemented("ToggleSkipMode"); }
 void ToggleAutoMode() { LogNotImplemented("ToggleAutoMode"); }
+void StopSkipMode() { LogNotImplemented("StopSkipMode"); }
 void OpenBacklog() { LogNotImplemented("OpenBacklog"); }
 bool CanToggleSkipMode() { return false; }
 bool CanToggleAutoMode() { return false; }
@@ -185,11 +179,5 @@ int _wait(const char*, double)
 }
 void _patch(const char*, const char*, int, int) { LogNotImplemented("_patch"); }
 void _capture(const char*, const char*, int, double, double) { LogNotImplemented("_capture"); }
-void _stopsound(const char*) { LogNotImplemented("_stopsound"); }
-bool _playmovie(const char*)
-{
-    LogNotImplemented("_playmovie");
-    return false;
-}
 void _SetSystemFlag(int, bool) { LogNotImplemented("_SetSystemFlag"); }
 void _RecordLog(const char*, const char*, const char*, const char*) { LogNotImplemented("_RecordLog"); }

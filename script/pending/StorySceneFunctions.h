@@ -21,8 +21,6 @@ void _branch(int index, const char* label0, const char* label1, const char* labe
              const char* label9, const char* label10, const char* label11, const char* label12, const char* label13,
              const char* label14, const char* label15);
 void _curtain(bool close, double seconds);
-bool _waitmovie();
-void _stopmovie();
 double _ClientWidth();
 double _ClientHeight();
 double _ClientWidthBase();
@@ -59,6 +57,8 @@ void _effect(int type, double a, double b, int c, int d, int e, int f, const cha
 void _layer(const char* file, const char* name, int a, int r, int g, int b, int priority, double p, double q);
 void _sprite(const char* file, const char* name, double x, double y, const char* animation, bool loop);
 void _clear(const char* layer);
+// Null releases every layer.
+void ReleaseLayers(const char* pattern);
 void _SetMindVoice(int number, const char* text, double x, double y);
 
 // Speaker voices
@@ -66,10 +66,7 @@ void LoadVoiceSettings();
 int _random(int a, int b);
 void _stopvoice();
 
-// Music, sound and save commands
-void _playmusic(int number, int mode, int volume);
-void _stopmusic();
-void _playsound(const char* file, const char* name, int volume, int loop);
+// Save command
 void _save(const char* title, const char* label);
 
 // Story-scene update and draw
@@ -89,6 +86,7 @@ void _Message(const char* text, bool flag);
 
 // Standing pictures and faces
 void _stand(const char* name, int position, double fadeSeconds, int ease);
+void RemoveFace();
 
 // Selections and links
 // False when the story scene consumed the message.
@@ -102,6 +100,7 @@ void _SelectMindVoice();
 void DumpState();
 void ToggleSkipMode();
 void ToggleAutoMode();
+void StopSkipMode();
 void OpenBacklog();
 bool CanToggleSkipMode();
 bool CanToggleAutoMode();
@@ -109,7 +108,5 @@ bool CanOpenBacklog();
 int _wait(const char* name, double seconds);
 void _patch(const char* picture, const char* layer, int x, int y);
 void _capture(const char* layer, const char* sprite, int priority, double scale, double interval);
-void _stopsound(const char* name);
-bool _playmovie(const char* file);
 void _SetSystemFlag(int flag, bool on);
 void _RecordLog(const char* line, const char* name, const char* voice, const char* face);

@@ -1,0 +1,140 @@
+#include "script/StoryMedia.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/DSMovie9.h"
+#include "engine/DataPath.h"
+#include "engine/DirectSound.h"
+#include "script/VariableStore.h"
+#include "script/pending/StorySceneFunctions.h"
+#include "shell/Cursor.h"
+#include "shell/DisplayMode.h"
+#include "shell/MusicPlayer.h"
+#include "shell/MusicStream.h"
+#include "shell/Settings.h"
+
+namespace {
+
+constexpr int kMusicAssetKind = 2;
+constexpr int kMovieAssetKind = 3;
+constexpr int kSoundAssetKind = 13; // ".ogg", falling back to ".wav"
+constexpr int kSoundEffectCategory = 1;
+constexpr long kMovieEnded = EC_COMPLETE;
+
+// Looping effects started by _playsound; each entry holds one reference.
+std::vector<DSSound*> g_LoopingSounds;
+
+bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+// Releases a sound unless the sound manager (or its own play-once check)
+// already deleted it.
+void ReleaseIfLive(DSSound* sound)
+{
+    if (g_SoundManager != nullptr && g_SoundManager->HasSound(sound))
+        sound->Release();
+}
+
+} // namespace
+
+void _playmusic(int number, int mode, int volume)
+{
+    if (GetVar("MusicNo") == number)
+        return;
+    SetVar("MusicNo", number);
+    StopMusic();
+    char path[MAX_PATH];
+    if (BuildDataPath(path, kMusicAssetKind, number) != nullptr)
+        PlayMusic(number - 1, path, mode, false);
+    SetMusicVolume(static_cast<int>(std::clamp<int64_t>(int64_t{volume} * g_MusicVolume / 100, 0, 10000)));
+    PauseMusic(0);
+}
+
+void _stopmusic()
+{
+    StopMusic();
+    SetVar("MusicNo", 0);
+}
+
+void _playsound(const char* file, const char* name, int volume, int loop)
+{
+    if (g_SoundVolume == 0 || g_SoundManager == nullptr)
+        return;
+    const bool named = !IsEmpty(name);
+    if (loop < 0)
+        loop = named ? 1 : 0;
+    if (named && g_SoundManager->FindSound(name) != nullptr)
+        _stopsound(name);
+
+    char path[MAX_PATH];
+    DSSound* sound = nullptr;
+    if (BuildDataPath(path, kSoundAssetKind, file != nullptr ? file : "") == nullptr ||
+        FAILED(g_SoundManager->CreateWaveBuffer(path, &sound, DSBCAPS_CTRLVOLUME, 0, 1.0f)))
+        return;
+    sound->m_category = kSoundEffectCategory;
+    sound->m_volumePercent = volume;
+    if (named)
+        sound->SetName(name);
+    sound->SetVolume(static_cast<LONG>(std::clamp<int64_t>(int64_t{volume} * g_SoundVolume / 100 - 10000, -10000, 0)));
+    if (loop == 1) {
+        sound->Play(DSBPLAY_LOOPING);
+        g_LoopingSounds.push_back(sound);
+    } else {
+        sound->PlayAndDelete();
+    }
+}
+
+void _stopsound(const char* name)
+{
+    if (IsEmpty(name)) {
+        for (DSSound* sound : g_LoopingSounds)
+            ReleaseIfLive(sound);
+        g_LoopingSounds.clear();
+        return;
+    }
+    if (g_SoundManager == nullptr)
+        return;
+    DSSound* sound = g_SoundManager->FindSound(name);
+    if (sound == nullptr)
+        return;
+    std::erase(g_LoopingSounds, sound);
+    sound->Release();
+}
+
+bool _playmovie(const char* file)
+{
+    RemoveFace();
+    ReleaseLayers(nullptr);
+    if (g_MovieSkip != 0)
+        return false;
+    char path[MAX_PATH];
+    if (BuildDataPath(path, kMovieAssetKind, file != nullptr ? file : "") == nullptr ||
+        FAILED(OpenMovie(path, nullptr, nullptr)))
+        return false;
+    SetMovieCallback(MovieEventCallback);
+    if (PlayMovie(0) != 1) {
+        CloseMovie();
+        return false;
+    }
+    DSMovie9::SetVolume(MusicVolumeToAttenuation(g_MusicVolume, 10000));
+    if (g_MsgSkipLowCancel == 0)
+        StopSkipMode();
+    SetCursorKind(0);
+    return true;
+}
+
+bool _waitmovie() { return g_MovieSkip == 0 && IsMoviePlaying(); }
+
+void _stopmovie() { CloseMovie(); }
+
+BOOL MovieEventCallback(long eventCode)
+{
+    if (eventCode != kMovieEnded)
+        return TRUE;
+    CloseMovie();
+    // Leaving dialog mode re-applies the cursor and the frame clock.
+    SetDialogMode(true);
+    SetDialogMode(false);
+    return FALSE;
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/DSMovie9.h"
+#include "engine/DirectSound.h"
+#include "engine/MovieScreen.h"
+#include "engine/Product.h"
+#include "script/StoryMedia.h"
+#include "script/VariableStore.h"
+#include "shell/MusicPlayer.h"
+#include "shell/MusicStream.h"
+#include "shell/Settings.h"
+#include "tests/script/ScriptFixture.h"
+#include "tests/support/TestWindow.h"
+#include "tests/support/WaveBytes.h"
+
+namespace {
+
+LRESULT CALLBACK GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOVIE_EVENT) {
+        DispatchMovieEvent(window);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The story commands over OpenAL's null output, with the music player and
+// movies on a window that stands for the game's main window.
+class StoryMediaTest : public ScriptFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        g_ScriptVars.Clear();
+        g_MusicVolume = 10000;
+        g_SoundVolume = 10000;
+        g_MovieSkip = 0;
+        SetMoviePresenter(nullptr);
+        ASSERT_EQ(CreateDirectSound(m_window.Handle(), nullptr), DS_OK);
+        ASSERT_TRUE(CreateMusicWindow(m_window.Handle(), kMusicPlayerStream));
+        // Two seconds of quiet mono for the music, a tenth of one for effects.
+        folder.Write("program/music/bgm01a.wav", Wave16(1, 8000, std::vector<int16_t>(16000, 100)));
+        folder.Write("program/sound/se.wav", Wave16(1, 8000, std::vector<int16_t>(800, 100)));
+    }
+
+    void TearDown() override
+    {
+        _stopsound("");
+        CloseMovie();
+        SetMoviePresenter(PresentMoviePicture);
+        DestroyMusicWindow();
+        DeleteDirectSound();
+        g_MovieSkip = 0;
+        g_ScriptVars.Clear();
+        ScriptFixture::TearDown();
+    }
+
+    void WriteSampleMovie() const
+    {
+        const char* fixtures = std::getenv("TAMARO_FIXTURES");
+        std::ifstream movie(std::string(fixtures != nullptr ? fixtures : "tests/fixtures") + "/movie/short.avi",
+                            std::ios::binary);
+        folder.Write("program/movie/sample.avi", std::string(std::istreambuf_iterator<char>(movie), {}));
+    }
+
+    bool WaitForMusic(DWORD atLeast)
+    {
+        return m_window.PumpUntil([&] { return GetMusicPosition() >= atLeast; }, 2000);
+    }
+
+    static bool Loops(DSSound* sound)
+    {
+        DWORD status = 0;
+        sound->GetBuffer()->GetStatus(&status);
+        return (status & DSBSTATUS_LOOPING) != 0;
+    }
+
+    TestWindow m_window{kProductKey, GameWindowProc};
+};
+
+TEST_F(StoryMediaTest, TheTrackInMusicNoKeepsPlayingAndStopClearsIt)
+{
+    _playmusic(1, kMusicIntroThenLoop, 100);
+    EXPECT_EQ(GetVar("MusicNo"), 1);
+    ASSERT_TRUE(WaitForMusic(300));
+
+    _playmusic(1, 0, 50);
+    EXPECT_GE(GetMusicPosition(), 300u) << "the same number, even with another mode and volume, does not restart";
+
+    _stopmusic();
+    EXPECT_EQ(GetVar("MusicNo"), 0);
+    EXPECT_EQ(GetMusicPosition(), 0u);
+
+    _playmusic(1, kMusicIntroThenLoop, std::numeric_limits<int>::max());
+    EXPECT_TRUE(WaitForMusic(100)) << "an outsized percent plays at full volume";
+}
+
+TEST_F(StoryMediaTest, EffectsLoopUnderANameAndOtherwisePlayOnce)
+{
+    _playsound("se", "rain", 100, -1);
+    DSSound* rain = g_SoundManager->FindSound("rain");
+    ASSERT_NE(rain, nullptr);
+    EXPECT_TRUE(Loops(rain));
+    EXPECT_EQ(rain->GetVolume(), 0);
+
+    // A probe shows the id, and so the play-once timer, of the next sound.
+    DSSound* probe = nullptr;
+    const WAVEFORMATEX mono = {WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+    ASSERT_EQ(g_SoundManager->CreateBuffer(&probe, DSBCAPS_CTRLVOLUME, &mono, nullptr, 1600), DS_OK);
+    const UINT_PTR nextPlayOnceTimer = probe->StopCheckTimerId() + 1;
+    probe->Release();
+    _playsound("se", "", 100, -1);
+    EXPECT_TRUE(KillTimer(m_window.Handle(), nextPlayOnceTimer)) << "without a name it plays once";
+
+    g_SoundVolume = 8000;
+    _playsound("se", "rain", 50, 0);
+    DSSound* again = g_SoundManager->FindSound("rain");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(Loops(again)) << "the looping one was stopped first";
+    EXPECT_EQ(again->GetVolume(), -6000);
+    EXPECT_EQ(again->m_volumePercent, 50);
+
+    _stopsound("rain");
+    EXPECT_EQ(g_SoundManager->FindSound("rain"), nullptr);
+
+    _playsound("se", "loud", std::numeric_limits<int>::max(), 0);
+    ASSERT_NE(g_SoundManager->FindSound("loud"), nullptr);
+    EXPECT_EQ(g_SoundManager->FindSound("loud")->GetVolume(), 0) << "an outsized percent is full volume";
+}
+
+TEST_F(StoryMediaTest, StoppingWithoutANameReleasesEveryLoop)
+{
+    _playsound("se", "rain", 100, 1);
+    _playsound("se", "wind", 100, -1);
+    _stopsound("");
+    EXPECT_EQ(g_SoundManager->FindSound("rain"), nullptr);
+    EXPECT_EQ(g_SoundManager->FindSound("wind"), nullptr);
+
+    g_SoundVolume = 0;
+    _playsound("se", "rain", 100, 1);
+    EXPECT_EQ(g_SoundManager->FindSound("rain"), nullptr) << "silent setting: nothing plays";
+}
+
+TEST_F(StoryMediaTest, AMoviePlaysToItsEndUnlessSkippedOrMissing)
+{
+    WriteSampleMovie();
+    EXPECT_FALSE(_playmovie("missing"));
+    EXPECT_FALSE(_waitmovie());
+
+    g_MovieSkip = 1;
+    EXPECT_FALSE(_playmovie("sample"));
+    EXPECT_FALSE(IsMoviePlaying());
+
+    g_MovieSkip = 0;
+    ASSERT_TRUE(_playmovie("sample"));
+    EXPECT_TRUE(_waitmovie());
+    g_MovieSkip = 1;
+    EXPECT_FALSE(_waitmovie()) << "skipping answers at once while the movie plays";
+    g_MovieSkip = 0;
+    EXPECT_TRUE(m_window.PumpUntil([] { return g_DSMovie9 == nullptr; }, 3000)) << "closed at its end";
+    EXPECT_FALSE(_waitmovie());
+
+    ASSERT_TRUE(_playmovie("sample"));
+    _stopmovie();
+    EXPECT_FALSE(_waitmovie());
+}
+
+} // namespace
