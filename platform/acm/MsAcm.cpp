@@ -43,7 +43,11 @@ DWORD Decode(const HACMSTREAM__& stream, const BYTE* source, DWORD sourceBytes, 
     mpg123_handle* decoder = mpg123_new(nullptr, nullptr);
     if (decoder == nullptr)
         return 0;
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // A converter decodes frames as they come: an encoder's info frame is one
+    // more (silent) frame, and there is no gapless trimming. Trusting the
+    // info frame's counts lets a damaged file keep the decoder busy for ages.
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0.0);
+    mpg123_param(decoder, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
     mpg123_format_none(decoder);
     mpg123_format(decoder, static_cast<long>(stream.source.nSamplesPerSec),
                   stream.source.nChannels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
