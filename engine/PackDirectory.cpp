@@ -59,6 +59,10 @@ public:
                 return Fail("a name runs past the end");
             entry.name = std::string_view(name, static_cast<size_t>(end - name));
             m_at += entry.name.size() + 1;
+            // An empty name would stand for the folder it is in: paths
+            // through it never end.
+            if (entry.name.empty())
+                return Fail("a record has no name");
             if (entry.record.IsFolder()) {
                 if (depth >= kMaxDepth)
                     return Fail("folders nest too deep");

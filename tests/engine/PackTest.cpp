@@ -246,6 +246,7 @@ TEST_F(PackTest, DamagedArchivesAreRefusedWithALineNamingThem)
              return bytes;
          }()},
         {"folders nested too deep", MakeParts(deep).Assemble()},
+        {"folder without a name", MakeParts({{"\\c.txt", "sea"}}).Assemble()},
     };
     for (const Case& c : cases) {
         LogStartFile();
