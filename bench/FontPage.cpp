@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/D3DApplication.h"
-#include "engine/D3DFont.h"
-#include "engine/Gdiplus.h"
+#include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/D3DFont.h"
+#include "engine/gfx/Gdiplus.h"
 
 namespace {
 

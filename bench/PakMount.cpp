@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Pack.h"
+#include "engine/files/Pak.h"
 #include "platform/os/TextEncoding.h"
 #include "tests/support/TempFolder.h"
 #include "tools/pak/PakWriter.h"

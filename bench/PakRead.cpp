@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Pack.h"
-#include "engine/Random.h"
-#include "engine/ZFBlock.h"
+#include "engine/files/Pak.h"
+#include "engine/system/Random.h"
+#include "engine/files/ZFBlock.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/win32/Memory.h"
 #include "tests/support/TempFolder.h"

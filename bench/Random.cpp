@@ -2,7 +2,7 @@
 // ratio shows what the range arithmetic costs per draw.
 #include <benchmark/benchmark.h>
 
-#include "engine/Random.h"
+#include "engine/system/Random.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
 

@@ -34,7 +34,7 @@ endif()
 
 # tamaro_library(NAME [UTF8] [DEPS lib...]): every .cpp below the current
 # folder becomes one static library; includes are written from the source root
-# ("engine/Log.h"). Literals are CP932 unless UTF8 is given.
+# ("engine/system/Log.h"). Literals are CP932 unless UTF8 is given.
 function(tamaro_library name)
   cmake_parse_arguments(ARG "UTF8" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

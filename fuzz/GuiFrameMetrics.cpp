@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/GuiFrame.h"
-#include "engine/LittleEndian.h"
+#include "engine/gui/GuiFrame.h"
+#include "engine/files/LittleEndian.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

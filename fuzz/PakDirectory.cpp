@@ -4,20 +4,20 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/LittleEndian.h"
-#include "engine/PackDirectory.h"
+#include "engine/files/LittleEndian.h"
+#include "engine/files/PakDirectory.h"
 
 namespace {
 
 // The files below the folder; every folder must be sorted with unique names.
-PackTotals Count(const PackFolder& folder)
+PakTotals Count(const PakFolder& folder)
 {
-    PackTotals totals;
-    for (const PackEntry& entry : folder) {
-        if (&entry != &folder.front() && ComparePackNames((&entry)[-1].name, entry.name) >= 0)
+    PakTotals totals;
+    for (const PakEntry& entry : folder) {
+        if (&entry != &folder.front() && ComparePakNames((&entry)[-1].name, entry.name) >= 0)
             std::abort();
         if (entry.record.IsFolder()) {
-            const PackTotals below = Count(entry.children);
+            const PakTotals below = Count(entry.children);
             totals.fileCount += below.fileCount;
             totals.totalSize += below.totalSize;
         } else {
@@ -36,18 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint32_t rootCount = LoadLE32(data);
     const int mode = data[4] % 3;
-    PackFolder tree;
-    PackTotals totals;
+    PakFolder tree;
+    PakTotals totals;
     for (uint16_t archive = 0; archive < 2; ++archive) {
-        PackFolder parsed;
-        PackTotals parsedTotals;
+        PakFolder parsed;
+        PakTotals parsedTotals;
         const char* why = nullptr;
-        if (!ParsePackDirectory(data + 5, size - 5, rootCount, archive, mode, "fuzz.pak", &parsed, &parsedTotals, &why))
+        if (!ParsePakDirectory(data + 5, size - 5, rootCount, archive, mode, "fuzz.pak", &parsed, &parsedTotals, &why))
             return 0;
         totals.fileCount += parsedTotals.fileCount;
         totals.totalSize += parsedTotals.totalSize;
-        PackTreeMerger(mode, "fuzz.pak", &totals).Merge(tree, std::move(parsed));
-        const PackTotals counted = Count(tree);
+        PakTreeMerger(mode, "fuzz.pak", &totals).Merge(tree, std::move(parsed));
+        const PakTotals counted = Count(tree);
         if (counted.fileCount != totals.fileCount || counted.totalSize != totals.totalSize)
             std::abort();
     }

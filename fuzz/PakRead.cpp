@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Pack.h"
+#include "engine/files/Pak.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "script/ScriptData.h"
 #include "script/VariableStore.h"
 

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/Log.h"
-#include "engine/SoundDecoders.h"
-#include "engine/SoundFile.h"
+#include "engine/system/Log.h"
+#include "engine/sound/SoundDecoders.h"
+#include "engine/sound/SoundFile.h"
 #include "platform/win32/Memory.h"
 
 using SoundDecoder = DWORD (*)(const SoundImage& image, WAVEFORMATEX* format, BYTE** buffer, DWORD maxBytes);

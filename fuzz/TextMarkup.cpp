@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/TextMarkup.h"
+#include "engine/gfx/TextMarkup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

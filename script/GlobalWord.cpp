@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "script/VariableStore.h"
 
 namespace {

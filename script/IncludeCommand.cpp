@@ -1,6 +1,6 @@
 #include "script/IncludeCommand.h"
 
-#include "engine/DataPath.h"
+#include "engine/files/DataPath.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 

@@ -1,8 +1,8 @@
 #include "script/ReadPageList.h"
 
-#include "engine/DataFile.h"
-#include "engine/DataPath.h"
-#include "engine/Log.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/DataPath.h"
+#include "engine/system/Log.h"
 #include "script/RecordBytes.h"
 #include "script/RecordFile.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "platform/win32/Types.h"
 
 class RecordReader {

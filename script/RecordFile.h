@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/DataFile.h"
-#include "engine/DataPath.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/DataPath.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/Strings.h"
 #include "platform/win32/Types.h"

@@ -2,8 +2,8 @@
 // returned through each script's label functions.
 #include <algorithm>
 
-#include "engine/DataPath.h"
-#include "engine/Log.h"
+#include "engine/files/DataPath.h"
+#include "engine/system/Log.h"
 #include "platform/win32/Strings.h"
 #include "script/ScriptError.h"
 #include "script/ScriptManager.h"

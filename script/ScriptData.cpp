@@ -1,6 +1,6 @@
 #include "script/ScriptData.h"
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "script/RecordBytes.h"
 #include "script/ScriptRunner.h"
 

@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 int ScriptErrorCount = 0;
 

@@ -5,8 +5,8 @@
 
 #include <lua.hpp>
 
-#include "engine/DataFile.h"
-#include "engine/Log.h"
+#include "engine/files/DataFile.h"
+#include "engine/system/Log.h"
 #include "platform/win32/Memory.h"
 #include "script/ScriptBindings.h"
 #include "script/ScriptError.h"

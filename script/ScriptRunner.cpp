@@ -1,8 +1,8 @@
 #include "script/ScriptRunner.h"
 
-#include "engine/DataPath.h"
-#include "engine/DirectSound.h"
-#include "engine/Log.h"
+#include "engine/files/DataPath.h"
+#include "engine/sound/DirectSound.h"
+#include "engine/system/Log.h"
 #include "script/ScriptData.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/DIApplication.h"
-#include "engine/DataPath.h"
-#include "engine/DirectSound.h"
-#include "engine/GuiWindow.h"
+#include "engine/input/DIApplication.h"
+#include "engine/files/DataPath.h"
+#include "engine/sound/DirectSound.h"
+#include "engine/gui/GuiWindow.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "script/SelectRecordList.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/DataFile.h"
-#include "engine/DataPath.h"
-#include "engine/Log.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/DataPath.h"
+#include "engine/system/Log.h"
 #include "script/RecordBytes.h"
 #include "script/RecordFile.h"
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/DSMovie9.h"
-#include "engine/DataPath.h"
-#include "engine/DirectSound.h"
+#include "engine/sound/DSMovie9.h"
+#include "engine/files/DataPath.h"
+#include "engine/sound/DirectSound.h"
 #include "script/VariableStore.h"
 #include "script/pending/StorySceneFunctions.h"
 #include "shell/Cursor.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/Version.h"
+#include "engine/system/Version.h"
 #include "platform/win32/Icons.h"
 #include "platform/win32/Menus.h"
 #include "shell/DisplayMode.h"

@@ -1,9 +1,9 @@
 #include "shell/DeviceFrameHost.h"
 
-#include "engine/D3DApplication.h"
-#include "engine/D3DPlane.h"
-#include "engine/D3DReport.h"
-#include "engine/DSMovie9.h"
+#include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/D3DPlane.h"
+#include "engine/gfx/D3DReport.h"
+#include "engine/sound/DSMovie9.h"
 #include "platform/win32/Messages.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"

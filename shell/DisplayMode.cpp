@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/D3DApplication.h"
-#include "engine/DSMovie9.h"
-#include "engine/Registry.h"
+#include "engine/gfx/D3DApplication.h"
+#include "engine/sound/DSMovie9.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/SystemParameters.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/DataPath.h"
-#include "engine/Registry.h"
+#include "engine/files/DataPath.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/Menus.h"
 #include "shell/ShellHelpers.h"
 #include "shell/SupportMail.h"

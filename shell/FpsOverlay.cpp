@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/D3DApplication.h"
-#include "engine/D3DFont.h"
-#include "engine/D3DFormatName.h"
+#include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/D3DFont.h"
+#include "engine/gfx/D3DFormatName.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/ScreenLayout.h"

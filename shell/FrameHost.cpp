@@ -1,7 +1,7 @@
 #include "shell/FrameHost.h"
 
-#include "engine/DSMovie9.h"
-#include "engine/GuiWindow.h"
+#include "engine/sound/DSMovie9.h"
+#include "engine/gui/GuiWindow.h"
 #include "shell/InputDevices.h"
 
 void FrameHost::UpdateGui(double step) { ::UpdateGui(step); }

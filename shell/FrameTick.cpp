@@ -3,8 +3,8 @@
 
 #include <cfloat>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/system/Clock.h"
+#include "engine/system/Log.h"
 #include "platform/win32/Sync.h"
 #include "shell/DisplayMode.h"
 #include "shell/FpsOverlay.h"

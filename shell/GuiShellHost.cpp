@@ -1,7 +1,7 @@
 #include "shell/Cursor.h"
 #include "shell/GuiShellHost.h"
 
-#include "engine/GuiHost.h"
+#include "engine/gui/GuiHost.h"
 #include "shell/LaterParts.h"
 #include "shell/Settings.h"
 

@@ -1,7 +1,7 @@
 #include "shell/HeadlessScreenshot.h"
 
-#include "engine/D3DApplication.h"
-#include "engine/Log.h"
+#include "engine/gfx/D3DApplication.h"
+#include "engine/system/Log.h"
 #include "platform/d3d9/SurfaceCapture.h"
 #include "platform/dxerr/DxErr.h"
 

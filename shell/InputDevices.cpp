@@ -1,7 +1,7 @@
 #include "shell/InputDevices.h"
 
-#include "engine/DIApplication.h"
-#include "engine/Registry.h"
+#include "engine/input/DIApplication.h"
+#include "engine/system/Registry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/LaterParts.h"
 
-#include "engine/Pack.h"
+#include "engine/files/PakSet.h"
 #include "platform/win32/Messages.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"

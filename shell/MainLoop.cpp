@@ -1,8 +1,8 @@
 #include "shell/MainLoop.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Registry.h"
+#include "engine/system/Clock.h"
+#include "engine/system/Log.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "shell/FrameHost.h"

@@ -1,10 +1,10 @@
 #include "shell/MainWindowCommands.h"
 
 
-#include "engine/DSMovie9.h"
-#include "engine/DataPath.h"
-#include "engine/DirectSound.h"
-#include "engine/Registry.h"
+#include "engine/sound/DSMovie9.h"
+#include "engine/files/DataPath.h"
+#include "engine/sound/DirectSound.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/DataPath.h"
-#include "engine/DirectSound.h"
+#include "engine/files/DataPath.h"
+#include "engine/sound/DirectSound.h"
 #include "shell/MusicStream.h"
 
 HWND g_MusicWindow = nullptr;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/DirectSound.h"
-#include "engine/Lock.h"
-#include "engine/Log.h"
+#include "engine/sound/DirectSound.h"
+#include "engine/system/Lock.h"
+#include "engine/system/Log.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Strings.h"
 #include "shell/MusicFeeder.h"

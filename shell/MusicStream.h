@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-#include "engine/DSSound.h"
+#include "engine/sound/DSSound.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Types.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/SampleMedia.h"
 
-#include "engine/DSMovie9.h"
-#include "engine/DataPath.h"
+#include "engine/sound/DSMovie9.h"
+#include "engine/files/DataPath.h"
 #include "shell/MusicPlayer.h"
 #include "shell/MusicStream.h"
 #include "shell/Settings.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/D3DApplication.h"
-#include "engine/DataFile.h"
-#include "engine/DataPath.h"
-#include "engine/Log.h"
+#include "engine/gfx/D3DApplication.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/DataPath.h"
+#include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "shell/Settings.h"
 

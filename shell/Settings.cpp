@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Registry.h"
+#include "engine/system/Registry.h"
 
 int32_t g_MsgSkipUnseen;
 int32_t g_MsgSkipLowCancel;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/DataFile.h"
-#include "engine/DataPath.h"
-#include "engine/Product.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/DataPath.h"
+#include "engine/system/Product.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Memory.h"
 

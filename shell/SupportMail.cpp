@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/DataPath.h"
-#include "engine/Product.h"
-#include "engine/Version.h"
+#include "engine/files/DataPath.h"
+#include "engine/system/Product.h"
+#include "engine/system/Version.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/ShellOpen.h"

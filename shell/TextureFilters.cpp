@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/D3DApplication.h"
+#include "engine/gfx/D3DApplication.h"
 
 namespace {
 

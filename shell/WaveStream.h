@@ -1,8 +1,8 @@
 // One WAV file open for streaming: its layout, and reads of its sample data.
 #pragma once
 
-#include "engine/File.h"
-#include "engine/WaveFile.h"
+#include "engine/files/File.h"
+#include "engine/sound/WaveFile.h"
 
 class WaveStream {
 public:

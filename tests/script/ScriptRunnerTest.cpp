@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "engine/DataPath.h"
+#include "engine/files/DataPath.h"
 #include "script/ScriptAccessors.h"
 #include "script/ScriptEngineServices.h"
 #include "script/ScriptManager.h"

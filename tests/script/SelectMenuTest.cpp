@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/GuiWindow.h"
+#include "engine/gui/GuiWindow.h"
 #include "script/SelectMenu.h"
 #include "script/VariableStore.h"
 #include "tests/script/ScriptFixture.h"

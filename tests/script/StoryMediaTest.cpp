@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/DSMovie9.h"
-#include "engine/DirectSound.h"
-#include "engine/MovieScreen.h"
-#include "engine/Product.h"
+#include "engine/sound/DSMovie9.h"
+#include "engine/sound/DirectSound.h"
+#include "engine/sound/MovieScreen.h"
+#include "engine/system/Product.h"
 #include "script/StoryMedia.h"
 #include "script/VariableStore.h"
 #include "shell/MusicPlayer.h"

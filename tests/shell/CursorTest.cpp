@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/Registry.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
 #include "platform/win32/Registry.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Registry.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"

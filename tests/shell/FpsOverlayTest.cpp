@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/D3DFont.h"
-#include "engine/Gdiplus.h"
+#include "engine/gfx/D3DFont.h"
+#include "engine/gfx/Gdiplus.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/ScreenLayout.h"

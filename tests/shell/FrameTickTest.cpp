@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "engine/Clock.h"
+#include "engine/system/Clock.h"
 #include "shell/FrameTick.h"
 #include "shell/GameMode.h"
 #include "tests/support/FakeServices.h"

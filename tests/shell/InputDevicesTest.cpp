@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/DIApplication.h"
-#include "engine/Registry.h"
+#include "engine/input/DIApplication.h"
+#include "engine/system/Registry.h"
 #include "platform/dinput/VirtualPad.h"
 #include "shell/InputDevices.h"
 #include "tests/support/LogCapture.h"

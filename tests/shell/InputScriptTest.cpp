@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DIApplication.h"
+#include "engine/input/DIApplication.h"
 #include "platform/dinput/InputFeed.h"
 #include "platform/win32/Messages.h"
 #include "shell/InputReplay.h"

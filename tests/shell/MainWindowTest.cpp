@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Registry.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"

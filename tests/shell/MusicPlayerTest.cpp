@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/DSMovie9.h"
-#include "engine/DirectSound.h"
+#include "engine/sound/DSMovie9.h"
+#include "engine/sound/DirectSound.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Sync.h"
 #include "shell/MusicFeeder.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Registry.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/Registry.h"
 #include "shell/Settings.h"
 #include "shell/WndColor.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Registry.h"
+#include "engine/system/Registry.h"
 #include "platform/win32/Icons.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Registry.h"

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/DataPath.h"
-#include "engine/DirectSound.h"
-#include "engine/Log.h"
-#include "engine/Pack.h"
-#include "engine/Registry.h"
+#include "engine/system/Clock.h"
+#include "engine/files/DataPath.h"
+#include "engine/sound/DirectSound.h"
+#include "engine/system/Log.h"
+#include "engine/files/PakSet.h"
+#include "engine/system/Registry.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"

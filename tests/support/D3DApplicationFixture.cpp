@@ -1,6 +1,6 @@
 #include "tests/support/D3DApplicationFixture.h"
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/SurfaceCapture.h"
 

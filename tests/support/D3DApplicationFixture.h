@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/D3DApplication.h"
+#include "engine/gfx/D3DApplication.h"
 #include "platform/os/PngFile.h"
 #include "tests/support/DataFolders.h"
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/DataPath.h"
-#include "engine/Pack.h"
+#include "engine/files/DataPath.h"
+#include "engine/files/PakSet.h"
 #include "platform/os/UserFolders.h"
 
 DataFolders::DataFolders()

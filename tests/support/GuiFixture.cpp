@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/GuiState.h"
-#include "engine/KeyConfig.h"
+#include "engine/gui/GuiState.h"
+#include "engine/system/KeyConfig.h"
 
 int GuiRecorder::Count(int32_t message) const
 {

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/DIApplication.h"
-#include "engine/GuiHost.h"
-#include "engine/GuiWindow.h"
+#include "engine/input/DIApplication.h"
+#include "engine/gui/GuiHost.h"
+#include "engine/gui/GuiWindow.h"
 
 class FakeGuiHost final : public GuiHost {
 public:

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/DataPath.h"
-#include "engine/Log.h"
+#include "engine/files/DataPath.h"
+#include "engine/system/Log.h"
 #include "platform/os/PathResolver.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Pack.h"
+#include "engine/files/Pak.h"
 #include "platform/os/TextEncoding.h"
 #include "tests/support/PakFixtures.h"
 #include "tests/support/TempFolder.h"

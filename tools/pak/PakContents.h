@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Pack.h"
+#include "engine/files/Pak.h"
 
 // Prints every entry below the folder ("" for the root): files with their
 // size, folders with a closing '\'. Names are printed as UTF-8.

@@ -1,8 +1,8 @@
 #include "tools/pak/PakWriter.h"
 
-#include "engine/LittleEndian.h"
-#include "engine/PakFormat.h"
-#include "engine/ZFBlock.h"
+#include "engine/files/LittleEndian.h"
+#include "engine/files/PakFormat.h"
+#include "engine/files/ZFBlock.h"
 #include "platform/os/Files.h"
 #include "platform/win32/Memory.h"
 
@@ -25,25 +25,25 @@ bool Deflate(const std::string& bytes, int level, std::string* packed)
 bool AppendEntries(const std::vector<PakSource>& entries, int level, PakImage* image, std::string* error)
 {
     for (const PakSource& entry : entries) {
-        uint8_t record[kPackRecordSize] = {};
+        uint8_t record[kPakRecordSize] = {};
         if (entry.folder) {
-            StoreLE64(record + PackField::kSize, entry.children.size());
-            StoreLE32(record + PackField::kAttributes, entry.attributes != 0 ? entry.attributes : FILE_ATTRIBUTE_DIRECTORY);
+            StoreLE64(record + PakField::kSize, entry.children.size());
+            StoreLE32(record + PakField::kAttributes, entry.attributes != 0 ? entry.attributes : FILE_ATTRIBUTE_DIRECTORY);
         } else {
             std::string packed;
             if (!Deflate(entry.data, level, &packed)) {
                 *error = "cannot pack " + entry.name;
                 return false;
             }
-            StoreLE64(record + PackField::kOffset, image->data.size());
-            StoreLE64(record + PackField::kSize, entry.data.size());
-            StoreLE32(record + PackField::kStoredSize, static_cast<uint32_t>(packed.size()));
-            StoreLE32(record + PackField::kAttributes, entry.attributes != 0 ? entry.attributes : FILE_ATTRIBUTE_ARCHIVE);
+            StoreLE64(record + PakField::kOffset, image->data.size());
+            StoreLE64(record + PakField::kSize, entry.data.size());
+            StoreLE32(record + PakField::kStoredSize, static_cast<uint32_t>(packed.size()));
+            StoreLE32(record + PakField::kAttributes, entry.attributes != 0 ? entry.attributes : FILE_ATTRIBUTE_ARCHIVE);
             image->data += packed;
         }
-        StoreLE64(record + PackField::kCreationTime, entry.lastWriteTime);
-        StoreLE64(record + PackField::kLastAccessTime, entry.lastWriteTime);
-        StoreLE64(record + PackField::kLastWriteTime, entry.lastWriteTime);
+        StoreLE64(record + PakField::kCreationTime, entry.lastWriteTime);
+        StoreLE64(record + PakField::kLastAccessTime, entry.lastWriteTime);
+        StoreLE64(record + PakField::kLastWriteTime, entry.lastWriteTime);
         image->directory.append(reinterpret_cast<const char*>(record), sizeof record);
         image->directory.append(entry.name.c_str(), entry.name.size() + 1);
         if (entry.folder && !AppendEntries(entry.children, level, image, error))
@@ -68,13 +68,13 @@ bool AssemblePak(const PakImage& image, int level, std::string* archive, std::st
         *error = "cannot pack the directory";
         return false;
     }
-    uint8_t first[kPackHeaderSize] = {'P', 'A', 'K', 0};
-    StoreLE16(first + PackField::kSecondHeaderOffset, kPackUsualSecondHeaderOffset);
-    uint8_t second[kPackSecondHeaderSize] = {};
-    StoreLE32(second + PackField::kDirectoryOffset, kPackUsualDirectoryOffset);
-    StoreLE32(second + PackField::kRootCount, image.rootCount);
-    StoreLE32(second + PackField::kDirectorySize, static_cast<uint32_t>(image.directory.size()));
-    StoreLE32(second + PackField::kStoredDirectorySize, static_cast<uint32_t>(directory.size()));
+    uint8_t first[kPakHeaderSize] = {'P', 'A', 'K', 0};
+    StoreLE16(first + PakField::kSecondHeaderOffset, kPakUsualSecondHeaderOffset);
+    uint8_t second[kPakSecondHeaderSize] = {};
+    StoreLE32(second + PakField::kDirectoryOffset, kPakUsualDirectoryOffset);
+    StoreLE32(second + PakField::kRootCount, image.rootCount);
+    StoreLE32(second + PakField::kDirectorySize, static_cast<uint32_t>(image.directory.size()));
+    StoreLE32(second + PakField::kStoredDirectorySize, static_cast<uint32_t>(directory.size()));
 
     archive->assign(reinterpret_cast<const char*>(first), sizeof first);
     archive->append(reinterpret_cast<const char*>(second), sizeof second);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Pack.h"
+#include "engine/files/Pak.h"
 #include "platform/os/TextEncoding.h"
 #include "tools/pak/PakContents.h"
 #include "tools/pak/PakSources.h"

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/DataPath.h"
-#include "engine/Pack.h"
-#include "engine/Product.h"
+#include "engine/files/DataPath.h"
+#include "engine/files/PakSet.h"
+#include "engine/system/Product.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/os/UserFolders.h"
 #include "platform/win32/Module.h"

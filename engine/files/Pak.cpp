@@ -1,0 +1,349 @@
+#include "engine/files/Pak.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/system/Lock.h"
+#include "engine/system/Log.h"
+#include "engine/files/PakArchive.h"
+#include "platform/os/PathResolver.h"
+
+namespace {
+
+constexpr DWORD kReadBufferSize = 65536;
+constexpr size_t kMaxArchives = 65536; // archive numbers are 16 bits
+
+bool MatchesPattern(std::string_view pattern, std::string_view name)
+{
+    // A name without an extension is matched with a closing dot, as the
+    // archives' wildcard search always did: "*.*" finds it, its bare name
+    // does not.
+    if (name.find('.') != std::string_view::npos)
+        return MatchWildcard(pattern, name);
+    return MatchWildcard(pattern, std::string(name) + ".");
+}
+
+bool IsPlainName(std::string_view pattern)
+{
+    return pattern.find_first_of("*?") == std::string_view::npos && !pattern.empty() && pattern.back() != '.';
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The name relative to the archives' root: a name below the program folder
+// loses that folder, letters compared without case.
+std::string_view RelativeToProgramFolder(LPCSTR name)
+{
+    std::string_view text(name);
+    if (!IsAbsoluteDataPath(name))
+        return text;
+    const std::string base = GetDataPathBase(kBaseProgram);
+    const size_t folderLength = base.size() - 1; // without its closing '\'
+    if (text.size() > folderLength && IsSeparator(text[folderLength]) &&
+        CompareCp932NoCase(text.data(), folderLength, base.data(), folderLength) == 0)
+        return text.substr(folderLength + 1);
+    return text;
+}
+
+void FillRecord(FindRecord* record, std::string_view name, const PakRecord& entry)
+{
+    record->path.assign(name);
+    record->sizeLow = static_cast<DWORD>(entry.size);
+    record->sizeHigh = static_cast<DWORD>(entry.size >> 32);
+    record->attributes = entry.attributes;
+    record->creationTime = entry.creationTime;
+    record->lastAccessTime = entry.lastAccessTime;
+    record->lastWriteTime = entry.lastWriteTime;
+}
+
+} // namespace
+
+struct _CPack::MountJob {
+    _CPack* pack;
+    PakArchive* archive;
+    PakArchive* previous; // merged before this one; null for the first
+    uint16_t index;
+    int mode;
+    HANDLE event;
+};
+
+_CPack::_CPack() : m_readBuffer(kReadBufferSize), m_inflater(kReadBufferSize)
+{
+    InitializeCriticalSection(&m_directoryLock);
+    InitializeCriticalSection(&m_archiveLock);
+}
+
+_CPack::~_CPack()
+{
+    CloseAll();
+    DeleteCriticalSection(&m_archiveLock);
+    DeleteCriticalSection(&m_directoryLock);
+}
+
+void _CPack::CloseAll()
+{
+    // Workers hold their archives until they end.
+    std::vector<HANDLE> workers;
+    {
+        ScopedLock lock(m_archiveLock);
+        workers.swap(m_workers);
+    }
+    for (HANDLE worker : workers) {
+        WaitForSingleObject(worker, INFINITE);
+        CloseHandle(worker);
+    }
+    ScopedLock directory(m_directoryLock);
+    ScopedLock archives(m_archiveLock);
+    m_root.clear();
+    m_totals = {};
+    for (const auto& archive : m_archives)
+        CloseHandle(archive->settled);
+    m_archives.clear();
+}
+
+uint32_t _CPack::NewMountBatch()
+{
+    ScopedLock lock(m_archiveLock);
+    return ++m_batches;
+}
+
+bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
+{
+    m_lastError = 0;
+    auto archive = std::make_unique<PakArchive>();
+    DWORD error = 0;
+    if (path == nullptr || !OpenPakArchive(path, archive.get(), &error)) {
+        m_lastError = path == nullptr ? ERROR_INVALID_PARAMETER : error;
+        if (event != nullptr)
+            SetEvent(event);
+        return false;
+    }
+    archive->settled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    archive->batch = batch;
+    PakArchive* mounted = archive.get();
+    HANDLE worker = nullptr;
+    {
+        ScopedLock lock(m_archiveLock);
+        if (m_archives.size() >= kMaxArchives) {
+            LogPrintf("PAK: %s: too many archives", path);
+            CloseHandle(archive->settled);
+            m_lastError = ERROR_OUTOFMEMORY;
+            if (event != nullptr)
+                SetEvent(event);
+            return false;
+        }
+        auto* job = new MountJob{this, mounted, m_archives.empty() ? nullptr : m_archives.back().get(),
+                                 static_cast<uint16_t>(m_archives.size()), mode, event};
+        m_archives.push_back(std::move(archive));
+        worker = CreateThread(nullptr, 0, PakWorker, job, 0, nullptr);
+        m_workers.push_back(worker);
+    }
+    if (event != nullptr)
+        return true;
+    WaitForSingleObject(mounted->settled, INFINITE);
+    return !mounted->failed;
+}
+
+DWORD _CPack::PakWorker(LPVOID parameter)
+{
+    std::unique_ptr<MountJob> job(static_cast<MountJob*>(parameter));
+    job->pack->RunMountJob(*job);
+    return 0;
+}
+
+void _CPack::RunMountJob(MountJob& job)
+{
+    PakArchive& archive = *job.archive;
+    PakFolder tree;
+    PakTotals totals;
+    DWORD error = 0;
+    bool ok = LoadPakDirectory(archive, job.index, job.mode, &tree, &totals, &error);
+
+    if (job.previous != nullptr) {
+        WaitForSingleObject(job.previous->settled, INFINITE);
+        if (ok && archive.batch != 0 && job.previous->batch == archive.batch && job.previous->failed) {
+            LogPrintf("PAK: %s: not mounted, an archive before it failed", archive.name.c_str());
+            ok = false;
+        }
+    }
+    if (ok) {
+        ScopedLock lock(m_directoryLock);
+        m_totals.fileCount += totals.fileCount;
+        m_totals.totalSize += totals.totalSize;
+        PakTreeMerger(job.mode, archive.name.c_str(), &m_totals).Merge(m_root, std::move(tree));
+    } else {
+        archive.failed = true;
+        if (error != 0)
+            m_lastError = error;
+    }
+    SetEvent(archive.settled);
+    if (job.event != nullptr)
+        SetEvent(job.event);
+}
+
+const PakFolder* _CPack::FindFolder(std::string_view folder) const
+{
+    const PakFolder* current = &m_root;
+    size_t begin = 0;
+    for (size_t i = 0; i <= folder.size();) {
+        if (i == folder.size() || IsSeparator(folder[i])) {
+            if (i > begin) {
+                const PakEntry* entry = FindPakEntry(*current, folder.substr(begin, i - begin));
+                if (entry == nullptr || !entry->record.IsFolder())
+                    return nullptr;
+                current = &entry->children;
+            }
+            begin = ++i;
+            continue;
+        }
+        i += IsDBCSLeadByte(static_cast<BYTE>(folder[i])) && i + 1 < folder.size() ? 2 : 1;
+    }
+    return current;
+}
+
+const PakEntry* _CPack::FindMatch(FindRecord* record, LPCSTR name)
+{
+    if (name != nullptr) {
+        const std::string_view relative = RelativeToProgramFolder(name);
+        const size_t nameAt = platform::FileNameOffset(relative);
+        record->searchFolder.assign(relative.substr(0, nameAt));
+        record->searchPattern.assign(relative.substr(nameAt));
+        record->searchPosition.clear();
+    } else if (record->searchPattern.empty()) {
+        return nullptr;
+    }
+    const PakFolder* folder = FindFolder(record->searchFolder);
+    if (folder == nullptr)
+        return nullptr;
+    const std::string& pattern = record->searchPattern;
+    if (name != nullptr && IsPlainName(pattern)) {
+        const PakEntry* entry = FindPakEntry(*folder, pattern);
+        return entry != nullptr && MatchesPattern(pattern, entry->name) ? entry : nullptr;
+    }
+    auto it = folder->begin();
+    if (name == nullptr)
+        it = std::upper_bound(folder->begin(), folder->end(), std::string_view(record->searchPosition),
+                              [](std::string_view key, const PakEntry& entry) { return ComparePakNames(key, entry.name) < 0; });
+    for (; it != folder->end(); ++it)
+        if (MatchesPattern(pattern, it->name))
+            return &*it;
+    return nullptr;
+}
+
+bool _CPack::Find(FindRecord* record, LPCSTR name)
+{
+    if (record == nullptr)
+        return false;
+    ScopedLock lock(m_directoryLock);
+    const PakEntry* match = FindMatch(record, name);
+    if (match == nullptr) {
+        m_lastError = ERROR_FILE_NOT_FOUND;
+        return false;
+    }
+    FillRecord(record, match->name, match->record);
+    record->searchPosition.assign(match->name);
+    return true;
+}
+
+bool _CPack::Read(LPCSTR name, void* buffer, DWORD count, DWORD* read)
+{
+    if (read != nullptr)
+        *read = 0;
+    PakRecord entry;
+    uint16_t index = 0;
+    {
+        ScopedLock lock(m_directoryLock);
+        FindRecord search;
+        const PakEntry* match = name != nullptr ? FindMatch(&search, name) : nullptr;
+        if (match == nullptr || match->record.IsFolder()) {
+            m_lastError = ERROR_FILE_NOT_FOUND;
+            return false;
+        }
+        entry = match->record;
+        index = match->archive;
+    }
+    if (buffer == nullptr) {
+        if (read != nullptr)
+            *read = static_cast<DWORD>(std::min<uint64_t>(entry.size, UINT32_MAX));
+        return true;
+    }
+    ScopedLock lock(m_archiveLock);
+    const char* why = "its archive is closed";
+    if (index < m_archives.size() &&
+        ReadEntry(*m_archives[index], entry, static_cast<uint8_t*>(buffer), count, read, &why))
+        return true;
+    LogPrintf("_CPack::Read: %s: %s", name, why);
+    return false;
+}
+
+bool _CPack::ReadEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
+                       const char** why)
+{
+    auto fail = [&](DWORD error, const char* reason) {
+        m_lastError = error;
+        *why = reason;
+        return false;
+    };
+    if (!archive.SeekTo(archive.DataStart() + record.offset))
+        return fail(archive.file.LastError(), "cannot seek to the entry");
+
+    // Only the first `want` bytes go to the caller. A whole read goes on to
+    // the end of the stream so that an entry longer than recorded shows:
+    // anything produced past the recorded size lands in `spill`.
+    const auto want = static_cast<DWORD>(std::min<uint64_t>(count, record.size));
+    const bool whole = want == record.size;
+    DWORD produced = 0;
+    uint8_t spill = 0;
+    bool overflow = false;
+    auto done = [&] { return overflow || (!whole && produced == want); };
+    auto deliver = [&]() -> uint32_t {
+        if (produced < want) {
+            const uint32_t n = m_inflater.Read(buffer + produced, want - produced);
+            produced += n;
+            return n;
+        }
+        const uint32_t n = m_inflater.Read(&spill, 1);
+        overflow = n > 0;
+        return n;
+    };
+    auto damaged = [](int result) { return result < 0 && result != Z_BUF_ERROR; };
+
+    m_inflater.InitInflate(-15);
+    uint32_t remaining = record.storedSize;
+    int result = Z_OK;
+    while (remaining > 0 && result != Z_STREAM_END && !done()) {
+        const DWORD chunk = std::min(remaining, kReadBufferSize);
+        DWORD got = 0;
+        if (!archive.file.Read(m_readBuffer.data(), chunk, &got) || got != chunk)
+            return fail(got != chunk ? ERROR_HANDLE_EOF : archive.file.LastError(), "the stored data is cut short");
+        remaining -= chunk;
+        result = m_inflater.Write(m_readBuffer.data(), chunk);
+        while (result == Z_BUF_ERROR && !done()) {
+            deliver();
+            result = m_inflater.Write(nullptr, 0);
+        }
+        if (damaged(result))
+            return fail(ERROR_BAD_FORMAT, "the stored data is damaged");
+    }
+    while (!done() && deliver() > 0) {
+    }
+    if (damaged(m_inflater.LastResult()))
+        return fail(ERROR_BAD_FORMAT, "the stored data is damaged");
+    if (overflow || produced != want || (whole && m_inflater.LastResult() != Z_STREAM_END))
+        return fail(ERROR_BAD_FORMAT, "the entry does not inflate to its recorded size");
+    if (read != nullptr)
+        *read = produced;
+    return true;
+}
+
+DWORD _CPack::GetFileCount()
+{
+    ScopedLock lock(m_directoryLock);
+    return m_totals.fileCount;
+}
+
+ULONGLONG _CPack::GetTotalSize()
+{
+    ScopedLock lock(m_directoryLock);
+    return m_totals.totalSize;
+}

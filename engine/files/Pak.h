@@ -1,0 +1,83 @@
+// _CPack: the PAK archives mounted beside the program, as one merged folder
+// tree. Each archive's directory is read and parsed on a worker thread of its
+// own; the trees are merged in mount order, so the result does not depend on
+// which worker finishes first. Lookups while workers run are safe and may miss
+// archives not merged yet.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/files/DataPath.h"
+#include "engine/files/PakDirectory.h"
+#include "engine/files/ZStream.h"
+#include "platform/win32/Sync.h"
+#include "platform/win32/Types.h"
+
+struct PakArchive;
+
+class _CPack {
+public:
+    _CPack();
+    ~_CPack(); // CloseAll
+    _CPack(const _CPack&) = delete;
+    _CPack& operator=(const _CPack&) = delete;
+
+    // Waits for running mounts, then empties the tree and closes every archive.
+    void CloseAll();
+
+    // Mode 0: of a file in several archives the later last write wins (the
+    // first mounted on equal times); 1: the archive mounted later wins; 2: the
+    // first mounted stays. The headers are checked here; the directory is read
+    // on a worker, which signals `event` when done, failed or not. Without an
+    // event the mount is synchronous and its result covers the directory too.
+    // Archives of one batch (NewMountBatch) after one that failed are not
+    // merged.
+    bool Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch = 0);
+    uint32_t NewMountBatch();
+
+    // Fills the record for the first entry that matches the name's last part
+    // ('*', '?'); a null name continues the record's previous search. A name
+    // that starts with the program folder is taken relative to it. A name
+    // without a dot is matched as if it ended with one, so "*.*" finds it and
+    // its bare name does not.
+    bool Find(FindRecord* record, LPCSTR name);
+
+    // Inflates the entry into the buffer, up to count bytes (clamped to the
+    // entry's size); with a null buffer only reports the entry's size. Fails
+    // on any inflate error, and when a whole read does not produce exactly the
+    // recorded size.
+    bool Read(LPCSTR name, void* buffer, DWORD count, DWORD* read);
+
+    DWORD GetFileCount();
+    ULONGLONG GetTotalSize();
+
+    // The last error of a mount, find or read: a Windows error code, 2 not
+    // found, 11 bad format, 14 out of memory.
+    DWORD LastError() const { return m_lastError; }
+
+private:
+    struct MountJob;
+    static DWORD PakWorker(LPVOID parameter);
+    void RunMountJob(MountJob& job);
+
+    // Both with the directory lock held.
+    const PakFolder* FindFolder(std::string_view folder) const;
+    const PakEntry* FindMatch(FindRecord* record, LPCSTR name);
+
+    bool ReadEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
+                   const char** why);
+
+    CRITICAL_SECTION m_directoryLock; // the tree and the totals
+    CRITICAL_SECTION m_archiveLock;   // the archive list, the read buffer and the inflater
+    PakFolder m_root;
+    PakTotals m_totals;
+    std::vector<std::unique_ptr<PakArchive>> m_archives;
+    std::vector<HANDLE> m_workers;
+    std::vector<uint8_t> m_readBuffer;
+    ZStream m_inflater;
+    uint32_t m_batches = 0;
+    std::atomic<DWORD> m_lastError{0};
+};

@@ -1,0 +1,101 @@
+#include "engine/files/PakArchive.h"
+
+#include <cstring>
+
+#include "engine/system/Log.h"
+#include "engine/files/ZStream.h"
+#include "platform/win32/Memory.h"
+
+namespace {
+
+// Far beyond any real archive (some three million records), and small
+// enough that a lying header cannot make us allocate gigabytes.
+constexpr uint32_t kMaxDirectorySize = 256u << 20;
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+bool Refuse(const PakArchive& archive, DWORD code, const char* why, DWORD* error)
+{
+    LogPrintf("PAK: %s: %s", archive.name.c_str(), why);
+    *error = code;
+    return false;
+}
+
+bool ReadExactly(_CFile& file, void* buffer, DWORD count)
+{
+    DWORD read = 0;
+    return file.Read(buffer, count, &read) && read == count;
+}
+
+} // namespace
+
+void LocalDeleter::operator()(void* memory) const { LocalFree(memory); }
+
+bool PakArchive::SeekTo(uint64_t position)
+{
+    LONG high = static_cast<LONG>(position >> 32);
+    return file.Seek(static_cast<LONG>(position & 0xFFFFFFFF), FILE_BEGIN, &high);
+}
+
+bool OpenPakArchive(const char* path, PakArchive* archive, DWORD* error)
+{
+    archive->name = path;
+    if (!archive->file.Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL)) {
+        LogPrintf("PAK: %s: cannot open (error %lu)", path, static_cast<unsigned long>(archive->file.LastError()));
+        *error = archive->file.LastError();
+        return false;
+    }
+    DWORD sizeHigh = 0;
+    const DWORD sizeLow = archive->file.GetSize(&sizeHigh);
+    archive->fileSize = (uint64_t{sizeHigh} << 32) | sizeLow;
+
+    uint8_t first[kPakHeaderSize];
+    if (!ReadExactly(archive->file, first, sizeof first))
+        return Refuse(*archive, ERROR_BAD_FORMAT, "the first header is cut short", error);
+    archive->header = DecodePakHeader(first);
+    if (std::memcmp(archive->header.magic, "PAK", 4) != 0 || archive->header.zeroWord != 0)
+        return Refuse(*archive, ERROR_BAD_FORMAT, "not a PAK archive", error);
+
+    uint8_t second[kPakSecondHeaderSize];
+    if (!archive->SeekTo(archive->header.secondHeaderOffset) || !ReadExactly(archive->file, second, sizeof second))
+        return Refuse(*archive, ERROR_BAD_FORMAT, "the second header is cut short", error);
+    archive->secondHeader = DecodePakSecondHeader(second);
+
+    const PakSecondHeader& header = archive->secondHeader;
+    if (archive->DataStart() > archive->fileSize)
+        return Refuse(*archive, ERROR_BAD_FORMAT, "the directory runs past the end of the file", error);
+    if (header.directorySize > kMaxDirectorySize ||
+        header.directorySize > uint64_t{header.storedDirectorySize} * kMaxInflateRatio + 64)
+        return Refuse(*archive, ERROR_BAD_FORMAT, "the directory claims an impossible size", error);
+    return true;
+}
+
+bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, PakFolder* tree, PakTotals* totals,
+                       DWORD* error)
+{
+    const PakSecondHeader& header = archive.secondHeader;
+    LocalBuffer directory(static_cast<uint8_t*>(LocalAlloc(LMEM_FIXED, header.directorySize)));
+    LocalBuffer stored(static_cast<uint8_t*>(LocalAlloc(LMEM_FIXED, header.storedDirectorySize)));
+    if (directory == nullptr || stored == nullptr)
+        return Refuse(archive, ERROR_OUTOFMEMORY, "no memory for the directory", error);
+    if (!archive.SeekTo(archive.DirectoryStart()) ||
+        !ReadExactly(archive.file, stored.get(), header.storedDirectorySize))
+        return Refuse(archive, ERROR_BAD_FORMAT, "the directory cannot be read", error);
+
+    ZStream stream(0);
+    uint32_t produced = 0;
+    int result = stream.InitInflate(-15);
+    if (result == Z_OK) {
+        stream.SetBuffers(stored.get(), header.storedDirectorySize, directory.get(), header.directorySize);
+        result = stream.Flush(Z_FINISH, &produced);
+    }
+    stored.reset();
+    if (result != Z_STREAM_END || produced != header.directorySize)
+        return Refuse(archive, ERROR_BAD_FORMAT, "the directory does not inflate to its stated size", error);
+
+    const char* why = nullptr;
+    if (!ParsePakDirectory(directory.get(), header.directorySize, header.rootCount, index, mode, archive.name.c_str(),
+                            tree, totals, &why))
+        return Refuse(archive, ERROR_BAD_FORMAT, why, error);
+    archive.directory = std::move(directory);
+    return true;
+}

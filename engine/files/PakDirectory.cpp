@@ -1,0 +1,192 @@
+#include "engine/files/PakDirectory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/system/Log.h"
+
+namespace {
+
+// A record is at least its fixed part and a name's zero byte.
+constexpr size_t kMinRecordSize = kPakRecordSize + 1;
+constexpr int kMaxDepth = 64;
+
+bool NameLess(const PakEntry& a, const PakEntry& b) { return ComparePakNames(a.name, b.name) < 0; }
+
+bool IsLater(const FILETIME& a, const FILETIME& b)
+{
+    if (a.dwHighDateTime != b.dwHighDateTime)
+        return a.dwHighDateTime > b.dwHighDateTime;
+    return a.dwLowDateTime > b.dwLowDateTime;
+}
+
+PakTotals CountFiles(const PakEntry& entry)
+{
+    if (!entry.record.IsFolder())
+        return {1, entry.record.size};
+    PakTotals totals;
+    for (const PakEntry& child : entry.children) {
+        const PakTotals childTotals = CountFiles(child);
+        totals.fileCount += childTotals.fileCount;
+        totals.totalSize += childTotals.totalSize;
+    }
+    return totals;
+}
+
+class DirectoryParser {
+public:
+    DirectoryParser(const uint8_t* data, size_t size, uint16_t archive, PakTreeMerger& merger, PakTotals* totals)
+        : m_data(data), m_size(size), m_archive(archive), m_merger(merger), m_totals(totals)
+    {
+    }
+
+    bool Parse(PakFolder& into, uint32_t count, int depth)
+    {
+        if (count > (m_size - m_at) / kMinRecordSize)
+            return Fail("more records than the directory can hold");
+        into.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (m_size - m_at < kPakRecordSize)
+                return Fail("a record runs past the end");
+            PakEntry& entry = into.emplace_back();
+            entry.record = DecodePakRecord(m_data + m_at);
+            entry.archive = m_archive;
+            m_at += kPakRecordSize;
+            const auto* name = reinterpret_cast<const char*>(m_data + m_at);
+            const auto* end = static_cast<const char*>(std::memchr(name, 0, m_size - m_at));
+            if (end == nullptr)
+                return Fail("a name runs past the end");
+            entry.name = std::string_view(name, static_cast<size_t>(end - name));
+            m_at += entry.name.size() + 1;
+            // An empty name would stand for the folder it is in: paths
+            // through it never end.
+            if (entry.name.empty())
+                return Fail("a record has no name");
+            if (entry.record.IsFolder()) {
+                if (depth >= kMaxDepth)
+                    return Fail("folders nest too deep");
+                if (!Parse(entry.children, static_cast<uint32_t>(entry.record.size), depth + 1))
+                    return false;
+            } else {
+                m_totals->fileCount += 1;
+                m_totals->totalSize += entry.record.size;
+            }
+        }
+        m_merger.Settle(into);
+        return true;
+    }
+
+    const char* Why() const { return m_why; }
+
+private:
+    bool Fail(const char* why)
+    {
+        m_why = why;
+        return false;
+    }
+
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+    uint16_t m_archive;
+    PakTreeMerger& m_merger;
+    PakTotals* m_totals;
+    const char* m_why = nullptr;
+};
+
+} // namespace
+
+const PakEntry* FindPakEntry(const PakFolder& folder, std::string_view name)
+{
+    auto it = std::lower_bound(folder.begin(), folder.end(), name,
+                               [](const PakEntry& entry, std::string_view key) { return ComparePakNames(entry.name, key) < 0; });
+    return it != folder.end() && ComparePakNames(it->name, name) == 0 ? &*it : nullptr;
+}
+
+void PakTreeMerger::Merge(PakFolder& into, PakFolder&& from)
+{
+    if (from.empty())
+        return;
+    // Archives mostly bring folders of their own: then nothing interleaves.
+    if (into.empty() || NameLess(into.back(), from.front())) {
+        into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        return;
+    }
+    PakFolder merged;
+    merged.reserve(into.size() + from.size());
+    auto present = into.begin();
+    auto newcomer = from.begin();
+    while (present != into.end() && newcomer != from.end()) {
+        const int order = ComparePakNames(present->name, newcomer->name);
+        if (order < 0) {
+            merged.push_back(std::move(*present++));
+        } else if (order > 0) {
+            merged.push_back(std::move(*newcomer++));
+        } else {
+            Settle(*present, std::move(*newcomer++));
+            merged.push_back(std::move(*present++));
+        }
+    }
+    merged.insert(merged.end(), std::make_move_iterator(present), std::make_move_iterator(into.end()));
+    merged.insert(merged.end(), std::make_move_iterator(newcomer), std::make_move_iterator(from.end()));
+    into = std::move(merged);
+}
+
+void PakTreeMerger::Settle(PakFolder& folder)
+{
+    // The pack tool writes names in order; only other writers need sorting.
+    if (!std::is_sorted(folder.begin(), folder.end(), NameLess))
+        std::stable_sort(folder.begin(), folder.end(), NameLess);
+    size_t kept = 0;
+    for (size_t i = 1; i < folder.size(); ++i) {
+        if (ComparePakNames(folder[kept].name, folder[i].name) == 0)
+            Settle(folder[kept], std::move(folder[i]));
+        else if (++kept != i)
+            folder[kept] = std::move(folder[i]);
+    }
+    if (!folder.empty())
+        folder.erase(folder.begin() + static_cast<ptrdiff_t>(kept) + 1, folder.end());
+}
+
+void PakTreeMerger::Settle(PakEntry& present, PakEntry&& newcomer)
+{
+    if (present.record.IsFolder() != newcomer.record.IsFolder()) {
+        LogPrintf("PAK: %s: \"%s\" is a %s in an earlier archive; the %s here is left out", m_archiveName,
+                  std::string(newcomer.name).c_str(), present.record.IsFolder() ? "folder" : "file",
+                  newcomer.record.IsFolder() ? "folder" : "file");
+        Drop(newcomer);
+        return;
+    }
+    if (present.record.IsFolder()) {
+        Merge(present.children, std::move(newcomer.children));
+        return;
+    }
+    const bool replace =
+        m_mode == 1 || (m_mode == 0 && IsLater(newcomer.record.lastWriteTime, present.record.lastWriteTime));
+    if (!replace) {
+        Drop(newcomer);
+        return;
+    }
+    Drop(present);
+    present = std::move(newcomer);
+}
+
+void PakTreeMerger::Drop(const PakEntry& entry)
+{
+    const PakTotals dropped = CountFiles(entry);
+    m_totals->fileCount -= dropped.fileCount;
+    m_totals->totalSize -= dropped.totalSize;
+}
+
+bool ParsePakDirectory(const uint8_t* directory, size_t size, uint32_t rootCount, uint16_t archive, int mode,
+                        const char* archiveName, PakFolder* root, PakTotals* totals, const char** why)
+{
+    PakTreeMerger merger(mode, archiveName, totals);
+    DirectoryParser parser(directory, size, archive, merger, totals);
+    if (parser.Parse(*root, rootCount, 0))
+        return true;
+    if (why != nullptr)
+        *why = parser.Why();
+    return false;
+}

@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/files/LittleEndian.h"
+#include "engine/system/Log.h"
+#include "engine/files/PakSet.h"
+#include "engine/files/PakFormat.h"
+#include "platform/os/TextEncoding.h"
+#include "tests/support/DataFolders.h"
+#include "tests/support/PakFixtures.h"
+
+namespace {
+
+constexpr int kDirectoryDamaged = ERROR_BAD_FORMAT;
+
+class PakTest : public testing::Test {
+protected:
+    void SetUp() override { LogStartFile(); }
+
+    // Writes an archive into the program folder; its game path.
+    std::string Archive(const std::string& name, const std::vector<PakFile>& files)
+    {
+        WriteTestPak(folders.Program(name), files);
+        return GamePath(name);
+    }
+
+    std::string ArchiveBytes(const std::string& name, const std::string& bytes)
+    {
+        folders.root.Write("program/" + name, bytes);
+        return GamePath(name);
+    }
+
+    std::string GamePath(const std::string& name) const { return platform::Utf8ToCp932(folders.Program(name)); }
+
+    static std::string ReadWhole(_CPack& pack, const char* name)
+    {
+        DWORD size = 0;
+        if (!pack.Read(name, nullptr, 0, &size))
+            return "(missing)";
+        std::string bytes(size, '\0');
+        DWORD read = 0;
+        if (!pack.Read(name, bytes.data(), size, &read))
+            return "(failed)";
+        bytes.resize(read);
+        return bytes;
+    }
+
+    // Every name a search finds, continuing with null names.
+    static std::vector<std::string> FindAll(_CPack& pack, const char* pattern)
+    {
+        std::vector<std::string> names;
+        FindRecord record;
+        for (bool found = pack.Find(&record, pattern); found; found = pack.Find(&record, nullptr))
+            names.push_back(record.path);
+        return names;
+    }
+
+    std::string Log() const { return folders.root.Read("data/SorawataWorks/Tamaro/Tamaro.log"); }
+
+    DataFolders folders;
+};
+
+TEST_F(PakTest, FindsAndReadsEntriesInAnyCase)
+{
+    const std::string picture(200000, 'p');
+    _CPack pack;
+    ASSERT_TRUE(pack.Mount(Archive("a.pak", {{"bmp\\effect\\Spark.png", picture, 5}, {"data\\items.dat", "items"}}).c_str(),
+                           0, nullptr));
+    FindRecord record;
+    ASSERT_TRUE(pack.Find(&record, "BMP\\EFFECT\\spark.PNG"));
+    EXPECT_EQ(record.path, "Spark.png");
+    EXPECT_EQ(record.sizeLow, picture.size());
+    EXPECT_EQ(record.lastWriteTime.dwLowDateTime, 5u);
+    EXPECT_EQ(record.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(pack.Find(&record, "b*"));
+    EXPECT_EQ(record.path, "bmp");
+    EXPECT_EQ(record.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+
+    EXPECT_EQ(ReadWhole(pack, "bmp/effect\\spark.png"), picture);
+    char three[3];
+    DWORD read = 0;
+    EXPECT_TRUE(pack.Read("data\\items.dat", three, 3, &read));
+    EXPECT_EQ(std::string(three, read), "ite") << "a smaller count reads only that many";
+    EXPECT_FALSE(pack.Read("data\\none.dat", three, 3, &read));
+    EXPECT_EQ(pack.LastError(), 2u);
+    EXPECT_FALSE(pack.Read("data", three, 3, &read)) << "a folder has no data";
+    EXPECT_EQ(pack.GetFileCount(), 2u);
+    EXPECT_EQ(pack.GetTotalSize(), picture.size() + 5);
+}
+
+TEST_F(PakTest, WildcardsMatchNamesWithoutExtensionOnlyThroughTheirDot)
+{
+    _CPack pack;
+    ASSERT_TRUE(pack.Mount(Archive("a.pak", {{"b.txt", ""}, {"A.txt", ""}, {"README", ""}, {"c.dat", ""}}).c_str(), 0,
+                           nullptr));
+    EXPECT_EQ(FindAll(pack, "*.*"), (std::vector<std::string>{"A.txt", "b.txt", "c.dat", "README"}));
+    EXPECT_EQ(FindAll(pack, "*.TXT"), (std::vector<std::string>{"A.txt", "b.txt"}));
+    EXPECT_EQ(FindAll(pack, "?.*"), (std::vector<std::string>{"A.txt", "b.txt", "c.dat"}));
+    EXPECT_TRUE(FindAll(pack, "README").empty()) << "the bare name of a name without extension";
+    EXPECT_EQ(FindAll(pack, "readme."), std::vector<std::string>{"README"});
+    FindRecord fresh;
+    EXPECT_FALSE(pack.Find(&fresh, nullptr)) << "nothing to continue";
+}
+
+TEST_F(PakTest, DoubleByteNamesCompareWholeAndOnlyLettersFold)
+{
+    _CPack pack;
+    ASSERT_TRUE(pack.Mount(Archive("a.pak", {{"ア.txt", "a"}, {"ソ\\in.txt", "so"}, {"Letters.TXT", "l"}}).c_str(), 0,
+                           nullptr));
+    FindRecord record;
+    EXPECT_FALSE(pack.Find(&record, "ヂ.txt")) << "ヂ (83 61) is not ア (83 41)";
+    EXPECT_TRUE(pack.Find(&record, "ア.TXT"));
+    EXPECT_TRUE(pack.Find(&record, "?.txt")) << "'?' is one character";
+    EXPECT_EQ(record.path, "ア.txt");
+    EXPECT_EQ(ReadWhole(pack, "ソ\\IN.TXT"), "so") << "the trail byte of ソ is no separator";
+    EXPECT_EQ(ReadWhole(pack, "letters.txt"), "l");
+}
+
+TEST_F(PakTest, ModesSettleAFilePresentInTwoArchives)
+{
+    struct Case {
+        int mode;
+        uint64_t firstTime, secondTime;
+        const char* winner;
+    } cases[] = {
+        {0, 1, 2, "second"}, {0, 2, 1, "first"}, {0, 7, 7, "first"},
+        {1, 2, 1, "second"}, {2, 1, 2, "first"},
+    };
+    for (const Case& c : cases) {
+        _CPack pack;
+        ASSERT_TRUE(pack.Mount(Archive("1.pak", {{"se\\a.wav", "first", c.firstTime}}).c_str(), c.mode, nullptr));
+        ASSERT_TRUE(pack.Mount(Archive("2.pak", {{"SE\\A.wav", "second", c.secondTime}}).c_str(), c.mode, nullptr));
+        EXPECT_EQ(ReadWhole(pack, "se\\a.wav"), c.winner) << "mode " << c.mode << ", " << c.firstTime << "/" << c.secondTime;
+        EXPECT_EQ(pack.GetFileCount(), 1u);
+        EXPECT_EQ(pack.GetTotalSize(), std::string(c.winner).size());
+    }
+}
+
+TEST_F(PakTest, TwoSpellingsOfOneFolderMerge)
+{
+    _CPack pack;
+    ASSERT_TRUE(pack.Mount(Archive("1.pak", {{"MIXED\\a.txt", "a"}}).c_str(), 0, nullptr));
+    ASSERT_TRUE(pack.Mount(Archive("2.pak", {{"mixed\\b.txt", "b"}}).c_str(), 0, nullptr));
+    EXPECT_EQ(ReadWhole(pack, "mixed\\A.txt"), "a");
+    EXPECT_EQ(ReadWhole(pack, "MIXED\\b.TXT"), "b");
+    EXPECT_EQ(FindAll(pack, "Mixed\\*.*"), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(pack.GetFileCount(), 2u);
+}
+
+TEST_F(PakTest, AFileAndAFolderOfOneNameKeepTheFirstAndTheCounts)
+{
+    const std::vector<PakFile> file = {{"x.d", "file"}};
+    const std::vector<PakFile> folder = {{"X.D\\y.txt", "yy"}, {"X.D\\deep\\w.txt", "www"}, {"z.txt", "zzzz"}};
+    {
+        _CPack pack;
+        ASSERT_TRUE(pack.Mount(Archive("1.pak", file).c_str(), 0, nullptr));
+        ASSERT_TRUE(pack.Mount(Archive("2.pak", folder).c_str(), 0, nullptr));
+        EXPECT_EQ(ReadWhole(pack, "x.d"), "file");
+        EXPECT_EQ(ReadWhole(pack, "x.d\\y.txt"), "(missing)");
+        EXPECT_EQ(ReadWhole(pack, "z.txt"), "zzzz") << "records after the folder stay in step";
+        EXPECT_EQ(pack.GetFileCount(), 2u);
+        EXPECT_EQ(pack.GetTotalSize(), 8u);
+    }
+    {
+        _CPack pack;
+        ASSERT_TRUE(pack.Mount(Archive("1.pak", folder).c_str(), 0, nullptr));
+        ASSERT_TRUE(pack.Mount(Archive("2.pak", file).c_str(), 0, nullptr));
+        EXPECT_EQ(ReadWhole(pack, "x.d\\deep\\w.txt"), "www");
+        EXPECT_EQ(ReadWhole(pack, "x.d"), "(missing)");
+        EXPECT_EQ(pack.GetFileCount(), 3u);
+        EXPECT_EQ(pack.GetTotalSize(), 9u);
+    }
+    EXPECT_NE(Log().find("2.pak: \"x.d\" is a folder in an earlier archive; the file here is left out"), std::string::npos)
+        << Log();
+}
+
+// An archive's parts, to damage before they are put together.
+struct Parts {
+    PakImage image;
+    std::string Assemble(int level = kPakDefaultLevel) const
+    {
+        std::string archive, error;
+        EXPECT_TRUE(AssemblePak(image, level, &archive, &error)) << error;
+        return archive;
+    }
+};
+
+Parts MakeParts(const std::vector<PakFile>& files)
+{
+    Parts parts;
+    std::string error;
+    EXPECT_TRUE(BuildPakImage(PakTree(files), kPakDefaultLevel, &parts.image, &error)) << error;
+    return parts;
+}
+
+// The second header's fields in assembled bytes.
+std::string WithSecondHeaderField(std::string archive, int field, uint32_t value)
+{
+    StoreLE32(archive.data() + kPakHeaderSize + field, value);
+    return archive;
+}
+
+TEST_F(PakTest, DamagedArchivesAreRefusedWithALineNamingThem)
+{
+    const std::vector<PakFile> files = {{"a\\b.txt", "bee"}, {"c.txt", "sea"}};
+    const std::string good = MakeParts(files).Assemble();
+    const uint32_t storedDirectory = LoadLE32(good.data() + kPakHeaderSize + PakField::kStoredDirectorySize);
+    const uint32_t directorySize = LoadLE32(good.data() + kPakHeaderSize + PakField::kDirectorySize);
+
+    auto withDirectory = [&](auto change) {
+        Parts parts = MakeParts(files);
+        change(parts.image);
+        return parts.Assemble();
+    };
+    std::vector<PakFile> deep(1);
+    for (int i = 0; i < 70; ++i)
+        deep[0].path += "d\\";
+    deep[0].path += "f.txt";
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"wrong magic", "PAC" + good.substr(3)},
+        {"non-zero word at 10", good.substr(0, 10) + "\x01" + good.substr(11)},
+        {"first header cut short", good.substr(0, 10)},
+        {"second header cut short", good.substr(0, 30)},
+        {"directory past the end", good.substr(0, kPakHeaderSize + kPakSecondHeaderSize + storedDirectory - 1)},
+        {"impossible directory size", WithSecondHeaderField(good, PakField::kDirectorySize, 0x7FFFFFFF)},
+        {"directory larger than stated", WithSecondHeaderField(good, PakField::kDirectorySize, directorySize - 1)},
+        {"directory smaller than stated", WithSecondHeaderField(good, PakField::kDirectorySize, directorySize + 1)},
+        {"root count beyond the records", WithSecondHeaderField(good, PakField::kRootCount, 3)},
+        {"huge root count", WithSecondHeaderField(good, PakField::kRootCount, 0xFFFFFFFF)},
+        {"folder count beyond the records",
+         withDirectory([](PakImage& image) { StoreLE32(image.directory.data() + PakField::kSize, 9); })},
+        {"name without its zero byte", withDirectory([](PakImage& image) { image.directory.pop_back(); })},
+        {"damaged directory stream", [&] {
+             std::string bytes = good;
+             for (uint32_t i = 2; i < storedDirectory; i += 3)
+                 bytes[kPakHeaderSize + kPakSecondHeaderSize + i] ^= 0x55;
+             return bytes;
+         }()},
+        {"folders nested too deep", MakeParts(deep).Assemble()},
+        {"folder without a name", MakeParts({{"\\c.txt", "sea"}}).Assemble()},
+    };
+    for (const Case& c : cases) {
+        LogStartFile();
+        _CPack pack;
+        EXPECT_FALSE(pack.Mount(ArchiveBytes("bad.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
+        EXPECT_EQ(pack.LastError(), static_cast<DWORD>(kDirectoryDamaged)) << c.what;
+        EXPECT_EQ(pack.GetFileCount(), 0u) << c.what;
+        EXPECT_NE(Log().find("PAK: " + GamePath("bad.pak") + ": "), std::string::npos) << c.what << "\n" << Log();
+    }
+    _CPack pack;
+    EXPECT_FALSE(pack.Mount(GamePath("none.pak").c_str(), 0, nullptr));
+    EXPECT_EQ(pack.LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    std::filesystem::create_directories(folders.Program("folder.pak"));
+    EXPECT_FALSE(pack.Mount(GamePath("folder.pak").c_str(), 0, nullptr));
+}
+
+TEST_F(PakTest, CorruptEntriesFailToRead)
+{
+    const std::string text(100000, 't');
+    // The single file's record is the directory's first.
+    auto withRecord = [&](int field, uint64_t value, bool wide) {
+        Parts parts = MakeParts({{"t.txt", text}});
+        if (wide)
+            StoreLE64(parts.image.directory.data() + field, value);
+        else
+            StoreLE32(parts.image.directory.data() + field, static_cast<uint32_t>(value));
+        return parts.Assemble();
+    };
+    Parts flipped = MakeParts({{"t.txt", text}});
+    for (size_t i = 0; i < flipped.image.data.size(); i += 7)
+        flipped.image.data[i] ^= 0x33;
+    const std::string good = MakeParts({{"t.txt", text}}).Assemble();
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"damaged data", flipped.Assemble()},
+        {"recorded size too large", withRecord(PakField::kSize, text.size() + 1, true)},
+        {"recorded size too small", withRecord(PakField::kSize, text.size() - 1, true)},
+        {"stored size past the end", withRecord(PakField::kStoredSize, 0xFFFFFF, false)},
+        {"stored size too small", withRecord(PakField::kStoredSize, 20, false)},
+        {"offset past the end", withRecord(PakField::kOffset, 1ULL << 40, true)},
+        {"offset beyond any file", withRecord(PakField::kOffset, 0xFFFFFFFFFFFFFF00ULL, true)},
+        {"data cut short", good.substr(0, good.size() - 10)},
+    };
+    for (const Case& c : cases) {
+        _CPack pack;
+        ASSERT_TRUE(pack.Mount(ArchiveBytes("bad.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
+        EXPECT_EQ(ReadWhole(pack, "t.txt"), "(failed)") << c.what;
+        EXPECT_NE(pack.LastError(), 0u) << c.what;
+    }
+}
+
+TEST_F(PakTest, MountPacksStopsAtTheFirstArchiveThatFails)
+{
+    Archive("a.pak", {{"a.txt", "a"}});
+    ArchiveBytes("b.pak", "PAK");
+    Archive("c.pak", {{"c.txt", "c"}});
+    EXPECT_FALSE(MountPacks(MakeDataPath(0, "*.pak"), 0));
+    while (!ArePacksMounted())
+        Sleep(1);
+    EXPECT_TRUE(FindDataFile("a.txt", nullptr, nullptr));
+    EXPECT_FALSE(FindDataFile("c.txt", nullptr, nullptr)) << "after the wrong one";
+    EXPECT_NE(Log().find("MountPacks: stopped at b.pak"), std::string::npos) << Log();
+}
+
+TEST_F(PakTest, ADirectoryFoundDamagedByItsWorkerStopsTheLaterArchivesToo)
+{
+    Archive("a.pak", {{"a.txt", "a"}});
+    Parts damaged = MakeParts({{"b.txt", "b"}});
+    StoreLE32(damaged.image.directory.data() + PakField::kSize, 0); // a file that claims 0 bytes
+    damaged.image.directory.resize(damaged.image.directory.size() - 2); // and a name cut short
+    ArchiveBytes("b.pak", damaged.Assemble());
+    Archive("c.pak", {{"c.txt", "c"}});
+    EXPECT_TRUE(MountPacks(MakeDataPath(0, "*.pak"), 0)) << "the headers were sound";
+    while (!ArePacksMounted())
+        Sleep(1);
+    EXPECT_TRUE(FindDataFile("a.txt", nullptr, nullptr));
+    EXPECT_FALSE(FindDataFile("c.txt", nullptr, nullptr));
+    EXPECT_NE(Log().find("c.pak: not mounted, an archive before it failed"), std::string::npos) << Log();
+}
+
+TEST_F(PakTest, LookupsWhileArchivesMountAreSafe)
+{
+    constexpr int kArchives = 8;
+    constexpr int kFiles = 300;
+    for (int a = 0; a < kArchives; ++a) {
+        std::vector<PakFile> files;
+        for (int f = 0; f < kFiles; ++f)
+            files.push_back({"shared\\" + std::to_string(f % 50) + "\\" + std::to_string(a) + "_" + std::to_string(f) + ".dat",
+                             std::to_string(f), static_cast<uint64_t>(a)});
+        Archive("p" + std::to_string(a) + ".pak", files);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> hits{0};
+    std::thread reader([&] {
+        while (!stop) {
+            char buffer[8];
+            DWORD read = 0;
+            if (g_PackSet.Read("shared\\7\\3_7.dat", buffer, sizeof buffer, &read))
+                hits += std::string(buffer, read) == "7";
+            FindRecord record;
+            for (bool found = g_PackSet.Find(&record, "shared\\1\\*.*"); found; found = g_PackSet.Find(&record, nullptr)) {
+            }
+        }
+    });
+    EXPECT_TRUE(MountPacks(MakeDataPath(0, "p*.pak"), 0));
+    while (!ArePacksMounted())
+        Sleep(1);
+    stop = true;
+    reader.join();
+    EXPECT_EQ(g_PackSet.GetFileCount(), static_cast<DWORD>(kArchives * kFiles));
+    EXPECT_EQ(FindAll(g_PackSet, "SHARED\\1\\*.dat").size(), static_cast<size_t>(kArchives * kFiles / 50));
+}
+
+} // namespace
