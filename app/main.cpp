@@ -14,6 +14,7 @@
 #include "platform/os/UserFolders.h"
 #include "platform/qt/QtScreen.h"
 #include "script/ScriptEngineServices.h"
+#include "script/StoryMode.h"
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
 #include "shell/WinMain.h"
@@ -86,9 +87,11 @@ int main(int argc, char** argv)
         options.frames = kDefaultHeadlessFrames;
     g_RunOptions = options;
 
-    // The shell reaches the script engine only through its services.
+    // The shell reaches the script engine through its services and the
+    // story scenes' mode row.
     static ScriptEngineServices scriptServices;
     SetScriptServices(&scriptServices);
+    InstallStoryMode();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)

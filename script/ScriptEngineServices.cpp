@@ -30,13 +30,6 @@ bool ScriptEngineServices::IsScriptLabelExist(const char* script, const char* la
 bool ScriptEngineServices::IsScriptStackEmpty() { return ::IsScriptStackEmpty(); }
 const char* ScriptEngineServices::GetScriptName() { return ::GetScriptName(); }
 const char* ScriptEngineServices::GetScriptLabel() { return ::GetScriptLabel(); }
-void ScriptEngineServices::AdvUpdate(double step) { ::AdvUpdate(step); }
-void ScriptEngineServices::AdvDraw() { ::AdvDraw(); }
-
-bool ScriptEngineServices::AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return ::AdvWindowHook(window, message, wParam, lParam);
-}
 
 void ScriptEngineServices::CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale)
 {

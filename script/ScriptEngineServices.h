@@ -1,9 +1,9 @@
-// The script engine as the shell reaches it (shell/services/ScriptServices.h).
+// The script engine as the shell reaches it (shell/core/ScriptServices.h).
 // The program installs one at start-up; the shell library never links the
 // script engine itself.
 #pragma once
 
-#include "shell/services/ScriptServices.h"
+#include "shell/core/ScriptServices.h"
 
 class ScriptEngineServices final : public ScriptServices {
 public:
@@ -18,9 +18,6 @@ public:
     bool IsScriptStackEmpty() override;
     const char* GetScriptName() override;
     const char* GetScriptLabel() override;
-    void AdvUpdate(double step) override;
-    void AdvDraw() override;
-    bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) override;
     void DumpState() override;
     void ToggleSkipMode() override;

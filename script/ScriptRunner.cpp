@@ -8,9 +8,9 @@
 #include "script/VariableStore.h"
 #include "script/pending/ShellFunctions.h"
 #include "script/pending/StorySceneFunctions.h"
-#include "shell/GameMode.h"
-#include "shell/MusicPlayer.h"
-#include "shell/Settings.h"
+#include "shell/core/GameMode.h"
+#include "shell/core/MusicPlayer.h"
+#include "shell/core/Settings.h"
 
 ScriptManager* g_ScriptManager = nullptr;
 std::deque<int> g_ModeStack;

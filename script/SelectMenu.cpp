@@ -10,7 +10,7 @@
 #include "script/ScriptRunner.h"
 #include "script/SelectRecordList.h"
 #include "script/VariableStore.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 
 GuiWindow* g_SelectWindow = nullptr;
 

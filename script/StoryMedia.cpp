@@ -9,11 +9,11 @@
 #include "engine/sound/DirectSound.h"
 #include "script/VariableStore.h"
 #include "script/pending/StorySceneFunctions.h"
-#include "shell/Cursor.h"
-#include "shell/DisplayMode.h"
-#include "shell/MusicPlayer.h"
-#include "shell/MusicStream.h"
-#include "shell/Settings.h"
+#include "shell/core/CursorState.h"
+#include "shell/core/DialogMode.h"
+#include "shell/core/MusicPlayer.h"
+#include "shell/core/MusicStream.h"
+#include "shell/core/Settings.h"
 
 namespace {
 

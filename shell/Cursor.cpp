@@ -4,66 +4,21 @@
 #include <cmath>
 
 #include "engine/gfx/D3DApplication.h"
-#include "engine/files/DataFile.h"
-#include "engine/files/DataPath.h"
-#include "engine/system/Log.h"
-#include "platform/d3dx9/D3DX9Tex.h"
-#include "platform/win32/Memory.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
-#include "shell/FrameTick.h"
-#include "shell/LaterParts.h"
+#include "shell/core/DialogMode.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
-
-int g_CursorKind = 0;
+#include "shell/core/Settings.h"
 
 namespace {
 
 constexpr int kCellSize = 32;
-constexpr int kForceApply = 4;
 
 // Where each kind's arrow points, inside its cell.
 constexpr POINT kHotSpots[] = {{0, 0},   {1, 1},   {12, 1},  {9, 1},   {16, 31},
                                {16, 31}, {16, 31}, {16, 16}, {16, 16}, {16, 14}};
 
-struct CursorPictures {
-    void* file = nullptr; // "cursor.png" as read (LocalAlloc)
-    DWORD fileSize = 0;
-    bool fileTried = false;
-    IDirect3DTexture9* texture = nullptr; // "SW Cursor": the shown cell
-};
-CursorPictures g_pictures;
-
-int g_target[2] = {-1, -1};
 double g_tracked[2] = {-1.0, -1.0}; // where the move last put the pointer
-
-
-bool LoadCursorFile()
-{
-    if (!g_pictures.fileTried) {
-        g_pictures.fileTried = true;
-        g_pictures.file = ReadDataFile(MakeDataPath(19, "cursor.png"), &g_pictures.fileSize, 0, nullptr);
-    }
-    return g_pictures.file != nullptr;
-}
-
-bool CopyCell(int kind)
-{
-    IDirect3DDevice9* device = D3D_CurrentDevice();
-    if (g_pictures.texture == nullptr &&
-        FAILED(device->CreateTexture(kCellSize, kCellSize, 1, 0, D3DFMT_A1R5G5B5, D3DPOOL_MANAGED,
-                                     &g_pictures.texture, nullptr)))
-        return false;
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(g_pictures.texture->GetSurfaceLevel(0, &surface)))
-        return false;
-    const RECT cell{kind * kCellSize, 0, kind * kCellSize + kCellSize, kCellSize};
-    const HRESULT result = D3DXLoadSurfaceFromFileInMemory(surface, nullptr, nullptr, g_pictures.file,
-                                                           g_pictures.fileSize, &cell, D3DX_FILTER_NONE, 0, nullptr);
-    surface->Release();
-    return SUCCEEDED(result);
-}
 
 // The pointer in the game's back-buffer pixels, which the client area shows
 // stretched when their sizes differ (full screen).
@@ -85,48 +40,9 @@ bool ClientPointer(POINT* pointer)
     return g_MainWindow != nullptr && GetCursorPos(pointer) && ScreenToClient(g_MainWindow, pointer);
 }
 
-void CancelTarget()
-{
-    g_target[0] = -1;
-    g_target[1] = -1;
-}
+void CancelTarget() { SetCursorTarget(-1, -1); }
 
 } // namespace
-
-bool UpdateCursor()
-{
-    const int kind = IsBlackDisguiseUp() ? 0 : g_CursorKind;
-    if (kind == g_ShownCursorKind && g_ShownCursorKind != kForceApply)
-        return true;
-    if (D3D_CurrentDevice() == nullptr)
-        return false;
-    if (!LoadCursorFile())
-        return true;
-    if (!CopyCell(kind)) {
-        LogPrintf("UpdateCursor: cursor %d could not be set", kind);
-        return false;
-    }
-    g_ShownCursorKind = kind;
-    return true;
-}
-
-int GetCursorKind() { return g_CursorKind; }
-
-void SetCursorKind(int kind)
-{
-    if (kind == kForceApply) {
-        g_ShownCursorKind = kForceApply;
-        UpdateCursor();
-        return;
-    }
-    g_CursorKind = kind;
-}
-
-void SetCursorTarget(int x, int y)
-{
-    g_target[0] = x;
-    g_target[1] = y;
-}
 
 bool StepTowards(double position[2], const int target[2], int speed)
 {
@@ -150,14 +66,15 @@ void StepCursorAutoMove()
     POINT pointer;
     if (!ClientPointer(&pointer))
         return;
-    if (!g_CursorAutoMove || g_target[0] < 0) {
+    const POINT target = GetCursorTarget();
+    if (!g_CursorAutoMove || target.x < 0) {
         g_tracked[0] = pointer.x;
         g_tracked[1] = pointer.y;
         return;
     }
     const bool userMoved = g_tracked[0] >= 0 && (pointer.x != static_cast<LONG>(g_tracked[0]) ||
                                                  pointer.y != static_cast<LONG>(g_tracked[1]));
-    if (userMoved || (pointer.x == g_target[0] && pointer.y == g_target[1])) {
+    if (userMoved || (pointer.x == target.x && pointer.y == target.y)) {
         CancelTarget();
         g_tracked[0] = pointer.x;
         g_tracked[1] = pointer.y;
@@ -167,7 +84,8 @@ void StepCursorAutoMove()
         g_tracked[0] = pointer.x;
         g_tracked[1] = pointer.y;
     }
-    if (!StepTowards(g_tracked, g_target, g_CursorSpeed))
+    const int goal[2] = {target.x, target.y};
+    if (!StepTowards(g_tracked, goal, g_CursorSpeed))
         CancelTarget();
     POINT moved{static_cast<LONG>(g_tracked[0]), static_cast<LONG>(g_tracked[1])};
     ClientToScreen(g_MainWindow, &moved);
@@ -179,7 +97,7 @@ void DrawSoftwareCursor()
     IDirect3DDevice9* device = D3D_CurrentDevice();
     double x = 0;
     double y = 0;
-    if (device == nullptr || g_pictures.texture == nullptr || g_DialogMode || !PointerInBackBuffer(&x, &y) || x < 0 ||
+    if (device == nullptr || CursorTexture() == nullptr || g_DialogMode || !PointerInBackBuffer(&x, &y) || x < 0 ||
         y < 0)
         return;
     const int kind = std::clamp(g_ShownCursorKind, 0, static_cast<int>(std::size(kHotSpots)) - 1);
@@ -199,18 +117,9 @@ void DrawSoftwareCursor()
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetTexture(0, g_pictures.texture);
+    device->SetTexture(0, CursorTexture());
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
     device->SetTexture(0, nullptr);
 }
 
-void ReleaseCursorPictures()
-{
-    if (g_pictures.texture != nullptr)
-        g_pictures.texture->Release();
-    LocalFree(g_pictures.file);
-    g_pictures = {};
-    g_CursorKind = kForceApply;
-    g_ShownCursorKind = kForceApply;
-}

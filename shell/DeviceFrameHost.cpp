@@ -8,7 +8,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/InputDevices.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 
 namespace {
 

@@ -12,10 +12,9 @@
 #include "shell/FrameTick.h"
 #include "shell/LaterParts.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 
 int g_Windowed = 1;
-int g_DialogModeDepth = 0;
 
 namespace {
 
@@ -56,21 +55,6 @@ bool MultiSampleFits(D3DFORMAT format, BOOL windowed, D3DMULTISAMPLE_TYPE type, 
 }
 
 } // namespace
-
-void SetDialogMode(bool on)
-{
-    if (on ? g_DialogModeDepth++ > 0 : g_DialogModeDepth == 0 || --g_DialogModeDepth > 0)
-        return;
-    g_DialogMode = on ? 1 : 0;
-    if (on)
-        g_FramesSuspended = 1;
-    else if (!IsBlackDisguiseUp())
-        g_FramesSuspended = 0;
-    if (IDirect3DDevice9* device = D3D_CurrentDevice())
-        device->SetDialogBoxMode(on ? TRUE : FALSE);
-    g_ShownCursorKind = 4;
-    UpdateCursor();
-}
 
 void LoadDisplaySettings()
 {

@@ -1,16 +1,11 @@
 // The display around the Direct3D device: present settings, windowed and
-// full-screen styles of the main window, and the dialog-mode bracket that
-// freezes the game while a Windows dialog is up.
+// full-screen styles of the main window, and the top-row menu of full screen.
 #pragma once
 
 #include "platform/win32/Types.h"
+#include "shell/core/DialogMode.h"
 
-extern int g_Windowed;        // the display is windowed
-extern int g_DialogModeDepth; // nesting of SetDialogMode
-
-// Nested: only the outermost on and the matching off act. An off with no
-// on open is ignored.
-void SetDialogMode(bool on);
+extern int g_Windowed; // the display is windowed
 
 // The default adapter's capabilities and the stored display mode
 // ("Fullscreen", forced when windowed display is impossible) into the

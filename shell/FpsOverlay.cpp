@@ -10,7 +10,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/ScreenLayout.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "engine/sound/DSMovie9.h"
 #include "engine/gui/GuiWindow.h"
+#include "engine/system/ServiceSlot.h"
 #include "shell/InputDevices.h"
 
 void FrameHost::UpdateGui(double step) { ::UpdateGui(step); }
@@ -28,10 +29,9 @@ public:
     HRESULT Present() override { return S_OK; }
 };
 
-NoDeviceHost g_noDevice;
-FrameHost* g_host = nullptr;
+ServiceSlot<FrameHost, NoDeviceHost> g_host;
 
 } // namespace
 
-FrameHost& GetFrameHost() { return g_host != nullptr ? *g_host : g_noDevice; }
-void SetFrameHost(FrameHost* host) { g_host = host; }
+FrameHost& GetFrameHost() { return g_host.Get(); }
+void SetFrameHost(FrameHost* host) { g_host.Set(host); }

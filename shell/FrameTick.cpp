@@ -9,13 +9,10 @@
 #include "shell/DisplayMode.h"
 #include "shell/FpsOverlay.h"
 #include "shell/FrameHost.h"
-#include "shell/GameMode.h"
+#include "shell/core/GameMode.h"
 #include "shell/LaterParts.h"
-#include "shell/services/DungeonServices.h"
-#include "shell/services/ScriptServices.h"
+#include "shell/core/ScriptServices.h"
 
-int g_FramesSuspended = 0;
-int g_DialogMode = 0;
 int g_AppActive = 1;
 int g_StepOneFrame = 0;
 int g_DeviceResetRequest = 0;
@@ -24,7 +21,6 @@ int g_FpsFrames = 0;
 int g_FpsShownFrames = 0;
 double g_FpsPeriodStart = 0.0;
 double g_FpsPeriod = 0.0;
-int g_ShownCursorKind = 0;
 
 namespace {
 
@@ -40,36 +36,13 @@ const int kMaxModeChangesPerFrame = 16;
 const DWORD kOpaqueBlack = 0xFF000000;
 const DWORD kPollAllDevices = 7; // keyboard, mouse and pad
 
-void UpdateMode(int mode, double step)
-{
-    switch (mode) {
-    case MODE_ADV: GetScriptServices().AdvUpdate(step); break;
-    case MODE_TITLE: UpdateTitle(step); break;
-    case MODE_STAFFROLL: UpdateStaffRoll(step); break;
-    case MODE_BATTLE: GetDungeonServices().UpdateBattleMode(step); break;
-    default: break;
-    }
-}
-
-void DrawMode(int mode)
-{
-    switch (mode) {
-    case MODE_SYSTEMMENU: DrawSystemMode(); break;
-    case MODE_ADV: GetScriptServices().AdvDraw(); break;
-    case MODE_TITLE: DrawTitle(); break;
-    case MODE_STAFFROLL: DrawStaffRoll(); break;
-    case MODE_BATTLE: GetDungeonServices().DrawBattleMode(); break;
-    default: break;
-    }
-}
-
 // Runs the system-menu gate and the mode's update, again with a zero step
 // whenever an update switched the mode. Returns the final mode.
 int RunUpdates(int mode, double step)
 {
     for (int changes = 0;; ++changes) {
-        if (UpdateSystemMenu(&step) && mode >= MODE_ADV && mode <= MODE_BATTLE)
-            UpdateMode(mode, step);
+        if (UpdateSystemMenu(&step))
+            GameModeRowOf(mode).update(step);
         if (g_GameMode == mode)
             return mode;
         if (changes == kMaxModeChangesPerFrame) {
@@ -165,7 +138,7 @@ void FrameTick(int flag)
     if (GetScriptServices().IsScriptStackEmpty())
         host.Clear(kOpaqueBlack, 1.0f, 0);
     else
-        DrawMode(mode);
+        GameModeRowOf(mode).draw();
 
     if (host.IsMoviePlaying()) {
         // The movie takes over the window: no present, and the dialog

@@ -2,11 +2,12 @@
 // update and draw, overlays and presenting.
 #pragma once
 
+#include "shell/core/CursorState.h"
+#include "shell/core/DialogMode.h"
+
 // flag 1: a real frame from the message loop; 0: a repaint (step 0, no input).
 void FrameTick(int flag);
 
-extern int g_FramesSuspended;   // while set, the message loop runs no frame
-extern int g_DialogMode;        // a Windows dialog is shown over the game
 extern int g_AppActive;         // last activation state of the application
 extern int g_StepOneFrame;      // run one frame of 1/30 s, then suspend
 extern int g_DeviceResetRequest; // reset the device on the next frame
@@ -16,5 +17,3 @@ extern int g_FpsFrames;        // frames counted in the running period
 extern int g_FpsShownFrames;   // frames of the last finished period
 extern double g_FpsPeriodStart; // 0 = not started
 extern double g_FpsPeriod;     // length of the last finished period
-
-extern int g_ShownCursorKind; // 4 forces the cursor picture to be set again

@@ -3,7 +3,7 @@
 
 #include "engine/gui/GuiHost.h"
 #include "shell/LaterParts.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 
 namespace {
 

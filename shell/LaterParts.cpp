@@ -4,22 +4,13 @@
 #include "platform/win32/Messages.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
-#include "shell/NotBuilt.h"
-#include "shell/Settings.h"
+#include "shell/core/NotBuilt.h"
+#include "shell/core/Settings.h"
 
 int g_SystemMenuLocked = 0;
 
 bool UpdateSystemMenu(double*) { return true; }
-void DrawSystemMode() { LogNotBuilt("DrawSystemMode"); }
 
-void UpdateTitle(double) { LogNotBuilt("UpdateTitle"); }
-void DrawTitle() { LogNotBuilt("DrawTitle"); }
-
-void UpdateStaffRoll(double) { LogNotBuilt("UpdateStaffRoll"); }
-void DrawStaffRoll() { LogNotBuilt("DrawStaffRoll"); }
-
-
-bool IsBlackDisguiseUp() { return false; }
 bool BlackDisguiseAllowsPresent() { return true; }
 
 bool DisguiseFilterMessage(HWND, UINT, WPARAM, LPARAM) { return false; }
@@ -27,7 +18,6 @@ int DisguiseCloseAnswer() { return 2; }
 int DisguiseShowCommand(int command) { return command; }
 void ToggleDisguise() { LogNotBuilt("ToggleDisguise"); }
 
-int DispatchSystemMenuMessage(HWND, UINT, WPARAM, LPARAM) { return 1; }
 bool IsTitleOrQuitConfirmOpen() { return false; }
 bool IsQuitConfirmOpen() { return false; }
 // Until the confirmation menus exist, the player's choice to quit stands.
@@ -44,8 +34,6 @@ bool ToggleSystemMainMenu()
     return false;
 }
 void HandleSystemMenuCommand(UINT) { LogNotBuilt("HandleSystemMenuCommand"); }
-
-int TitleWindowHook(HWND, UINT, WPARAM, LPARAM) { return 1; }
 
 void ShowEnvironmentDialog(UINT) { LogNotBuilt("ConfigDlgProc"); }
 void ShowUploadDialog(const char*) { LogNotBuilt("UploadDlgProc"); }

@@ -11,23 +11,15 @@
 #include <vector>
 
 #include "platform/win32/Types.h"
+#include "shell/core/Disguise.h"
 
 // Set at shutdown so that no system menu opens any more.
 extern int g_SystemMenuLocked;
 
 // System-menu gate: false when the menus took the frame's update.
 bool UpdateSystemMenu(double* step);
-void DrawSystemMode();
-
-void UpdateTitle(double step);
-void DrawTitle();
-
-void UpdateStaffRoll(double step);
-void DrawStaffRoll();
-
 
 // Boss key: a black disguise suspends frames and may hold back presenting.
-bool IsBlackDisguiseUp();
 bool BlackDisguiseAllowsPresent();
 // The black disguise sees every main-window message first; true: consumed.
 bool DisguiseFilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -38,9 +30,7 @@ int DisguiseCloseAnswer();
 int DisguiseShowCommand(int command);
 void ToggleDisguise();
 
-// System menus: the mode-0 hook (always 1), the confirmations the main
-// window opens, and the menu commands it hands over (save and load slots).
-int DispatchSystemMenuMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// System menus: the confirmations the main window opens, and the menu commands it hands over (save and load slots).
 bool IsTitleOrQuitConfirmOpen();
 bool IsQuitConfirmOpen();
 void OpenReturnToTitleConfirm();
@@ -48,9 +38,6 @@ void OpenQuitConfirm();
 bool CanOpenSystemMenu();
 bool ToggleSystemMainMenu();
 void HandleSystemMenuCommand(UINT command);
-
-// Title: the mode-2 hook; 1 = not handled here.
-int TitleWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The environment settings dialog at the page of a menu command.
 void ShowEnvironmentDialog(UINT command);

@@ -16,16 +16,15 @@
 #include "platform/win32/Registry.h"
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
-#include "shell/GameMode.h"
+#include "shell/core/GameMode.h"
 #include "shell/LaterParts.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MenuCommands.h"
 #include "shell/MessageBoxRelay.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 #include "shell/TypedWord.h"
 #include "shell/resources/MainMenu.h"
-#include "shell/services/DungeonServices.h"
-#include "shell/services/ScriptServices.h"
+#include "shell/core/ScriptServices.h"
 
 HWND g_MainWindow = nullptr;
 HMENU g_MainMenu = nullptr;
@@ -56,13 +55,7 @@ bool RealToolkitHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool RealModeHook(int mode, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (mode) {
-    case MODE_SYSTEMMENU: return DispatchSystemMenuMessage(window, message, wParam, lParam) != 0;
-    case MODE_ADV: return GetScriptServices().AdvWindowHook(window, message, wParam, lParam);
-    case MODE_TITLE: return TitleWindowHook(window, message, wParam, lParam) != 0;
-    case MODE_BATTLE: return GetDungeonServices().BattleWndProc(window, message, wParam, lParam);
-    default: return true;
-    }
+    return GameModeRowOf(mode).windowHook(window, message, wParam, lParam);
 }
 
 const MainWindowStages kRealStages{RealDisguiseFilter, RealToolkitHook, RealModeHook};

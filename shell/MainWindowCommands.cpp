@@ -16,9 +16,9 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/Screenshot.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 #include "shell/SupportMail.h"
-#include "shell/services/ScriptServices.h"
+#include "shell/core/ScriptServices.h"
 
 namespace {
 

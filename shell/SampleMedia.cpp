@@ -2,9 +2,9 @@
 
 #include "engine/sound/DSMovie9.h"
 #include "engine/files/DataPath.h"
-#include "shell/MusicPlayer.h"
-#include "shell/MusicStream.h"
-#include "shell/Settings.h"
+#include "shell/core/MusicPlayer.h"
+#include "shell/core/MusicStream.h"
+#include "shell/core/Settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/files/DataPath.h"
 #include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 
 namespace {
 

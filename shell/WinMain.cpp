@@ -36,13 +36,13 @@
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
-#include "shell/MusicPlayer.h"
-#include "shell/NotBuilt.h"
+#include "shell/core/MusicPlayer.h"
+#include "shell/core/NotBuilt.h"
 #include "shell/RunOptions.h"
 #include "shell/ScreenLayout.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 #include "shell/services/GameDataServices.h"
-#include "shell/services/ScriptServices.h"
+#include "shell/core/ScriptServices.h"
 
 HINSTANCE g_Instance = nullptr;
 int g_SystemInfoResult = 0;

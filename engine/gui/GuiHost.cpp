@@ -1,5 +1,7 @@
 #include "engine/gui/GuiHost.h"
 
+#include "engine/system/ServiceSlot.h"
+
 namespace {
 
 class DefaultGuiHost final : public GuiHost {
@@ -12,10 +14,9 @@ public:
     void SetCursorTarget(int32_t, int32_t) override {}
 };
 
-DefaultGuiHost g_defaultHost;
-GuiHost* g_host = nullptr;
+ServiceSlot<GuiHost, DefaultGuiHost> g_host;
 
 } // namespace
 
-GuiHost& GetGuiHost() { return g_host != nullptr ? *g_host : g_defaultHost; }
-void SetGuiHost(GuiHost* host) { g_host = host; }
+GuiHost& GetGuiHost() { return g_host.Get(); }
+void SetGuiHost(GuiHost* host) { g_host.Set(host); }

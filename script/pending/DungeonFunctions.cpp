@@ -1,6 +1,6 @@
 #include "script/pending/DungeonFunctions.h"
 
-#include "shell/NotBuilt.h"
+#include "shell/core/NotBuilt.h"
 
 const char* EDIT_GetErrorString()
 {

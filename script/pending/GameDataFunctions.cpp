@@ -1,6 +1,6 @@
 #include "script/pending/GameDataFunctions.h"
 
-#include "shell/NotBuilt.h"
+#include "shell/core/NotBuilt.h"
 
 // Party and run state
 const char* BTL_GetStageName()

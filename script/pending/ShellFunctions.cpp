@@ -1,6 +1,6 @@
 #include "script/pending/ShellFunctions.h"
 
-#include "shell/NotBuilt.h"
+#include "shell/core/NotBuilt.h"
 
 bool LoadSystemData()
 {

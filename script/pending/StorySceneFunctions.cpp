@@ -1,6 +1,6 @@
 #include "script/pending/StorySceneFunctions.h"
 
-#include "shell/NotBuilt.h"
+#include "shell/core/NotBuilt.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 

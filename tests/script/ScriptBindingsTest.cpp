@@ -10,7 +10,7 @@
 #include "script/ScriptInt.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
-#include "shell/NotBuilt.h"
+#include "shell/core/NotBuilt.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace {

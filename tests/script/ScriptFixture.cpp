@@ -6,7 +6,7 @@
 #include "script/ScriptRunner.h"
 #include "script/SelectRecordList.h"
 #include "script/VariableStore.h"
-#include "shell/GameMode.h"
+#include "shell/core/GameMode.h"
 
 namespace {
 

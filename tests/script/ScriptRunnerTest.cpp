@@ -9,7 +9,7 @@
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "script/VariableStore.h"
-#include "shell/GameMode.h"
+#include "shell/core/GameMode.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace {

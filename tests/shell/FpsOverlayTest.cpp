@@ -7,7 +7,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/ScreenLayout.h"
-#include "shell/Settings.h"
+#include "shell/core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/system/Clock.h"
 #include "shell/FrameTick.h"
-#include "shell/GameMode.h"
+#include "shell/core/GameMode.h"
 #include "tests/support/FakeServices.h"
 
 namespace {
@@ -43,7 +43,7 @@ protected:
     CallLog calls;
     FakeFrameHost host{calls};
     FakeScriptServices script{calls};
-    FakeDungeonServices dungeon{calls};
+    FakeDungeonMode dungeon{calls};
     std::vector<double> advSteps;
 };
 
@@ -131,8 +131,8 @@ TEST_F(FrameTickTest, DrawSwitchingToStoryScenesCapturesTheFrame)
 {
     g_GameMode = MODE_BATTLE;
     StartFrames();
-    struct SwitchingDungeon : FakeDungeonServices {
-        using FakeDungeonServices::FakeDungeonServices;
+    struct SwitchingDungeon : FakeDungeonMode {
+        using FakeDungeonMode::FakeDungeonMode;
         void DrawBattleMode() override { g_GameMode = MODE_ADV; }
     } switching{calls};
     FrameTick(1);

@@ -5,7 +5,7 @@
 
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
-#include "shell/GameMode.h"
+#include "shell/core/GameMode.h"
 
 std::string StepText(double step)
 {
@@ -24,8 +24,21 @@ std::string Text(const char* text) { return text != nullptr ? text : "null"; }
 
 } // namespace
 
-FakeScriptServices::FakeScriptServices(CallLog& calls) : m_calls(calls) { SetScriptServices(this); }
-FakeScriptServices::~FakeScriptServices() { SetScriptServices(nullptr); }
+FakeScriptServices::FakeScriptServices(CallLog& calls) : m_calls(calls)
+{
+    SetScriptServices(this);
+    InstallGameMode(MODE_ADV, {[this](double step) {
+                                   m_calls.push_back("AdvUpdate(" + StepText(step) + ")");
+                                   if (onAdvUpdate)
+                                       onAdvUpdate(step);
+                               },
+                               [this] { m_calls.push_back("AdvDraw"); }, nullptr});
+}
+FakeScriptServices::~FakeScriptServices()
+{
+    SetScriptServices(nullptr);
+    InstallGameMode(MODE_ADV, {});
+}
 void FakeScriptServices::ResetAdv() { m_calls.push_back("ResetAdv"); }
 void FakeScriptServices::RestartAdv() { m_calls.push_back("RestartAdv"); }
 void FakeScriptServices::ReleaseScript() { m_calls.push_back("ReleaseScript"); }
@@ -45,14 +58,6 @@ bool FakeScriptServices::IsScriptLabelExist(const char*, const char*) { return t
 bool FakeScriptServices::IsScriptStackEmpty() { return stackEmpty; }
 const char* FakeScriptServices::GetScriptName() { return "start"; }
 const char* FakeScriptServices::GetScriptLabel() { return "top"; }
-void FakeScriptServices::AdvUpdate(double step)
-{
-    m_calls.push_back("AdvUpdate(" + StepText(step) + ")");
-    if (onAdvUpdate)
-        onAdvUpdate(step);
-}
-void FakeScriptServices::AdvDraw() { m_calls.push_back("AdvDraw"); }
-bool FakeScriptServices::AdvWindowHook(HWND, UINT, WPARAM, LPARAM) { return true; }
 void FakeScriptServices::CaptureLayer(const char*, const char*, int, float) { m_calls.push_back("CaptureLayer"); }
 void FakeScriptServices::DumpState() { m_calls.push_back("DumpState"); }
 void FakeScriptServices::ToggleSkipMode() { m_calls.push_back("ToggleSkipMode"); }
@@ -87,16 +92,18 @@ FakeGameDataServices::FakeGameDataServices(CallLog& calls) : m_calls(calls) { Se
 FakeGameDataServices::~FakeGameDataServices() { SetGameDataServices(nullptr); }
 void FakeGameDataServices::InitGameData() { m_calls.push_back("InitGameData"); }
 
-FakeDungeonServices::FakeDungeonServices(CallLog& calls) : m_calls(calls) { SetDungeonServices(this); }
-FakeDungeonServices::~FakeDungeonServices() { SetDungeonServices(nullptr); }
-void FakeDungeonServices::UpdateBattleMode(double step)
+FakeDungeonMode::FakeDungeonMode(CallLog& calls) : m_calls(calls)
+{
+    InstallGameMode(MODE_BATTLE, {[this](double step) { UpdateBattleMode(step); }, [this] { DrawBattleMode(); }, nullptr});
+}
+FakeDungeonMode::~FakeDungeonMode() { InstallGameMode(MODE_BATTLE, {}); }
+void FakeDungeonMode::UpdateBattleMode(double step)
 {
     m_calls.push_back("UpdateBattleMode(" + StepText(step) + ")");
     if (onUpdate)
         onUpdate(step);
 }
-void FakeDungeonServices::DrawBattleMode() { m_calls.push_back("DrawBattleMode"); }
-bool FakeDungeonServices::BattleWndProc(HWND, UINT, WPARAM, LPARAM) { return true; }
+void FakeDungeonMode::DrawBattleMode() { m_calls.push_back("DrawBattleMode"); }
 
 FakeFrameHost::FakeFrameHost(CallLog& calls) : m_calls(calls) { SetFrameHost(this); }
 FakeFrameHost::~FakeFrameHost() { SetFrameHost(nullptr); }

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "shell/FrameHost.h"
-#include "shell/services/DungeonServices.h"
 #include "shell/services/EffectServices.h"
 #include "shell/services/GameDataServices.h"
-#include "shell/services/ScriptServices.h"
+#include "shell/core/ScriptServices.h"
 
 using CallLog = std::vector<std::string>;
 
+// Also installs itself as the story scenes' mode row ("AdvUpdate(step)",
+// "AdvDraw").
 class FakeScriptServices : public ScriptServices {
 public:
     explicit FakeScriptServices(CallLog& calls);
@@ -34,9 +35,6 @@ public:
     bool IsScriptStackEmpty() override;
     const char* GetScriptName() override;
     const char* GetScriptLabel() override;
-    void AdvUpdate(double step) override;
-    void AdvDraw() override;
-    bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) override;
     void DumpState() override;
     void ToggleSkipMode() override;
@@ -66,16 +64,17 @@ private:
     CallLog& m_calls;
 };
 
-class FakeDungeonServices : public DungeonServices {
+// The dungeon's mode row (mode 4), recording "UpdateBattleMode(step)" and
+// "DrawBattleMode".
+class FakeDungeonMode {
 public:
-    explicit FakeDungeonServices(CallLog& calls);
-    ~FakeDungeonServices() override;
+    explicit FakeDungeonMode(CallLog& calls);
+    virtual ~FakeDungeonMode();
 
     std::function<void(double)> onUpdate;
 
-    void UpdateBattleMode(double step) override;
-    void DrawBattleMode() override;
-    bool BattleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    virtual void UpdateBattleMode(double step);
+    virtual void DrawBattleMode();
 
 private:
     CallLog& m_calls;

@@ -21,7 +21,7 @@
 #include "script/ScriptError.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
-#include "shell/GameMode.h"
+#include "shell/core/GameMode.h"
 
 namespace {
 

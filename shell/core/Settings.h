@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/win32/Types.h"
-#include "shell/WndColor.h"
+#include "shell/core/WndColor.h"
 
 // Read at start-up.
 extern int32_t g_MsgSkipUnseen;

@@ -1,4 +1,4 @@
-#include "shell/WaveStream.h"
+#include "shell/core/WaveStream.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/SaveData.h"
+#include "shell/core/SaveData.h"
 
 void AppendSaveData(SaveData* save, const void* bytes, size_t n)
 {

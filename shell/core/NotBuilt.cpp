@@ -1,4 +1,4 @@
-#include "shell/NotBuilt.h"
+#include "shell/core/NotBuilt.h"
 
 #include <mutex>
 #include <set>

@@ -1,11 +1,11 @@
-#include "shell/MusicPlayer.h"
+#include "shell/core/MusicPlayer.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "engine/files/DataPath.h"
 #include "engine/sound/DirectSound.h"
-#include "shell/MusicStream.h"
+#include "shell/core/MusicStream.h"
 
 HWND g_MusicWindow = nullptr;
 int32_t g_MusicPlayerType = 0;

@@ -1,9 +1,9 @@
-#include "shell/MusicFeeder.h"
+#include "shell/core/MusicFeeder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "shell/MusicStream.h"
+#include "shell/core/MusicStream.h"
 
 MusicFeeder::MusicFeeder(int mode, WaveStream& current, WaveStream* loop, DWORD readPosition)
     : m_mode(mode), m_current(&current), m_loop(loop), m_readPosition(readPosition)

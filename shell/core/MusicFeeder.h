@@ -3,7 +3,7 @@
 // intro, or silence once a stream that plays once has ended.
 #pragma once
 
-#include "shell/WaveStream.h"
+#include "shell/core/WaveStream.h"
 
 class MusicFeeder {
 public:

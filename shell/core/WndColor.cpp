@@ -1,4 +1,4 @@
-#include "shell/WndColor.h"
+#include "shell/core/WndColor.h"
 
 #include <algorithm>
 

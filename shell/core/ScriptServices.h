@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/win32/Types.h"
-#include "shell/SaveData.h"
+#include "shell/core/SaveData.h"
 
 // A private copy of the variables of a "SCR " block: name to its 8 value
 // bytes (the integer view in the low half). Reading save 100's system flags
@@ -32,10 +32,6 @@ public:
     virtual bool IsScriptStackEmpty() = 0;
     virtual const char* GetScriptName() = 0;
     virtual const char* GetScriptLabel() = 0;
-    virtual void AdvUpdate(double step) = 0;
-    virtual void AdvDraw() = 0;
-    // False when the story scene consumed the message.
-    virtual bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) = 0;
     virtual void DumpState() = 0;
     // The story player's skip, auto-advance and backlog, from menu commands.

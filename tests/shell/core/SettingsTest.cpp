@@ -2,8 +2,8 @@
 
 #include "engine/system/Registry.h"
 #include "platform/win32/Registry.h"
-#include "shell/Settings.h"
-#include "shell/WndColor.h"
+#include "shell/core/Settings.h"
+#include "shell/core/WndColor.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

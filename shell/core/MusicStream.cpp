@@ -1,4 +1,4 @@
-#include "shell/MusicStream.h"
+#include "shell/core/MusicStream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "engine/system/Log.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Strings.h"
-#include "shell/MusicFeeder.h"
+#include "shell/core/MusicFeeder.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#include "shell/GameMode.h"
-
-int g_GameMode = MODE_NONE;
