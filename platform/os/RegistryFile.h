@@ -21,6 +21,10 @@
 // control characters, is written byte by byte as \xHH escapes inside its
 // quotes. Key names must be printable text with a UTF-8 form (CreateKey
 // refuses others), so section headers need no escapes.
+//
+// RegistryHive.cpp holds the keys and values in memory, RegistryText.cpp the
+// text form (Serialise, Parse); platform/win32/Registry.cpp keeps the hive
+// in its file.
 #pragma once
 
 #include <cstddef>

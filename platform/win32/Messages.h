@@ -4,6 +4,10 @@
 //
 // Each thread gets its own queue on first use; a window belongs to the thread
 // that created it, and its procedure only ever runs on that thread.
+//
+// Implemented by family: WindowObjects.cpp (classes and windows),
+// MessageQueue.cpp (posting, sending, receiving, the pump hook) and
+// Timers.cpp, over the state they share in WindowModel.h.
 #pragma once
 
 #include <functional>

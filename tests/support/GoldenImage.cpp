@@ -11,6 +11,17 @@ std::string Environment(const char* name, const char* fallback)
     return value != nullptr && *value != '\0' ? value : fallback;
 }
 
+// $TAMARO_GOLDEN_OUT/golden-actual. Without the variable (a test program run
+// by hand, perhaps from the source tree) the build folder the tests were
+// configured with stands in, never the current directory.
+std::string ActualPictureFolder()
+{
+    std::string out = Environment("TAMARO_GOLDEN_OUT", "");
+    if (out.empty())
+        out = reinterpret_cast<const char*>(TAMARO_GOLDEN_OUT_DEFAULT);
+    return out + "/golden-actual";
+}
+
 } // namespace
 
 ::testing::AssertionResult MatchesGolden(const platform::RgbaImage& actual, const std::string& name, int tolerance)
@@ -45,7 +56,7 @@ std::string Environment(const char* name, const char* fallback)
             return ::testing::AssertionSuccess();
         problem += " (" + std::to_string(differing) + " channels beyond " + std::to_string(tolerance) + ")";
     }
-    const std::string folder = Environment("TAMARO_GOLDEN_OUT", ".") + "/golden-actual";
+    const std::string folder = ActualPictureFolder();
     std::filesystem::create_directories(folder);
     const std::string written = folder + "/" + name + ".png";
     platform::WritePngFile(written, actual);

@@ -1,7 +1,9 @@
 // Pixel tests: a drawn picture compared with its reference PNG in
 // tests/golden. Each channel may differ by the tolerance (rounding differs
 // between GL drivers); on a mismatch the actual picture is written to
-// golden-actual/NAME.png in the build folder. With TAMARO_UPDATE_GOLDEN=1 the
+// golden-actual/NAME.png in $TAMARO_GOLDEN_OUT, which the tests' environment
+// sets to the build folder (tests/ in it); without the variable, to that same
+// build folder, never the current directory. With TAMARO_UPDATE_GOLDEN=1 the
 // reference is (re)written instead, deliberately.
 #pragma once
 
