@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bindings/ScriptBindings.h"
 #include "platform/os/UserFolders.h"
 #include "platform/qt/QtScreen.h"
 #include "script/ScriptEngineServices.h"
@@ -88,10 +89,12 @@ int main(int argc, char** argv)
     g_RunOptions = options;
 
     // The shell reaches the script engine through its services and the
-    // story scenes' mode row.
+    // story scenes' mode row; the script engine opens the bound functions
+    // in each new state.
     static ScriptEngineServices scriptServices;
     SetScriptServices(&scriptServices);
     InstallStoryMode();
+    InstallScriptBindings();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)

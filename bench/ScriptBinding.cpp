@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bindings/ScriptBindings.h"
 #include "engine/system/Log.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
@@ -15,6 +16,7 @@ namespace {
 void RunLoop(benchmark::State& state, const char* call)
 {
     g_LogEnabled = 0;
+    InstallScriptBindings();
     ScriptManager manager;
     manager.Init();
     SetVar("x", 1);

@@ -4,7 +4,7 @@
 #include "script/ScriptData.h"
 #include "script/ScriptRunner.h"
 #include "script/VariableStore.h"
-#include "script/pending/StorySceneFunctions.h"
+#include "script/story/StoryScene.h"
 
 void ScriptEngineServices::ResetAdv() { ::ResetAdv(); }
 void ScriptEngineServices::RestartAdv() { ::RestartAdv(); }

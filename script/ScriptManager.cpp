@@ -8,11 +8,12 @@
 #include "engine/files/DataFile.h"
 #include "engine/system/Log.h"
 #include "platform/win32/Memory.h"
-#include "script/ScriptBindings.h"
 #include "script/ScriptError.h"
 #include "script/ScriptPrint.h"
 
 namespace {
+
+ScriptBindingsOpener g_bindingsOpener = nullptr;
 
 // Reads the global named by its argument. Run protected: an __index
 // metamethod that a script set on the globals may fail.
@@ -33,6 +34,8 @@ const char* CallContext(char (&context)[300], const char* functionName)
 }
 
 } // namespace
+
+void SetScriptBindingsOpener(ScriptBindingsOpener opener) { g_bindingsOpener = opener; }
 
 ScriptManager::~ScriptManager() { Reset(); }
 
@@ -97,7 +100,8 @@ int ScriptManager::SetUpState(lua_State* lua)
         LogPrintf("warning: lua_getglobal");
     }
     lua_register(lua, "print", ScriptPrint);
-    OpenScriptBindings(lua);
+    if (g_bindingsOpener != nullptr)
+        g_bindingsOpener(lua);
     return 0;
 }
 

@@ -26,6 +26,12 @@ enum ScriptEvent : int {
 
 using ScriptEventCallback = int (*)(ScriptManager* manager, int event, int value, void* userData);
 
+// Registers the script functions and constants into a new Lua state. They
+// are bound above the script engine, so the program installs the opener at
+// start-up; without one a state has Lua's libraries and "print" only.
+using ScriptBindingsOpener = int (*)(lua_State* lua);
+void SetScriptBindingsOpener(ScriptBindingsOpener opener);
+
 class ScriptManager {
 public:
     ScriptManager() = default;
@@ -37,8 +43,8 @@ public:
     bool Init();
     // Closes the Lua state and forgets every frame and loaded script.
     void Reset();
-    // Opens the libraries, "print" and the bindings; false (and no state)
-    // when any of it fails.
+    // Opens the libraries, "print" and the installed bindings; false (and
+    // no state) when any of it fails.
     bool CreateLuaState();
 
     // Runs a script file once per state; a path run before answers true.

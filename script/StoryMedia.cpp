@@ -8,7 +8,7 @@
 #include "engine/files/DataPath.h"
 #include "engine/sound/DirectSound.h"
 #include "script/VariableStore.h"
-#include "script/pending/StorySceneFunctions.h"
+#include "script/story/StoryScene.h"
 #include "shell/core/CursorState.h"
 #include "shell/core/DialogMode.h"
 #include "shell/core/MusicPlayer.h"

@@ -1,5 +1,6 @@
 #include "tests/script/ScriptFixture.h"
 
+#include "bindings/ScriptBindings.h"
 #include "platform/win32/Module.h"
 #include "script/ReadPageList.h"
 #include "script/ScriptError.h"
@@ -32,6 +33,7 @@ void ScriptFixture::SetUp()
     SetDebugOutputHandler(Capture);
     ClearOutput();
     ResetScriptGlobals();
+    InstallScriptBindings();
 }
 
 void ScriptFixture::TearDown()

@@ -1,6 +1,7 @@
 // A clean script engine per test: program, documents and temporary folders
 // of its own, no manager, no variables, no modes, and the debugger output
-// (log lines and print) captured.
+// (log lines and print) captured; every state opens the bound script
+// functions.
 #pragma once
 
 #include <gtest/gtest.h>

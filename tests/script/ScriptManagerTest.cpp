@@ -127,6 +127,25 @@ TEST_F(ScriptManagerTest, LongListsOfValuesFitTheStack)
     EXPECT_EQ(results[301].type, ScriptValue::kNil);
 }
 
+// The bound functions are whatever the installed opener registers in each
+// new state; without one a state still has Lua's libraries and print.
+TEST_F(ScriptManagerTest, ANewStateOpensTheInstalledBindings)
+{
+    SetScriptBindingsOpener([](lua_State* lua) {
+        lua_pushboolean(lua, 1);
+        lua_setglobal(lua, "opened");
+        return 0;
+    });
+    ASSERT_TRUE(manager.Init());
+    EXPECT_TRUE(Evaluate(manager, "return opened").IsTrue());
+    EXPECT_FALSE(Evaluate(manager, "return GetVar ~= nil").IsTrue());
+
+    SetScriptBindingsOpener(nullptr);
+    ASSERT_TRUE(manager.Init());
+    EXPECT_FALSE(Evaluate(manager, "return opened").IsTrue());
+    EXPECT_TRUE(Evaluate(manager, "return type(print) == 'function' and type(string.len) == 'function'").IsTrue());
+}
+
 TEST_F(ScriptManagerTest, PrintWritesTabSeparatedTextsAndALineFeed)
 {
     ClearOutput();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bindings/ScriptBindings.h"
 #include "engine/files/DataPath.h"
 #include "engine/files/PakSet.h"
 #include "engine/system/Product.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     while (!ArePacksMounted())
         Sleep(1);
 
+    InstallScriptBindings();
     StartScriptManager();
     g_ScriptManager->SetEventCallback(TraceEvent, nullptr);
     const std::string script = platform::Utf8ToCp932(argv[2]);

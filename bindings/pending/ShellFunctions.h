@@ -1,12 +1,8 @@
-// Stand-ins for what the script engine calls of the shell parts that are
-// not built yet: the title screen's script functions, the online and
-// rescue services, the system save and the music player. Each logs
-// "not implemented: NAME" once and gives a neutral value (0, false, null),
-// so that every script runs.
+// Stand-ins for the script functions of shell parts that are not built
+// yet: the title screen, the online and rescue services, the system save.
+// Each logs "not implemented: NAME" once and gives a neutral value (0,
+// false, null), so that every script runs.
 #pragma once
-
-// Reads save 100 and copies its system flags into the script variables.
-bool LoadSystemData();
 
 const char* _GetLoginParam(const char* key);
 void ExitTitle();

@@ -1,11 +1,9 @@
-// Stand-ins for the story-scene parts that are not written yet: the engine
-// functions of their script functions, and what the shell and the script
-// runner call of them. Each logs "not implemented: NAME" once and gives a
-// neutral value (0, false, null), so that every script runs. The part that
-// is written removes its section.
+// Stand-ins for the story-scene functions that only scripts call, until the
+// story scene is written (what the engine calls of it is in
+// script/story/StoryScene.h). Each logs "not implemented: NAME" once and
+// gives a neutral value (0, false, null), so that every script runs. The
+// part that is written removes its section.
 #pragma once
-
-#include "platform/win32/Types.h"
 
 // Story-scene commands
 void _setbgcolor(int red, int green, int blue);
@@ -52,29 +50,18 @@ void _SceneSetFov(double degrees);
 bool _BeginStaffroll(const char* data, bool black);
 
 // Picture layers
-void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale);
 void _effect(int type, double a, double b, int c, int d, int e, int f, const char* text, double duration, int ease);
 void _layer(const char* file, const char* name, int a, int r, int g, int b, int priority, double p, double q);
 void _sprite(const char* file, const char* name, double x, double y, const char* animation, bool loop);
 void _clear(const char* layer);
-// Null releases every layer.
-void ReleaseLayers(const char* pattern);
 void _SetMindVoice(int number, const char* text, double x, double y);
 
 // Speaker voices
-void LoadVoiceSettings();
 int _random(int a, int b);
 void _stopvoice();
 
 // Save command
 void _save(const char* title, const char* label);
-
-// Story-scene update and draw
-// A frame in story mode only runs the script until the update is written.
-void AdvUpdate(double step);
-void AdvDraw();
-void ResetAdv();
-bool RestartAdv();
 
 // Message text and layout
 bool _text(const char* text);
@@ -86,27 +73,15 @@ void _Message(const char* text, bool flag);
 
 // Standing pictures and faces
 void _stand(const char* name, int position, double fadeSeconds, int ease);
-void RemoveFace();
 
 // Selections and links
-// False when the story scene consumed the message.
-bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void _setlink(const char* sprite, int value, const char* animation0, const char* animation1, const char* animation2,
               const char* animation3, const char* animation4);
 void _startlink(bool cancel, const char* sprite);
 void _SelectMindVoice();
 
 // Story-scene accessors and small commands
-void DumpState();
-void ToggleSkipMode();
-void ToggleAutoMode();
-void StopSkipMode();
-void OpenBacklog();
-bool CanToggleSkipMode();
-bool CanToggleAutoMode();
-bool CanOpenBacklog();
 int _wait(const char* name, double seconds);
 void _patch(const char* picture, const char* layer, int x, int y);
 void _capture(const char* layer, const char* sprite, int priority, double scale, double interval);
-void _SetSystemFlag(int flag, bool on);
 void _RecordLog(const char* line, const char* name, const char* voice, const char* face);

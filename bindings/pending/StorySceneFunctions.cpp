@@ -1,8 +1,6 @@
-#include "script/pending/StorySceneFunctions.h"
+#include "bindings/pending/StorySceneFunctions.h"
 
 #include "shell/core/NotBuilt.h"
-#include "script/ScriptManager.h"
-#include "script/ScriptRunner.h"
 
 // Story-scene commands
 void _setbgcolor(int, int, int) { LogNotImplemented("_setbgcolor"); }
@@ -99,16 +97,13 @@ bool _BeginStaffroll(const char*, bool)
 }
 
 // Picture layers
-void CaptureLayer(const char*, const char*, int, float) { LogNotImplemented("CaptureLayer"); }
 void _effect(int, double, double, int, int, int, int, const char*, double, int) { LogNotImplemented("_effect"); }
 void _layer(const char*, const char*, int, int, int, int, int, double, double) { LogNotImplemented("_layer"); }
 void _sprite(const char*, const char*, double, double, const char*, bool) { LogNotImplemented("_sprite"); }
 void _clear(const char*) { LogNotImplemented("_clear"); }
-void ReleaseLayers(const char*) { LogNotImplemented("ReleaseLayers"); }
 void _SetMindVoice(int, const char*, double, double) { LogNotImplemented("_SetMindVoice"); }
 
 // Speaker voices
-void LoadVoiceSettings() { LogNotImplemented("LoadVoiceSettings"); }
 int _random(int, int)
 {
     LogNotImplemented("_random");
@@ -118,21 +113,6 @@ void _stopvoice() { LogNotImplemented("_stopvoice"); }
 
 // Save command
 void _save(const char*, const char*) { LogNotImplemented("_save"); }
-
-// Story-scene update and draw
-void AdvUpdate(double)
-{
-    LogNotImplemented("AdvUpdate");
-    if (g_ScriptManager != nullptr)
-        g_ScriptManager->RunScript();
-}
-void AdvDraw() { LogNotImplemented("AdvDraw"); }
-void ResetAdv() { LogNotImplemented("ResetAdv"); }
-bool RestartAdv()
-{
-    LogNotImplemented("RestartAdv");
-    return false;
-}
 
 // Message text and layout
 bool _text(const char*)
@@ -148,14 +128,8 @@ void _Message(const char*, bool) { LogNotImplemented("_Message"); }
 
 // Standing pictures and faces
 void _stand(const char*, int, double, int) { LogNotImplemented("_stand"); }
-void RemoveFace() { LogNotImplemented("RemoveFace"); }
 
 // Selections and links
-bool AdvWindowHook(HWND, UINT, WPARAM, LPARAM)
-{
-    LogNotImplemented("AdvWindowHook");
-    return true;
-}
 void _setlink(const char*, int, const char*, const char*, const char*, const char*, const char*)
 {
     LogNotImplemented("_setlink");
@@ -164,14 +138,6 @@ void _startlink(bool, const char*) { LogNotImplemented("_startlink"); }
 void _SelectMindVoice() { LogNotImplemented("_SelectMindVoice"); }
 
 // Story-scene accessors and small commands
-void DumpState() { LogNotImplemented("DumpState"); }
-void ToggleSkipMode() { LogNotImplemented("ToggleSkipMode"); }
-void ToggleAutoMode() { LogNotImplemented("ToggleAutoMode"); }
-void StopSkipMode() { LogNotImplemented("StopSkipMode"); }
-void OpenBacklog() { LogNotImplemented("OpenBacklog"); }
-bool CanToggleSkipMode() { return false; }
-bool CanToggleAutoMode() { return false; }
-bool CanOpenBacklog() { return false; }
 int _wait(const char*, double)
 {
     LogNotImplemented("_wait");
@@ -179,5 +145,4 @@ int _wait(const char*, double)
 }
 void _patch(const char*, const char*, int, int) { LogNotImplemented("_patch"); }
 void _capture(const char*, const char*, int, double, double) { LogNotImplemented("_capture"); }
-void _SetSystemFlag(int, bool) { LogNotImplemented("_SetSystemFlag"); }
 void _RecordLog(const char*, const char*, const char*, const char*) { LogNotImplemented("_RecordLog"); }

@@ -1,4 +1,4 @@
-#include "script/pending/GameDataFunctions.h"
+#include "bindings/pending/GameDataFunctions.h"
 
 #include "shell/core/NotBuilt.h"
 

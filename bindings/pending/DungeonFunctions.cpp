@@ -1,4 +1,4 @@
-#include "script/pending/DungeonFunctions.h"
+#include "bindings/pending/DungeonFunctions.h"
 
 #include "shell/core/NotBuilt.h"
 

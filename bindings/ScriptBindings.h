@@ -11,6 +11,8 @@ struct lua_State;
 // script functions, the 389 constants and the other 105 functions; 1. A Lua
 // error inside ends the protected call it runs in.
 int OpenScriptBindings(lua_State* lua);
+// Makes every new script state open them (SetScriptBindingsOpener).
+void InstallScriptBindings();
 
 // The script function CaptureVisual: checks its argument and does nothing.
 void CaptureVisual(int number);

@@ -1,12 +1,7 @@
-#include "script/pending/ShellFunctions.h"
+#include "bindings/pending/ShellFunctions.h"
 
 #include "shell/core/NotBuilt.h"
 
-bool LoadSystemData()
-{
-    LogNotImplemented("LoadSystemData");
-    return false;
-}
 const char* _GetLoginParam(const char*)
 {
     LogNotImplemented("_GetLoginParam");
