@@ -132,6 +132,9 @@ ISprite* CloneSprite(const ISprite* source);
 // own advance the instance is freed when the advance returns.
 void DeleteSprite(ISprite* sprite);
 
+// Deletes every sprite (before the device goes).
+void DeleteAllSprites();
+
 // Advances every sprite of the group; callbacks may delete any sprite. A
 // step of 0 only clears the drawn marks of every sprite.
 void AdvanceSpriteGroup(double seconds, int group);

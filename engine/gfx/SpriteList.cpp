@@ -67,6 +67,12 @@ void DeleteSprite(ISprite* sprite)
     delete sprite;
 }
 
+void DeleteAllSprites()
+{
+    while (!Sprites().empty())
+        DeleteSprite(Sprites().back());
+}
+
 void AdvanceSpriteGroup(double seconds, int group)
 {
     if (seconds == 0.0) {
