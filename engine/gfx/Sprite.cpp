@@ -363,8 +363,13 @@ double ISprite::GetAnimationLength(const char* name, double step)
     if (clone->SetAnimation(name, kVisible | kPlaying | kLooping, 0.0)) {
         clone->m_measuringStep = std::max(step, kMinimumMeasuringStep);
         clone->SetEndCallback(StoreLength, &length);
-        for (long steps = 0; clone->m_measuringStep > 0.0 && steps < kMaxMeasuringSteps; ++steps)
-            clone->Advance(clone->m_measuringStep);
+        for (long steps = 0; clone->m_measuringStep > 0.0 && steps < kMaxMeasuringSteps; ++steps) {
+            // Only a deletion answers 0 here: no callback of the clone stops it.
+            if (!clone->Advance(clone->m_measuringStep)) {
+                clone = nullptr;
+                break;
+            }
+        }
     }
     DeleteSprite(clone);
     if (g_soundVolumeSetting != nullptr)

@@ -226,19 +226,20 @@ int FindAnimation(const std::vector<uint16_t>& block, std::string_view name)
 std::string DescribeStream(const std::vector<uint16_t>& block, size_t first, size_t end, bool is3D)
 {
     std::string text;
-    const auto add = [&text](const std::string& word) { text += (text.empty() ? "" : " ") + word; };
-    const auto number = [](double value) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%g", value);
-        return std::string(buffer);
+    const auto add = [&text](const char* format, auto... values) {
+        char word[64];
+        std::snprintf(word, sizeof word, format, values...);
+        if (!text.empty())
+            text += ' ';
+        text += word;
     };
     bool inList = false;
     for (size_t at = first; at < end; ++at) {
         const uint16_t word = block[at];
         if (inList && word <= kLastFrame) {
-            add(std::to_string(word));
+            add("%u", unsigned{word});
         } else if (inList && (word == kEvent || word == kSound) && at + 1 < end) {
-            add(std::string(word == kEvent ? "event " : "sound ") + std::to_string(block[++at]));
+            add(word == kEvent ? "event %u" : "sound %u", unsigned{block[++at]});
         } else if (word == kListEnd) {
             add("end-list");
             inList = false;
@@ -246,19 +247,18 @@ std::string DescribeStream(const std::vector<uint16_t>& block, size_t first, siz
             add("play");
             inList = true;
         } else if (word == kSpeed && at + 1 < end) {
-            add("speed " + std::to_string(block[++at]));
+            add("speed %u", unsigned{block[++at]});
         } else if (word == kMove && is3D && at + 6 < end) {
-            add("move " + number(ReadFloat(&block[at + 1])) + " " + number(ReadFloat(&block[at + 3])) + " " +
-                number(ReadFloat(&block[at + 5])));
+            add("move %g %g %g", double{ReadFloat(&block[at + 1])}, double{ReadFloat(&block[at + 3])},
+                double{ReadFloat(&block[at + 5])});
             at += 6;
         } else if (word == kMove && !is3D && at + 2 < end) {
-            add("move " + std::to_string(static_cast<int16_t>(block[at + 1])) + " " +
-                std::to_string(static_cast<int16_t>(block[at + 2])));
+            add("move %d %d", int{static_cast<int16_t>(block[at + 1])}, int{static_cast<int16_t>(block[at + 2])});
             at += 2;
         } else if (word == kEnd) {
             add("end");
         } else {
-            add("?" + std::to_string(word));
+            add("?%u", unsigned{word});
         }
     }
     return text;
