@@ -1,9 +1,7 @@
 #include "shell/MainWindowCommands.h"
 
-
 #include "engine/sound/DSMovie9.h"
 #include "engine/files/DataPath.h"
-#include "engine/sound/DirectSound.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Menus.h"
@@ -16,9 +14,10 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/Screenshot.h"
-#include "shell/core/Settings.h"
 #include "shell/SupportMail.h"
+#include "shell/core/MenuSound.h"
 #include "shell/core/ScriptServices.h"
+#include "shell/core/Settings.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ void ShowAbout(HWND window)
 
 void TakeScreenshotCommand(UINT command)
 {
-    PlaySoundFile(MakeDataPath(13, "se005"), g_SoundVolume - 10000, nullptr, 0, 1.0f);
+    PlayMenuSound("se005");
     char path[MAX_PATH] = "";
     const bool saved = TakeScreenshot(nullptr, path, kCaptureFormatSetting);
     if (saved && g_ConnectNetwork != 0 && !g_AccountBlock.empty() && command == ID_SCREENSHOT_UPLOAD) {
@@ -142,7 +141,7 @@ void OnMainMenuCommand(HWND window, UINT command)
     case ID_WEB_MAKER: OpenOnDesktop(window, kMakerSite); return;
     case ID_WEB_PRODUCT: OpenOnDesktop(window, kProductPage); return;
     case ID_WEB_REGISTER: OpenOnDesktop(window, kRegistrationPage); return;
-    case ID_OPEN_SCREENSHOTS: OpenOnDesktop(window, MakeDataPath(5, "ss")); return;
+    case ID_OPEN_SCREENSHOTS: OpenOnDesktop(window, MakeDataPath(kAssetUserFile, "ss")); return;
     default: HandleSystemMenuCommand(command); return;
     }
 }

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kMusicAssetKind = 2;
-constexpr int kMovieAssetKind = 3;
-
 BOOL CloseAtTheEnd(long eventCode)
 {
     if (eventCode != EC_COMPLETE)
@@ -24,7 +21,7 @@ BOOL CloseAtTheEnd(long eventCode)
 void PlaySampleMusic()
 {
     char path[MAX_PATH];
-    if (BuildDataPath(path, kMusicAssetKind, 1) == nullptr)
+    if (BuildDataPath(path, kAssetMusic, 1) == nullptr)
         return;
     SetMusicVolume(g_MusicVolume);
     PlayMusic(0, path, kMusicIntroThenLoop, true);
@@ -33,7 +30,7 @@ void PlaySampleMusic()
 bool PlaySampleMovie(HWND window)
 {
     char path[MAX_PATH];
-    if (BuildDataPath(path, kMovieAssetKind, "sample") == nullptr || FAILED(OpenMovie(path, window, nullptr)))
+    if (BuildDataPath(path, kAssetMovie, "sample") == nullptr || FAILED(OpenMovie(path, window, nullptr)))
         return false;
     SetMovieCallback(CloseAtTheEnd);
     return PlayMovie(0) == 1;

@@ -33,7 +33,7 @@ std::string MakeScreenshotPath(const SYSTEMTIME& time, DWORD format)
     if (format >= std::size(kExtensions))
         return {};
     char stem[MAX_PATH];
-    std::snprintf(stem, sizeof stem, "%s\\%02d%02d%02d_%02d%02d%02d", MakeDataPath(5, "ss"), time.wYear % 100,
+    std::snprintf(stem, sizeof stem, "%s\\%02d%02d%02d_%02d%02d%02d", MakeDataPath(kAssetUserFile, "ss"), time.wYear % 100,
                   time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
     std::string path = std::string(stem) + kExtensions[format];
     for (int suffix = 2; FindDataFile(path.c_str(), nullptr, nullptr) && suffix <= kMaxSuffix; ++suffix)

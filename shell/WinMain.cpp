@@ -65,10 +65,10 @@ void ReportFatal(const char* message)
 bool JudgeEdition()
 {
     FindRecord record;
-    if (!FindDataFile(MakeDataPath(0, "bmp.pak"), &record, nullptr))
+    if (!FindDataFile(MakeDataPath(kAssetProgramFile, "bmp.pak"), &record, nullptr))
         return false;
     const bool fullSize = record.sizeLow > kFullPictureSetSize || record.sizeHigh != 0;
-    g_AdultEdition = fullSize || FindDataFile(MakeDataPath(19, "visual\\v101a.png"), nullptr, nullptr) ? 1 : 0;
+    g_AdultEdition = fullSize || FindDataFile(MakeDataPath(kAssetPicture, "visual\\v101a.png"), nullptr, nullptr) ? 1 : 0;
     return true;
 }
 
@@ -195,7 +195,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         return 0;
 
     OpenFreshLog();
-    MountPacks(MakeDataPath(0, "*.pak"), 0);
+    MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0);
     g_SystemInfoResult = LogSystemReport();
     LogProduct();
     g_Instance = instance;
@@ -245,7 +245,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (!InitGdiplus())
         return shutdown.Run();
     InstallGuiShellHost();
-    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    LoadGuiFrameImages(MakeDataPath(kAssetPicture, "frame.png"));
     SetGuiDefaultFont(MakeBuiltInGuiFont());
 
     ReadDwordSetting("TextureFilterMin", &g_TextureFilterMin);
@@ -257,7 +257,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LoadTitleData();
     GetGameDataServices().InitGameData();
 
-    GetScriptServices().RunScriptAtLabel(MakeDataPath(11, "start"), "top", 1);
+    GetScriptServices().RunScriptAtLabel(MakeDataPath(kAssetScript, "start"), "top", 1);
     RunMessageLoop(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS)));
     return shutdown.Run();
 }

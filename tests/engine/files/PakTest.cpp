@@ -306,7 +306,7 @@ TEST_F(PakTest, MountPacksStopsAtTheFirstArchiveThatFails)
     Archive("a.pak", {{"a.txt", "a"}});
     ArchiveBytes("b.pak", "PAK");
     Archive("c.pak", {{"c.txt", "c"}});
-    EXPECT_FALSE(MountPacks(MakeDataPath(0, "*.pak"), 0));
+    EXPECT_FALSE(MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0));
     while (!ArePacksMounted())
         Sleep(1);
     EXPECT_TRUE(FindDataFile("a.txt", nullptr, nullptr));
@@ -322,7 +322,7 @@ TEST_F(PakTest, ADirectoryFoundDamagedByItsWorkerStopsTheLaterArchivesToo)
     damaged.image.directory.resize(damaged.image.directory.size() - 2); // and a name cut short
     ArchiveBytes("b.pak", damaged.Assemble());
     Archive("c.pak", {{"c.txt", "c"}});
-    EXPECT_TRUE(MountPacks(MakeDataPath(0, "*.pak"), 0)) << "the headers were sound";
+    EXPECT_TRUE(MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0)) << "the headers were sound";
     while (!ArePacksMounted())
         Sleep(1);
     EXPECT_TRUE(FindDataFile("a.txt", nullptr, nullptr));
@@ -354,7 +354,7 @@ TEST_F(PakTest, LookupsWhileArchivesMountAreSafe)
             }
         }
     });
-    EXPECT_TRUE(MountPacks(MakeDataPath(0, "p*.pak"), 0));
+    EXPECT_TRUE(MountPacks(MakeDataPath(kAssetProgramFile, "p*.pak"), 0));
     while (!ArePacksMounted())
         Sleep(1);
     stop = true;
