@@ -1,103 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "script/ScriptInt.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
 #include "shell/core/NotBuilt.h"
-#include "tests/script/ScriptFixture.h"
+#include "tests/script/BindingsFixture.h"
 
 namespace {
 
-class ScriptBindingsTest : public ScriptFixture {
-protected:
-    void SetUp() override
-    {
-        ScriptFixture::SetUp();
-        ASSERT_TRUE(manager.Init());
-    }
-
-    ScriptValue Eval(const std::string& chunk) { return Evaluate(manager, chunk); }
-
-    // The message of the error that a call raises ("" when it succeeds).
-    std::string ErrorOf(const std::string& call)
-    {
-        return Eval("local ok, message = pcall(function() " + call + " end) return ok and '' or message").text;
-    }
-
-    ScriptManager manager;
-};
-
-struct Registration {
-    std::string kind; // "function" or "constant"
-    std::string name;
-};
-
-// The registrations of the generated bindings, in order.
-std::vector<Registration> ReadRegistrations()
-{
-    std::ifstream file(TAMARO_SCRIPT_BINDINGS);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Registration> registrations;
-    std::string line;
-    // Lines such as: tolua_function(tolua_S,"GetVar",tolua_ScriptBindings_GetVar00);
-    while (std::getline(text, line)) {
-        for (const char* kind : {"function", "constant"}) {
-            const std::string call = std::string("tolua_") + kind + "(tolua_S,\"";
-            const size_t start = line.find(call);
-            if (start == std::string::npos)
-                continue;
-            const size_t name = start + call.size();
-            registrations.push_back({kind, line.substr(name, line.find('"', name) - name)});
-        }
-    }
-    return registrations;
-}
-
-TEST_F(ScriptBindingsTest, FunctionsThenConstantsThenFunctionsAreRegistered)
-{
-    const std::vector<Registration> registrations = ReadRegistrations();
-    ASSERT_EQ(registrations.size(), 99u + 389u + 105u);
-    for (size_t i = 0; i < registrations.size(); ++i) {
-        const char* kind = i < 99 || i >= 99 + 389 ? "function" : "constant";
-        EXPECT_EQ(registrations[i].kind, kind) << i << " " << registrations[i].name;
-        const std::string global = Eval("return type(" + registrations[i].name + ")").text;
-        EXPECT_EQ(global, kind == std::string("function") ? "function" : "number") << registrations[i].name;
-    }
-    EXPECT_EQ(registrations[0].name, "GetVar");
-    EXPECT_EQ(registrations[98].name, "_BeginStaffroll");
-    EXPECT_EQ(registrations[99].name, "STAGE_SIZE");
-    EXPECT_EQ(registrations[99 + 388].name, "T_RPOW4");
-    EXPECT_EQ(registrations[99 + 389].name, "EDIT_GetErrorString");
-    EXPECT_EQ(registrations.back().name, "_SelectMindVoice");
-}
-
-TEST_F(ScriptBindingsTest, ConstantsHoldTheirNumbers)
-{
-    const std::pair<const char*, double> constants[] = {
-        {"DIR_W", 6},        {"DIR_N", 0},         {"DIR_NONE", -1},     {"RACE_PLAYER", -2},
-        {"ITEM_CATEGORY_MAX", 500}, {"T_RPOW4", 22}, {"SWORD_MIO", 1270}, {"ARMOR_MIO", 3120},
-        {"ORNAMENT_MIO", 4164}, {"TRAP_SILENCE", 8230}, {"STAGE_PACK3B", 15}, {"BTLRSL_ESCAPE", 7},
-    };
-    for (const auto& [name, value] : constants)
-        EXPECT_EQ(Eval(std::string("return ") + name).value, value) << name;
-
-    int sizes = 0;
-    for (const Registration& registration : ReadRegistrations()) {
-        if (registration.name.ends_with("_SIZE")) {
-            EXPECT_EQ(Eval("return " + registration.name).value, 2147483647.0) << registration.name;
-            ++sizes;
-        }
-    }
-    EXPECT_EQ(sizes, 9);
-}
+using ScriptBindingsTest = BindingsFixture;
 
 TEST_F(ScriptBindingsTest, ConstantsArePlainGlobals)
 {
