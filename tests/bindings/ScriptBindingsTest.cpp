@@ -2,16 +2,48 @@
 
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "script/ScriptInt.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
 #include "shell/core/NotBuilt.h"
-#include "tests/script/BindingsFixture.h"
+#include "tests/bindings/BindingsFixture.h"
+#include "tests/bindings/GeneratedBindings.h"
 
 namespace {
 
 using ScriptBindingsTest = BindingsFixture;
+
+TEST_F(ScriptBindingsTest, FunctionsThenConstantsThenFunctionsAreRegistered)
+{
+    const std::vector<Registration> registrations = ReadRegistrations();
+    ASSERT_EQ(registrations.size(), 99u + 389u + 105u);
+    for (size_t i = 0; i < registrations.size(); ++i) {
+        const char* kind = i < 99 || i >= 99 + 389 ? "function" : "constant";
+        EXPECT_EQ(registrations[i].kind, kind) << i << " " << registrations[i].name;
+        const std::string global = Eval("return type(" + registrations[i].name + ")").text;
+        EXPECT_EQ(global, kind == std::string("function") ? "function" : "number") << registrations[i].name;
+    }
+    EXPECT_EQ(registrations[0].name, "GetVar");
+    EXPECT_EQ(registrations[98].name, "_BeginStaffroll");
+    EXPECT_EQ(registrations[99].name, "STAGE_SIZE");
+    EXPECT_EQ(registrations[99 + 388].name, "T_RPOW4");
+    EXPECT_EQ(registrations[99 + 389].name, "EDIT_GetErrorString");
+    EXPECT_EQ(registrations.back().name, "_SelectMindVoice");
+}
+
+TEST_F(ScriptBindingsTest, ConstantsHoldTheirNumbers)
+{
+    const std::pair<const char*, double> constants[] = {
+        {"DIR_W", 6},        {"DIR_N", 0},         {"DIR_NONE", -1},     {"RACE_PLAYER", -2},
+        {"ITEM_CATEGORY_MAX", 500}, {"T_RPOW4", 22}, {"SWORD_MIO", 1270}, {"ARMOR_MIO", 3120},
+        {"ORNAMENT_MIO", 4164}, {"TRAP_SILENCE", 8230}, {"STAGE_PACK3B", 15}, {"BTLRSL_ESCAPE", 7},
+    };
+    for (const auto& [name, value] : constants)
+        EXPECT_EQ(Eval(std::string("return ") + name).value, value) << name;
+}
 
 TEST_F(ScriptBindingsTest, ConstantsArePlainGlobals)
 {

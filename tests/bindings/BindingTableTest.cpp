@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/script/BindingsFixture.h"
-#include "tests/script/GeneratedBindings.h"
+#include "tests/bindings/BindingsFixture.h"
+#include "tests/bindings/GeneratedBindings.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ const std::vector<Binding>& Table()
 #define FUNCTION(name, arguments, result) {"function", name, {arguments, result}},
 #define CONSTANT(name, value) {"constant", name, {}, value},
     static const std::vector<Binding> table = {
-#include "tests/script/BindingTable.inc"
+#include "tests/bindings/BindingTable.inc"
     };
 #undef FUNCTION
 #undef CONSTANT

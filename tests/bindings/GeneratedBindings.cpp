@@ -1,4 +1,4 @@
-#include "tests/script/GeneratedBindings.h"
+#include "tests/bindings/GeneratedBindings.h"
 
 #include <fstream>
 #include <sstream>
