@@ -17,10 +17,11 @@ bool MatchesPattern(std::string_view pattern, std::string_view name)
 {
     // A name without an extension is matched with a closing dot, as the
     // archives' wildcard search always did: "*.*" finds it, its bare name
-    // does not.
+    // does not. '?' stands for one byte: patterns in the game's data count
+    // a double-byte character as "??".
     if (name.find('.') != std::string_view::npos)
-        return MatchWildcard(pattern, name);
-    return MatchWildcard(pattern, std::string(name) + ".");
+        return MatchWildcard(pattern, name, WildcardUnit::Byte);
+    return MatchWildcard(pattern, std::string(name) + ".", WildcardUnit::Byte);
 }
 
 bool IsPlainName(std::string_view pattern)
@@ -247,14 +248,28 @@ bool _CPack::Find(FindRecord* record, LPCSTR name)
 
 bool _CPack::Read(LPCSTR name, void* buffer, DWORD count, DWORD* read)
 {
+    FindRecord search;
+    return ReadLocated(name, [&] { return name != nullptr ? FindMatch(&search, name) : nullptr; }, buffer, count, read);
+}
+
+bool _CPack::ReadFound(const FindRecord& found, void* buffer, DWORD count, DWORD* read)
+{
+    return ReadLocated(found.searchPosition.c_str(), [&]() -> const PakEntry* {
+        const PakFolder* folder = found.searchPosition.empty() ? nullptr : FindFolder(found.searchFolder);
+        return folder != nullptr ? FindPakEntry(*folder, found.searchPosition) : nullptr;
+    }, buffer, count, read);
+}
+
+template <typename Locate>
+bool _CPack::ReadLocated(LPCSTR name, Locate locate, void* buffer, DWORD count, DWORD* read)
+{
     if (read != nullptr)
         *read = 0;
     PakRecord entry;
     uint16_t index = 0;
     {
         ScopedLock lock(m_directoryLock);
-        FindRecord search;
-        const PakEntry* match = name != nullptr ? FindMatch(&search, name) : nullptr;
+        const PakEntry* match = locate();
         if (match == nullptr || match->record.IsFolder()) {
             m_lastError = ERROR_FILE_NOT_FOUND;
             return false;
@@ -270,67 +285,59 @@ bool _CPack::Read(LPCSTR name, void* buffer, DWORD count, DWORD* read)
     ScopedLock lock(m_archiveLock);
     const char* why = "its archive is closed";
     if (index < m_archives.size() &&
-        ReadEntry(*m_archives[index], entry, static_cast<uint8_t*>(buffer), count, read, &why))
+        InflateEntry(*m_archives[index], entry, static_cast<uint8_t*>(buffer), count, read, &why))
         return true;
     LogPrintf("_CPack::Read: %s: %s", name, why);
     return false;
 }
 
-bool _CPack::ReadEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
-                       const char** why)
+bool _CPack::InflateEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
+                          const char** why)
 {
     auto fail = [&](DWORD error, const char* reason) {
         m_lastError = error;
         *why = reason;
         return false;
     };
+    // The recorded size is what the entry holds: whatever the stream would
+    // produce past it is never asked for, and an empty entry needs no stream.
+    const auto want = static_cast<DWORD>(std::min<uint64_t>(count, record.size));
+    DWORD produced = 0;
+    if (want == 0)
+        return true;
     if (!archive.SeekTo(archive.DataStart() + record.offset))
         return fail(archive.file.LastError(), "cannot seek to the entry");
+    if (m_inflater.InitInflate(-15) != Z_OK)
+        return fail(ERROR_OUTOFMEMORY, "no memory for the inflater");
 
-    // Only the first `want` bytes go to the caller. A whole read goes on to
-    // the end of the stream so that an entry longer than recorded shows:
-    // anything produced past the recorded size lands in `spill`.
-    const auto want = static_cast<DWORD>(std::min<uint64_t>(count, record.size));
-    const bool whole = want == record.size;
-    DWORD produced = 0;
-    uint8_t spill = 0;
-    bool overflow = false;
-    auto done = [&] { return overflow || (!whole && produced == want); };
-    auto deliver = [&]() -> uint32_t {
-        if (produced < want) {
-            const uint32_t n = m_inflater.Read(buffer + produced, want - produced);
-            produced += n;
-            return n;
-        }
-        const uint32_t n = m_inflater.Read(&spill, 1);
-        overflow = n > 0;
-        return n;
-    };
-    auto damaged = [](int result) { return result < 0 && result != Z_BUF_ERROR; };
-
-    m_inflater.InitInflate(-15);
     uint32_t remaining = record.storedSize;
-    int result = Z_OK;
-    while (remaining > 0 && result != Z_STREAM_END && !done()) {
+    int written = Z_OK;
+    for (;;) {
+        // Take all the inflater has (its buffer, then straight into ours).
+        while (produced < want) {
+            const uint32_t n = m_inflater.Read(buffer + produced, want - produced);
+            if (n == 0)
+                break;
+            produced += n;
+        }
+        if (produced == want)
+            break;
+        const int last = m_inflater.LastResult();
+        if (last < 0 && last != Z_BUF_ERROR)
+            return fail(ERROR_BAD_FORMAT, "the stored data is damaged");
+        if (written == Z_BUF_ERROR) { // input kept back for want of room
+            written = m_inflater.Write(nullptr, 0);
+            continue;
+        }
+        if (last == Z_STREAM_END || remaining == 0)
+            return fail(ERROR_BAD_FORMAT, "the entry inflates to less than its recorded size");
         const DWORD chunk = std::min(remaining, kReadBufferSize);
         DWORD got = 0;
         if (!archive.file.Read(m_readBuffer.data(), chunk, &got) || got != chunk)
             return fail(got != chunk ? ERROR_HANDLE_EOF : archive.file.LastError(), "the stored data is cut short");
         remaining -= chunk;
-        result = m_inflater.Write(m_readBuffer.data(), chunk);
-        while (result == Z_BUF_ERROR && !done()) {
-            deliver();
-            result = m_inflater.Write(nullptr, 0);
-        }
-        if (damaged(result))
-            return fail(ERROR_BAD_FORMAT, "the stored data is damaged");
+        written = m_inflater.Write(m_readBuffer.data(), chunk);
     }
-    while (!done() && deliver() > 0) {
-    }
-    if (damaged(m_inflater.LastResult()))
-        return fail(ERROR_BAD_FORMAT, "the stored data is damaged");
-    if (overflow || produced != want || (whole && m_inflater.LastResult() != Z_STREAM_END))
-        return fail(ERROR_BAD_FORMAT, "the entry does not inflate to its recorded size");
     if (read != nullptr)
         *read = produced;
     return true;

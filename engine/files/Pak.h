@@ -39,17 +39,23 @@ public:
     uint32_t NewMountBatch();
 
     // Fills the record for the first entry that matches the name's last part
-    // ('*', '?'); a null name continues the record's previous search. A name
-    // that starts with the program folder is taken relative to it. A name
-    // without a dot is matched as if it ended with one, so "*.*" finds it and
-    // its bare name does not.
+    // ('*' any run of bytes, '?' one byte); a null name continues
+    // the record's previous search. A name that starts with the program
+    // folder is taken relative to it. A name without a dot is matched as if
+    // it ended with one, so "*.*" finds it and its bare name does not.
     bool Find(FindRecord* record, LPCSTR name);
 
     // Inflates the entry into the buffer, up to count bytes (clamped to the
-    // entry's size); with a null buffer only reports the entry's size. Fails
-    // on any inflate error, and when a whole read does not produce exactly the
-    // recorded size.
+    // entry's size); with a null buffer only reports the entry's size. The
+    // recorded size is what the entry holds: a stream that goes on past it
+    // still reads, one that ends short of it or is damaged fails. An empty
+    // entry reads without touching its archive.
     bool Read(LPCSTR name, void* buffer, DWORD count, DWORD* read);
+
+    // Read for the entry the record's last Find found, taken by its stored
+    // name rather than through the search rules (which never find a name
+    // without a dot by itself).
+    bool ReadFound(const FindRecord& found, void* buffer, DWORD count, DWORD* read);
 
     DWORD GetFileCount();
     ULONGLONG GetTotalSize();
@@ -67,8 +73,12 @@ private:
     const PakFolder* FindFolder(std::string_view folder) const;
     const PakEntry* FindMatch(FindRecord* record, LPCSTR name);
 
-    bool ReadEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
-                   const char** why);
+    // Locates the entry under the directory lock (null: not found), then
+    // reads it; `name` is for the log line.
+    template <typename Locate>
+    bool ReadLocated(LPCSTR name, Locate locate, void* buffer, DWORD count, DWORD* read);
+    bool InflateEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
+                      const char** why);
 
     CRITICAL_SECTION m_directoryLock; // the tree and the totals
     CRITICAL_SECTION m_archiveLock;   // the archive list, the read buffer and the inflater
