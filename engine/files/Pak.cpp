@@ -62,14 +62,22 @@ void FillRecord(FindRecord* record, std::string_view name, const PakRecord& entr
 struct _CPack::MountJob {
     _CPack* pack;
     PakArchive* archive;
-    PakArchive* previous; // merged before this one; null for the first
     uint16_t index;
     int mode;
     HANDLE event;
+    // The worker's result, waiting for the archives mounted before it.
+    struct Result {
+        bool parsed = false;
+        bool ok = false;
+        DWORD error = 0;
+        PakFolder tree;
+        PakTotals totals;
+    } result;
 };
 
 _CPack::_CPack() : m_readBuffer(kReadBufferSize), m_inflater(kReadBufferSize)
 {
+    InitializeCriticalSection(&m_mountLock);
     InitializeCriticalSection(&m_directoryLock);
     InitializeCriticalSection(&m_archiveLock);
 }
@@ -79,24 +87,28 @@ _CPack::~_CPack()
     CloseAll();
     DeleteCriticalSection(&m_archiveLock);
     DeleteCriticalSection(&m_directoryLock);
+    DeleteCriticalSection(&m_mountLock);
 }
 
 void _CPack::CloseAll()
 {
-    // Workers hold their archives until they end.
+    // Workers hold their archives until they end; the last of them has
+    // merged every job by then.
     std::vector<HANDLE> workers;
     {
-        ScopedLock lock(m_archiveLock);
+        ScopedLock lock(m_mountLock);
         workers.swap(m_workers);
     }
     for (HANDLE worker : workers) {
         WaitForSingleObject(worker, INFINITE);
         CloseHandle(worker);
     }
+    ScopedLock mount(m_mountLock);
     ScopedLock directory(m_directoryLock);
     ScopedLock archives(m_archiveLock);
     m_root.clear();
     m_totals = {};
+    m_lastSettled = nullptr;
     for (const auto& archive : m_archives)
         CloseHandle(archive->settled);
     m_archives.clear();
@@ -104,7 +116,7 @@ void _CPack::CloseAll()
 
 uint32_t _CPack::NewMountBatch()
 {
-    ScopedLock lock(m_archiveLock);
+    ScopedLock lock(m_mountLock);
     return ++m_batches;
 }
 
@@ -122,22 +134,31 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
     archive->settled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     archive->batch = batch;
     PakArchive* mounted = archive.get();
-    HANDLE worker = nullptr;
     {
-        ScopedLock lock(m_archiveLock);
-        if (m_archives.size() >= kMaxArchives) {
-            LogPrintf("PAK: %s: too many archives", path);
-            CloseHandle(archive->settled);
-            m_lastError = ERROR_OUTOFMEMORY;
-            if (event != nullptr)
-                SetEvent(event);
-            return false;
+        ScopedLock mount(m_mountLock);
+        uint16_t index = 0;
+        {
+            ScopedLock lock(m_archiveLock);
+            if (m_archives.size() >= kMaxArchives) {
+                LogPrintf("PAK: %s: too many archives", path);
+                CloseHandle(archive->settled);
+                m_lastError = ERROR_OUTOFMEMORY;
+                if (event != nullptr)
+                    SetEvent(event);
+                return false;
+            }
+            index = static_cast<uint16_t>(m_archives.size());
+            m_archives.push_back(std::move(archive));
         }
-        auto* job = new MountJob{this, mounted, m_archives.empty() ? nullptr : m_archives.back().get(),
-                                 static_cast<uint16_t>(m_archives.size()), mode, event};
-        m_archives.push_back(std::move(archive));
-        worker = CreateThread(nullptr, 0, PakWorker, job, 0, nullptr);
-        m_workers.push_back(worker);
+        MountJob* job = m_mountJobs.emplace_back(new MountJob{this, mounted, index, mode, event, {}}).get();
+        if (HANDLE worker = CreateThread(nullptr, 0, PakWorker, job, 0, nullptr)) {
+            m_workers.push_back(worker);
+        } else {
+            LogPrintf("PAK: %s: no thread to read the directory on", path);
+            job->result.error = ERROR_OUTOFMEMORY;
+            job->result.parsed = true;
+            MergeParsedJobs();
+        }
     }
     if (event != nullptr)
         return true;
@@ -147,36 +168,53 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
 
 DWORD _CPack::PakWorker(LPVOID parameter)
 {
-    std::unique_ptr<MountJob> job(static_cast<MountJob*>(parameter));
+    auto* job = static_cast<MountJob*>(parameter);
     job->pack->RunMountJob(*job);
     return 0;
 }
 
 void _CPack::RunMountJob(MountJob& job)
 {
-    PakArchive& archive = *job.archive;
-    PakFolder tree;
-    PakTotals totals;
-    DWORD error = 0;
-    bool ok = LoadPakDirectory(archive, job.index, job.mode, &tree, &totals, &error);
+    MountJob::Result& result = job.result;
+    result.ok = LoadPakDirectory(*job.archive, job.index, job.mode, &result.tree, &result.totals, &result.error);
+    ScopedLock lock(m_mountLock);
+    result.parsed = true;
+    MergeParsedJobs(); // may have merged and freed the job
+}
 
-    if (job.previous != nullptr) {
-        WaitForSingleObject(job.previous->settled, INFINITE);
-        if (ok && archive.batch != 0 && job.previous->batch == archive.batch && job.previous->failed) {
-            LogPrintf("PAK: %s: not mounted, an archive before it failed", archive.name.c_str());
-            ok = false;
-        }
+void _CPack::MergeParsedJobs()
+{
+    // Jobs merge in mount order, by the worker that completes the run of
+    // parsed jobs at the front: no worker waits for another, and the merged
+    // tree does not depend on which one finishes first.
+    while (!m_mountJobs.empty() && m_mountJobs.front()->result.parsed) {
+        const std::unique_ptr<MountJob> job = std::move(m_mountJobs.front());
+        m_mountJobs.pop_front();
+        Settle(*job);
+    }
+}
+
+void _CPack::Settle(MountJob& job)
+{
+    PakArchive& archive = *job.archive;
+    MountJob::Result& result = job.result;
+    bool ok = result.ok;
+    if (ok && archive.batch != 0 && m_lastSettled != nullptr && m_lastSettled->batch == archive.batch &&
+        m_lastSettled->failed) {
+        LogPrintf("PAK: %s: not mounted, an archive before it failed", archive.name.c_str());
+        ok = false;
     }
     if (ok) {
         ScopedLock lock(m_directoryLock);
-        m_totals.fileCount += totals.fileCount;
-        m_totals.totalSize += totals.totalSize;
-        PakTreeMerger(job.mode, archive.name.c_str(), &m_totals).Merge(m_root, std::move(tree));
+        m_totals.fileCount += result.totals.fileCount;
+        m_totals.totalSize += result.totals.totalSize;
+        PakTreeMerger(job.mode, archive.name.c_str(), &m_totals).Merge(m_root, std::move(result.tree));
     } else {
         archive.failed = true;
-        if (error != 0)
-            m_lastError = error;
+        if (result.error != 0)
+            m_lastError = result.error;
     }
+    m_lastSettled = &archive;
     SetEvent(archive.settled);
     if (job.event != nullptr)
         SetEvent(job.event);

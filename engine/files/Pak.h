@@ -1,11 +1,13 @@
 // _CPack: the PAK archives mounted beside the program, as one merged folder
 // tree. Each archive's directory is read and parsed on a worker thread of its
-// own; the trees are merged in mount order, so the result does not depend on
-// which worker finishes first. Lookups while workers run are safe and may miss
-// archives not merged yet.
+// own, all at once; the trees are merged in mount order as each one's
+// predecessors are merged, so the result does not depend on which worker
+// finishes first. Lookups while workers run are safe and may miss archives
+// not merged yet.
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,9 @@ private:
     struct MountJob;
     static DWORD PakWorker(LPVOID parameter);
     void RunMountJob(MountJob& job);
+    // Both with the mount lock held.
+    void MergeParsedJobs();
+    void Settle(MountJob& job);
 
     // Both with the directory lock held.
     const PakFolder* FindFolder(std::string_view folder) const;
@@ -80,11 +85,15 @@ private:
     bool InflateEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
                       const char** why);
 
+    // Taken in this order when nested.
+    CRITICAL_SECTION m_mountLock;     // the jobs waiting to merge, the workers, the batches
     CRITICAL_SECTION m_directoryLock; // the tree and the totals
     CRITICAL_SECTION m_archiveLock;   // the archive list, the read buffer and the inflater
     PakFolder m_root;
     PakTotals m_totals;
     std::vector<std::unique_ptr<PakArchive>> m_archives;
+    std::deque<std::unique_ptr<MountJob>> m_mountJobs; // in mount order, not merged yet
+    const PakArchive* m_lastSettled = nullptr;          // merged or refused last
     std::vector<HANDLE> m_workers;
     std::vector<uint8_t> m_readBuffer;
     ZStream m_inflater;

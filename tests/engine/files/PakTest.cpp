@@ -162,6 +162,35 @@ TEST_F(PakTest, ModesSettleAFilePresentInTwoArchives)
     }
 }
 
+TEST_F(PakTest, MountOrderSettlesDuplicatesWhicheverWorkerEndsFirst)
+{
+    // The first archive's directory is large, so its worker ends last.
+    std::vector<PakFile> large;
+    for (int i = 0; i < 1000; ++i)
+        large.push_back({"bulk\\" + std::to_string(i) + ".dat", ""});
+    large.push_back({"se\\a.wav", "first", 7});
+    Archive("1.pak", large);
+    Archive("2.pak", {{"se\\a.wav", "second", 7}});
+    Archive("3.pak", {{"se\\a.wav", "third", 7}});
+    struct Case {
+        int mode;
+        const char* winner;
+    } cases[] = {{0, "first"}, {1, "third"}, {2, "first"}};
+    for (const Case& c : cases) {
+        _CPack pack;
+        std::vector<HANDLE> events;
+        for (const char* name : {"1.pak", "2.pak", "3.pak"}) {
+            events.push_back(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+            ASSERT_TRUE(pack.Mount(GamePath(name).c_str(), c.mode, events.back()));
+        }
+        WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), TRUE, INFINITE);
+        for (HANDLE event : events)
+            CloseHandle(event);
+        EXPECT_EQ(ReadWhole(pack, "se\\a.wav"), c.winner) << "mode " << c.mode;
+        EXPECT_EQ(pack.GetFileCount(), 1001u) << "mode " << c.mode;
+    }
+}
+
 TEST_F(PakTest, TwoSpellingsOfOneFolderMerge)
 {
     _CPack pack;
