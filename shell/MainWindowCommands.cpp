@@ -55,11 +55,13 @@ void ShowAbout(HWND window)
     PollInput();
 }
 
-void TakeScreenshotCommand(UINT command)
+void TakeScreenshotCommand(HWND window, UINT command)
 {
     PlaySoundFile(MakeDataPath(13, "se005"), g_SoundVolume - 10000, nullptr, 0, 1.0f);
     char path[MAX_PATH] = "";
     const bool saved = TakeScreenshot(nullptr, path, kCaptureFormatSetting);
+    if (!saved)
+        ShowScreenshotFailure(window);
     if (saved && g_ConnectNetwork != 0 && !g_AccountBlock.empty() && command == ID_SCREENSHOT_UPLOAD) {
         SetDialogMode(true);
         ShowUploadDialog(path);
@@ -114,7 +116,7 @@ void OnMainMenuCommand(HWND window, UINT command)
             SendSupportMail(window);
         return;
     case ID_SCREENSHOT:
-    case ID_SCREENSHOT_UPLOAD: TakeScreenshotCommand(command); return;
+    case ID_SCREENSHOT_UPLOAD: TakeScreenshotCommand(window, command); return;
     case ID_CAPTURE_JPG: SetCaptureFormat(kCaptureJpg); return;
     case ID_CAPTURE_PNG: SetCaptureFormat(kCapturePng); return;
     case ID_CAPTURE_BMP: SetCaptureFormat(kCaptureBmp); return;
