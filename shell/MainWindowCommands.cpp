@@ -54,11 +54,13 @@ void ShowAbout(HWND window)
     PollInput();
 }
 
-void TakeScreenshotCommand(UINT command)
+void TakeScreenshotCommand(HWND window, UINT command)
 {
     PlayMenuSound("se005");
     char path[MAX_PATH] = "";
     const bool saved = TakeScreenshot(nullptr, path, kCaptureFormatSetting);
+    if (!saved)
+        ShowScreenshotFailure(window);
     if (saved && g_ConnectNetwork != 0 && !g_AccountBlock.empty() && command == ID_SCREENSHOT_UPLOAD) {
         SetDialogMode(true);
         ShowUploadDialog(path);
@@ -113,7 +115,7 @@ void OnMainMenuCommand(HWND window, UINT command)
             SendSupportMail(window);
         return;
     case ID_SCREENSHOT:
-    case ID_SCREENSHOT_UPLOAD: TakeScreenshotCommand(command); return;
+    case ID_SCREENSHOT_UPLOAD: TakeScreenshotCommand(window, command); return;
     case ID_CAPTURE_JPG: SetCaptureFormat(kCaptureJpg); return;
     case ID_CAPTURE_PNG: SetCaptureFormat(kCapturePng); return;
     case ID_CAPTURE_BMP: SetCaptureFormat(kCaptureBmp); return;
