@@ -1,5 +1,6 @@
 // The range helpers against the raw generator step they are built on: the
-// ratio shows what the range arithmetic costs per draw.
+// ratio shows what the range arithmetic costs per draw. All three step the
+// program-wide generator, as the game does.
 #include <benchmark/benchmark.h>
 
 #include "engine/system/Random.h"
@@ -8,9 +9,8 @@ namespace {
 
 void RawStep(benchmark::State& state)
 {
-    CRandom random = g_Random;
     for (auto _ : state)
-        benchmark::DoNotOptimize(random.Next());
+        benchmark::DoNotOptimize(g_Random.Next());
 }
 BENCHMARK(RawStep);
 

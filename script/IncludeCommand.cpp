@@ -8,5 +8,5 @@ bool _include(const char* script)
 {
     if (g_ScriptManager == nullptr)
         return false;
-    return g_ScriptManager->LoadScript(MakeDataPath(11, script != nullptr ? script : ""));
+    return g_ScriptManager->LoadScript(MakeDataPath(kAssetScript, script != nullptr ? script : ""));
 }

@@ -2,6 +2,6 @@
 #pragma once
 
 // False when there is no script manager; else loads the script named
-// through asset kind 11 (a script run before is not run again) and answers
+// through kAssetScript (a script run before is not run again) and answers
 // whether that succeeded. nil names the empty name.
 bool _include(const char* script);

@@ -79,7 +79,7 @@ bool SaveRecords()
     if (!g_ReadPages.changed)
         return false;
     // Cleared only after a good write: a failed one is tried again.
-    const bool written = SerializeRecords(MakeDataPath(6, kReadPageSave));
+    const bool written = SerializeRecords(MakeDataPath(kAssetSave, kReadPageSave));
     if (written)
         g_ReadPages.changed = false;
     return written;
@@ -96,7 +96,7 @@ bool MarkPageRead(const char* script, int page, bool* wasRead)
         LogPrintf("MarkPageRead: page %d of %s is beyond the last page %d", page, script, kMaxReadPage);
         return false;
     }
-    if (!LoadRecordFileOnce(&g_ReadPages, MakeDataPath(6, kReadPageSave)))
+    if (!LoadRecordFileOnce(&g_ReadPages, MakeDataPath(kAssetSave, kReadPageSave)))
         return false;
     *wasRead = g_ReadPages.Mark(script, page);
     return true;

@@ -161,7 +161,7 @@ bool ScriptManager::RunScript()
         case 'e': {
             if (!hasScript || !hasLabel)
                 return ResultCodeError(letter);
-            std::string path = MakeDataPath(11, script.c_str());
+            std::string path = MakeDataPath(kAssetScript, script.c_str());
             done = letter == 'c' ? CallScript(std::move(path), std::move(label))
                                  : ChangeScript(std::move(path), std::move(label));
             break;

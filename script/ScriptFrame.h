@@ -5,7 +5,7 @@
 #include <string_view>
 
 struct ScriptFrame {
-    std::string path;       // resolved through asset kind 11
+    std::string path;       // resolved through kAssetScript
     std::string name;       // file name without folder and extension
     std::string label;      // where the frame was entered
     std::string identifier; // names the script's label functions

@@ -56,8 +56,8 @@ public:
     // Calls a global script function by name.
     bool CallFunction(const char* name, ScriptValueList* results, int resultCount, const ScriptValueList* arguments);
 
-    // The call stack (ScriptCallStack.cpp). Paths are resolved through asset
-    // kind 11 by the callers.
+    // The call stack (ScriptCallStack.cpp). Paths are resolved through
+    // kAssetScript by the callers.
     bool CallScript(std::string path, std::string label);
     bool ChangeScript(std::string path, std::string label);
     bool JumpScript(std::string label);

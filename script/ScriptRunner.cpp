@@ -1,7 +1,6 @@
 #include "script/ScriptRunner.h"
 
 #include "engine/files/DataPath.h"
-#include "engine/sound/DirectSound.h"
 #include "engine/system/Log.h"
 #include "script/ScriptData.h"
 #include "script/ScriptManager.h"
@@ -9,8 +8,8 @@
 #include "script/VariableStore.h"
 #include "script/story/StoryScene.h"
 #include "shell/core/GameMode.h"
+#include "shell/core/MenuSound.h"
 #include "shell/core/MusicPlayer.h"
-#include "shell/core/Settings.h"
 
 ScriptManager* g_ScriptManager = nullptr;
 std::deque<int> g_ModeStack;
@@ -23,7 +22,7 @@ bool StartScriptManager()
     g_ScriptManager = new ScriptManager;
     g_ScriptManager->Init();
     g_ScriptManager->SetEventCallback(OnScriptEvent, nullptr);
-    g_ScriptManager->LoadScript(MakeDataPath(11, "_global"));
+    g_ScriptManager->LoadScript(MakeDataPath(kAssetScript, "_global"));
     g_ScriptManager->CallFunction("reload", nullptr, 0, nullptr);
     return true;
 }
@@ -44,7 +43,7 @@ int RunAtLabel(const char* script, const char* label, StackOperation operation)
         const ScriptFrame* top = g_ScriptManager->TopFrame();
         if (top == nullptr)
             return 0;
-        path = MakeDataPath(11, top->name.c_str());
+        path = MakeDataPath(kAssetScript, top->name.c_str());
     }
     return (g_ScriptManager->*operation)(std::move(path), label != nullptr ? label : "") ? 1 : 0;
 }
@@ -95,7 +94,7 @@ const BYTE* LoadScriptData(const BYTE* block, size_t size)
     g_ModeStack.clear();
     g_ModeStack.push_back(MODE_NONE);
     g_GameMode = MODE_ADV;
-    PlaySoundFile(MakeDataPath(13, "se001"), g_SoundVolume - 10000, nullptr, 128, 1.0f);
+    PlayMenuSound("se001");
     for (int flag : {0, 1, 2})
         _SetSystemFlag(flag, true);
     StopMusic();

@@ -3,14 +3,12 @@
 #include <string>
 
 #include "engine/input/DIApplication.h"
-#include "engine/files/DataPath.h"
-#include "engine/sound/DirectSound.h"
 #include "engine/gui/GuiWindow.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "script/SelectRecordList.h"
 #include "script/VariableStore.h"
-#include "shell/core/Settings.h"
+#include "shell/core/MenuSound.h"
 
 GuiWindow* g_SelectWindow = nullptr;
 
@@ -22,11 +20,6 @@ constexpr uint32_t kMarkedItemColor = 0xFF00C0FF;
 
 bool g_cancelAllowed = false;
 int g_selectId = 0;
-
-void PlayMenuSound(const char* name)
-{
-    PlaySoundFile(MakeDataPath(13, name), g_SoundVolume - 10000, nullptr, 128, 1.0f);
-}
 
 void RereadInput()
 {

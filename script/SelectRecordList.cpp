@@ -93,7 +93,7 @@ bool RecordSelectChoice(const char* script, int select, int32_t value)
         LogPrintf("RecordSelectChoice: select %d of %s is outside 0 to %d", select, script, kMaxSelectNumber);
         return false;
     }
-    const std::string path = MakeDataPath(6, kSelectRecordSave);
+    const std::string path = MakeDataPath(kAssetSave, kSelectRecordSave);
     if (!LoadRecordFileOnce(&g_SelectRecords, path.c_str()))
         return false;
     if (!g_SelectRecords.Add(script, select, value))

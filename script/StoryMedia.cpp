@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kMusicAssetKind = 2;
-constexpr int kMovieAssetKind = 3;
-constexpr int kSoundAssetKind = 13; // ".ogg", falling back to ".wav"
 constexpr int kSoundEffectCategory = 1;
 constexpr long kMovieEnded = EC_COMPLETE;
 
@@ -45,7 +42,7 @@ void _playmusic(int number, int mode, int volume)
     SetVar("MusicNo", number);
     StopMusic();
     char path[MAX_PATH];
-    if (BuildDataPath(path, kMusicAssetKind, number) != nullptr)
+    if (BuildDataPath(path, kAssetMusic, number) != nullptr)
         PlayMusic(number - 1, path, mode, false);
     SetMusicVolume(static_cast<int>(std::clamp<int64_t>(int64_t{volume} * g_MusicVolume / 100, 0, 10000)));
     PauseMusic(0);
@@ -69,7 +66,7 @@ void _playsound(const char* file, const char* name, int volume, int loop)
 
     char path[MAX_PATH];
     DSSound* sound = nullptr;
-    if (BuildDataPath(path, kSoundAssetKind, file != nullptr ? file : "") == nullptr ||
+    if (BuildDataPath(path, kAssetSound, file != nullptr ? file : "") == nullptr ||
         FAILED(g_SoundManager->CreateWaveBuffer(path, &sound, DSBCAPS_CTRLVOLUME, 0, 1.0f)))
         return;
     sound->m_category = kSoundEffectCategory;
@@ -109,7 +106,7 @@ bool _playmovie(const char* file)
     if (g_MovieSkip != 0)
         return false;
     char path[MAX_PATH];
-    if (BuildDataPath(path, kMovieAssetKind, file != nullptr ? file : "") == nullptr ||
+    if (BuildDataPath(path, kAssetMovie, file != nullptr ? file : "") == nullptr ||
         FAILED(OpenMovie(path, nullptr, nullptr)))
         return false;
     SetMovieCallback(MovieEventCallback);

@@ -16,7 +16,7 @@ void _playsound(const char* file, const char* name, int volume, int loop);
 // An empty name releases every looping effect; else the sound of that name.
 void _stopsound(const char* name);
 
-// Opens and plays a movie (asset kind 3); false when MovieSkip is on or the
+// Opens and plays a movie (kAssetMovie); false when MovieSkip is on or the
 // movie cannot play.
 bool _playmovie(const char* file);
 // True while a movie plays, false at once when MovieSkip is on.

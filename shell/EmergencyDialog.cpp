@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Menus.h"
-#include "shell/ShellHelpers.h"
 #include "shell/SupportMail.h"
 #include "shell/WinMain.h"
 #include "shell/resources/Dialogs.h"
@@ -14,7 +14,7 @@ INT_PTR EmergencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG: {
-        const std::string text = ReadDataFileText(MakeDataPath(4, "emergency.txt"));
+        const std::string text = ReadDataFileText(MakeDataPath(kAssetDocument, "emergency.txt"));
         SetDlgItemTextA(dialog, IDC_EMERGENCY_TEXT, text.c_str());
         return TRUE;
     }

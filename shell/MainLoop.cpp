@@ -3,6 +3,7 @@
 #include "engine/system/Clock.h"
 #include "engine/system/Log.h"
 #include "engine/system/Registry.h"
+#include "platform/os/QuitSignals.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "shell/FrameHost.h"
@@ -65,6 +66,11 @@ void RunMessageLoop(HACCEL accelerators)
 {
     int framesRun = 0;
     for (;;) {
+        // A quit signal ends the game the way its own quit does.
+        if (platform::TakeQuitRequest()) {
+            LogPrintf("RunMessageLoop: asked to quit by a signal");
+            PostQuitMessage(0);
+        }
         if (GetFrameHost().IsMoviePlaying() || g_FramesSuspended || HasWaitingMessage()) {
             if (!WaitAndHandleOne(accelerators))
                 break;

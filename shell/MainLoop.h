@@ -3,5 +3,6 @@
 
 #include "platform/win32/Types.h"
 
-// Runs until the quit message; then clears "SafetyQuit".
+// Runs until the quit message, which a quit signal also posts; then clears
+// "SafetyQuit".
 void RunMessageLoop(HACCEL accelerators);

@@ -1,9 +1,7 @@
 #include "shell/MainWindowCommands.h"
 
-
 #include "engine/sound/DSMovie9.h"
 #include "engine/files/DataPath.h"
-#include "engine/sound/DirectSound.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Menus.h"
@@ -16,9 +14,10 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/Screenshot.h"
-#include "shell/core/Settings.h"
 #include "shell/SupportMail.h"
+#include "shell/core/MenuSound.h"
 #include "shell/core/ScriptServices.h"
+#include "shell/core/Settings.h"
 
 namespace {
 
@@ -55,11 +54,13 @@ void ShowAbout(HWND window)
     PollInput();
 }
 
-void TakeScreenshotCommand(UINT command)
+void TakeScreenshotCommand(HWND window, UINT command)
 {
-    PlaySoundFile(MakeDataPath(13, "se005"), g_SoundVolume - 10000, nullptr, 0, 1.0f);
+    PlayMenuSound("se005");
     char path[MAX_PATH] = "";
     const bool saved = TakeScreenshot(nullptr, path, kCaptureFormatSetting);
+    if (!saved)
+        ShowScreenshotFailure(window);
     if (saved && g_ConnectNetwork != 0 && !g_AccountBlock.empty() && command == ID_SCREENSHOT_UPLOAD) {
         SetDialogMode(true);
         ShowUploadDialog(path);
@@ -114,7 +115,7 @@ void OnMainMenuCommand(HWND window, UINT command)
             SendSupportMail(window);
         return;
     case ID_SCREENSHOT:
-    case ID_SCREENSHOT_UPLOAD: TakeScreenshotCommand(command); return;
+    case ID_SCREENSHOT_UPLOAD: TakeScreenshotCommand(window, command); return;
     case ID_CAPTURE_JPG: SetCaptureFormat(kCaptureJpg); return;
     case ID_CAPTURE_PNG: SetCaptureFormat(kCapturePng); return;
     case ID_CAPTURE_BMP: SetCaptureFormat(kCaptureBmp); return;
@@ -142,7 +143,7 @@ void OnMainMenuCommand(HWND window, UINT command)
     case ID_WEB_MAKER: OpenOnDesktop(window, kMakerSite); return;
     case ID_WEB_PRODUCT: OpenOnDesktop(window, kProductPage); return;
     case ID_WEB_REGISTER: OpenOnDesktop(window, kRegistrationPage); return;
-    case ID_OPEN_SCREENSHOTS: OpenOnDesktop(window, MakeDataPath(5, "ss")); return;
+    case ID_OPEN_SCREENSHOTS: OpenOnDesktop(window, MakeDataPath(kAssetUserFile, "ss")); return;
     default: HandleSystemMenuCommand(command); return;
     }
 }

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int kMusicAssetKind = 2;
-constexpr int kMovieAssetKind = 3;
-constexpr int kSpriteAssetKind = 10;
-
 BOOL CloseAtTheEnd(long eventCode)
 {
     if (eventCode != EC_COMPLETE)
@@ -26,7 +22,7 @@ BOOL CloseAtTheEnd(long eventCode)
 void PlaySampleMusic()
 {
     char path[MAX_PATH];
-    if (BuildDataPath(path, kMusicAssetKind, 1) == nullptr)
+    if (BuildDataPath(path, kAssetMusic, 1) == nullptr)
         return;
     SetMusicVolume(g_MusicVolume);
     PlayMusic(0, path, kMusicIntroThenLoop, true);
@@ -35,7 +31,7 @@ void PlaySampleMusic()
 bool PlaySampleMovie(HWND window)
 {
     char path[MAX_PATH];
-    if (BuildDataPath(path, kMovieAssetKind, "sample") == nullptr || FAILED(OpenMovie(path, window, nullptr)))
+    if (BuildDataPath(path, kAssetMovie, "sample") == nullptr || FAILED(OpenMovie(path, window, nullptr)))
         return false;
     SetMovieCallback(CloseAtTheEnd);
     return PlayMovie(0) == 1;
@@ -46,7 +42,7 @@ void ShowSampleFigure()
     char path[MAX_PATH];
     FindRecord found;
     int fromArchive = 0;
-    if (BuildDataPath(path, kSpriteAssetKind, "figure") == nullptr || !FindDataFile(path, &found, &fromArchive))
+    if (BuildDataPath(path, kAssetSprite, "figure") == nullptr || !FindDataFile(path, &found, &fromArchive))
         return;
     ISprite* figure = CreateSpriteInstance("figure");
     if (figure == nullptr)

@@ -9,6 +9,8 @@
 #include "engine/files/DataPath.h"
 #include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
+#include "platform/win32/MessageBox.h"
+#include "shell/core/DialogMode.h"
 #include "shell/core/Settings.h"
 
 namespace {
@@ -33,12 +35,22 @@ std::string MakeScreenshotPath(const SYSTEMTIME& time, DWORD format)
     if (format >= std::size(kExtensions))
         return {};
     char stem[MAX_PATH];
-    std::snprintf(stem, sizeof stem, "%s\\%02d%02d%02d_%02d%02d%02d", MakeDataPath(5, "ss"), time.wYear % 100,
+    std::snprintf(stem, sizeof stem, "%s\\%02d%02d%02d_%02d%02d%02d", MakeDataPath(kAssetUserFile, "ss"), time.wYear % 100,
                   time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
     std::string path = std::string(stem) + kExtensions[format];
     for (int suffix = 2; FindDataFile(path.c_str(), nullptr, nullptr) && suffix <= kMaxSuffix; ++suffix)
         path = std::string(stem) + "_" + std::to_string(suffix) + kExtensions[format];
     return path;
+}
+
+void ShowScreenshotFailure(HWND owner)
+{
+    SetDialogMode(true);
+    MessageBoxA(owner,
+                "スクリーンショットを保存できませんでした。\r\n"
+                "保存先のフォルダの空き容量と書き込みの権限を確認してください。",
+                "エラー", MB_OK | MB_ICONERROR);
+    SetDialogMode(false);
 }
 
 bool TakeScreenshot(IDirect3DSurface9* surface, char* name, DWORD format)
@@ -64,12 +76,12 @@ bool TakeScreenshot(IDirect3DSurface9* surface, char* name, DWORD format)
         LogPrintf("TakeScreenshot: unknown format %lu", static_cast<unsigned long>(format));
         return false;
     }
-    // The empty file makes the folders; the writer then fills it.
-    if (!WriteDataFile(path.c_str(), nullptr, 0))
-        return false;
+    // The writer makes the folders and leaves nothing behind when it fails.
     if (FAILED(D3DXSaveSurfaceToFileA(path.c_str(), static_cast<D3DXIMAGE_FILEFORMAT>(format), surface, nullptr,
-                                      nullptr)))
+                                      nullptr))) {
+        LogPrintf("TakeScreenshot: cannot save %s", path.c_str());
         return false;
+    }
     if (name != nullptr && name[0] == '\0') {
         std::strncpy(name, path.c_str(), MAX_PATH - 1);
         name[MAX_PATH - 1] = '\0';

@@ -15,7 +15,11 @@ constexpr DWORD kCaptureFormatSetting = 0x7FFFFFFF;
 // earlier screenshot is overwritten. Empty for an unknown format.
 std::string MakeScreenshotPath(const SYSTEMTIME& time, DWORD format);
 
+// Tells the player that a screenshot was not saved (the reason is logged).
+void ShowScreenshotFailure(HWND owner);
+
 // Saves the surface (null: the current render target) to the given file, or
 // to a fresh file of the "ss" folder when name is null or empty; an empty
-// name buffer (MAX_PATH characters) receives the path written.
+// name buffer (MAX_PATH characters) receives the path written. A file that
+// cannot be written is logged and left as it was.
 bool TakeScreenshot(IDirect3DSurface9* surface, char* name, DWORD format);

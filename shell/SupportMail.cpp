@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
 #include "engine/system/Product.h"
 #include "engine/system/Version.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/ShellOpen.h"
-#include "shell/ShellHelpers.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ void SendSupportMail(HWND owner)
 {
     char logName[MAX_PATH];
     std::snprintf(logName, sizeof logName, "%s.log", kProductKey);
-    std::string report = ReadDataFileText(MakeDataPath(5, logName));
-    report += ReadDataFileText(MakeDataPath(4, "support.txt"));
+    std::string report = ReadDataFileText(MakeDataPath(kAssetUserFile, logName));
+    report += ReadDataFileText(MakeDataPath(kAssetDocument, "support.txt"));
     PutOnClipboard(owner, report);
 
     char mail[1024];

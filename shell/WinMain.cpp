@@ -22,6 +22,7 @@
 #include "engine/system/Version.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/os/InstanceLock.h"
+#include "platform/os/QuitSignals.h"
 #include "platform/os/UserFolders.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/Menus.h"
@@ -42,6 +43,7 @@
 #include "shell/RunOptions.h"
 #include "shell/SampleMedia.h"
 #include "shell/ScreenLayout.h"
+#include "shell/StartupNotices.h"
 #include "shell/core/Settings.h"
 #include "shell/services/GameDataServices.h"
 #include "shell/core/ScriptServices.h"
@@ -56,21 +58,14 @@ const DWORD kFullPictureSetSize = 0x0C800000;
 
 std::string ConfigFolder() { return platform::ConfigHome() + "/" + kMakerKey + "/" + kProductKey; }
 
-// The log, console and terminal all hear about a start that cannot go on.
-void ReportFatal(const char* message)
-{
-    LogPrintf("%s", message);
-    std::fprintf(stderr, "tamaro: %s\n", message);
-}
-
 // The archives are not mounted yet: only files beside the program count.
 bool JudgeEdition()
 {
     FindRecord record;
-    if (!FindDataFile(MakeDataPath(0, "bmp.pak"), &record, nullptr))
+    if (!FindDataFile(MakeDataPath(kAssetProgramFile, "bmp.pak"), &record, nullptr))
         return false;
     const bool fullSize = record.sizeLow > kFullPictureSetSize || record.sizeHigh != 0;
-    g_AdultEdition = fullSize || FindDataFile(MakeDataPath(19, "visual\\v101a.png"), nullptr, nullptr) ? 1 : 0;
+    g_AdultEdition = fullSize || FindDataFile(MakeDataPath(kAssetPicture, "visual\\v101a.png"), nullptr, nullptr) ? 1 : 0;
     return true;
 }
 
@@ -181,6 +176,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         std::fprintf(stderr, "tamaro: the game is already running\n");
         return 0;
     }
+    // A signal from now on ends the game through the message loop, so that
+    // the next start does not take it for a crash.
+    platform::CatchQuitSignals();
     UseRegistryFile();
     if (g_RunOptions.headless)
         UseManualClock(1.0); // not 0: a last frame time of 0 means "no frame yet"
@@ -191,14 +189,17 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     Shutdown shutdown;
     if (!JudgeEdition()) {
-        ReportFatal("bmp.pak was not found beside the program; nothing to play");
-        return shutdown.Run();
+        ReportMissingGameData(platform::ProgramFolder());
+        shutdown.Run();
+        return kExitNoGameData;
     }
     if (RegReadDword(kMainKey, "SafetyQuit") != 0 && ShowEmergencyDialog() == 2)
         return 0;
 
     OpenFreshLog();
-    MountPacks(MakeDataPath(0, "*.pak"), 0);
+    std::string damagedArchive;
+    if (!MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0, &damagedArchive) && !damagedArchive.empty())
+        ReportDamagedArchive(damagedArchive);
     g_SystemInfoResult = LogSystemReport();
     LogProduct();
     g_Instance = instance;
@@ -248,7 +249,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (!InitGdiplus())
         return shutdown.Run();
     InstallGuiShellHost();
-    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    LoadGuiFrameImages(MakeDataPath(kAssetPicture, "frame.png"));
     SetGuiDefaultFont(MakeBuiltInGuiFont());
 
     ReadDwordSetting("TextureFilterMin", &g_TextureFilterMin);
@@ -262,7 +263,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     SetSpriteSoundVolumeSetting(&g_SoundVolume);
     ShowSampleFigure();
-    GetScriptServices().RunScriptAtLabel(MakeDataPath(11, "start"), "top", 1);
+    GetScriptServices().RunScriptAtLabel(MakeDataPath(kAssetScript, "start"), "top", 1);
     RunMessageLoop(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS)));
     return shutdown.Run();
 }

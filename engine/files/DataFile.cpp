@@ -54,6 +54,17 @@ void* ReadDataFile(const char* path, DWORD* count, DWORD maximum, void* buffer)
     return buffer;
 }
 
+std::string ReadDataFileText(const char* path)
+{
+    DWORD count = 0;
+    void* data = ReadDataFile(path, &count, 0, nullptr);
+    if (data == nullptr)
+        return {};
+    std::string text(static_cast<const char*>(data), count);
+    LocalFree(data);
+    return text;
+}
+
 bool WriteDataFile(const char* path, const void* buffer, DWORD count)
 {
     if (path == nullptr)

@@ -3,6 +3,8 @@
 // whole or not at all.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/Types.h"
 
 // Reads the file into the buffer, or into a new one (LocalAlloc; the caller
@@ -11,6 +13,10 @@
 // that much. *count receives the bytes read. A missing file logs
 // "File not found. : %s" and gives null.
 void* ReadDataFile(const char* path, DWORD* count, DWORD maximum, void* buffer);
+
+// The whole file as bytes, or nothing when it cannot be read (which
+// ReadDataFile logs).
+std::string ReadDataFileText(const char* path);
 
 // Writes the buffer as the whole file, creating missing folders: a temporary
 // file in the same folder, every byte written and flushed, then renamed over

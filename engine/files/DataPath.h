@@ -1,31 +1,16 @@
 // Data paths: every file the game reads or writes is named by an asset kind
-// and a printf-style name (kind 19 with "frame.png" is a picture). The kind
-// fixes the base folder, the sub-folder pattern, a default extension and a
-// fallback kind. Paths are game paths (CP932, '\' between names): a base
+// and a printf-style name (kAssetPicture with "frame.png" is a picture). The
+// kind fixes the base folder, the sub-folder pattern, a default extension and
+// a fallback kind. Paths are game paths (CP932, '\' between names): a base
 // folder as Linux names it, then the rest as the data writes it.
 #pragma once
 
 #include <cstdarg>
 #include <string>
 
+#include "engine/files/AssetKinds.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Types.h"
-
-// Bases of the table.
-constexpr int kBaseProgram = 0;   // the program folder with the game's assets
-constexpr int kBaseDocuments = 1; // the documents sub-folder (saves, log)
-constexpr int kBaseTemporary = 2; // the temporary folder
-
-struct AssetKind {
-    int kind;
-    int base;
-    const char* format;    // printf pattern of the part below the base folder
-    const char* extension; // appended when the name has none; null or empty: nothing
-    int fallback;          // the kind to use when no file of this one exists; -1 none
-};
-
-// The game's asset kinds 0-29, ended by a row of kind -1.
-extern const AssetKind g_AssetKinds[];
 
 // Null until SetDataPathTable runs.
 extern const AssetKind* g_DataPathTable;

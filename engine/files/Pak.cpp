@@ -17,10 +17,11 @@ bool MatchesPattern(std::string_view pattern, std::string_view name)
 {
     // A name without an extension is matched with a closing dot, as the
     // archives' wildcard search always did: "*.*" finds it, its bare name
-    // does not.
+    // does not. '?' stands for one byte: patterns in the game's data count
+    // a double-byte character as "??".
     if (name.find('.') != std::string_view::npos)
-        return MatchWildcard(pattern, name);
-    return MatchWildcard(pattern, std::string(name) + ".");
+        return MatchWildcard(pattern, name, WildcardUnit::Byte);
+    return MatchWildcard(pattern, std::string(name) + ".", WildcardUnit::Byte);
 }
 
 bool IsPlainName(std::string_view pattern)
@@ -61,14 +62,22 @@ void FillRecord(FindRecord* record, std::string_view name, const PakRecord& entr
 struct _CPack::MountJob {
     _CPack* pack;
     PakArchive* archive;
-    PakArchive* previous; // merged before this one; null for the first
     uint16_t index;
     int mode;
     HANDLE event;
+    // The worker's result, waiting for the archives mounted before it.
+    struct Result {
+        bool parsed = false;
+        bool ok = false;
+        DWORD error = 0;
+        PakFolder tree;
+        PakTotals totals;
+    } result;
 };
 
 _CPack::_CPack() : m_readBuffer(kReadBufferSize), m_inflater(kReadBufferSize)
 {
+    InitializeCriticalSection(&m_mountLock);
     InitializeCriticalSection(&m_directoryLock);
     InitializeCriticalSection(&m_archiveLock);
 }
@@ -78,24 +87,28 @@ _CPack::~_CPack()
     CloseAll();
     DeleteCriticalSection(&m_archiveLock);
     DeleteCriticalSection(&m_directoryLock);
+    DeleteCriticalSection(&m_mountLock);
 }
 
 void _CPack::CloseAll()
 {
-    // Workers hold their archives until they end.
+    // Workers hold their archives until they end; the last of them has
+    // merged every job by then.
     std::vector<HANDLE> workers;
     {
-        ScopedLock lock(m_archiveLock);
+        ScopedLock lock(m_mountLock);
         workers.swap(m_workers);
     }
     for (HANDLE worker : workers) {
         WaitForSingleObject(worker, INFINITE);
         CloseHandle(worker);
     }
+    ScopedLock mount(m_mountLock);
     ScopedLock directory(m_directoryLock);
     ScopedLock archives(m_archiveLock);
     m_root.clear();
     m_totals = {};
+    m_lastSettled = nullptr;
     for (const auto& archive : m_archives)
         CloseHandle(archive->settled);
     m_archives.clear();
@@ -103,7 +116,7 @@ void _CPack::CloseAll()
 
 uint32_t _CPack::NewMountBatch()
 {
-    ScopedLock lock(m_archiveLock);
+    ScopedLock lock(m_mountLock);
     return ++m_batches;
 }
 
@@ -121,22 +134,31 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
     archive->settled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     archive->batch = batch;
     PakArchive* mounted = archive.get();
-    HANDLE worker = nullptr;
     {
-        ScopedLock lock(m_archiveLock);
-        if (m_archives.size() >= kMaxArchives) {
-            LogPrintf("PAK: %s: too many archives", path);
-            CloseHandle(archive->settled);
-            m_lastError = ERROR_OUTOFMEMORY;
-            if (event != nullptr)
-                SetEvent(event);
-            return false;
+        ScopedLock mount(m_mountLock);
+        uint16_t index = 0;
+        {
+            ScopedLock lock(m_archiveLock);
+            if (m_archives.size() >= kMaxArchives) {
+                LogPrintf("PAK: %s: too many archives", path);
+                CloseHandle(archive->settled);
+                m_lastError = ERROR_OUTOFMEMORY;
+                if (event != nullptr)
+                    SetEvent(event);
+                return false;
+            }
+            index = static_cast<uint16_t>(m_archives.size());
+            m_archives.push_back(std::move(archive));
         }
-        auto* job = new MountJob{this, mounted, m_archives.empty() ? nullptr : m_archives.back().get(),
-                                 static_cast<uint16_t>(m_archives.size()), mode, event};
-        m_archives.push_back(std::move(archive));
-        worker = CreateThread(nullptr, 0, PakWorker, job, 0, nullptr);
-        m_workers.push_back(worker);
+        MountJob* job = m_mountJobs.emplace_back(new MountJob{this, mounted, index, mode, event, {}}).get();
+        if (HANDLE worker = CreateThread(nullptr, 0, PakWorker, job, 0, nullptr)) {
+            m_workers.push_back(worker);
+        } else {
+            LogPrintf("PAK: %s: no thread to read the directory on", path);
+            job->result.error = ERROR_OUTOFMEMORY;
+            job->result.parsed = true;
+            MergeParsedJobs();
+        }
     }
     if (event != nullptr)
         return true;
@@ -146,36 +168,53 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
 
 DWORD _CPack::PakWorker(LPVOID parameter)
 {
-    std::unique_ptr<MountJob> job(static_cast<MountJob*>(parameter));
+    auto* job = static_cast<MountJob*>(parameter);
     job->pack->RunMountJob(*job);
     return 0;
 }
 
 void _CPack::RunMountJob(MountJob& job)
 {
-    PakArchive& archive = *job.archive;
-    PakFolder tree;
-    PakTotals totals;
-    DWORD error = 0;
-    bool ok = LoadPakDirectory(archive, job.index, job.mode, &tree, &totals, &error);
+    MountJob::Result& result = job.result;
+    result.ok = LoadPakDirectory(*job.archive, job.index, job.mode, &result.tree, &result.totals, &result.error);
+    ScopedLock lock(m_mountLock);
+    result.parsed = true;
+    MergeParsedJobs(); // may have merged and freed the job
+}
 
-    if (job.previous != nullptr) {
-        WaitForSingleObject(job.previous->settled, INFINITE);
-        if (ok && archive.batch != 0 && job.previous->batch == archive.batch && job.previous->failed) {
-            LogPrintf("PAK: %s: not mounted, an archive before it failed", archive.name.c_str());
-            ok = false;
-        }
+void _CPack::MergeParsedJobs()
+{
+    // Jobs merge in mount order, by the worker that completes the run of
+    // parsed jobs at the front: no worker waits for another, and the merged
+    // tree does not depend on which one finishes first.
+    while (!m_mountJobs.empty() && m_mountJobs.front()->result.parsed) {
+        const std::unique_ptr<MountJob> job = std::move(m_mountJobs.front());
+        m_mountJobs.pop_front();
+        Settle(*job);
+    }
+}
+
+void _CPack::Settle(MountJob& job)
+{
+    PakArchive& archive = *job.archive;
+    MountJob::Result& result = job.result;
+    bool ok = result.ok;
+    if (ok && archive.batch != 0 && m_lastSettled != nullptr && m_lastSettled->batch == archive.batch &&
+        m_lastSettled->failed) {
+        LogPrintf("PAK: %s: not mounted, an archive before it failed", archive.name.c_str());
+        ok = false;
     }
     if (ok) {
         ScopedLock lock(m_directoryLock);
-        m_totals.fileCount += totals.fileCount;
-        m_totals.totalSize += totals.totalSize;
-        PakTreeMerger(job.mode, archive.name.c_str(), &m_totals).Merge(m_root, std::move(tree));
+        m_totals.fileCount += result.totals.fileCount;
+        m_totals.totalSize += result.totals.totalSize;
+        PakTreeMerger(job.mode, archive.name.c_str(), &m_totals).Merge(m_root, std::move(result.tree));
     } else {
         archive.failed = true;
-        if (error != 0)
-            m_lastError = error;
+        if (result.error != 0)
+            m_lastError = result.error;
     }
+    m_lastSettled = &archive;
     SetEvent(archive.settled);
     if (job.event != nullptr)
         SetEvent(job.event);
@@ -247,14 +286,28 @@ bool _CPack::Find(FindRecord* record, LPCSTR name)
 
 bool _CPack::Read(LPCSTR name, void* buffer, DWORD count, DWORD* read)
 {
+    FindRecord search;
+    return ReadLocated(name, [&] { return name != nullptr ? FindMatch(&search, name) : nullptr; }, buffer, count, read);
+}
+
+bool _CPack::ReadFound(const FindRecord& found, void* buffer, DWORD count, DWORD* read)
+{
+    return ReadLocated(found.searchPosition.c_str(), [&]() -> const PakEntry* {
+        const PakFolder* folder = found.searchPosition.empty() ? nullptr : FindFolder(found.searchFolder);
+        return folder != nullptr ? FindPakEntry(*folder, found.searchPosition) : nullptr;
+    }, buffer, count, read);
+}
+
+template <typename Locate>
+bool _CPack::ReadLocated(LPCSTR name, Locate locate, void* buffer, DWORD count, DWORD* read)
+{
     if (read != nullptr)
         *read = 0;
     PakRecord entry;
     uint16_t index = 0;
     {
         ScopedLock lock(m_directoryLock);
-        FindRecord search;
-        const PakEntry* match = name != nullptr ? FindMatch(&search, name) : nullptr;
+        const PakEntry* match = locate();
         if (match == nullptr || match->record.IsFolder()) {
             m_lastError = ERROR_FILE_NOT_FOUND;
             return false;
@@ -270,67 +323,59 @@ bool _CPack::Read(LPCSTR name, void* buffer, DWORD count, DWORD* read)
     ScopedLock lock(m_archiveLock);
     const char* why = "its archive is closed";
     if (index < m_archives.size() &&
-        ReadEntry(*m_archives[index], entry, static_cast<uint8_t*>(buffer), count, read, &why))
+        InflateEntry(*m_archives[index], entry, static_cast<uint8_t*>(buffer), count, read, &why))
         return true;
     LogPrintf("_CPack::Read: %s: %s", name, why);
     return false;
 }
 
-bool _CPack::ReadEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
-                       const char** why)
+bool _CPack::InflateEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
+                          const char** why)
 {
     auto fail = [&](DWORD error, const char* reason) {
         m_lastError = error;
         *why = reason;
         return false;
     };
+    // The recorded size is what the entry holds: whatever the stream would
+    // produce past it is never asked for, and an empty entry needs no stream.
+    const auto want = static_cast<DWORD>(std::min<uint64_t>(count, record.size));
+    DWORD produced = 0;
+    if (want == 0)
+        return true;
     if (!archive.SeekTo(archive.DataStart() + record.offset))
         return fail(archive.file.LastError(), "cannot seek to the entry");
+    if (m_inflater.InitInflate(-15) != Z_OK)
+        return fail(ERROR_OUTOFMEMORY, "no memory for the inflater");
 
-    // Only the first `want` bytes go to the caller. A whole read goes on to
-    // the end of the stream so that an entry longer than recorded shows:
-    // anything produced past the recorded size lands in `spill`.
-    const auto want = static_cast<DWORD>(std::min<uint64_t>(count, record.size));
-    const bool whole = want == record.size;
-    DWORD produced = 0;
-    uint8_t spill = 0;
-    bool overflow = false;
-    auto done = [&] { return overflow || (!whole && produced == want); };
-    auto deliver = [&]() -> uint32_t {
-        if (produced < want) {
-            const uint32_t n = m_inflater.Read(buffer + produced, want - produced);
-            produced += n;
-            return n;
-        }
-        const uint32_t n = m_inflater.Read(&spill, 1);
-        overflow = n > 0;
-        return n;
-    };
-    auto damaged = [](int result) { return result < 0 && result != Z_BUF_ERROR; };
-
-    m_inflater.InitInflate(-15);
     uint32_t remaining = record.storedSize;
-    int result = Z_OK;
-    while (remaining > 0 && result != Z_STREAM_END && !done()) {
+    int written = Z_OK;
+    for (;;) {
+        // Take all the inflater has (its buffer, then straight into ours).
+        while (produced < want) {
+            const uint32_t n = m_inflater.Read(buffer + produced, want - produced);
+            if (n == 0)
+                break;
+            produced += n;
+        }
+        if (produced == want)
+            break;
+        const int last = m_inflater.LastResult();
+        if (last < 0 && last != Z_BUF_ERROR)
+            return fail(ERROR_BAD_FORMAT, "the stored data is damaged");
+        if (written == Z_BUF_ERROR) { // input kept back for want of room
+            written = m_inflater.Write(nullptr, 0);
+            continue;
+        }
+        if (last == Z_STREAM_END || remaining == 0)
+            return fail(ERROR_BAD_FORMAT, "the entry inflates to less than its recorded size");
         const DWORD chunk = std::min(remaining, kReadBufferSize);
         DWORD got = 0;
         if (!archive.file.Read(m_readBuffer.data(), chunk, &got) || got != chunk)
             return fail(got != chunk ? ERROR_HANDLE_EOF : archive.file.LastError(), "the stored data is cut short");
         remaining -= chunk;
-        result = m_inflater.Write(m_readBuffer.data(), chunk);
-        while (result == Z_BUF_ERROR && !done()) {
-            deliver();
-            result = m_inflater.Write(nullptr, 0);
-        }
-        if (damaged(result))
-            return fail(ERROR_BAD_FORMAT, "the stored data is damaged");
+        written = m_inflater.Write(m_readBuffer.data(), chunk);
     }
-    while (!done() && deliver() > 0) {
-    }
-    if (damaged(m_inflater.LastResult()))
-        return fail(ERROR_BAD_FORMAT, "the stored data is damaged");
-    if (overflow || produced != want || (whole && m_inflater.LastResult() != Z_STREAM_END))
-        return fail(ERROR_BAD_FORMAT, "the entry does not inflate to its recorded size");
     if (read != nullptr)
         *read = produced;
     return true;

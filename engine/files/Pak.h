@@ -1,11 +1,13 @@
 // _CPack: the PAK archives mounted beside the program, as one merged folder
 // tree. Each archive's directory is read and parsed on a worker thread of its
-// own; the trees are merged in mount order, so the result does not depend on
-// which worker finishes first. Lookups while workers run are safe and may miss
-// archives not merged yet.
+// own, all at once; the trees are merged in mount order as each one's
+// predecessors are merged, so the result does not depend on which worker
+// finishes first. Lookups while workers run are safe and may miss archives
+// not merged yet.
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -39,17 +41,23 @@ public:
     uint32_t NewMountBatch();
 
     // Fills the record for the first entry that matches the name's last part
-    // ('*', '?'); a null name continues the record's previous search. A name
-    // that starts with the program folder is taken relative to it. A name
-    // without a dot is matched as if it ended with one, so "*.*" finds it and
-    // its bare name does not.
+    // ('*' any run of bytes, '?' one byte); a null name continues
+    // the record's previous search. A name that starts with the program
+    // folder is taken relative to it. A name without a dot is matched as if
+    // it ended with one, so "*.*" finds it and its bare name does not.
     bool Find(FindRecord* record, LPCSTR name);
 
     // Inflates the entry into the buffer, up to count bytes (clamped to the
-    // entry's size); with a null buffer only reports the entry's size. Fails
-    // on any inflate error, and when a whole read does not produce exactly the
-    // recorded size.
+    // entry's size); with a null buffer only reports the entry's size. The
+    // recorded size is what the entry holds: a stream that goes on past it
+    // still reads, one that ends short of it or is damaged fails. An empty
+    // entry reads without touching its archive.
     bool Read(LPCSTR name, void* buffer, DWORD count, DWORD* read);
+
+    // Read for the entry the record's last Find found, taken by its stored
+    // name rather than through the search rules (which never find a name
+    // without a dot by itself).
+    bool ReadFound(const FindRecord& found, void* buffer, DWORD count, DWORD* read);
 
     DWORD GetFileCount();
     ULONGLONG GetTotalSize();
@@ -62,19 +70,30 @@ private:
     struct MountJob;
     static DWORD PakWorker(LPVOID parameter);
     void RunMountJob(MountJob& job);
+    // Both with the mount lock held.
+    void MergeParsedJobs();
+    void Settle(MountJob& job);
 
     // Both with the directory lock held.
     const PakFolder* FindFolder(std::string_view folder) const;
     const PakEntry* FindMatch(FindRecord* record, LPCSTR name);
 
-    bool ReadEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
-                   const char** why);
+    // Locates the entry under the directory lock (null: not found), then
+    // reads it; `name` is for the log line.
+    template <typename Locate>
+    bool ReadLocated(LPCSTR name, Locate locate, void* buffer, DWORD count, DWORD* read);
+    bool InflateEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
+                      const char** why);
 
+    // Taken in this order when nested.
+    CRITICAL_SECTION m_mountLock;     // the jobs waiting to merge, the workers, the batches
     CRITICAL_SECTION m_directoryLock; // the tree and the totals
     CRITICAL_SECTION m_archiveLock;   // the archive list, the read buffer and the inflater
     PakFolder m_root;
     PakTotals m_totals;
     std::vector<std::unique_ptr<PakArchive>> m_archives;
+    std::deque<std::unique_ptr<MountJob>> m_mountJobs; // in mount order, not merged yet
+    const PakArchive* m_lastSettled = nullptr;          // merged or refused last
     std::vector<HANDLE> m_workers;
     std::vector<uint8_t> m_readBuffer;
     ZStream m_inflater;

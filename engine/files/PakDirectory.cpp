@@ -135,9 +135,12 @@ void PakTreeMerger::Merge(PakFolder& into, PakFolder&& from)
 
 void PakTreeMerger::Settle(PakFolder& folder)
 {
-    // The pack tool writes names in order; only other writers need sorting.
-    if (!std::is_sorted(folder.begin(), folder.end(), NameLess))
-        std::stable_sort(folder.begin(), folder.end(), NameLess);
+    // The pack tool writes each name once and in order: then one look over
+    // the folder is all. Other writers need sorting.
+    auto notBefore = [](const PakEntry& a, const PakEntry& b) { return !NameLess(a, b); };
+    if (std::adjacent_find(folder.begin(), folder.end(), notBefore) == folder.end())
+        return;
+    std::stable_sort(folder.begin(), folder.end(), NameLess);
     size_t kept = 0;
     for (size_t i = 1; i < folder.size(); ++i) {
         if (ComparePakNames(folder[kept].name, folder[i].name) == 0)

@@ -23,7 +23,7 @@ struct CloseEventsAtExit {
 
 _CPack g_PackSet;
 
-bool MountPacks(LPCSTR pattern, int mode)
+bool MountPacks(LPCSTR pattern, int mode, std::string* stoppedAt)
 {
     WIN32_FIND_DATAA data;
     HANDLE find = pattern != nullptr ? FindFirstFileA(pattern, &data) : INVALID_HANDLE_VALUE;
@@ -40,6 +40,8 @@ bool MountPacks(LPCSTR pattern, int mode)
         result = g_PackSet.Mount((folder + data.cFileName).c_str(), mode, event, batch);
         if (!result) {
             LogPrintf("MountPacks: stopped at %s; the archives after it are not mounted", data.cFileName);
+            if (stoppedAt != nullptr)
+                *stoppedAt = data.cFileName;
             break;
         }
     } while (FindNextFileA(find, &data));

@@ -373,6 +373,28 @@ HRESULT D3D_SetTexture(D3DApplication* application, DWORD stage, D3DTexture* tex
     return result;
 }
 
+HRESULT D3D_SetRenderTarget(D3DApplication* application, D3DTexture* texture)
+{
+    constexpr const char* kName = "D3D_SetRenderTarget";
+    if (application == nullptr || application->m_device == nullptr)
+        return E_FAIL;
+    IDirect3DDevice9* device = application->m_device;
+    IDirect3DSurface9* surface = nullptr;
+    HRESULT result = D3DERR_INVALIDCALL;
+    if (texture == nullptr)
+        result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
+    else if (texture->m_texture != nullptr)
+        result = texture->m_texture->GetSurfaceLevel(0, &surface);
+    if (SUCCEEDED(result)) {
+        result = device->SetRenderTarget(0, surface);
+        surface->Release();
+    }
+    device->GetViewport(&application->m_viewport);
+    if (FAILED(result))
+        LogFailure(kName, result);
+    return result;
+}
+
 UINT D3D_SetTextureShrink(UINT divisor)
 {
     g_TextureShrink = divisor == 0 ? 1 : divisor;

@@ -98,6 +98,10 @@ HRESULT D3D_LoadTexture(const char* path, D3DTexture** out, DWORD options, DWORD
 // (0: any) and filter (1: any); no reference is added.
 D3DTexture* D3D_FindTexture(const char* path, DWORD options, D3DFORMAT format, DWORD filter);
 HRESULT D3D_SetTexture(D3DApplication* application, DWORD stage, D3DTexture* texture);
+// Draws into level 0 of the texture (null: the back buffer) from now on, and
+// reads the device's viewport, which follows the target, back into the
+// wrapper's copy. E_FAIL without a wrapper or device.
+HRESULT D3D_SetRenderTarget(D3DApplication* application, D3DTexture* texture);
 // 0 stores 1; returns the argument.
 UINT D3D_SetTextureShrink(UINT divisor);
 UINT D3D_GetTextureShrink();

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/files/AssetKinds.h"
 #include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
 #include "engine/gfx/D3DTexture.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kSpriteAssetKind = 10;
-constexpr int kSoundAssetKind = 13;
 constexpr DWORD kSoundBufferFlags = 0x88; // volume control, global focus
 
 std::vector<ISpriteData*>& Cache()
@@ -45,7 +44,7 @@ ISpriteData* ISpriteData::Acquire(const char* fileName)
     auto* data = new ISpriteData;
     data->m_fileName = fileName;
     char path[MAX_PATH];
-    if (BuildDataPath(path, kSpriteAssetKind, fileName) == nullptr || !data->Load(path)) {
+    if (BuildDataPath(path, kAssetSprite, fileName) == nullptr || !data->Load(path)) {
         delete data;
         return nullptr;
     }
@@ -82,7 +81,7 @@ bool ISpriteData::Load(const char* path)
         if (m_soundCount >= kMaxSpriteSounds)
             return -1;
         char soundPath[MAX_PATH];
-        if (BuildDataPath(soundPath, kSoundAssetKind, name) == nullptr ||
+        if (BuildDataPath(soundPath, kAssetSound, name) == nullptr ||
             FAILED(CreateWaveBuffer(soundPath, &m_sounds[m_soundCount], kSoundBufferFlags, 0, 1.0f)))
             return -1;
         return m_soundCount++;

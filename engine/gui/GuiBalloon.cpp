@@ -149,9 +149,9 @@ GuiBalloon* CreateBalloon(int32_t x, int32_t y, const char* name, const char* te
 {
     auto* balloon = new GuiBalloon();
     g_GuiBalloons.push_back(balloon);
-    balloon->m_image = LoadGuiPicture(MakeDataPath(19, "baloon"));
+    balloon->m_image = LoadGuiPicture(MakeDataPath(kAssetPicture, "baloon"));
     if (balloon->m_image != nullptr && iconName != nullptr && iconName[0] != '\0')
-        balloon->m_icon = LoadGuiPicture(MakeDataPath(19, iconName));
+        balloon->m_icon = LoadGuiPicture(MakeDataPath(kAssetPicture, iconName));
     if (balloon->m_image == nullptr || (iconName != nullptr && iconName[0] != '\0' && balloon->m_icon == nullptr)) {
         delete balloon;
         return nullptr;

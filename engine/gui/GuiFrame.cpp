@@ -56,7 +56,7 @@ void LoadGuiFrameMetricsOnce()
 void LoadGuiFrameMetrics()
 {
     g_GuiFrameMetrics = {};
-    const char* path = MakeDataPath(9, "frame");
+    const char* path = MakeDataPath(kAssetData, "frame");
     if (path == nullptr)
         return;
     FindRecord record;

@@ -34,14 +34,24 @@ DirectSound::~DirectSound()
 
 HRESULT DirectSound::Initialize(HWND window, const GUID* device)
 {
-    m_window = window;
     m_deviceGuid = device;
     if (device == nullptr && FindSoundDriver(&m_chosenDevice))
         m_deviceGuid = &m_chosenDevice;
 
-    HRESULT result = DirectSoundCreate8(m_deviceGuid, &m_device, nullptr);
-    if (SUCCEEDED(result))
-        result = m_device->SetCooperativeLevel(window, DSSCL_PRIORITY);
+    IDirectSound8* created = nullptr;
+    const HRESULT result = DirectSoundCreate8(m_deviceGuid, &created, nullptr);
+    if (FAILED(result)) {
+        LogFailure("DirectSound::Initialize", result);
+        return result;
+    }
+    return Attach(window, created);
+}
+
+HRESULT DirectSound::Attach(HWND window, IDirectSound8* device)
+{
+    m_window = window;
+    m_device = device;
+    HRESULT result = m_device->SetCooperativeLevel(window, DSSCL_PRIORITY);
     if (SUCCEEDED(result)) {
         DSBUFFERDESC description{};
         description.dwSize = sizeof description;
@@ -183,6 +193,20 @@ HRESULT CreateDirectSound(HWND window, const GUID* device)
     if (g_SoundManager == nullptr)
         return E_OUTOFMEMORY;
     const HRESULT result = g_SoundManager->Initialize(window, device);
+    if (FAILED(result))
+        DeleteDirectSound();
+    return result;
+}
+
+HRESULT CreateDirectSoundOn(HWND window, IDirectSound8* device)
+{
+    DeleteDirectSound();
+    g_SoundManager = new (std::nothrow) DirectSound();
+    if (g_SoundManager == nullptr) {
+        device->Release();
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT result = g_SoundManager->Attach(window, device);
     if (FAILED(result))
         DeleteDirectSound();
     return result;

@@ -21,6 +21,8 @@ public:
     // Without a GUID the first driver that opens is taken and written to the
     // log and the driver list. The window owns every sound timer.
     HRESULT Initialize(HWND window, const GUID* device);
+    // Initialize over a device already made, whose reference it takes.
+    HRESULT Attach(HWND window, IDirectSound8* device);
 
     // A new listed sound of the format and size, filled from data when given;
     // the receiver holds its one reference.
@@ -67,6 +69,9 @@ extern CRITICAL_SECTION g_SoundLock;
 
 // Replaces any manager with a new one on the window; on failure there is none.
 HRESULT CreateDirectSound(HWND window, const GUID* device);
+// The same over a device already made (a loopback device that a test mixes);
+// the manager takes its reference.
+HRESULT CreateDirectSoundOn(HWND window, IDirectSound8* device);
 // Deletes the manager, if any.
 void DeleteDirectSound();
 

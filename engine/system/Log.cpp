@@ -29,13 +29,13 @@ CRITICAL_SECTION& LogLock()
     return section;
 }
 
-// The log is asset kind 5: "Tamaro.log" in the documents sub-folder. Before
+// The log is kAssetUserFile: "Tamaro.log" in the documents sub-folder. Before
 // the path table is installed there is no log file, only debugger output.
 bool GetLogPath(char* path)
 {
     char name[64];
     std::snprintf(name, sizeof(name), "%s.log", kProductKey);
-    return BuildDataPath(path, 5, name) != nullptr;
+    return BuildDataPath(path, kAssetUserFile, name) != nullptr;
 }
 
 std::FILE* OpenLogFile(const char* mode)

@@ -1,9 +1,9 @@
 // D3DXSaveSurfaceToFileA over the stb writers.
-#include <cstdio>
 #include <string>
 
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "platform/d3dx9/SurfacePixels.h"
+#include "platform/os/Files.h"
 #include "platform/os/PathResolver.h"
 #include "platform/os/PlatformLog.h"
 
@@ -67,12 +67,9 @@ HRESULT D3DXSaveSurfaceToFileA(const char* path, D3DXIMAGE_FILEFORMAT format, ID
         break;
     default: return D3DERR_INVALIDCALL;
     }
+    // A full or read-only folder leaves no file behind, not even an empty one.
     const std::string diskPath = platform::ResolveGamePath(path);
-    FILE* stream = written != 0 ? std::fopen(diskPath.c_str(), "wb") : nullptr;
-    const bool saved = stream != nullptr && std::fwrite(file.data(), 1, file.size(), stream) == file.size();
-    if (stream != nullptr && std::fclose(stream) != 0)
-        result = E_FAIL;
-    if (!saved || FAILED(result)) {
+    if (written == 0 || !platform::WriteFileAtomically(diskPath, file.data(), file.size())) {
         platform::PlatformLog("d3dx9: cannot write the picture %s", diskPath.c_str());
         return E_FAIL;
     }

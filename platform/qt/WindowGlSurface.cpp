@@ -1,5 +1,7 @@
 #include "platform/qt/WindowGlSurface.h"
 
+#include <QScreen>
+
 #include "platform/os/PlatformLog.h"
 
 namespace platform::qt {
@@ -10,7 +12,8 @@ QSurfaceFormat GameSurfaceFormat()
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
-    // The device paces itself; presenting never waits for the display.
+    // Presents are paced by the surface's own clock: a swap interval does
+    // not block on every display server (Xvfb with llvmpipe ignores it).
     format.setSwapInterval(0);
     return format;
 }
@@ -79,7 +82,14 @@ int WindowGlSurface::Height() const
 
 void WindowGlSurface::SwapBuffers()
 {
-    if (m_context && m_view && m_view->isExposed())
+    if (!m_view)
+        return;
+    // Also while the view is hidden or minimised: nothing is shown then, so
+    // there is all the less reason to draw faster.
+    const QScreen* screen = m_view->screen();
+    m_pacer.SetRefreshRate(screen != nullptr ? screen->refreshRate() : 0.0);
+    m_pacer.WaitForRefresh();
+    if (m_context && m_view->isExposed())
         m_context->swapBuffers(m_view);
 }
 

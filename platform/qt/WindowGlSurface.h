@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/gl/GlSurface.h"
+#include "platform/gl/PresentPacer.h"
 
 namespace platform::qt {
 
@@ -23,6 +24,7 @@ public:
     unsigned Framebuffer() const override;
     int Width() const override;
     int Height() const override;
+    // Shows the frame, at most once per refresh of the view's screen.
     void SwapBuffers() override;
 
 private:
@@ -31,6 +33,7 @@ private:
     QPointer<QWindow> m_view;
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_fallback;
+    PresentPacer m_pacer{SteadyPacingClock()};
     bool m_contextFailed = false;
     int m_width = 0;
     int m_height = 0;

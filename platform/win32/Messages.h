@@ -227,8 +227,19 @@ BOOL IsWindowVisible(HWND window);
 BOOL IsIconic(HWND window);
 
 // The window has no frame of its own: the client area is the window's size.
+// A child's rectangle is in its parent's client coordinates, a top-level
+// window's on the screen.
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL GetWindowRect(HWND window, RECT* rect);
+// Converts points from one window's client coordinates to another's (null:
+// the screen); answers the horizontal offset in the low word and the
+// vertical in the high word, as Windows does.
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+
+// The parent (or owner); SetParent answers the previous one. The window's
+// rectangle keeps its numbers, now in the new parent's coordinates.
+HWND GetParent(HWND window);
+HWND SetParent(HWND window, HWND parent);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 

@@ -1,6 +1,7 @@
 #include "platform/win32/Strings.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -134,11 +135,18 @@ int CompareCp932NoCase(const char* a, size_t aLength, const char* b, size_t bLen
     return (aLength > bLength) - (aLength < bLength);
 }
 
-bool MatchWildcard(std::string_view pattern, std::string_view name)
+bool MatchWildcard(std::string_view pattern, std::string_view name, WildcardUnit unit)
 {
+    const bool bytes = unit == WildcardUnit::Byte;
+    std::vector<bool> trail(bytes ? name.size() : 0);
+    for (size_t i = 0; i + 1 < trail.size(); ++i)
+        if (!trail[i] && IsLead(static_cast<unsigned char>(name[i])))
+            trail[i + 1] = true;
+    auto unitLength = [&](std::string_view text, size_t at) { return bytes ? 1 : CharacterLength(text, at); };
     // Greedy with one back-track point: the last '*' seen takes one more
-    // character of the name whenever the rest fails to match. Linear in
-    // practice, never exponential like a recursive matcher.
+    // unit of the name whenever the rest fails to match. Linear in
+    // practice, never exponential like a recursive matcher. '*' and '?' lie
+    // below every trail byte, so in a pattern they are always wildcards.
     size_t p = 0;
     size_t n = 0;
     size_t starPattern = std::string_view::npos;
@@ -149,10 +157,12 @@ bool MatchWildcard(std::string_view pattern, std::string_view name)
             starName = n;
             continue;
         }
-        const size_t nameLength = CharacterLength(name, n);
+        const size_t nameLength = unitLength(name, n);
         if (p < pattern.size()) {
-            const size_t patternLength = CharacterLength(pattern, p);
-            if (pattern[p] == '?' || SameCharacter(pattern, p, patternLength, name, n, nameLength)) {
+            const size_t patternLength = unitLength(pattern, p);
+            const bool same = bytes && trail[n] ? pattern[p] == name[n]
+                                                : SameCharacter(pattern, p, patternLength, name, n, nameLength);
+            if (pattern[p] == '?' || same) {
                 p += patternLength;
                 n += nameLength;
                 continue;
@@ -160,7 +170,7 @@ bool MatchWildcard(std::string_view pattern, std::string_view name)
         }
         if (starPattern == std::string_view::npos)
             return false;
-        starName += CharacterLength(name, starName);
+        starName += unitLength(name, starName);
         n = starName;
         p = starPattern;
     }

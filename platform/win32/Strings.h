@@ -42,4 +42,8 @@ int CompareCp932NoCase(const char* a, size_t aLength, const char* b, size_t bLen
 // exactly one character, any other character itself, single-byte letters in
 // either case. Both texts are walked by characters, so a trail byte never
 // matches on its own.
-bool MatchWildcard(std::string_view pattern, std::string_view name);
+// Walked by bytes instead, '*' matches any run of bytes and '?' one byte, so
+// "??" matches a double-byte character; a byte that trails a lead byte of
+// the name is still no letter and compares as it is.
+enum class WildcardUnit { Character, Byte };
+bool MatchWildcard(std::string_view pattern, std::string_view name, WildcardUnit unit = WildcardUnit::Character);

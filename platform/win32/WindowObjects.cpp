@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/ScreenBackend.h"
@@ -293,6 +294,55 @@ BOOL GetWindowRect(HWND handle, RECT* rect)
     if (rect == nullptr)
         return FALSE;
     return ReadWindow(handle, [&](const Window& window) { *rect = window.rect; });
+}
+
+namespace {
+
+// Where the window's client area starts on the screen: its corner added up
+// through its parents.
+POINT ScreenOrigin(HWND handle)
+{
+    State& state = Global();
+    std::lock_guard lock(state.mutex);
+    POINT origin{0, 0};
+    for (Window* window = FindLocked(state, handle); window != nullptr; window = FindLocked(state, window->parent)) {
+        origin.x += window->rect.left;
+        origin.y += window->rect.top;
+        if ((window->style & WS_CHILD) == 0)
+            break;
+    }
+    return origin;
+}
+
+} // namespace
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
+{
+    const POINT fromOrigin = from != nullptr ? ScreenOrigin(from) : POINT{0, 0};
+    const POINT toOrigin = to != nullptr ? ScreenOrigin(to) : POINT{0, 0};
+    const LONG dx = fromOrigin.x - toOrigin.x;
+    const LONG dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; points != nullptr && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return static_cast<int>(static_cast<WORD>(dx) | (static_cast<DWORD>(static_cast<WORD>(dy)) << 16));
+}
+
+HWND GetParent(HWND handle)
+{
+    HWND parent = nullptr;
+    ReadWindow(handle, [&](const Window& window) { parent = window.parent; });
+    return parent;
+}
+
+HWND SetParent(HWND handle, HWND parent)
+{
+    HWND previous = nullptr;
+    if (parent != nullptr && !IsWindow(parent))
+        return nullptr;
+    ChangeShownWindow(handle, [&](Window& window) { previous = std::exchange(window.parent, parent); });
+    return previous;
 }
 
 BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int height, UINT flags)

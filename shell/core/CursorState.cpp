@@ -30,7 +30,7 @@ bool LoadCursorFile()
 {
     if (!g_pictures.fileTried) {
         g_pictures.fileTried = true;
-        g_pictures.file = ReadDataFile(MakeDataPath(19, "cursor.png"), &g_pictures.fileSize, 0, nullptr);
+        g_pictures.file = ReadDataFile(MakeDataPath(kAssetPicture, "cursor.png"), &g_pictures.fileSize, 0, nullptr);
     }
     return g_pictures.file != nullptr;
 }

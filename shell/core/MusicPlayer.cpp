@@ -14,7 +14,6 @@ int32_t g_MusicEnabled = 0;
 namespace {
 
 constexpr char kMusicClass[] = "MUSIC";
-constexpr int kMusicAssetKind = 2;
 constexpr int kFullVolume = 10000;
 constexpr UINT kFadeStepMilliseconds = 50;
 constexpr DWORD kStopWaitMilliseconds = 4000;
@@ -32,7 +31,7 @@ float g_fadeStep = 0.0f;
 std::string TrackFile(LPARAM trackPlusOne)
 {
     char path[MAX_PATH] = {};
-    if (BuildDataPath(path, kMusicAssetKind, static_cast<int>(trackPlusOne)) == nullptr)
+    if (BuildDataPath(path, kAssetMusic, static_cast<int>(trackPlusOne)) == nullptr)
         return {};
     return path;
 }

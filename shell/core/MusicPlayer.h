@@ -1,7 +1,7 @@
 // Background music: a hidden window "MUSIC" owns the player, and callers
 // anywhere use the small senders below, so the player keeps its own state.
 // Kind 1 streams WAV files; kind 2 (audio CD tracks) has no drive to play
-// here and plays track n from the music folder (asset kind 2) the same way.
+// here and plays track n from the music folder (kAssetMusic) the same way.
 #pragma once
 
 #include "platform/win32/Messages.h"

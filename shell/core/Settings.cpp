@@ -202,6 +202,7 @@ int GetTextureFilterMin() { return g_TextureFilterMin; }
 int GetTextureFilterMag() { return g_TextureFilterMag; }
 int GetFieldReduce() { return g_FieldReduce; }
 int GetCharReduce() { return g_CharReduce; }
+int GetReduceScale(int level) { return level >= 0 && level < 31 ? 1 << level : 1; }
 int GetReflectLevel() { return g_ReflectLevel; }
 bool IsBumpEnable() { return g_BumpEnable != 0; }
 bool IsShadowEnable() { return g_ShadowEnable != 0; }

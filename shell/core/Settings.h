@@ -87,6 +87,8 @@ int GetTextureFilterMin();
 int GetTextureFilterMag();
 int GetFieldReduce();
 int GetCharReduce();
+// The texture size divisor of a reduction level: 2 to the power of the level.
+int GetReduceScale(int level);
 int GetReflectLevel();
 bool IsBumpEnable();
 bool IsShadowEnable();

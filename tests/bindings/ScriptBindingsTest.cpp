@@ -1,65 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/ScriptInt.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
 #include "shell/core/NotBuilt.h"
-#include "tests/script/ScriptFixture.h"
+#include "tests/bindings/BindingsFixture.h"
+#include "tests/bindings/GeneratedBindings.h"
 
 namespace {
 
-class ScriptBindingsTest : public ScriptFixture {
-protected:
-    void SetUp() override
-    {
-        ScriptFixture::SetUp();
-        ASSERT_TRUE(manager.Init());
-    }
-
-    ScriptValue Eval(const std::string& chunk) { return Evaluate(manager, chunk); }
-
-    // The message of the error that a call raises ("" when it succeeds).
-    std::string ErrorOf(const std::string& call)
-    {
-        return Eval("local ok, message = pcall(function() " + call + " end) return ok and '' or message").text;
-    }
-
-    ScriptManager manager;
-};
-
-struct Registration {
-    std::string kind; // "function" or "constant"
-    std::string name;
-};
-
-// The registrations of the generated bindings, in order.
-std::vector<Registration> ReadRegistrations()
-{
-    std::ifstream file(TAMARO_SCRIPT_BINDINGS);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<Registration> registrations;
-    std::string line;
-    // Lines such as: tolua_function(tolua_S,"GetVar",tolua_ScriptBindings_GetVar00);
-    while (std::getline(text, line)) {
-        for (const char* kind : {"function", "constant"}) {
-            const std::string call = std::string("tolua_") + kind + "(tolua_S,\"";
-            const size_t start = line.find(call);
-            if (start == std::string::npos)
-                continue;
-            const size_t name = start + call.size();
-            registrations.push_back({kind, line.substr(name, line.find('"', name) - name)});
-        }
-    }
-    return registrations;
-}
+using ScriptBindingsTest = BindingsFixture;
 
 TEST_F(ScriptBindingsTest, FunctionsThenConstantsThenFunctionsAreRegistered)
 {
@@ -88,15 +43,6 @@ TEST_F(ScriptBindingsTest, ConstantsHoldTheirNumbers)
     };
     for (const auto& [name, value] : constants)
         EXPECT_EQ(Eval(std::string("return ") + name).value, value) << name;
-
-    int sizes = 0;
-    for (const Registration& registration : ReadRegistrations()) {
-        if (registration.name.ends_with("_SIZE")) {
-            EXPECT_EQ(Eval("return " + registration.name).value, 2147483647.0) << registration.name;
-            ++sizes;
-        }
-    }
-    EXPECT_EQ(sizes, 9);
 }
 
 TEST_F(ScriptBindingsTest, ConstantsArePlainGlobals)

@@ -127,7 +127,7 @@ TEST_F(ScriptRunnerTest, RunningTheCurrentScriptNeedsOne)
     EXPECT_EQ(RunScriptAtLabel("script\\start.scb", "top", 1), 1);
     EXPECT_EQ(RunScriptAtLabel(nullptr, "other", 1), 1); // the name resolves to its path
     EXPECT_STREQ(GetScriptLabel(), "other");
-    EXPECT_EQ(g_ScriptManager->TopFrame()->path, MakeDataPath(11, "start"));
+    EXPECT_EQ(g_ScriptManager->TopFrame()->path, MakeDataPath(kAssetScript, "start"));
     EXPECT_EQ(RunMenuScriptAtLabel(nullptr, "again", 1), 1);
     EXPECT_EQ(g_ScriptManager->Frames().size(), 2u);
 }

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/files/DataPath.h"
 #include "platform/os/PathResolver.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Messages.h"
 #include "platform/os/PngFile.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuCommands.h"
 #include "shell/TextureFilters.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {
@@ -60,6 +68,58 @@ TEST_F(ScreenshotTest, TheRenderTargetIsWrittenAndItsPathHandedBack)
     EXPECT_TRUE(std::ifstream(named).good());
     char unknown[MAX_PATH] = "";
     EXPECT_FALSE(TakeScreenshot(nullptr, unknown, 7));
+}
+
+std::vector<std::string> g_boxes;
+
+int RecordBox(HWND, const char* text, const char*, UINT)
+{
+    g_boxes.push_back(text);
+    return IDOK;
+}
+
+std::vector<std::string> FilesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(ScreenshotTest, AFileThatCannotBeWrittenLeavesNothingAndThePlayerIsTold)
+{
+    // The screenshot folder cannot be made, or the file's name is taken by a
+    // folder that the finished file cannot replace.
+    struct Case {
+        const char* blocker;
+        const char* blockerFile;
+        const char* target;
+    };
+    const Case cases[] = {{"data/SorawataWorks/Tamaro/ss", "", "ss\\shot.png"},
+                          {"data/SorawataWorks/Tamaro/shots/shot.png/keep", "x", "shots\\shot.png"}};
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        m_folders.root.Write(c.blocker, c.blockerFile);
+        const std::vector<std::string> before = FilesBelow(m_folders.Documents());
+        char name[MAX_PATH];
+        std::snprintf(name, sizeof name, "%s", MakeDataPath(kAssetUserFile, c.target));
+        EXPECT_FALSE(TakeScreenshot(nullptr, name, 3));
+        EXPECT_EQ(FilesBelow(m_folders.Documents()), before) << "no empty or temporary file is left";
+        EXPECT_NE(log.Text().find(std::string("TakeScreenshot: cannot save ") + name), std::string::npos)
+            << log.Text();
+    }
+
+    // The screenshot key with the "ss" folder blocked puts up a box.
+    g_boxes.clear();
+    const MessageBoxHandler previous = SetMessageBoxHandler(RecordBox);
+    HWND window = CreateMainWindow(nullptr);
+    SendMessageA(window, WM_COMMAND, ID_SCREENSHOT, 0);
+    DestroyWindow(window);
+    SetMessageBoxHandler(previous);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].rfind("スクリーンショットを保存できませんでした。", 0), 0u) << g_boxes[0];
 }
 
 TEST_F(ScreenshotTest, FilterCodesSetPointLinearOrAnisotropicFiltering)

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/system/Clock.h"
 #include "engine/files/DataPath.h"
@@ -27,9 +31,15 @@ namespace {
 
 int g_questionsAsked = 0;
 int g_answer = IDYES;
+// The other boxes shown: their captions and texts.
+std::vector<std::pair<std::string, std::string>> g_notices;
 
-int AnswerQuestion(HWND, const char*, const char* caption, UINT)
+int AnswerQuestion(HWND, const char* text, const char* caption, UINT type)
 {
+    if ((type & MB_TYPEMASK) != MB_YESNO) {
+        g_notices.emplace_back(caption, text);
+        return IDOK;
+    }
     ++g_questionsAsked;
     EXPECT_STREQ(caption, "確認");
     return g_answer;
@@ -47,6 +57,7 @@ protected:
         previousHandler = SetMessageBoxHandler(AnswerQuestion);
         g_questionsAsked = 0;
         g_answer = IDYES;
+        g_notices.clear();
         g_RunOptions = RunOptions();
         g_RunOptions.headless = true;
         g_RunOptions.frames = 3;
@@ -100,6 +111,20 @@ protected:
         platform::ClickDlgButton(dialog, emergencyChoice);
         safetyQuitAfterChoice = RegReadDword("main", "SafetyQuit");
     }};
+};
+
+// A start script that begins a story scene, and sends the process a signal
+// when given one.
+struct StartsStory : FakeScriptServices {
+    explicit StartsStory(CallLog& calls, int signal = 0) : FakeScriptServices(calls), signal(signal) {}
+    int RunScriptAtLabel(const char*, const char*, int) override
+    {
+        g_GameMode = MODE_ADV;
+        if (signal != 0)
+            raise(signal);
+        return 1;
+    }
+    int signal;
 };
 
 size_t Find(const std::string& text, const char* what, size_t from = 0)
@@ -164,28 +189,58 @@ TEST_F(WinMainTest, DamagedSettingsLineIsLoggedAndTheRestStillLoads)
     EXPECT_EQ(g_questionsAsked, 0);
 }
 
-TEST_F(WinMainTest, MissingPictureArchiveEndsWithALogLineAndNoScript)
+TEST_F(WinMainTest, MissingPictureArchiveFailsNamingTheFolderAndNoScriptRuns)
 {
     std::remove(home.File("program/bmp.pak").c_str());
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
-    const std::string terminal = testing::internal::GetCapturedStderr();
-    EXPECT_NE(terminal.find("bmp.pak"), std::string::npos);
-    EXPECT_NE(LogText().find("bmp.pak"), std::string::npos);
-    EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript"}));
-    EXPECT_EQ(g_questionsAsked, 0);
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "with a screen");
+        g_notices.clear();
+        g_RunOptions.headless = headless;
+        calls.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_NE(WinMain(nullptr, nullptr, nullptr, 1), 0);
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_NE(terminal.find("no bmp.pak in " + home.File("program")), std::string::npos) << terminal;
+        EXPECT_NE(terminal.find("--data"), std::string::npos) << terminal;
+        EXPECT_NE(LogText().find("bmp.pak"), std::string::npos);
+        EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript"}));
+        EXPECT_EQ(g_questionsAsked, 0);
+        // A player who started it from the desktop sees a box.
+        ASSERT_EQ(g_notices.size(), headless ? 0u : 1u);
+        if (!headless) {
+            EXPECT_EQ(g_notices[0].first, "エラー");
+            EXPECT_NE(g_notices[0].second.find(home.File("program") + " にbmp.pak"), std::string::npos);
+            EXPECT_NE(g_notices[0].second.find("--data"), std::string::npos);
+        }
+    }
 }
 
-TEST_F(WinMainTest, DamagedArchiveIsLoggedAndStopsTheLaterOnesButNotTheGame)
+TEST_F(WinMainTest, DamagedArchiveIsShownAndStopsTheLaterOnesButNotTheGame)
 {
-    home.Write("program/a.pak", "PAK");
+    // A cut-short header, and the empty file an interrupted download leaves.
+    struct Case {
+        const char* contents;
+        const char* logged;
+    };
+    const Case cases[] = {{"PAK", "a.pak: the first header is cut short"}, {"", "a.pak"}};
     WritePictureArchive("program/c.pak");
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
-    const std::string log = LogText();
-    EXPECT_NE(log.find("a.pak: the first header is cut short"), std::string::npos) << log;
-    EXPECT_NE(log.find("MountPacks: stopped at a.pak"), std::string::npos) << log;
-    EXPECT_FALSE(FindDataFile("bmp\\title.png", nullptr, nullptr)) << "bmp.pak and c.pak come after a.pak";
-    EXPECT_FALSE(calls.empty()); // the game went on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("contents \"") + c.contents + "\"");
+        home.Write("program/a.pak", c.contents);
+        g_notices.clear();
+        calls.clear();
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+        const std::string log = LogText();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("MountPacks: stopped at a.pak"), std::string::npos) << log;
+        EXPECT_FALSE(FindDataFile("bmp\\title.png", nullptr, nullptr)) << "bmp.pak and c.pak come after a.pak";
+        EXPECT_FALSE(calls.empty()); // the game went on
+        ASSERT_EQ(g_notices.size(), 1u);
+        EXPECT_EQ(g_notices[0].first, "エラー");
+        EXPECT_EQ(g_notices[0].second.rfind("a.pakを読み込めませんでした。", 0), 0u) << g_notices[0].second;
+        EXPECT_NE(g_notices[0].second.find("再インストール"), std::string::npos);
+        g_PackSet.CloseAll();
+    }
 }
 
 TEST_F(WinMainTest, UncleanEndIsNoticedAndClearedOnContinue)
@@ -244,14 +299,7 @@ TEST_F(WinMainTest, FramesRunHeadlessWithTheFixedStep)
 {
     FakeFrameHost host{calls};
     g_RunOptions.frames = 4;
-    struct StartsStory : FakeScriptServices {
-        using FakeScriptServices::FakeScriptServices;
-        int RunScriptAtLabel(const char*, const char*, int) override
-        {
-            g_GameMode = MODE_ADV;
-            return 1;
-        }
-    } story{calls};
+    StartsStory story{calls};
     WinMain(nullptr, nullptr, nullptr, 1);
     std::vector<std::string> steps;
     for (const auto& call : calls)
@@ -260,6 +308,18 @@ TEST_F(WinMainTest, FramesRunHeadlessWithTheFixedStep)
     const std::vector<std::string> expected = {"AdvUpdate(min)", "AdvUpdate(0.016667)", "AdvUpdate(0.016667)",
                                                "AdvUpdate(0.016667)"};
     EXPECT_EQ(steps, expected);
+}
+
+TEST_F(WinMainTest, QuitSignalEndsTheLoopAsTheGamesOwnQuitDoes)
+{
+    FakeFrameHost host{calls};
+    g_RunOptions.frames = 100000;
+    StartsStory story{calls, SIGTERM};
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_LT(std::count(calls.begin(), calls.end(), "AdvUpdate(0.016667)"), 10);
+    EXPECT_EQ(calls.back(), "ReleaseScript") << "the shutdown sequence ran";
+    EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+    EXPECT_NE(LogText().find("asked to quit by a signal"), std::string::npos);
 }
 
 } // namespace

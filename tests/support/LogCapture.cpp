@@ -24,7 +24,7 @@ LogCapture::LogCapture()
 std::string LogCapture::Text() const
 {
     char path[MAX_PATH];
-    if (BuildDataPath(path, 5, kLogName) == nullptr)
+    if (BuildDataPath(path, kAssetUserFile, kLogName) == nullptr)
         return {};
     std::ifstream in(platform::ResolveGamePath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -49,6 +49,7 @@ TEST_F(PakToolTest, AFolderPacksListsAndExtractsUnchanged)
     folder.Write("in/bmp/" + so + "/frame.png", std::string(5000, 'f'));
     folder.Write("in/bmp/title.png", "title");
     folder.Write("in/empty.txt", "");
+    folder.Write("in/Makefile", "all:");
     std::filesystem::create_directories(folder.File("in/bmp/nothing"));
 
     std::string error;
@@ -60,12 +61,14 @@ TEST_F(PakToolTest, AFolderPacksListsAndExtractsUnchanged)
                           "           5  bmp\\title.png\n"
                           "              bmp\\" + so + "\\\n"
                           "        5000  bmp\\" + so + "\\frame.png\n"
-                          "           0  empty.txt\n");
+                          "           0  empty.txt\n"
+                          "           4  Makefile\n");
 
     ASSERT_TRUE(ExtractPak(pack, "", folder.File("back"), &error)) << error;
     EXPECT_EQ(folder.Read("back/bmp/" + so + "/frame.png"), std::string(5000, 'f'));
     EXPECT_EQ(folder.Read("back/bmp/title.png"), "title");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.File("back/empty.txt")));
+    EXPECT_EQ(folder.Read("back/Makefile"), "all:") << "a name without extension";
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("back/bmp/nothing")));
 }
 

@@ -61,7 +61,7 @@ bool ExtractPak(_CPack& pack, const std::string& folder, const std::string& targ
             return platform::CreateFolders(destination) && ExtractPak(pack, path + "\\", destination, error);
         std::vector<char> bytes(record.sizeLow);
         DWORD read = 0;
-        if (record.sizeHigh != 0 || !pack.Read(path.c_str(), bytes.data(), record.sizeLow, &read)) {
+        if (record.sizeHigh != 0 || !pack.ReadFound(record, bytes.data(), record.sizeLow, &read)) {
             *error = "cannot read " + platform::Cp932ToUtf8(path);
             return false;
         }

@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     const std::string subFolder = std::string(kMakerKey) + "\\" + kProductKey;
     SetDataPathTable(g_AssetKinds, subFolder.c_str());
     // Scripts may lie in the program folder's archives.
-    MountPacks(MakeDataPath(0, "*.pak"), 0);
+    MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0);
     while (!ArePacksMounted())
         Sleep(1);
 
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     g_ScriptManager->SetEventCallback(TraceEvent, nullptr);
     const std::string script = platform::Utf8ToCp932(argv[2]);
     const std::string label = platform::Utf8ToCp932(argv[3]);
-    const int entered = RunScriptAtLabel(MakeDataPath(11, script.c_str()), label.c_str(), 1);
+    const int entered = RunScriptAtLabel(MakeDataPath(kAssetScript, script.c_str()), label.c_str(), 1);
     std::printf("entered %s at %s: %d, now at %s\n", argv[2], argv[3], entered, Where().c_str());
 
     std::string last;

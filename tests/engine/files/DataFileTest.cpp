@@ -32,25 +32,25 @@ protected:
 TEST_F(DataFileTest, SaveKindOneGoesToTheSaveFolderMadeByTheFirstWrite)
 {
     EXPECT_FALSE(std::filesystem::exists(folders.Documents("save")));
-    EXPECT_TRUE(WriteDataFile(MakeDataPath(6, 1), "abc", 3));
+    EXPECT_TRUE(WriteDataFile(MakeDataPath(kAssetSave, 1), "abc", 3));
     EXPECT_EQ(folders.root.Read("data/SorawataWorks/Tamaro/save/save001.dat"), "abc");
 
-    EXPECT_TRUE(WriteDataFile(MakeDataPath(6, 1), "xy", 2));
+    EXPECT_TRUE(WriteDataFile(MakeDataPath(kAssetSave, 1), "xy", 2));
     EXPECT_EQ(folders.root.Read("data/SorawataWorks/Tamaro/save/save001.dat"), "xy") << "replaced whole";
-    EXPECT_TRUE(WriteDataFile(MakeDataPath(6, 1), nullptr, 5));
+    EXPECT_TRUE(WriteDataFile(MakeDataPath(kAssetSave, 1), nullptr, 5));
     EXPECT_EQ(folders.root.Read("data/SorawataWorks/Tamaro/save/save001.dat"), "") << "a null buffer leaves it empty";
 }
 
 TEST_F(DataFileTest, WritesFindExistingFoldersInAnyCase)
 {
     folders.root.Write("data/SorawataWorks/Tamaro/Save/keep.txt", "");
-    EXPECT_TRUE(WriteDataFile(MakeDataPath(6, 2), "two", 3));
+    EXPECT_TRUE(WriteDataFile(MakeDataPath(kAssetSave, 2), "two", 3));
     EXPECT_EQ(folders.root.Read("data/SorawataWorks/Tamaro/Save/save002.dat"), "two");
 }
 
 TEST_F(DataFileTest, AWriteCutShortLeavesTheOldFileIntact)
 {
-    const char* path = MakeDataPath(6, 3);
+    const char* path = MakeDataPath(kAssetSave, 3);
     ASSERT_TRUE(WriteDataFile(path, "old save", 8));
 
     // The temporary file is made, then the disk "fills": the write fails part
@@ -74,7 +74,7 @@ TEST_F(DataFileTest, AWriteCutShortLeavesTheOldFileIntact)
 TEST_F(DataFileTest, AWriteThatCannotReplaceTheFileFails)
 {
     std::filesystem::create_directories(folders.Documents("save/save004.dat/inside"));
-    EXPECT_FALSE(WriteDataFile(MakeDataPath(6, 4), "new", 3));
+    EXPECT_FALSE(WriteDataFile(MakeDataPath(kAssetSave, 4), "new", 3));
     EXPECT_TRUE(std::filesystem::is_directory(folders.Documents("save/save004.dat/inside")));
     EXPECT_EQ(Names(folders.Documents("save")), std::vector<std::string>{"save004.dat"});
 }
@@ -82,7 +82,7 @@ TEST_F(DataFileTest, AWriteThatCannotReplaceTheFileFails)
 TEST_F(DataFileTest, CompressedFilesRoundTripAndShortOrDamagedOnesGiveNothing)
 {
     const std::string image = "save image with a header and blocks";
-    const char* path = MakeDataPath(6, 5);
+    const char* path = MakeDataPath(kAssetSave, 5);
     ASSERT_TRUE(WriteCompressedDataFile(path, image.data(), static_cast<DWORD>(image.size()), -9));
     DWORD length = 0;
     void* back = ReadCompressedDataFile(path, &length);
@@ -102,7 +102,7 @@ TEST_F(DataFileTest, CompressedFilesRoundTripAndShortOrDamagedOnesGiveNothing)
         EXPECT_EQ(ReadCompressedDataFile(path, &length), nullptr) << bytes.size() << " bytes";
         EXPECT_EQ(length, 0u);
     }
-    EXPECT_EQ(ReadCompressedDataFile(MakeDataPath(6, 6), &length), nullptr) << "missing";
+    EXPECT_EQ(ReadCompressedDataFile(MakeDataPath(kAssetSave, 6), &length), nullptr) << "missing";
 }
 
 TEST_F(DataFileTest, PlainFilesOpenReadWriteSeekAndTell)

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kUnknownKind = 30;
+
 class DataPathTest : public testing::Test {
 protected:
     static std::string Base(int base) { return GetDataPathBase(base); }
@@ -51,33 +53,33 @@ private:
 TEST_F(DataPathTest, KindsFormatBelowTheirBaseFolders)
 {
     EXPECT_EQ(Base(kBaseProgram), platform::Utf8ToCp932(folders.Program()).substr(0, folders.Program().size() - 1) + "\\");
-    EXPECT_EQ(MakeDataPath(6, 1), Base(kBaseDocuments) + "save\\save001.dat");
+    EXPECT_EQ(MakeDataPath(kAssetSave, 1), Base(kBaseDocuments) + "save\\save001.dat");
     EXPECT_EQ(Base(kBaseDocuments), platform::Utf8ToCp932(folders.root.File("data")) + "\\SorawataWorks\\Tamaro\\");
-    EXPECT_EQ(MakeDataPath(4, "support.txt"), Base(kBaseProgram) + "doc\\support.txt");
-    EXPECT_EQ(MakeDataPath(8, "stage"), Base(kBaseDocuments) + "edit\\stage") << "an empty default adds nothing";
-    EXPECT_EQ(MakeDataPath(7, "update", "part"), Base(kBaseTemporary) + "update\\part.tmp");
-    EXPECT_EQ(MakeDataPath(24, "town"), Base(kBaseProgram) + "mesh\\map\\townway.x");
-    EXPECT_EQ(MakeDataPath(1, 3), Base(kBaseProgram) + "game03.pak");
-    EXPECT_EQ(MakeDataPath(19, "frame.png"), Base(kBaseProgram) + "bmp\\frame.png") << "its own extension stays";
+    EXPECT_EQ(MakeDataPath(kAssetDocument, "support.txt"), Base(kBaseProgram) + "doc\\support.txt");
+    EXPECT_EQ(MakeDataPath(kAssetEdit, "stage"), Base(kBaseDocuments) + "edit\\stage") << "an empty default adds nothing";
+    EXPECT_EQ(MakeDataPath(kAssetTempFile, "update", "part"), Base(kBaseTemporary) + "update\\part.tmp");
+    EXPECT_EQ(MakeDataPath(kAssetMapWayMesh, "town"), Base(kBaseProgram) + "mesh\\map\\townway.x");
+    EXPECT_EQ(MakeDataPath(kAssetGamePak, 3), Base(kBaseProgram) + "game03.pak");
+    EXPECT_EQ(MakeDataPath(kAssetPicture, "frame.png"), Base(kBaseProgram) + "bmp\\frame.png") << "its own extension stays";
 
-    char* kept = MakeDataPath(30, "x");
-    EXPECT_EQ(kept, MakeDataPath(4, "y"));
-    EXPECT_STREQ(MakeDataPath(30, "x"), (Base(kBaseProgram) + "doc\\y").c_str()) << "an unknown kind leaves the buffer";
+    char* kept = MakeDataPath(kUnknownKind, "x");
+    EXPECT_EQ(kept, MakeDataPath(kAssetDocument, "y"));
+    EXPECT_STREQ(MakeDataPath(kUnknownKind, "x"), (Base(kBaseProgram) + "doc\\y").c_str()) << "an unknown kind leaves the buffer";
     char buffer[MAX_PATH];
-    EXPECT_EQ(BuildDataPath(buffer, 30, "x"), nullptr);
-    EXPECT_EQ(BuildDataPath(buffer, 4, std::string(400, 'n').c_str()), nullptr) << "too long for MAX_PATH";
+    EXPECT_EQ(BuildDataPath(buffer, kUnknownKind, "x"), nullptr);
+    EXPECT_EQ(BuildDataPath(buffer, kAssetDocument, std::string(400, 'n').c_str()), nullptr) << "too long for MAX_PATH";
 }
 
 TEST_F(DataPathTest, AMissingFirstChoiceFallsBack)
 {
-    EXPECT_EQ(MakeDataPath(13, "hit"), Base(kBaseProgram) + "sound\\hit.wav");
-    EXPECT_EQ(MakeDataPath(19, "title"), Base(kBaseProgram) + "bmp\\title.jpg");
-    EXPECT_EQ(MakeDataPath(17, "NormalMap"), Base(kBaseProgram) + "shader\\NormalMap.fx");
+    EXPECT_EQ(MakeDataPath(kAssetSound, "hit"), Base(kBaseProgram) + "sound\\hit.wav");
+    EXPECT_EQ(MakeDataPath(kAssetPicture, "title"), Base(kBaseProgram) + "bmp\\title.jpg");
+    EXPECT_EQ(MakeDataPath(kAssetShader, "NormalMap"), Base(kBaseProgram) + "shader\\NormalMap.fx");
 
     folders.root.Write("program/Sound/HIT.ogg", "ogg");
-    EXPECT_EQ(MakeDataPath(13, "hit"), Base(kBaseProgram) + "sound\\hit.ogg") << "on disk, in any case";
+    EXPECT_EQ(MakeDataPath(kAssetSound, "hit"), Base(kBaseProgram) + "sound\\hit.ogg") << "on disk, in any case";
     MountArchiveWith("bmp\\title.png", "png");
-    EXPECT_EQ(MakeDataPath(19, "title"), Base(kBaseProgram) + "bmp\\title.png") << "in an archive";
+    EXPECT_EQ(MakeDataPath(kAssetPicture, "title"), Base(kBaseProgram) + "bmp\\title.png") << "in an archive";
 }
 
 TEST_F(DataPathTest, NamesResolveInAnyCaseAndFromEitherPlace)
@@ -125,7 +127,7 @@ TEST_F(DataPathTest, NamesWithAColonOrAnAbsolutePathBypassTheProgramFolder)
 TEST_F(DataPathTest, ReadsTheWholeFileOrUpToACount)
 {
     folders.root.Write("program/data/items.dat", "0123456789");
-    const char* path = MakeDataPath(9, "items");
+    const char* path = MakeDataPath(kAssetData, "items");
     struct Case {
         DWORD maximum;
         bool ownBuffer;

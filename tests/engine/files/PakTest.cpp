@@ -96,13 +96,20 @@ TEST_F(PakTest, FindsAndReadsEntriesInAnyCase)
 TEST_F(PakTest, WildcardsMatchNamesWithoutExtensionOnlyThroughTheirDot)
 {
     _CPack pack;
-    ASSERT_TRUE(pack.Mount(Archive("a.pak", {{"b.txt", ""}, {"A.txt", ""}, {"README", ""}, {"c.dat", ""}}).c_str(), 0,
+    ASSERT_TRUE(pack.Mount(Archive("a.pak", {{"b.txt", ""}, {"A.txt", ""}, {"README", "me"}, {"c.dat", ""}}).c_str(), 0,
                            nullptr));
     EXPECT_EQ(FindAll(pack, "*.*"), (std::vector<std::string>{"A.txt", "b.txt", "c.dat", "README"}));
     EXPECT_EQ(FindAll(pack, "*.TXT"), (std::vector<std::string>{"A.txt", "b.txt"}));
     EXPECT_EQ(FindAll(pack, "?.*"), (std::vector<std::string>{"A.txt", "b.txt", "c.dat"}));
     EXPECT_TRUE(FindAll(pack, "README").empty()) << "the bare name of a name without extension";
     EXPECT_EQ(FindAll(pack, "readme."), std::vector<std::string>{"README"});
+    FindRecord found;
+    ASSERT_TRUE(pack.Find(&found, "r*"));
+    char buffer[8];
+    DWORD read = 0;
+    EXPECT_FALSE(pack.Read(found.path.c_str(), buffer, sizeof buffer, &read)) << "the bare name again";
+    EXPECT_TRUE(pack.ReadFound(found, buffer, sizeof buffer, &read)) << "the entry found";
+    EXPECT_EQ(std::string(buffer, read), "me");
     FindRecord fresh;
     EXPECT_FALSE(pack.Find(&fresh, nullptr)) << "nothing to continue";
 }
@@ -115,8 +122,22 @@ TEST_F(PakTest, DoubleByteNamesCompareWholeAndOnlyLettersFold)
     FindRecord record;
     EXPECT_FALSE(pack.Find(&record, "ヂ.txt")) << "ヂ (83 61) is not ア (83 41)";
     EXPECT_TRUE(pack.Find(&record, "ア.TXT"));
-    EXPECT_TRUE(pack.Find(&record, "?.txt")) << "'?' is one character";
-    EXPECT_EQ(record.path, "ア.txt");
+    // '?' is one byte, so a double-byte character takes two; the trail byte
+    // left over after one is compared as it is, never folded.
+    struct Case {
+        const char* pattern;
+        const char* found;
+    } cases[] = {
+        {"??.txt", "ア.txt"}, {"?.txt", nullptr}, {"???.txt", nullptr},
+        {"?A.txt", "ア.txt"}, {"?a.txt", nullptr}, {"*A.TXT", "ア.txt"},
+    };
+    for (const Case& c : cases) {
+        FindRecord search;
+        EXPECT_EQ(pack.Find(&search, c.pattern), c.found != nullptr) << c.pattern;
+        if (c.found != nullptr) {
+            EXPECT_EQ(search.path, c.found) << c.pattern;
+        }
+    }
     EXPECT_EQ(ReadWhole(pack, "ソ\\IN.TXT"), "so") << "the trail byte of ソ is no separator";
     EXPECT_EQ(ReadWhole(pack, "letters.txt"), "l");
 }
@@ -138,6 +159,35 @@ TEST_F(PakTest, ModesSettleAFilePresentInTwoArchives)
         EXPECT_EQ(ReadWhole(pack, "se\\a.wav"), c.winner) << "mode " << c.mode << ", " << c.firstTime << "/" << c.secondTime;
         EXPECT_EQ(pack.GetFileCount(), 1u);
         EXPECT_EQ(pack.GetTotalSize(), std::string(c.winner).size());
+    }
+}
+
+TEST_F(PakTest, MountOrderSettlesDuplicatesWhicheverWorkerEndsFirst)
+{
+    // The first archive's directory is large, so its worker ends last.
+    std::vector<PakFile> large;
+    for (int i = 0; i < 1000; ++i)
+        large.push_back({"bulk\\" + std::to_string(i) + ".dat", ""});
+    large.push_back({"se\\a.wav", "first", 7});
+    Archive("1.pak", large);
+    Archive("2.pak", {{"se\\a.wav", "second", 7}});
+    Archive("3.pak", {{"se\\a.wav", "third", 7}});
+    struct Case {
+        int mode;
+        const char* winner;
+    } cases[] = {{0, "first"}, {1, "third"}, {2, "first"}};
+    for (const Case& c : cases) {
+        _CPack pack;
+        std::vector<HANDLE> events;
+        for (const char* name : {"1.pak", "2.pak", "3.pak"}) {
+            events.push_back(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+            ASSERT_TRUE(pack.Mount(GamePath(name).c_str(), c.mode, events.back()));
+        }
+        WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), TRUE, INFINITE);
+        for (HANDLE event : events)
+            CloseHandle(event);
+        EXPECT_EQ(ReadWhole(pack, "se\\a.wav"), c.winner) << "mode " << c.mode;
+        EXPECT_EQ(pack.GetFileCount(), 1001u) << "mode " << c.mode;
     }
 }
 
@@ -286,7 +336,7 @@ TEST_F(PakTest, CorruptEntriesFailToRead)
     } cases[] = {
         {"damaged data", flipped.Assemble()},
         {"recorded size too large", withRecord(PakField::kSize, text.size() + 1, true)},
-        {"recorded size too small", withRecord(PakField::kSize, text.size() - 1, true)},
+        {"no stream for a recorded size", withRecord(PakField::kStoredSize, 0, false)},
         {"stored size past the end", withRecord(PakField::kStoredSize, 0xFFFFFF, false)},
         {"stored size too small", withRecord(PakField::kStoredSize, 20, false)},
         {"offset past the end", withRecord(PakField::kOffset, 1ULL << 40, true)},
@@ -301,12 +351,49 @@ TEST_F(PakTest, CorruptEntriesFailToRead)
     }
 }
 
+TEST_F(PakTest, EntriesHoldWhatTheirRecordedSizeSays)
+{
+    std::string text(100000, '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 23);
+    auto archive = [&](const std::string& data, auto change) {
+        Parts parts = MakeParts({{"t.txt", data}});
+        change(parts.image);
+        return parts.Assemble();
+    };
+    auto recordedSize = [](uint64_t size) {
+        return [size](PakImage& image) { StoreLE64(image.directory.data() + PakField::kSize, size); };
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"an empty entry stored without a stream", archive("", [](PakImage& image) {
+             StoreLE32(image.directory.data() + PakField::kStoredSize, 0);
+             image.data.clear();
+         }), ""},
+        {"a stream one byte longer than recorded", archive(text, recordedSize(text.size() - 1)),
+         text.substr(0, text.size() - 1)},
+        {"a stream far longer than recorded", archive(text, recordedSize(10)), text.substr(0, 10)},
+    };
+    for (const Case& c : cases) {
+        _CPack pack;
+        ASSERT_TRUE(pack.Mount(ArchiveBytes("t.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
+        EXPECT_EQ(ReadWhole(pack, "t.txt"), c.expected) << c.what;
+        std::string roomy(c.expected.size() + 100, '#');
+        DWORD read = 12345;
+        EXPECT_TRUE(pack.Read("t.txt", roomy.data(), static_cast<DWORD>(roomy.size()), &read)) << c.what;
+        EXPECT_EQ(read, c.expected.size()) << c.what << ": a larger count reads the recorded size";
+    }
+}
+
 TEST_F(PakTest, MountPacksStopsAtTheFirstArchiveThatFails)
 {
     Archive("a.pak", {{"a.txt", "a"}});
     ArchiveBytes("b.pak", "PAK");
     Archive("c.pak", {{"c.txt", "c"}});
-    EXPECT_FALSE(MountPacks(MakeDataPath(0, "*.pak"), 0));
+    EXPECT_FALSE(MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0));
     while (!ArePacksMounted())
         Sleep(1);
     EXPECT_TRUE(FindDataFile("a.txt", nullptr, nullptr));
@@ -322,7 +409,7 @@ TEST_F(PakTest, ADirectoryFoundDamagedByItsWorkerStopsTheLaterArchivesToo)
     damaged.image.directory.resize(damaged.image.directory.size() - 2); // and a name cut short
     ArchiveBytes("b.pak", damaged.Assemble());
     Archive("c.pak", {{"c.txt", "c"}});
-    EXPECT_TRUE(MountPacks(MakeDataPath(0, "*.pak"), 0)) << "the headers were sound";
+    EXPECT_TRUE(MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0)) << "the headers were sound";
     while (!ArePacksMounted())
         Sleep(1);
     EXPECT_TRUE(FindDataFile("a.txt", nullptr, nullptr));
@@ -354,7 +441,7 @@ TEST_F(PakTest, LookupsWhileArchivesMountAreSafe)
             }
         }
     });
-    EXPECT_TRUE(MountPacks(MakeDataPath(0, "p*.pak"), 0));
+    EXPECT_TRUE(MountPacks(MakeDataPath(kAssetProgramFile, "p*.pak"), 0));
     while (!ArePacksMounted())
         Sleep(1);
     stop = true;

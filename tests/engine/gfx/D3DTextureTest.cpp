@@ -296,4 +296,41 @@ TEST(TextureHelpers, NextPowerOfTwoIsStrictlyGreater)
         EXPECT_EQ(NextPowerOfTwo(n), power) << n;
 }
 
+TEST_F(D3DTextureTest, RenderTargetSwitchesBetweenTextureAndBackBufferWithTheViewport)
+{
+    D3DTexture* texture = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(&texture, 64, 32, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT), D3D_OK);
+    ASSERT_EQ(D3D_SetRenderTarget(g_D3DApplication, texture), D3D_OK);
+    EXPECT_EQ(g_D3DApplication->m_viewport.Width, 64u);
+    EXPECT_EQ(g_D3DApplication->m_viewport.Height, 32u);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(Device()->GetRenderTarget(0, &target), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    target->GetDesc(&desc);
+    target->Release();
+    EXPECT_EQ(desc.Width, 64u);
+
+    ASSERT_EQ(D3D_SetRenderTarget(g_D3DApplication, nullptr), D3D_OK);
+    EXPECT_EQ(g_D3DApplication->m_viewport.Width, 320u);
+    EXPECT_EQ(g_D3DApplication->m_viewport.Height, 240u);
+    texture->Release();
+}
+
+TEST_F(D3DTextureTest, RefusedRenderTargetIsLoggedAndKeepsTheViewportTrue)
+{
+    D3DTexture* texture = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(&texture, 16, 16, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+    EXPECT_EQ(D3D_SetRenderTarget(g_D3DApplication, texture), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(LogHas("D3D_SetRenderTarget: D3DERR_INVALIDCALL"));
+    EXPECT_EQ(g_D3DApplication->m_viewport.Width, 320u) << "still the back buffer's";
+    texture->Release();
+}
+
+TEST_F(D3DTextureTest, RenderTargetNeedsADevice)
+{
+    D3DApplication deviceless;
+    EXPECT_EQ(D3D_SetRenderTarget(&deviceless, nullptr), E_FAIL);
+    EXPECT_EQ(D3D_SetRenderTarget(nullptr, nullptr), E_FAIL);
+}
+
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(GuiDrawTest, BorderSizesComeFromTheMetricsOrHalfThePictures)
             EXPECT_EQ(g_GuiFrameMetrics.sideWidth, 0) << c.what;
             EXPECT_EQ(g_GuiFrameMetrics.scrollBarX, 0) << c.what;
         }
-        LoadGuiFrameImages(c.pictures != nullptr ? MakeDataPath(19, c.pictures) : nullptr);
+        LoadGuiFrameImages(c.pictures != nullptr ? MakeDataPath(kAssetPicture, c.pictures) : nullptr);
         GuiRecorder& recorder = Recorder();
         GuiWindow* window = MakeWindow(&recorder, {}, 0, 50, 50, 100, 40);
         ASSERT_NE(window, nullptr) << c.what;
@@ -97,7 +97,7 @@ TEST_F(GuiDrawTest, BorderSizesComeFromTheMetricsOrHalfThePictures)
 
 TEST_F(GuiDrawTest, FramedWindowsStayOnTheScreenBorderIncluded)
 {
-    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    LoadGuiFrameImages(MakeDataPath(kAssetPicture, "frame.png"));
     GuiRecorder& recorder = Recorder();
     GuiWindow* wide = MakeWindow(&recorder, {}, 0, 100, 100, 400, 40);
     EXPECT_EQ(wide->m_outerRect.left, 0) << "wider than the 320-pixel screen: the left border at 0";
@@ -111,7 +111,7 @@ TEST_F(GuiDrawTest, FramedWindowsStayOnTheScreenBorderIncluded)
 
 TEST_F(GuiDrawTest, WindowWithoutItsEdgePictureHasNoSideBorder)
 {
-    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    LoadGuiFrameImages(MakeDataPath(kAssetPicture, "frame.png"));
     GuiRecorder& recorder = Recorder();
     GuiWindow* window = MakeWindow(&recorder, {}, 0, 50, 50, 100, 40);
     EXPECT_EQ(window->m_sideWidth, 6);
@@ -124,7 +124,7 @@ TEST_F(GuiDrawTest, WindowWithoutItsEdgePictureHasNoSideBorder)
 
     EXPECT_EQ(window->LoadFrameImages(nullptr), 1);
     EXPECT_EQ(window->m_cornerWidth, 0);
-    EXPECT_EQ(window->LoadFrameImages(MakeDataPath(19, "frame.png")), 1);
+    EXPECT_EQ(window->LoadFrameImages(MakeDataPath(kAssetPicture, "frame.png")), 1);
     EXPECT_EQ(window->m_sideWidth, 6);
     EXPECT_NE(window->m_frameImages[4], nullptr);
 }
@@ -191,7 +191,7 @@ TEST_F(GuiDrawTest, HelpBalloonOpensOverTheCurrentRowAfterTheDelay)
 
 TEST_F(GuiDrawTest, FramedMenuWithABalloonMatchesTheGolden)
 {
-    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    LoadGuiFrameImages(MakeDataPath(kAssetPicture, "frame.png"));
     GuiRecorder& recorder = Recorder();
     GuiWindow* window = MakeWindow(&recorder, {"はじめる", "せってい", "[ff8080]つづき[]", "おわる"}, 0, 24, 24,
                                    120, 72, 24);
@@ -235,7 +235,7 @@ TEST_F(GuiDrawTest, FitTextNarrowsTheFontOfRowsThatDoNotFit)
 
 TEST_F(GuiDrawTest, MainWindowDestructionClosesEveryWindowAndThePictures)
 {
-    LoadGuiFrameImages(MakeDataPath(19, "frame.png"));
+    LoadGuiFrameImages(MakeDataPath(kAssetPicture, "frame.png"));
     ASSERT_NE(g_GuiFrameImages[0], nullptr);
     GuiRecorder& recorder = Recorder();
     MakeWindow(&recorder, {"a"});

@@ -448,6 +448,40 @@ TEST_F(Messages, WindowStateIsKept)
     EXPECT_STREQ(text, "\x83\x65\x83\x58");
 }
 
+TEST_F(Messages, ChildCoordinatesAddUpThroughTheirParents)
+{
+    WindowLog log;
+    HWND top = Create(log);
+    MoveWindow(top, 100, 50, 400, 300, TRUE);
+    HWND page = CreateWindowExA(0, kClassName, "", WS_CHILD, 10, 20, 200, 100, top, nullptr, nullptr, nullptr);
+    HWND control = CreateWindowExA(0, kClassName, "", WS_CHILD, 5, 6, 30, 8, page, nullptr, nullptr, nullptr);
+
+    POINT points[2] = {{0, 0}, {1, 2}};
+    EXPECT_EQ(MapWindowPoints(control, nullptr, points, 2), 115 | (76 << 16));
+    EXPECT_EQ(points[0].x, 115);
+    EXPECT_EQ(points[0].y, 76);
+    EXPECT_EQ(points[1].x, 116);
+    EXPECT_EQ(points[1].y, 78);
+    POINT point{115, 76};
+    MapWindowPoints(nullptr, page, &point, 1);
+    EXPECT_EQ(point.x, 5);
+    EXPECT_EQ(point.y, 6);
+    point = {0, 0};
+    EXPECT_EQ(MapWindowPoints(top, control, &point, 1), 0xFFF1 | (0xFFE6 << 16)) << "negative offsets as words";
+    EXPECT_EQ(point.x, -15);
+    EXPECT_EQ(point.y, -26);
+
+    EXPECT_EQ(GetParent(control), page);
+    EXPECT_EQ(GetParent(top), nullptr);
+    EXPECT_EQ(SetParent(control, top), page);
+    EXPECT_EQ(GetParent(control), top);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    EXPECT_EQ((std::vector<LONG>{rect.left, rect.top}), (std::vector<LONG>{5, 6})) << "same numbers, new parent";
+    EXPECT_EQ(SetParent(control, reinterpret_cast<HWND>(uintptr_t{0x7FFFFFF0})), nullptr);
+    EXPECT_EQ(GetParent(control), top) << "an unknown parent is refused";
+}
+
 TEST_F(Messages, SubclassingReplacesTheProcedure)
 {
     WindowLog log;

@@ -133,6 +133,7 @@ TEST(Cp932, WildcardsMatchWholeCharacters)
     struct Case {
         std::string pattern, name;
         bool matches;
+        WildcardUnit unit = WildcardUnit::Character;
     } cases[] = {
         {"*", "", true},
         {"*", "anything.at.all", true},
@@ -150,9 +151,18 @@ TEST(Cp932, WildcardsMatchWholeCharacters)
         {"*a*b", "xxaxxbxxb", true},
         {"*a*b", "xxaxxbxxc", false},
         {"**?", "x", true},
+        // By bytes: '?' is one byte; a trail byte compares as it is.
+        {"??", kA, true, WildcardUnit::Byte},
+        {"?", kA, false, WildcardUnit::Byte},
+        {"?a", kDi, true, WildcardUnit::Byte},
+        {"?A", kDi, false, WildcardUnit::Byte},
+        {"*a", kDi, true, WildcardUnit::Byte},
+        {"*.PAK", "Bmp.pak", true, WildcardUnit::Byte},
+        {"a?c", "abbc", false, WildcardUnit::Byte},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MatchWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+        EXPECT_EQ(MatchWildcard(c.pattern, c.name, c.unit), c.matches)
+            << c.pattern << " vs " << c.name << (c.unit == WildcardUnit::Byte ? " by bytes" : "");
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+// SIGTERM and SIGINT (a logout, a service manager, Ctrl-C) as a request to
+// quit, which the message loop turns into the game's ordinary end.
+#pragma once
+
+namespace platform {
+
+// From now on the first SIGTERM or SIGINT only leaves a request behind; a
+// second one ends the process at once, for a game that no longer answers.
+// Forgets a request still pending.
+void CatchQuitSignals();
+
+// True once for each request.
+bool TakeQuitRequest();
+
+} // namespace platform

@@ -1,0 +1,8 @@
+// Helpers of the settings dialogs for their controls.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+// Moves a control out of its parent (a page inside a dialog) into the
+// page's own parent, at the same place on the screen.
+void AttachControlToDialog(HWND control);

@@ -1,0 +1,16 @@
+// What the player is told when start-up finds the game's files missing or
+// damaged: a line in the log and on the terminal, and a message box.
+#pragma once
+
+#include <string>
+
+// The exit code of a start that found no game to play.
+constexpr int kExitNoGameData = 1;
+
+// No "bmp.pak" in the program folder (a Linux path): the wrong folder was
+// given, or none. The box is shown only when the game has a screen.
+void ReportMissingGameData(const std::string& programFolder);
+
+// An archive (its CP932 file name) could not be mounted, and with it every
+// archive after it: the game goes on without their pictures.
+void ReportDamagedArchive(const std::string& archive);

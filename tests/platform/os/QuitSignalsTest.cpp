@@ -1,0 +1,28 @@
+#include "platform/os/QuitSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+TEST(QuitSignalsTest, TheFirstSignalIsARequestTakenOnceAndTheSecondEndsTheProcess)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        platform::CatchQuitSignals();
+        EXPECT_FALSE(platform::TakeQuitRequest());
+        raise(signal);
+        EXPECT_TRUE(platform::TakeQuitRequest());
+        EXPECT_FALSE(platform::TakeQuitRequest()) << "taken once";
+        EXPECT_EXIT(
+            {
+                platform::CatchQuitSignals();
+                raise(signal);
+                raise(signal);
+            },
+            testing::KilledBySignal(signal), "");
+    }
+}
+
+} // namespace
