@@ -9,7 +9,7 @@
 #include "platform/os/RegistryFile.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/win32/Registry.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
