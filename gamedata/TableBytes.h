@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
+#include <type_traits>
 #include <vector>
 
 // Replaces the table with the records of the bytes; false, leaving the table
@@ -11,10 +11,12 @@
 template <typename Record>
 bool TableFromBytes(const void* bytes, std::size_t size, std::vector<Record>* table)
 {
+    static_assert(std::is_trivially_copyable_v<Record> && alignof(Record) == 1);
     if (size % sizeof(Record) != 0)
         return false;
-    table->resize(size / sizeof(Record));
-    if (size != 0)
-        std::memcpy(table->data(), bytes, size);
+    // Records are trivially copyable and byte-aligned: assign copies the
+    // whole block at once.
+    const Record* records = static_cast<const Record*>(bytes);
+    table->assign(records, records + size / sizeof(Record));
     return true;
 }
