@@ -12,16 +12,17 @@
 
 namespace {
 
-// Reads every text field, touching each byte it covers.
-size_t ReadText(const STAGEINFO& r)
+// Reads a record as the game does: its text fields, each byte they cover,
+// and its level readings.
+size_t ReadRecord(const STAGEINFO& r)
 {
     return FieldText(r.name).size() + FieldText(r.appearSuffix).size() + FieldText(r.raceItemSuffix).size() +
            FieldText(r.unitSuffix).size() + FieldText(r.mapName).size();
 }
-size_t ReadText(const UNITINFO& r) { return FieldText(r.name).size() + FieldText(r.spriteName).size() + FieldText(r.pictureName).size(); }
-size_t ReadText(const RACEINFO& r) { return FieldText(r.soundPrefix).size(); }
-size_t ReadText(const ITEMINFO& r) { return FieldText(r.description).size() + static_cast<size_t>(CountUsedAttrSlots(r)); }
-size_t ReadText(const APPEARTYPE& r)
+size_t ReadRecord(const UNITINFO& r) { return FieldText(r.name).size() + FieldText(r.spriteName).size() + FieldText(r.pictureName).size(); }
+size_t ReadRecord(const RACEINFO& r) { return FieldText(r.soundPrefix).size(); }
+size_t ReadRecord(const ITEMINFO& r) { return FieldText(r.description).size() + static_cast<size_t>(CountUsedAttrSlots(r)); }
+size_t ReadRecord(const APPEARTYPE& r)
 {
     size_t sum = 0;
     for (int32_t level : {-1, 0, 1, 5, 50, 2147483647})
@@ -29,7 +30,7 @@ size_t ReadText(const APPEARTYPE& r)
     return sum;
 }
 template <typename Record>
-size_t ReadText(const Record&)
+size_t ReadRecord(const Record&)
 {
     return 0;
 }
@@ -41,7 +42,7 @@ void Load(const uint8_t* data, size_t size, std::vector<Record>* table)
         return;
     volatile size_t sink = 0;
     for (const Record& record : *table)
-        sink = sink + ReadText(record);
+        sink = sink + ReadRecord(record);
 }
 
 } // namespace
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int32_t stage : {0, 15, 99, -1}) {
             tables.stage = stage;
             if (const STAGEINFO* record = tables.CurrentStageInfo())
-                ReadText(*record);
+                ReadRecord(*record);
         }
         break;
     case 1: Load(bytes, length, &tables.appearCounts); break;

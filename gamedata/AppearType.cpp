@@ -18,7 +18,7 @@ int32_t APPEARTYPE::WeightAt(int32_t level) const
         const AppearTypePoint b = points[j + 1];
         if (a.level <= level && level <= b.level) {
             // Two points of one level bracket only that level: take the first.
-            const double t = b.level == a.level ? 0.0 : double(level - a.level) / double(b.level - a.level);
+            const double t = b.level == a.level ? 0.0 : (double(level) - a.level) / (double(b.level) - a.level);
             return static_cast<int32_t>(std::trunc(a.weight + (double(b.weight) - a.weight) * t));
         }
     }

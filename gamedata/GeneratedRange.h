@@ -3,6 +3,7 @@
 // each default attribute slot in use lowers both bounds by 5.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,12 @@ struct GeneratedRange {
     int32_t minimum;
     int32_t maximum;
 };
+
+// The bounds of a file's range near the int32 limits stay at those limits.
+inline int32_t ClampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 // False for an empty table. A negative level counts as level 0.
 template <typename RangeRecord>
@@ -23,8 +30,8 @@ bool GetGeneratedRange(const std::vector<RangeRecord>& table, int32_t level, int
     if (index >= table.size())
         index = table.size() - 1;
     const RangeRecord record = table[index];
-    const int32_t lowered = 5 * attrSlotsInUse;
-    *range = {record.minimum - lowered, record.maximum - lowered};
+    const int64_t lowered = int64_t{5} * attrSlotsInUse;
+    *range = {ClampToInt32(record.minimum - lowered), ClampToInt32(record.maximum - lowered)};
     return true;
 }
 

@@ -47,7 +47,7 @@ bool SKILLINFO::GetAreaSquares(std::vector<GridSquare>* squares, GridSquare from
     const int32_t r = range;
     if (shape == kSkillAreaBand) {
         AddBand(squares, from, step, bandStart, r, width);
-    } else {
+    } else if (r >= 0) { // a negative radius covers nothing, nor a line
         AddSquare(squares, from, r);
         if (shape == kSkillAreaSquareAndLine) {
             const GridSquare edge = {from.x + r * step.x, from.y + r * step.y};

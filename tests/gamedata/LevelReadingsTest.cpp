@@ -54,6 +54,11 @@ TEST(LevelReadingsTest, TheGeneratedRangeIsTheLevelsRecordLoweredForEveryAttribu
         EXPECT_EQ(range.minimum, c.minimum) << c.level;
         EXPECT_EQ(range.maximum, c.maximum) << c.level;
     }
+    GeneratedRange low{};
+    ASSERT_TRUE(GetGeneratedRange(std::vector<ARMORINFO>{{INT32_MIN + 1, 0}}, 0, 1, &low));
+    EXPECT_EQ(low.minimum, INT32_MIN) << "lowered no further than the limit";
+    EXPECT_EQ(low.maximum, -5);
+
     GeneratedRange untouched{};
     EXPECT_FALSE(GetGeneratedRange(std::vector<ARMORINFO>{}, 1, 0, &untouched));
 

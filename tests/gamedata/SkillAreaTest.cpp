@@ -57,6 +57,7 @@ TEST(SkillAreaTest, ShapesCoverTheirSquaresInOrder)
         {"square of radius 1 at the corner", Area(1, 0, 1, 0), {0, 0}, N, NineAround({0, 0})},
         {"radius 0", Area(1, 0, 0, 0), {3, 4}, N, {{3, 4}}},
         {"negative radius", Area(1, 0, -1, 0), {3, 4}, N, {}},
+        {"negative radius with a line", Area(5, 0, -1, 2), {3, 4}, N, {}},
         {"square and line south", Area(5, 0, 1, 2), {5, 5}, S, Then(NineAround({5, 5}), {5, 7})},
         {"line no longer than the radius", Area(5, 0, 1, 1), {5, 5}, S, NineAround({5, 5})},
         {"direction taken modulo 8", Area(2, 1, 1, 1), {5, 5}, E + 8, {{6, 5}}},
