@@ -6,10 +6,15 @@
 #include <cstring>
 #include <string_view>
 
+inline std::string_view FieldText(const char* field, std::size_t width)
+{
+    return std::string_view(field, strnlen(field, width));
+}
+
 template <std::size_t Width>
 std::string_view FieldText(const char (&field)[Width])
 {
-    return std::string_view(field, strnlen(field, Width));
+    return FieldText(field, Width);
 }
 
 // Writes text into a field, NUL-padded; text longer than Width - 1 is cut.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gamedata/RecordText.h"
 #include "platform/os/TextEncoding.h"
 
 namespace {
@@ -80,7 +81,7 @@ std::string Field(const Column& column, const void* record)
     case ColumnType::Float64: return Number(ReadAt<double>(record, column.offset));
     case ColumnType::Text: {
         const char* text = static_cast<const char*>(record) + column.offset;
-        return Escape(platform::Cp932ToUtf8(std::string_view(text, strnlen(text, column.width))));
+        return Escape(platform::Cp932ToUtf8(FieldText(text, column.width)));
     }
     }
     return {};
