@@ -150,6 +150,9 @@ TEST(BuiltinTablesTest, TheTrapTableMatchesItsFixture)
     EXPECT_EQ(FileBytes(traps), fixture);
     EXPECT_EQ(Find(traps, 8000), nullptr);
     EXPECT_EQ(Find(traps, 8010), nullptr);
+    const TRAPINFO rescue = {8630, 1, -1, 0};
+    ASSERT_NE(Find(traps, 8630), nullptr);
+    EXPECT_EQ(BytesOf(*Find(traps, 8630)), BytesOf(rescue));
 }
 
 TEST(BuiltinTablesTest, TheAmountFollowsTheSkillsParameters)
