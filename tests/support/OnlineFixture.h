@@ -9,7 +9,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/NetTimeouts.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 class OnlineFixture : public testing::Test {
 protected:

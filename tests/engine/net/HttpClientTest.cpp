@@ -8,7 +8,7 @@
 #include "platform/win32/Sync.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/NetTimeouts.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
