@@ -7,7 +7,7 @@ packages=(
   # build and test tools
   cmake ninja-build g++ ccache pkg-config python3
   clang libclang-rt-14-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # the game's own dependencies
   zlib1g-dev liblua5.1-0-dev libtolua++5.1-dev libvorbis-dev libogg-dev
   # platform layer backends

@@ -38,16 +38,6 @@ void HandleSystemMenuCommand(UINT) { LogNotBuilt("HandleSystemMenuCommand"); }
 void ShowEnvironmentDialog(UINT) { LogNotBuilt("ConfigDlgProc"); }
 void ShowUploadDialog(const char*) { LogNotBuilt("UploadDlgProc"); }
 void ScanSaveSlots(HMENU, bool) { LogNotBuilt("ScanSaveSlots"); }
-std::vector<std::pair<std::string, std::string>> g_LoginParams;
-
-const char* GetLoginNickname()
-{
-    for (const auto& [key, value] : g_LoginParams)
-        if (key == "nickname")
-            return value.c_str();
-    return nullptr;
-}
-
 // Starts the game with the stored display settings, as the launcher's
 // start button does once the archives are mounted.
 int ShowLauncherDialog()

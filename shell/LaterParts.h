@@ -2,13 +2,9 @@
 // nothing (or the neutral thing), logs once that it is not built, and moves
 // to its own file when its part is written:
 //   system menus, title, staff roll, boss key,
-//   launcher and settings dialogs, login, update check, save slots,
+//   launcher and settings dialogs, update check, save slots,
 //   title data.
 #pragma once
-
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/win32/Types.h"
 #include "shell/core/Disguise.h"
@@ -45,10 +41,6 @@ void ShowEnvironmentDialog(UINT command);
 void ShowUploadDialog(const char* path);
 // Fills the save and load items of the menu from the slot files.
 void ScanSaveSlots(HMENU menu, bool rescan);
-// The key and value pairs of the last login reply, in order.
-extern std::vector<std::pair<std::string, std::string>> g_LoginParams;
-// The login's "nickname", or null.
-const char* GetLoginNickname();
 
 // The launcher; 2 means "quit".
 int ShowLauncherDialog();

@@ -1,4 +1,5 @@
 #include "shell/Cursor.h"
+#include "shell/OnlineShutdown.h"
 #include "shell/WinMain.h"
 
 #include <cstdio>
@@ -125,6 +126,9 @@ void ReadAccount()
         g_AccountBlock.assign(account, account + read);
 }
 
+// How long exit waits for online workers after cancelling their transfers.
+constexpr DWORD kOnlineWorkersGraceMs = 2000;
+
 // Everything the program started, released in reverse order. Every exit
 // after the log is open comes through here.
 class Shutdown {
@@ -133,6 +137,7 @@ public:
 
     int Run()
     {
+        StopOnlineWorkers(kOnlineWorkersGraceMs);
         GetScriptServices().ResetAdv();
         GetScriptServices().ReleaseScript();
         // A movie still open would outlive the device it draws with.

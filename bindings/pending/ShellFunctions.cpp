@@ -2,11 +2,6 @@
 
 #include "shell/core/NotBuilt.h"
 
-const char* _GetLoginParam(const char*)
-{
-    LogNotImplemented("_GetLoginParam");
-    return nullptr;
-}
 void ExitTitle() { LogNotImplemented("ExitTitle"); }
 void InitTitle() { LogNotImplemented("InitTitle"); }
 void _ExecTitle() { LogNotImplemented("_ExecTitle"); }
@@ -54,11 +49,6 @@ int BTL_GetRescueID()
     LogNotImplemented("BTL_GetRescueID");
     return 0;
 }
-int BTL_RescueIDtoEnemyRace(int)
-{
-    LogNotImplemented("BTL_RescueIDtoEnemyRace");
-    return 0;
-}
 bool BTL_RequestRescue(int)
 {
     LogNotImplemented("BTL_RequestRescue");
@@ -78,16 +68,6 @@ bool BTL_CollectRescue()
 {
     LogNotImplemented("BTL_CollectRescue");
     return false;
-}
-bool IsLogin()
-{
-    LogNotImplemented("IsLogin");
-    return false;
-}
-const char* RequestGameServer(const char*, const char*)
-{
-    LogNotImplemented("RequestGameServer");
-    return nullptr;
 }
 bool IsRequestError()
 {

@@ -4,7 +4,6 @@
 // false, null), so that every script runs.
 #pragma once
 
-const char* _GetLoginParam(const char* key);
 void ExitTitle();
 void InitTitle();
 void _ExecTitle();
@@ -29,11 +28,8 @@ void NextTitlePage();
 int GetTitleMode();
 int GetTitlePage();
 int BTL_GetRescueID();
-int BTL_RescueIDtoEnemyRace(int rescueId);
 bool BTL_RequestRescue(int player);
 bool BTL_SucceedRescue(int rescueId);
 bool BTL_IsSucceedRescue();
 bool BTL_CollectRescue();
-bool IsLogin();
-const char* RequestGameServer(const char* page, const char* query);
 bool IsRequestError();

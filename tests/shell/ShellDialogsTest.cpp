@@ -11,6 +11,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/EmergencyDialog.h"
 #include "shell/LaterParts.h"
+#include "shell/Login.h"
 #include "shell/resources/Dialogs.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/LogCapture.h"

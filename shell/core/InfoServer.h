@@ -1,0 +1,22 @@
+// Requests to the information server. Each carries the product, edition and
+// version and the stored account, so none is made unless the network setting
+// is on and an account is stored. URLs carrying the account are never
+// written to the log.
+#pragma once
+
+#include <string>
+
+#include "engine/net/HttpForm.h"
+
+// "product=...&type=release&major=..&minor=..&revision=.." and, with a
+// stored account, "&account=" and its escaped Base64.
+std::string BuildUpdateQuery();
+
+// Whether the network setting is on and an account is stored.
+bool CanUseInfoServer();
+
+// GETs the page (below the product folder; "../x" climbs out of it) with the
+// query and the extra query, and reads at most `limit` bytes of the reply.
+bool InfoServerGet(const char* page, const char* extra, std::string* reply, size_t limit);
+// POSTs the form to the page and reads at most `limit` bytes of the reply.
+bool InfoServerPost(const char* page, const HttpForm& form, std::string* reply, size_t limit);

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "engine/system/Clock.h"
+#include "platform/win32/Sync.h"
+#include "shell/Login.h"
+#include "shell/OnlineShutdown.h"
+#include "shell/core/Settings.h"
+#include "tests/support/OnlineFixture.h"
+
+namespace {
+
+class LoginTest : public OnlineFixture {
+protected:
+    void SetUp() override
+    {
+        OnlineFixture::SetUp();
+        g_LoginParams.clear();
+        g_LoginOK = false;
+    }
+    void TearDown() override
+    {
+        g_LoginParams.clear();
+        g_LoginOK = false;
+        OnlineFixture::TearDown();
+    }
+};
+
+TEST_F(LoginTest, ASuccessfulReplyKeepsItsPairsForScripts)
+{
+    server.Answer("/info/login.html", {"100 welcome\r\nnickname=tama\r\nrank=3\r\nitem=a\r\nitem=b\r\n"});
+    ASSERT_TRUE(StartLogin(nullptr));
+    ASSERT_TRUE(WaitForLogin(5000));
+    EXPECT_TRUE(g_LoginOK);
+    EXPECT_TRUE(IsLogin());
+    EXPECT_STREQ(_GetLoginParam("NICKNAME"), "tama");
+    EXPECT_EQ(_GetLoginParam(nullptr), nullptr);
+    EXPECT_STREQ(_GetLoginParam("item"), "a");
+    EXPECT_STREQ(_GetLoginParam(nullptr), "b");
+    EXPECT_EQ(_GetLoginParam(nullptr), nullptr);
+    EXPECT_STREQ(GetLoginNickname(), "tama");
+    g_ConnectNetwork = 0;
+    EXPECT_FALSE(IsLogin()) << "the network setting has the last word";
+}
+
+TEST_F(LoginTest, OtherRepliesAndFailuresDoNotLogIn)
+{
+    struct Case {
+        CannedReply reply;
+        size_t pairs;
+    };
+    const Case cases[] = {
+        {{"201 wrong password\nreason=1\n"}, 1},
+        {{""}, 0},
+        {{"100 OK\n", CannedReply::Delivery::Truncated}, 0},
+        {{"", CannedReply::Delivery::Silent}, 0},
+    };
+    for (const Case& c : cases) {
+        g_LoginParams.clear();
+        server.Answer("/info/login.html", c.reply);
+        LoginThread(nullptr);
+        EXPECT_FALSE(g_LoginOK);
+        EXPECT_EQ(g_LoginParams.size(), c.pairs);
+    }
+}
+
+TEST_F(LoginTest, ExitDoesNotWaitForAServerThatNeverAnswers)
+{
+    ShortNetTimeouts patient(60000);
+    server.Answer("/info/login.html", {"", CannedReply::Delivery::Silent});
+    ASSERT_TRUE(StartLogin(nullptr));
+    Sleep(100);
+    const double start = GetClockSeconds();
+    EXPECT_TRUE(StopOnlineWorkers(2000));
+    EXPECT_LT(GetClockSeconds() - start, 1.0);
+    EXPECT_FALSE(g_LoginOK);
+    server.Answer("/info/login.html", {"100 OK\n"});
+    LoginThread(nullptr);
+    EXPECT_TRUE(g_LoginOK) << "requests run again once the workers are gone";
+}
+
+} // namespace
