@@ -65,9 +65,6 @@ INT_PTR NotepadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         // Escape does not close a notepad.
         return LOWORD(wParam) == IDCANCEL;
-    case WM_DESTROY:
-        SaveEditedMemo(dialog);
-        return TRUE;
     default:
         return FALSE;
     }
@@ -98,8 +95,11 @@ TDISGUISE_NOTEPAD::~TDISGUISE_NOTEPAD()
             SetMenu(g_MainWindow, m_savedMenu);
         DestroyMenu(m_notepadMenu);
     }
-    if (m_dialog != nullptr && IsWindow(m_dialog))
+    // Saved before the dialog goes: its edit box goes with it.
+    if (m_dialog != nullptr && IsWindow(m_dialog)) {
+        SaveEditedMemo(m_dialog);
         DestroyWindow(m_dialog);
+    }
 }
 
 HWND TDISGUISE_NOTEPAD::QuestionOwner(HWND given) const

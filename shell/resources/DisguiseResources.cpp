@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Icons.h"
@@ -84,6 +85,9 @@ IconPixels WindowPixels()
 
 void RegisterDisguiseResources()
 {
+    static bool registered = false;
+    if (std::exchange(registered, true))
+        return;
     static const IconPixels notepad = NotepadPixels();
     static const IconPixels window = WindowPixels();
     RegisterIconResource(IDI_NOTEPAD, {kIconSize, kIconSize, notepad.data()});
