@@ -112,7 +112,7 @@ public:
         if (!m_modeless)
             m_widget.setFixedSize(Scale(layout.cx, layout.cy));
         else if ((layout.style & WS_CHILD) != 0)
-            m_widget.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+            m_widget.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         if (m_modeless)
             m_widget.setGeometry(PixelRect(dialog, nullptr));
         for (size_t i = 0; i < layout.controlCount; ++i)
