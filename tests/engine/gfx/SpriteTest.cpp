@@ -10,7 +10,7 @@
 #include "engine/gfx/SpriteData.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/D3DApplicationFixture.h"
-#include "tests/support/GoldenImage.h"
+#include "tests/support/platform/GoldenImage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/HeadlessDevice.h"
+#include "tests/support/platform/HeadlessDevice.h"
 
 #include "platform/d3d9/SurfaceCapture.h"
 

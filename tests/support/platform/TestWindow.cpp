@@ -1,4 +1,4 @@
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include "platform/win32/Clock.h"
 #include "platform/win32/Sync.h"

@@ -1,4 +1,4 @@
-#include "tests/support/WaveBytes.h"
+#include "tests/support/platform/WaveBytes.h"
 
 namespace {
 

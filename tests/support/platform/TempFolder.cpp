@@ -1,4 +1,4 @@
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/platform/ScriptedDialogHost.h"
 
 #include <utility>
 

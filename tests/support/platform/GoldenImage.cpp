@@ -1,4 +1,4 @@
-#include "tests/support/GoldenImage.h"
+#include "tests/support/platform/GoldenImage.h"
 
 #include <cstdlib>
 #include <filesystem>
