@@ -9,7 +9,9 @@
 #include "shell/DisplayMode.h"
 #include "shell/FpsOverlay.h"
 #include "shell/FrameHost.h"
+#include "shell/core/Disguise.h"
 #include "shell/core/GameMode.h"
+#include "shell/disguise/BossKey.h"
 #include "shell/LaterParts.h"
 #include "shell/core/ScriptServices.h"
 
@@ -162,7 +164,7 @@ void FrameTick(int flag)
     StepCursorAutoMove();
     DrawSoftwareCursor();
 
-    const bool present = BlackDisguiseAllowsPresent();
+    const bool present = DisguiseDraw(host);
     host.EndScene();
     if (present && host.Present() == D3DERR_DRIVERINTERNALERROR)
         host.ResetDevice();

@@ -11,12 +11,7 @@ int g_SystemMenuLocked = 0;
 
 bool UpdateSystemMenu(double*) { return true; }
 
-bool BlackDisguiseAllowsPresent() { return true; }
 
-bool DisguiseFilterMessage(HWND, UINT, WPARAM, LPARAM) { return false; }
-int DisguiseCloseAnswer() { return 2; }
-int DisguiseShowCommand(int command) { return command; }
-void ToggleDisguise() { LogNotBuilt("ToggleDisguise"); }
 
 bool IsTitleOrQuitConfirmOpen() { return false; }
 bool IsQuitConfirmOpen() { return false; }

@@ -16,7 +16,9 @@
 #include "platform/win32/Registry.h"
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
+#include "shell/core/Disguise.h"
 #include "shell/core/GameMode.h"
+#include "shell/disguise/BossKey.h"
 #include "shell/LaterParts.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MenuCommands.h"
@@ -45,7 +47,7 @@ constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 bool RealDisguiseFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return IsBlackDisguiseUp() && DisguiseFilterMessage(window, message, wParam, lParam);
+    return DisguiseHookMessage(window, message, wParam, lParam) == 0;
 }
 
 bool RealToolkitHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -73,7 +75,7 @@ void OnActivateApp(HWND window, bool active)
 {
     if (IsFullscreen()) {
         if (!active)
-            ShowWindow(window, DisguiseShowCommand(SW_SHOWMINIMIZED));
+            ShowWindow(window, DisguiseMessageBoxValue(SW_SHOWMINIMIZED));
         else if (IsIconic(window))
             ShowWindow(window, SW_RESTORE);
     }
@@ -165,6 +167,7 @@ bool RunFirstHandlers(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void CloseNow(HWND window)
 {
     g_SystemMenuLocked = 1;
+    RemoveDisguise();
     RECT rect{};
     if (!IsFullscreen() && GetWindowRect(window, &rect))
         RegWriteValue("main", "WindowRect", REG_BINARY, &rect, sizeof rect);
@@ -175,7 +178,7 @@ void CloseNow(HWND window)
 
 void OnClose(HWND window)
 {
-    const int answer = IsBlackDisguiseUp() ? DisguiseCloseAnswer() : 2;
+    const int answer = DisguiseConfirmEnd();
     if (answer == 1)
         return;
     if (answer != 2)

@@ -15,7 +15,9 @@
 #include "shell/MenuCommands.h"
 #include "shell/Screenshot.h"
 #include "shell/SupportMail.h"
+#include "shell/core/Disguise.h"
 #include "shell/core/MenuSound.h"
+#include "shell/disguise/BossKey.h"
 #include "shell/core/ScriptServices.h"
 #include "shell/core/Settings.h"
 

@@ -22,6 +22,12 @@ std::optional<std::string> Utf16ToUtf8(std::string_view utf16, bool bigEndian);
 // cut short at the end is dropped.
 std::u32string Utf8ToCodePoints(std::string_view utf8);
 
+// UTF-16 to UTF-8; a lone surrogate comes out as U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// Valid UTF-8 to UTF-16.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
 // True when the bytes are valid CP932 that survives a round trip through UTF-8.
 bool IsRoundTripCp932(std::string_view cp932);
 

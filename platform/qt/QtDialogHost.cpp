@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "platform/os/TextEncoding.h"
+#include "platform/qt/KeyMapping.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Icons.h"
+#include "platform/win32/Pointer.h"
 #include "platform/win32/Strings.h"
 
 namespace platform::qt {
@@ -46,15 +49,44 @@ QIcon IconOf(HICON icon, const QSize& size)
 }
 
 // Escape and the title bar's close button ask the procedure (as WM_CLOSE)
-// instead of closing; only EndDialog closes.
-class ModalDialog final : public QDialog {
+// instead of closing; only EndDialog (or destroying a modeless dialog)
+// closes. A modeless dialog also hears the keys its controls leave alone.
+class DialogWidget final : public QDialog {
 public:
-    explicit ModalDialog(HWND dialog) : m_dialog(dialog) {}
+    explicit DialogWidget(HWND dialog) : m_dialog(dialog) {}
     void reject() override { PostMessageA(m_dialog, WM_CLOSE, 0, 0); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const WindowsKey key = MapKey(event->key(), event->nativeScanCode(), false);
+        if (IsModelessDialog(m_dialog) && key.virtualKey != 0)
+            PostMessageA(m_dialog, WM_KEYDOWN, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)),
+                         static_cast<LPARAM>(KeyMessageLParam(key, true, event->isAutoRepeat(), false)));
+        QDialog::keyPressEvent(event);
+    }
 
 private:
     HWND m_dialog;
 };
+
+// The control's text in the model as the user edits it, with Windows line breaks.
+void StoreEditedText(HWND control, const QString& text)
+{
+    QString windowsText = text;
+    windowsText.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    SetWindowTextA(control, Utf8ToCp932(windowsText.toStdString()).c_str());
+}
+
+// A window's rectangle on the screen (or, for a control, in its dialog).
+QRect PixelRect(HWND window, HWND relativeTo)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    MapWindowPoints(window, relativeTo, &origin, 1);
+    return {origin.x, origin.y, client.right - client.left, client.bottom - client.top};
+}
 
 struct ShownControl {
     HWND window;
@@ -74,10 +106,18 @@ public:
         m_unitX = metrics.averageCharWidth() / 4.0;
         m_unitY = metrics.height() / 8.0;
         m_widget.setWindowTitle(Utf8(layout.caption));
-        m_widget.setFixedSize(Scale(layout.cx, layout.cy));
+        // A modeless dialog is laid out in pixels by its procedure; a child
+        // one covers its parent's client area without a frame.
+        m_modeless = IsModelessDialog(dialog);
+        if (!m_modeless)
+            m_widget.setFixedSize(Scale(layout.cx, layout.cy));
+        else if ((layout.style & WS_CHILD) != 0)
+            m_widget.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        if (m_modeless)
+            m_widget.setGeometry(PixelRect(dialog, nullptr));
         for (size_t i = 0; i < layout.controlCount; ++i)
             AddControl(layout.controls[i]);
-        m_widget.setModal(true);
+        m_widget.setModal(!m_modeless);
         m_widget.show();
         m_widget.raise();
         m_widget.activateWindow();
@@ -100,6 +140,14 @@ public:
 
     QDialog& Widget() { return m_widget; }
 
+    void FollowEdits(HWND control, QPlainTextEdit* edit)
+    {
+        QObject::connect(edit, &QPlainTextEdit::textChanged, [this, control, edit] {
+            if (!m_refreshing)
+                StoreEditedText(control, edit->toPlainText());
+        });
+    }
+
 private:
     QSize Scale(int x, int y) const { return {static_cast<int>(x * m_unitX), static_cast<int>(y * m_unitY)}; }
 
@@ -114,6 +162,8 @@ private:
         } else if (lstrcmpiA(item.className, "EDIT") == 0 && (item.style & ES_MULTILINE) != 0) {
             auto* edit = new QPlainTextEdit(&m_widget);
             edit->setReadOnly((item.style & ES_READONLY) != 0);
+            if (window != nullptr && !edit->isReadOnly())
+                FollowEdits(window, edit);
             widget = edit;
         } else if (lstrcmpiA(item.className, "EDIT") == 0) {
             auto* edit = new QLineEdit(&m_widget);
@@ -133,7 +183,10 @@ private:
             return;
         }
         const QSize origin = Scale(item.x, item.y);
-        widget->setGeometry(QRect(QPoint(origin.width(), origin.height()), Scale(item.cx, item.cy)));
+        if (m_modeless && window != nullptr)
+            widget->setGeometry(PixelRect(window, m_dialog));
+        else
+            widget->setGeometry(QRect(QPoint(origin.width(), origin.height()), Scale(item.cx, item.cy)));
         m_controls.push_back({window, &item, widget});
         Refresh(m_controls.back());
     }
@@ -145,7 +198,10 @@ private:
         if (auto* label = qobject_cast<QLabel*>(control.widget)) {
             label->setText(text);
         } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control.widget)) {
+            m_refreshing = true;
             edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            edit->moveCursor(QTextCursor::End);
+            m_refreshing = false;
         } else if (auto* line = qobject_cast<QLineEdit*>(control.widget)) {
             line->setText(text);
         } else if (auto* button = qobject_cast<QPushButton*>(control.widget)) {
@@ -161,7 +217,9 @@ private:
     }
 
     HWND m_dialog;
-    ModalDialog m_widget;
+    DialogWidget m_widget;
+    bool m_modeless = false;
+    bool m_refreshing = false;
     double m_unitX = 1.0;
     double m_unitY = 1.0;
     std::vector<ShownControl> m_controls;

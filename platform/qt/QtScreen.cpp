@@ -20,6 +20,7 @@
 #include "platform/qt/GameView.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/QtDialogHost.h"
+#include "platform/qt/QtTrayHost.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/WindowGlSurface.h"
 #include "platform/qt/WindowInput.h"
@@ -163,6 +164,7 @@ bool StartScreen()
     qt::SetMessageBoxParentFinder(FindShownWindow);
     SetMessageBoxHandler(qt::ShowQtMessageBox);
     qt::InstallDialogHost();
+    qt::InstallTrayHost();
     SetMessagePumpHook(PumpQtEvents);
     QObject::connect(g_application.get(), &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         if (g_backend)
@@ -176,6 +178,7 @@ void StopScreen()
     if (!g_application)
         return;
     SetMessagePumpHook(nullptr);
+    qt::RemoveTrayHost();
     qt::RemoveDialogHost();
     SetMessageBoxHandler(nullptr);
     qt::SetMessageBoxParentFinder(nullptr);

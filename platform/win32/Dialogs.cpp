@@ -26,6 +26,7 @@ struct Dialog {
     std::vector<Control> controls;
     bool ended = false;
     INT_PTR result = 0;
+    bool modeless = false;
 };
 
 // Dialog procedures are called with the mutex released, since they call back in.
@@ -62,25 +63,45 @@ HWND DialogOfControl(State& state, HWND window, Control** found)
     return nullptr;
 }
 
+platform::DialogHost* CurrentHost();
+
 void NoteControlChanged(HWND dialog, HWND control)
 {
-    platform::DialogHost* host = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(Global().mutex);
-        host = Global().host;
-    }
-    if (host != nullptr)
+    if (platform::DialogHost* host = CurrentHost())
         host->ControlChanged(dialog, control);
+}
+
+platform::DialogHost* CurrentHost()
+{
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    return Global().host;
+}
+
+// A modeless dialog has no caller to take it down: its destruction does.
+void ForgetModelessDialog(HWND dialog)
+{
+    if (platform::DialogHost* host = CurrentHost())
+        host->HideDialog(dialog);
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    Global().dialogs.erase(dialog);
 }
 
 LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DLGPROC procedure = nullptr;
+    bool modeless = false;
     {
         std::lock_guard<std::mutex> lock(Global().mutex);
         auto found = Global().dialogs.find(window);
-        if (found != Global().dialogs.end())
+        if (found != Global().dialogs.end()) {
             procedure = found->second.procedure;
+            modeless = found->second.modeless;
+        }
+    }
+    if (procedure != nullptr && modeless && message == WM_DESTROY) {
+        procedure(window, message, wParam, lParam);
+        ForgetModelessDialog(window);
+        return 0;
     }
     if (procedure != nullptr) {
         const INT_PTR handled = procedure(window, message, wParam, lParam);
@@ -141,14 +162,17 @@ const DialogTemplate* FindTemplate(LPCSTR name)
     return found != Global().templates.end() ? found->second : nullptr;
 }
 
-HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC procedure)
+HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate, HWND parent, DLGPROC procedure,
+                        bool modeless)
 {
     RegisterDialogClasses();
-    HWND dialog = CreateWindowExA(0, kDialogClass, dialogTemplate.caption, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                                  dialogTemplate.cx, dialogTemplate.cy, parent, nullptr, instance, nullptr);
+    const DWORD style = (dialogTemplate.style & WS_CHILD) != 0 ? WS_CHILD : WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    HWND dialog = CreateWindowExA(0, kDialogClass, dialogTemplate.caption, style, 0, 0, dialogTemplate.cx,
+                                  dialogTemplate.cy, parent, nullptr, instance, nullptr);
     if (dialog == nullptr)
         return nullptr;
     Dialog record{&dialogTemplate, procedure, {}};
+    record.modeless = modeless;
     for (size_t i = 0; i < dialogTemplate.controlCount; ++i) {
         const DialogControlTemplate& item = dialogTemplate.controls[i];
         HWND control = CreateWindowExA(0, item.className, item.text, WS_CHILD | WS_VISIBLE | item.style, item.x, item.y,
@@ -160,6 +184,12 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate
     std::lock_guard<std::mutex> lock(Global().mutex);
     Global().dialogs.emplace(dialog, std::move(record));
     return dialog;
+}
+
+void SendInitDialog(HWND dialog, const DialogTemplate& dialogTemplate, LPARAM parameter)
+{
+    HWND firstControl = dialogTemplate.controlCount > 0 ? GetDlgItem(dialog, dialogTemplate.controls[0].id) : nullptr;
+    SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl), parameter);
 }
 
 bool IsEnded(HWND dialog)
@@ -196,17 +226,12 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     const DialogTemplate* dialogTemplate = FindTemplate(templateName);
     if (dialogTemplate == nullptr || procedure == nullptr)
         return -1;
-    HWND dialog = CreateDialogWindow(instance, *dialogTemplate, parent, procedure);
+    HWND dialog = CreateDialogWindow(instance, *dialogTemplate, parent, procedure, false);
     if (dialog == nullptr)
         return -1;
-    HWND firstControl = dialogTemplate->controlCount > 0 ? GetDlgItem(dialog, dialogTemplate->controls[0].id) : nullptr;
-    SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl), parameter);
+    SendInitDialog(dialog, *dialogTemplate, parameter);
 
-    platform::DialogHost* host = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(Global().mutex);
-        host = Global().host;
-    }
+    platform::DialogHost* host = CurrentHost();
     if (host == nullptr && !IsEnded(dialog))
         std::fprintf(stderr, "%s: no screen to show the dialog on\n",
                      platform::Cp932ToUtf8(dialogTemplate->caption).c_str());
@@ -227,6 +252,22 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     std::lock_guard<std::mutex> lock(Global().mutex);
     Global().dialogs.erase(dialog);
     return result;
+}
+
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM parameter)
+{
+    const DialogTemplate* dialogTemplate = FindTemplate(templateName);
+    if (dialogTemplate == nullptr || procedure == nullptr)
+        return nullptr;
+    HWND dialog = CreateDialogWindow(instance, *dialogTemplate, parent, procedure, true);
+    if (dialog == nullptr)
+        return nullptr;
+    SendInitDialog(dialog, *dialogTemplate, parameter);
+    if (!IsWindow(dialog))
+        return nullptr;
+    if (platform::DialogHost* host = CurrentHost())
+        host->ShowDialog(dialog);
+    return dialog;
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)
@@ -290,6 +331,13 @@ DialogHost* SetDialogHost(DialogHost* host)
 {
     std::lock_guard<std::mutex> lock(Global().mutex);
     return std::exchange(Global().host, host);
+}
+
+bool IsModelessDialog(HWND dialog)
+{
+    std::lock_guard<std::mutex> lock(Global().mutex);
+    auto found = Global().dialogs.find(dialog);
+    return found != Global().dialogs.end() && found->second.modeless;
 }
 
 const DialogTemplate* GetDialogTemplate(HWND dialog)

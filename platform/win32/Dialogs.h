@@ -45,7 +45,8 @@ struct DialogControlTemplate {
 
 // The dialog's caption, font (point size and face) and client size in dialog
 // units: a horizontal unit is a quarter of the font's average character
-// width, a vertical unit an eighth of its height.
+// width, a vertical unit an eighth of its height. With WS_CHILD in style the
+// dialog is a child of its parent's client area instead of a pop-up.
 struct DialogTemplate {
     LPCSTR caption;
     WORD pointSize;
@@ -53,6 +54,7 @@ struct DialogTemplate {
     short cx, cy;
     const DialogControlTemplate* controls;
     size_t controlCount;
+    DWORD style = 0;
 };
 
 // Resources: registered once at start-up by the code that owns them. The
@@ -68,6 +70,10 @@ void RegisterDialogResource(WORD id, const DialogTemplate* dialogTemplate);
 // alone is sent on as the command IDCANCEL.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM parameter);
 BOOL EndDialog(HWND dialog, INT_PTR result);
+// A modeless dialog: created, sent WM_INITDIALOG and shown by the host (when
+// there is one) without a loop of its own; it lives until DestroyWindow,
+// which sends the procedure WM_DESTROY. Null when the template is unknown.
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM parameter);
 
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);
@@ -85,7 +91,8 @@ public:
     virtual ~DialogHost() = default;
     // After WM_INITDIALOG; the user may end the dialog right here.
     virtual void ShowDialog(HWND dialog) = 0;
-    // After EndDialog (or WM_QUIT), before the dialog is destroyed.
+    // After EndDialog (or WM_QUIT), before the dialog is destroyed; for a
+    // modeless dialog, when it is destroyed.
     virtual void HideDialog(HWND dialog) = 0;
     // A control's text or image changed (also before ShowDialog).
     virtual void ControlChanged(HWND dialog, HWND control) = 0;
@@ -94,6 +101,8 @@ public:
 // Answers the host it replaces; null removes it.
 DialogHost* SetDialogHost(DialogHost* host);
 
+// Whether a live dialog was made by CreateDialogParamA.
+bool IsModelessDialog(HWND dialog);
 // The template a live dialog was built from, or null.
 const DialogTemplate* GetDialogTemplate(HWND dialog);
 // What a click on the button does: WM_COMMAND (id, BN_CLICKED, the button)

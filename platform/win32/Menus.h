@@ -67,6 +67,11 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int size, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
 
+// Shows the pop-up at the screen point; the chosen item is posted to the
+// owner as WM_COMMAND. What shows it is a replaceable handler; with none
+// nothing is chosen and the pop-up is only noted for tests.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+
 BOOL SetMenu(HWND window, HMENU menu);
 HMENU GetMenu(HWND window);
 BOOL DrawMenuBar(HWND window);
@@ -78,3 +83,13 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // Alt state of GetKeyState) is sent to the window as WM_COMMAND with the
 // high word 1; answers whether it was.
 int TranslateAcceleratorA(HWND window, HACCEL table, const MSG* message);
+
+namespace platform {
+
+using PopupMenuHandler = void (*)(HMENU menu, int x, int y, HWND owner);
+// Answers the handler it replaces; null goes back to noting only.
+PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler);
+// The pop-up last passed to TrackPopupMenu, or null.
+HMENU LastTrackedPopupMenu();
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#include "shell/disguise/DisguiseQuestion.h"
+
+#include "engine/system/Version.h"
+#include "platform/win32/Dialogs.h"
+#include "platform/win32/Menus.h"
+#include "platform/win32/MessageBox.h"
+#include "shell/core/DialogMode.h"
+#include "shell/resources/DisguiseResources.h"
+
+namespace {
+
+struct Question {
+    const char* text;
+    const char* caption;
+};
+
+INT_PTR QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        const auto* question = reinterpret_cast<const Question*>(lParam);
+        SetWindowTextA(dialog, question->caption);
+        SetDlgItemTextA(dialog, IDC_QUESTION_TEXT, question->text);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDYES || LOWORD(wParam) == IDNO || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam) == IDYES ? IDYES : IDNO);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+bool AskDisguiseQuestion(HWND owner, const char* text, const char* caption)
+{
+    Question question{text, caption != nullptr ? caption : GetFileDescription()};
+    SetDialogMode(true);
+    INT_PTR answer = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_DISGUISE_QUESTION), owner, QuestionProc,
+                                     reinterpret_cast<LPARAM>(&question));
+    if (answer == -1)
+        answer = MessageBoxA(owner, question.text, question.caption, MB_YESNO | MB_DEFBUTTON2);
+    SetDialogMode(false);
+    return answer == IDNO;
+}

@@ -1,0 +1,108 @@
+#include "shell/disguise/NotepadDisguise.h"
+
+#include <string>
+
+#include "platform/win32/Dialogs.h"
+#include "platform/win32/Keyboard.h"
+#include "platform/win32/Menus.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Messages.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuCommands.h"
+#include "shell/disguise/Memo.h"
+#include "shell/resources/DisguiseResources.h"
+
+const char kNotepadTitle[] = "無題 - メモ帳";
+
+namespace {
+
+std::string EditedText(HWND dialog)
+{
+    HWND edit = GetDlgItem(dialog, IDC_NOTEPAD_EDIT);
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Windowed, the dialog fills the main window's client area; in full screen
+// it lies over the whole main window.
+void FillOwner(HWND dialog, bool fullscreen)
+{
+    RECT area{};
+    if (fullscreen)
+        GetWindowRect(g_MainWindow, &area);
+    else
+        GetClientRect(g_MainWindow, &area);
+    MoveWindow(dialog, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    MoveWindow(GetDlgItem(dialog, IDC_NOTEPAD_EDIT), 0, 0, client.right, client.bottom, TRUE);
+}
+
+void SaveEditedMemo(HWND dialog)
+{
+    if (!SaveMemo(EditedText(dialog)))
+        MessageBoxA(g_MainWindow, "memo.txt に保存できませんでした。内容はこのまま残っています。", kNotepadTitle,
+                    MB_OK | MB_ICONWARNING);
+}
+
+INT_PTR NotepadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowTextA(dialog, kNotepadTitle);
+        FillOwner(dialog, lParam != 0);
+        SetDlgItemTextA(dialog, IDC_NOTEPAD_EDIT, LoadMemo().c_str());
+        return TRUE;
+    case WM_KEYDOWN:
+        // The boss key typed into the notepad still reaches the game.
+        if (wParam == VK_F1)
+            PostMessageA(g_MainWindow, WM_COMMAND, ID_BOSS_KEY, 0);
+        return TRUE;
+    case WM_CLOSE:
+        PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
+        return TRUE;
+    case WM_COMMAND:
+        // Escape does not close a notepad.
+        return LOWORD(wParam) == IDCANCEL;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+bool TDISGUISE_NOTEPAD::Start()
+{
+    if (g_MainWindow == nullptr)
+        return false;
+    const WORD dialog = m_fullscreen ? IDD_NOTEPAD_FULLSCREEN : IDD_NOTEPAD_WINDOW;
+    m_dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(dialog), g_MainWindow, NotepadProc, m_fullscreen ? 1 : 0);
+    if (m_dialog == nullptr)
+        return false;
+    if (!m_fullscreen) {
+        m_savedMenu = GetMenu(g_MainWindow);
+        m_notepadMenu = LoadMenuA(nullptr, MAKEINTRESOURCEA(IDR_NOTEPAD_MENU));
+        SetMenu(g_MainWindow, m_notepadMenu);
+    }
+    return true;
+}
+
+TDISGUISE_NOTEPAD::~TDISGUISE_NOTEPAD()
+{
+    if (m_notepadMenu != nullptr) {
+        if (g_MainWindow != nullptr)
+            SetMenu(g_MainWindow, m_savedMenu);
+        DestroyMenu(m_notepadMenu);
+    }
+    // Saved before the dialog goes: its edit box goes with it.
+    if (m_dialog != nullptr && IsWindow(m_dialog)) {
+        SaveEditedMemo(m_dialog);
+        DestroyWindow(m_dialog);
+    }
+}
+
+HWND TDISGUISE_NOTEPAD::QuestionOwner(HWND given) const
+{
+    return m_dialog != nullptr && IsWindow(m_dialog) ? m_dialog : TDISGUISE::QuestionOwner(given);
+}

@@ -1,0 +1,31 @@
+// The notepad disguise: a plain-text editor over the game that really edits
+// the player's memo. Windowed it is a child filling the main window's client
+// area under a notepad menu bar; in full screen a window of its own over the
+// black screen.
+#pragma once
+
+#include "shell/disguise/DisguiseBase.h"
+
+// The title the disguise shows.
+extern const char kNotepadTitle[];
+
+class TDISGUISE_NOTEPAD final : public TDISGUISE {
+public:
+    explicit TDISGUISE_NOTEPAD(bool fullscreen) : TDISGUISE(kNotepadTitle), m_fullscreen(fullscreen) {}
+    ~TDISGUISE_NOTEPAD() override;
+
+    bool Start() override;
+    // Windowed, the dialog covers the game: nothing is presented under it.
+    bool Draw(FrameHost& host) override { return m_fullscreen && TDISGUISE::Draw(host); }
+
+    HWND Dialog() const { return m_dialog; }
+
+protected:
+    HWND QuestionOwner(HWND given) const override;
+
+private:
+    bool m_fullscreen;
+    HWND m_dialog = nullptr;
+    HMENU m_savedMenu = nullptr;
+    HMENU m_notepadMenu = nullptr;
+};

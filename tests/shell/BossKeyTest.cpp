@@ -1,0 +1,373 @@
+#include "shell/disguise/BossKey.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/sound/DirectSound.h"
+#include "engine/system/Registry.h"
+#include "platform/win32/Dialogs.h"
+#include "platform/win32/Keyboard.h"
+#include "platform/win32/Menus.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/TrayIcon.h"
+#include "shell/FrameTick.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuCommands.h"
+#include "shell/core/Disguise.h"
+#include "shell/core/DialogMode.h"
+#include "shell/core/GameMode.h"
+#include "shell/core/MusicPlayer.h"
+#include "shell/core/Settings.h"
+#include "shell/disguise/Memo.h"
+#include "shell/disguise/NotepadDisguise.h"
+#include "shell/disguise/TrayDisguise.h"
+#include "shell/resources/DisguiseResources.h"
+#include "tests/support/DataFolders.h"
+#include "tests/support/FakeServices.h"
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kNotepad = 1;
+constexpr int kTray = 2;
+constexpr LONG kGameMasterCap = -1500;
+constexpr int kGameMusicCap = 7000;
+
+// The player's answers to the questions, in order (No when none is left),
+// and the questions asked.
+std::deque<int> g_answers;
+std::vector<std::string> g_questions;
+
+int AnswerQuestion(HWND, const char* text, const char*, UINT)
+{
+    g_questions.push_back(text);
+    if (g_answers.empty())
+        return IDNO;
+    const int answer = g_answers.front();
+    g_answers.pop_front();
+    return answer;
+}
+
+class RefusingTray final : public platform::TrayHost {
+public:
+    bool Add(const NOTIFYICONDATAA&) override { return false; }
+    void Remove(HWND, UINT) override {}
+};
+
+class BossKeyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RegistryUseFile(folders.root.File("registry.txt")));
+        ResetFrameGlobals();
+        ResetSettingsToDefaults();
+        ForgetMemo();
+        g_answers.clear();
+        g_questions.clear();
+        SetMessageBoxHandler(AnswerQuestion);
+        g_MainWindow = CreateMainWindow(nullptr);
+        ASSERT_NE(g_MainWindow, nullptr);
+        ASSERT_EQ(CreateDirectSound(g_MainWindow, nullptr), DS_OK);
+        g_SoundManager->SetMasterVolume(kGameMasterCap);
+        SetMusicVolumeCap(kGameMusicCap);
+        accelerators = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    }
+    void TearDown() override
+    {
+        RemoveDisguise();
+        DeleteDirectSound();
+        SetMusicVolumeCap(10000);
+        HWND window = g_MainWindow;
+        g_MainWindow = nullptr;
+        if (IsWindow(window))
+            DestroyWindow(window);
+        DestroyMenu(g_MainMenu);
+        g_MainMenu = nullptr;
+        MSG drained;
+        while (PeekMessageA(&drained, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        SetMessageBoxHandler(nullptr);
+        ResetFrameGlobals();
+    }
+
+    void UseKind(int kind) { g_WindowDisguiseType = kind; }
+
+    // F1 as the player presses it: the accelerator makes it command 41001.
+    void PressF1(std::deque<int> answers = {})
+    {
+        g_answers = std::move(answers);
+        const MSG key{g_MainWindow, WM_KEYDOWN, VK_F1, 0, 0, {}};
+        ASSERT_TRUE(TranslateAcceleratorA(g_MainWindow, accelerators, &key));
+    }
+
+    void Pump()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+
+    std::string Title() const
+    {
+        char title[256] = "";
+        GetWindowTextA(g_MainWindow, title, sizeof title);
+        return title;
+    }
+
+    HWND NotepadDialog() const
+    {
+        auto* notepad = dynamic_cast<TDISGUISE_NOTEPAD*>(g_Disguise);
+        return notepad != nullptr ? notepad->Dialog() : nullptr;
+    }
+
+    void ExpectGameSound() const
+    {
+        EXPECT_EQ(g_SoundManager->GetMasterVolume(), kGameMasterCap);
+        EXPECT_EQ(GetMusicVolumeCap(), kGameMusicCap);
+    }
+    void ExpectMuted() const
+    {
+        EXPECT_EQ(g_SoundManager->GetMasterVolume(), -10000);
+        EXPECT_EQ(GetMusicVolumeCap(), 0);
+    }
+
+    DataFolders folders;
+    HACCEL accelerators = nullptr;
+};
+
+TEST_F(BossKeyTest, F1ShowsTheBlackScreenAndAsksBeforeRestoring)
+{
+    UseKind(kBlack);
+    const std::string gameTitle = Title();
+    PressF1();
+    EXPECT_TRUE(IsBlackDisguiseUp());
+    EXPECT_TRUE(g_questions.empty());
+    EXPECT_EQ(Title(), "");
+    ExpectMuted();
+
+    PressF1({IDNO});
+    EXPECT_EQ(g_questions, std::vector<std::string>{"戻しますか？"});
+    EXPECT_TRUE(IsBlackDisguiseUp());
+    ExpectMuted();
+
+    PressF1({IDYES});
+    EXPECT_FALSE(IsBlackDisguiseUp());
+    EXPECT_EQ(g_FramesSuspended, 0);
+    EXPECT_EQ(Title(), gameTitle);
+    ExpectGameSound();
+}
+
+TEST_F(BossKeyTest, WhileDisguisedTheGameHoldsItsInputStoryAndPresents)
+{
+    CallLog calls;
+    FakeFrameHost host{calls};
+    FakeScriptServices script{calls};
+    std::vector<double> advSteps;
+    script.onAdvUpdate = [&](double step) { advSteps.push_back(step); };
+    g_GameMode = MODE_ADV;
+
+    const struct {
+        int kind;
+        bool presents;
+    } cases[] = {{kBlack, true}, {kNotepad, false}, {kTray, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        UseKind(c.kind);
+        PressF1();
+        ASSERT_TRUE(IsBlackDisguiseUp());
+        calls.clear();
+        advSteps.clear();
+        FrameTick(1);
+        for (double step : advSteps)
+            EXPECT_EQ(step, 0.0);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Present"), c.presents ? 1 : 0);
+        // The pause key is the game's: it changes nothing now.
+        SendMessageA(g_MainWindow, WM_KEYDOWN, VK_PAUSE, 0);
+        EXPECT_EQ(g_FramesSuspended, 1);
+        PressF1({IDYES});
+        EXPECT_FALSE(IsBlackDisguiseUp());
+    }
+}
+
+TEST_F(BossKeyTest, TheSettingsChooseTheDisguise)
+{
+    HMENU gameMenu = GetMenu(g_MainWindow);
+    UseKind(kNotepad);
+    PressF1();
+    ASSERT_NE(NotepadDialog(), nullptr);
+    EXPECT_EQ(Title(), kNotepadTitle);
+    EXPECT_NE(GetMenu(g_MainWindow), gameMenu);
+    PressF1({IDYES});
+    EXPECT_EQ(GetMenu(g_MainWindow), gameMenu);
+
+    UseKind(kTray);
+    PressF1();
+    EXPECT_NE(dynamic_cast<TDISGUISE_HIDE*>(g_Disguise), nullptr);
+    EXPECT_FALSE(IsWindowVisible(g_MainWindow));
+    ASSERT_EQ(platform::ShownTrayIcons().size(), 1u);
+    EXPECT_EQ(platform::ShownTrayIcons()[0].uCallbackMessage, WM_DISGUISE_TRAY);
+    // A click on the icon asks, and Yes brings the window back.
+    g_answers = {IDYES};
+    ASSERT_TRUE(platform::ClickTrayIcon(g_MainWindow, 1, WM_LBUTTONUP));
+    Pump();
+    EXPECT_FALSE(IsBlackDisguiseUp());
+    EXPECT_TRUE(IsWindowVisible(g_MainWindow));
+    EXPECT_TRUE(platform::ShownTrayIcons().empty());
+    ExpectGameSound();
+}
+
+TEST_F(BossKeyTest, AFailedTrayOrNotepadFallsBackToTheBlackScreen)
+{
+    RegisterDisguiseResources();
+    RefusingTray refusing;
+    platform::SetTrayHost(&refusing);
+    UseKind(kTray);
+    PressF1();
+    platform::SetTrayHost(nullptr);
+    EXPECT_NE(dynamic_cast<TDISGUISE_BLACK*>(g_Disguise), nullptr);
+    EXPECT_TRUE(IsWindowVisible(g_MainWindow));
+    ExpectMuted();
+    PressF1({IDYES});
+    ExpectGameSound();
+
+    HMENU gameMenu = GetMenu(g_MainWindow);
+    UseKind(kNotepad);
+    PressF1();
+    const DialogTemplate* notepad = platform::GetDialogTemplate(NotepadDialog());
+    PressF1({IDYES});
+    RegisterDialogResource(IDD_NOTEPAD_WINDOW, nullptr);
+    PressF1();
+    RegisterDialogResource(IDD_NOTEPAD_WINDOW, notepad);
+    EXPECT_NE(dynamic_cast<TDISGUISE_BLACK*>(g_Disguise), nullptr);
+    EXPECT_EQ(GetMenu(g_MainWindow), gameMenu);
+    PressF1({IDYES});
+    ExpectGameSound();
+}
+
+TEST_F(BossKeyTest, TheTrayMenuRestoresOrEndsTheGame)
+{
+    UseKind(kTray);
+    PressF1();
+    static std::vector<UINT> offered;
+    platform::SetPopupMenuHandler([](HMENU menu, int, int, HWND) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            offered.push_back(GetMenuItemID(menu, i));
+    });
+    ASSERT_TRUE(platform::ClickTrayIcon(g_MainWindow, 1, WM_RBUTTONUP));
+    Pump();
+    platform::SetPopupMenuHandler(nullptr);
+    EXPECT_EQ(offered, (std::vector<UINT>{ID_TRAY_RESTORE, 0, ID_TRAY_QUIT}));
+
+    // Ending from the hidden window asks first; No leaves everything as it is.
+    SendMessageA(g_MainWindow, WM_COMMAND, ID_TRAY_QUIT, 0);
+    EXPECT_EQ(g_questions, std::vector<std::string>{"終了しますか？"});
+    EXPECT_EQ(platform::ShownTrayIcons().size(), 1u);
+    SendMessageA(g_MainWindow, WM_COMMAND, ID_TRAY_QUIT, 0);
+    EXPECT_EQ(platform::ShownTrayIcons().size(), 1u);
+    g_answers = {IDYES};
+    SendMessageA(g_MainWindow, WM_COMMAND, ID_TRAY_QUIT, 0);
+    EXPECT_TRUE(platform::ShownTrayIcons().empty());
+    HWND window = g_MainWindow;
+    Pump();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsBlackDisguiseUp());
+}
+
+// The notepad edits the memo in the encoding it was written in.
+class NotepadMemoTest : public BossKeyTest {
+protected:
+    std::string MemoPath() const { return folders.Documents("memo.txt"); }
+    void WriteMemo(const std::string& bytes) const
+    {
+        std::filesystem::create_directories(folders.Documents());
+        folders.root.Write("data/SorawataWorks/Tamaro/memo.txt", bytes);
+        std::filesystem::last_write_time(MemoPath(), kOld);
+    }
+    std::string ReadMemo() const { return folders.root.Read("data/SorawataWorks/Tamaro/memo.txt"); }
+    std::string Shown() const
+    {
+        char text[1024] = "";
+        GetDlgItemTextA(NotepadDialog(), IDC_NOTEPAD_EDIT, text, sizeof text);
+        return text;
+    }
+    void OpenNotepad()
+    {
+        UseKind(kNotepad);
+        PressF1();
+        ASSERT_NE(NotepadDialog(), nullptr);
+    }
+
+    const std::filesystem::file_time_type kOld = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+};
+
+TEST_F(NotepadMemoTest, MemosAreShownAndWrittenBackInTheirEncoding)
+{
+    // "メモ" in CP932 and as it is stored in each encoding.
+    const std::string memo = "\x83\x81\x83\x82\r\nok";
+    const std::string edited = memo + "!";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string editedFile;
+    } cases[] = {
+        {"CP932", memo, edited},
+        {"UTF-8", "\xEF\xBB\xBF\xE3\x83\xA1\xE3\x83\xA2\r\nok", "\xEF\xBB\xBF\xE3\x83\xA1\xE3\x83\xA2\r\nok!"},
+        {"UTF-16LE", std::string("\xFF\xFE\xE1\x30\xE2\x30\r\0\n\0o\0k\0", 14),
+         std::string("\xFF\xFE\xE1\x30\xE2\x30\r\0\n\0o\0k\0!\0", 16)},
+        {"UTF-16BE", std::string("\xFE\xFF\x30\xE1\x30\xE2\0\r\0\n\0o\0k", 14),
+         std::string("\xFE\xFF\x30\xE1\x30\xE2\0\r\0\n\0o\0k\0!", 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetMemo();
+        WriteMemo(c.file);
+        OpenNotepad();
+        EXPECT_EQ(Shown(), memo);
+        PressF1({IDYES});
+        EXPECT_EQ(ReadMemo(), c.file);
+        EXPECT_EQ(std::filesystem::last_write_time(MemoPath()), kOld) << "an unchanged memo is not rewritten";
+
+        OpenNotepad();
+        SetDlgItemTextA(NotepadDialog(), IDC_NOTEPAD_EDIT, edited.c_str());
+        PressF1({IDYES});
+        EXPECT_EQ(ReadMemo(), c.editedFile);
+    }
+}
+
+TEST_F(NotepadMemoTest, AMemoThatMayBeUtf32IsShownRawAndLeftAlone)
+{
+    const std::string file("\xFF\xFE\0\0a\0\0\0", 8);
+    WriteMemo(file);
+    OpenNotepad();
+    EXPECT_EQ(Shown(), "\xFF\xFE");
+    PressF1({IDYES});
+    EXPECT_EQ(ReadMemo(), file);
+}
+
+TEST_F(NotepadMemoTest, AMemoThatCannotBeWrittenIsKeptAndReported)
+{
+    // A folder where the file should be: nothing can replace it.
+    std::filesystem::create_directories(MemoPath());
+    OpenNotepad();
+    EXPECT_EQ(Shown(), "");
+    SetDlgItemTextA(NotepadDialog(), IDC_NOTEPAD_EDIT, "keep me");
+    PressF1({IDYES});
+    ASSERT_EQ(g_questions.size(), 2u);
+    EXPECT_NE(g_questions[1].find("memo.txt"), std::string::npos);
+
+    OpenNotepad();
+    EXPECT_EQ(Shown(), "keep me");
+    PressF1({IDYES});
+    std::filesystem::remove(MemoPath());
+    OpenNotepad();
+    PressF1({IDYES});
+    EXPECT_EQ(ReadMemo(), "keep me") << "the kept memo is written once it can be";
+}
+
+} // namespace
