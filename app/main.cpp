@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bindings/ScriptBindings.h"
+#include "gamedata/GameDataInit.h"
 #include "platform/os/UserFolders.h"
 #include "platform/qt/QtScreen.h"
 #include "script/ScriptEngineServices.h"
@@ -19,6 +20,7 @@
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
 #include "shell/WinMain.h"
+#include "shell/services/GameDataServices.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ bool ParseFrames(const char* text, int* frames)
     *frames = static_cast<int>(value);
     return true;
 }
+
+// The shell's start-up reaches the game database through its services.
+class GameDataStartup final : public GameDataServices {
+public:
+    void InitGameData() override { ::InitGameData(); }
+};
 
 } // namespace
 
@@ -95,6 +103,8 @@ int main(int argc, char** argv)
     SetScriptServices(&scriptServices);
     InstallStoryMode();
     InstallScriptBindings();
+    static GameDataStartup gameData;
+    SetGameDataServices(&gameData);
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)

@@ -12,6 +12,7 @@
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/Gdiplus.h"
+#include "bench/WrapperDevice.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ class FontScene {
 public:
     FontScene()
     {
-        CreateD3DApplication();
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 800;
-        parameters.BackBufferHeight = 600;
-        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-        parameters.Windowed = TRUE;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        g_D3DApplication->SetDevice(nullptr, &parameters, D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0);
+        CreateWrapperDevice(800, 600);
         InitGdiplus();
         std::strcpy(m_description.lfFaceName, "ＭＳ ゴシック");
         m_description.lfHeight = 20;
@@ -58,9 +52,7 @@ public:
     {
         ReleaseAllFonts();
         ShutdownGdiplus();
-        g_D3DApplication->Release();
-        delete g_D3DApplication;
-        g_D3DApplication = nullptr;
+        ReleaseWrapperDevice();
     }
 
     // A font with empty cells, large enough for the whole page.

@@ -10,7 +10,7 @@
 
 #include "engine/files/Pak.h"
 #include "platform/os/TextEncoding.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 #include "tools/pak/PakWriter.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/files/ZFBlock.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/win32/Memory.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 #include "tools/pak/PakWriter.h"
 
 namespace {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build and test tools
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config python3
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the game's own dependencies

@@ -3,6 +3,7 @@
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DPlane.h"
 #include "engine/gfx/D3DReport.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/sound/DSMovie9.h"
 #include "platform/win32/Messages.h"
 #include "shell/DisplayMode.h"
@@ -13,7 +14,8 @@
 namespace {
 
 DeviceFrameHost g_deviceHost;
-
+// The sprites the frame tick advances and draws.
+constexpr int kFrameSpriteGroup = 0;
 
 } // namespace
 
@@ -55,6 +57,10 @@ void DeviceFrameHost::Set2DStates()
 }
 
 void DeviceFrameHost::DrawPlanes() { D3D_DrawPlanes(); }
+
+void DeviceFrameHost::AdvanceSpriteGroup(double step) { ::AdvanceSpriteGroup(step, kFrameSpriteGroup); }
+
+void DeviceFrameHost::DrawSpriteGroup() { ::DrawSpriteGroup(kFrameSpriteGroup); }
 
 void DeviceFrameHost::EndScene() { D3D_CurrentDevice()->EndScene(); }
 

@@ -1,7 +1,6 @@
 // The frame host over the program's Direct3D wrapper: what the frame tick
-// draws goes to g_D3DApplication's device. Layers whose code is not there yet
-// (sprites) are left out of the frame; the window toolkit comes from
-// FrameHost.
+// draws goes to g_D3DApplication's device; the frame's sprites are group 0;
+// the window toolkit comes from FrameHost.
 #pragma once
 
 #include "shell/FrameHost.h"
@@ -13,13 +12,13 @@ public:
     HRESULT TestCooperativeLevel() override;
     bool ResetDevice() override;
     void PollInput(DWORD devices) override;
-    void AdvanceSpriteGroup(double) override {}
+    void AdvanceSpriteGroup(double step) override;
     void UpdatePlanes(double step) override;
     void BeginScene() override;
     void Clear(DWORD color, float depth, DWORD stencil) override;
     void Set2DStates() override;
     void DrawPlanes() override;
-    void DrawSpriteGroup() override {}
+    void DrawSpriteGroup() override;
     void EndScene() override;
     HRESULT Present() override;
 };

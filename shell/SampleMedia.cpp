@@ -1,5 +1,6 @@
 #include "shell/SampleMedia.h"
 
+#include "engine/gfx/Sprite.h"
 #include "engine/sound/DSMovie9.h"
 #include "engine/files/DataPath.h"
 #include "shell/core/MusicPlayer.h"
@@ -34,4 +35,20 @@ bool PlaySampleMovie(HWND window)
         return false;
     SetMovieCallback(CloseAtTheEnd);
     return PlayMovie(0) == 1;
+}
+
+void ShowSampleFigure()
+{
+    char path[MAX_PATH];
+    FindRecord found;
+    int fromArchive = 0;
+    if (BuildDataPath(path, kAssetSprite, "figure") == nullptr || !FindDataFile(path, &found, &fromArchive))
+        return;
+    ISprite* figure = CreateSpriteInstance("figure");
+    if (figure == nullptr)
+        return;
+    figure->m_screenX = 560;
+    figure->m_screenY = 360;
+    figure->m_scaleX = figure->m_scaleY = 2.0f;
+    figure->SetAnimation("walk", ISprite::kVisible | ISprite::kPlaying | ISprite::kLooping, 0.0);
 }

@@ -12,6 +12,7 @@
 #include "engine/files/DataPath.h"
 #include "engine/sound/DirectSound.h"
 #include "engine/gfx/Gdiplus.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/gui/GuiFrame.h"
 #include "engine/gui/GuiWindow.h"
 #include "engine/system/Log.h"
@@ -40,6 +41,7 @@
 #include "shell/core/MusicPlayer.h"
 #include "shell/core/NotBuilt.h"
 #include "shell/RunOptions.h"
+#include "shell/SampleMedia.h"
 #include "shell/ScreenLayout.h"
 #include "shell/StartupNotices.h"
 #include "shell/core/Settings.h"
@@ -141,6 +143,7 @@ public:
         DestroyAllGuiWindows();
         ReleaseGuiFrameImages();
         ReleaseFpsFonts();
+        DeleteAllSprites();
         ReleaseAllFonts();
         ShutdownGdiplus();
         CloseInputDevices();
@@ -258,6 +261,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     LoadTitleData();
     GetGameDataServices().InitGameData();
 
+    SetSpriteSoundVolumeSetting(&g_SoundVolume);
+    ShowSampleFigure();
     GetScriptServices().RunScriptAtLabel(MakeDataPath(kAssetScript, "start"), "top", 1);
     RunMessageLoop(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS)));
     return shutdown.Run();

@@ -64,11 +64,6 @@ int BTL_GetMaxSpirit()
     LogNotImplemented("BTL_GetMaxSpirit");
     return 0;
 }
-const char* BTL_GetItemName(int)
-{
-    LogNotImplemented("BTL_GetItemName");
-    return nullptr;
-}
 int BTL_GetStoreCount()
 {
     LogNotImplemented("BTL_GetStoreCount");

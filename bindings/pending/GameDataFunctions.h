@@ -26,7 +26,6 @@ void BTL_SetMaxTool(int count);
 int BTL_GetMaxStore();
 void BTL_SetMaxStore(int count);
 int BTL_GetMaxSpirit();
-const char* BTL_GetItemName(int id);
 int BTL_GetStoreCount();
 int BTL_GetToolCount();
 int BTL_GetGiftCount();

@@ -10,6 +10,40 @@
 #include <vector>
 
 namespace platform {
+namespace {
+
+// Writes every byte, flushes them to disk and closes the file; false when any
+// of that failed.
+bool WriteAllAndClose(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t written = 0;
+    bool ok = true;
+    while (written < size) {
+        ssize_t n = write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    return (close(fd) == 0) && ok;
+}
+
+// Makes a file's creation or renaming in the folder durable.
+void SyncFolder(const std::string& folder)
+{
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
+} // namespace
 
 bool CreateFolders(const std::string& folder)
 {
@@ -41,32 +75,29 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
         return false;
     fchmod(fd, 0644);
 
-    const char* bytes = static_cast<const char*>(data);
-    size_t written = 0;
-    bool ok = true;
-    while (written < size) {
-        ssize_t n = write(fd, bytes + written, size - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
+    bool ok = WriteAllAndClose(fd, data, size);
     ok = ok && std::rename(name.data(), path.c_str()) == 0;
     if (!ok) {
         unlink(name.data());
         return false;
     }
-    // Make the rename itself durable.
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
+    SyncFolder(folder); // makes the rename itself durable
+    return true;
+}
+
+bool WriteNewFile(const std::string& path, const void* data, size_t size)
+{
+    const std::string folder = ParentFolder(path);
+    if (!CreateFolders(folder))
+        return false;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    if (!WriteAllAndClose(fd, data, size)) {
+        unlink(path.c_str());
+        return false;
     }
+    SyncFolder(folder);
     return true;
 }
 

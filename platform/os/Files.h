@@ -16,6 +16,11 @@ bool CreateFolders(const std::string& folder);
 // On failure the old file is untouched and false is returned.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
+// Writes a file that must not exist yet, every byte flushed to disk; an
+// existing file is never replaced. On failure nothing is left at the path and
+// false is returned.
+bool WriteNewFile(const std::string& path, const void* data, size_t size);
+
 // Reads a whole file; nothing when it cannot be read or exceeds maxSize.
 std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize);
 

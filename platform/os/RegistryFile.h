@@ -4,7 +4,8 @@
 // letters only; the second byte of a double-byte character is never folded).
 // A key path joins its names with '\'; the empty path is the hive's root.
 //
-// The text form resembles an exported .reg file, in UTF-8:
+// The text form resembles an exported .reg file, in UTF-8 (read also with a
+// UTF-8 byte-order mark, and as UTF-16 of either order behind its mark):
 //
 //   ; comment
 //   [HKEY_CURRENT_USER\Software\Maker\Product\main]
@@ -82,9 +83,11 @@ public:
     // sub-keys are implied by those and not written.
     std::string Serialise() const;
 
-    // Loads the text form. Damaged lines are reported and skipped; the rest
-    // loads. Text over kMaxRegistryFileBytes gives an empty hive and a warning.
-    static RegistryHive Parse(std::string_view text, const RegistryWarningSink& warn = WarnOnStderr);
+    // Loads the text form from a file's bytes. Damaged lines are reported by
+    // number and skipped; the rest loads. Bytes over kMaxRegistryFileBytes,
+    // damaged UTF-16 or bytes that are not text give an empty hive and a
+    // warning. Whatever was reported is missing from the hive.
+    static RegistryHive Parse(std::string_view bytes, const RegistryWarningSink& warn = WarnOnStderr);
 
     bool operator==(const RegistryHive&) const = default;
 

@@ -19,7 +19,9 @@ constexpr uint32_t kTypeBinary = 3; // REG_BINARY
 constexpr uint32_t kTypeDword = 4;  // REG_DWORD
 
 constexpr std::string_view kHiveName = "HKEY_CURRENT_USER";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeByteOrderMark = "\xFE\xFF";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
@@ -272,6 +274,29 @@ std::optional<std::string> ParseSectionHeader(std::string_view line)
     return Utf8ToCp932(inside.substr(1));
 }
 
+// The file's bytes as UTF-8 text without a byte-order mark. Editors on other
+// systems save UTF-16, which is read when its byte-order mark says so.
+std::optional<std::string> DecodedText(std::string_view bytes, const RegistryWarningSink& warn)
+{
+    std::optional<std::string> text;
+    if (bytes.starts_with(kUtf16LeByteOrderMark) || bytes.starts_with(kUtf16BeByteOrderMark)) {
+        text = Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BeByteOrderMark));
+        if (!text) {
+            warn("registry: damaged UTF-16 text, ignored");
+            return std::nullopt;
+        }
+    } else {
+        if (bytes.starts_with(kUtf8ByteOrderMark))
+            bytes.remove_prefix(kUtf8ByteOrderMark.size());
+        text.emplace(bytes);
+    }
+    if (text->find('\0') != std::string::npos) {
+        warn("registry: not a text file (UTF-16 needs its byte-order mark), ignored");
+        return std::nullopt;
+    }
+    return text;
+}
+
 } // namespace
 
 void WarnOnStderr(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
@@ -299,15 +324,17 @@ std::string RegistryHive::Serialise() const
     return text;
 }
 
-RegistryHive RegistryHive::Parse(std::string_view text, const RegistryWarningSink& warn)
+RegistryHive RegistryHive::Parse(std::string_view bytes, const RegistryWarningSink& warn)
 {
     RegistryHive hive;
-    if (text.size() > kMaxRegistryFileBytes) {
+    if (bytes.size() > kMaxRegistryFileBytes) {
         warn("registry: file too large, ignored");
         return hive;
     }
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        text.remove_prefix(kByteOrderMark.size());
+    std::optional<std::string> decoded = DecodedText(bytes, warn);
+    if (!decoded)
+        return hive;
+    std::string_view text = *decoded;
 
     // A thoroughly damaged file should not flood the log.
     constexpr size_t kMaxReported = 20;

@@ -75,6 +75,16 @@ Converter& ToCp932()
 
 } // namespace
 
+std::optional<std::string> Utf16ToUtf8(std::string_view utf16, bool bigEndian)
+{
+    static Converter fromLittleEndian("UTF-8", "UTF-16LE");
+    static Converter fromBigEndian("UTF-8", "UTF-16BE");
+    std::string out;
+    if (utf16.size() % 2 != 0 || !(bigEndian ? fromBigEndian : fromLittleEndian).Convert(utf16, out, ""))
+        return std::nullopt;
+    return out;
+}
+
 std::string Cp932ToUtf8(std::string_view cp932)
 {
     std::string out;

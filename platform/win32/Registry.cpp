@@ -1,6 +1,7 @@
 #include "platform/win32/Registry.h"
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -19,6 +20,9 @@ struct Store {
     std::mutex mutex;
     platform::RegistryHive hive;
     std::string file; // empty while the hive is in memory only
+    // The bytes of a file that did not load in full, kept beside it before
+    // the first save replaces it.
+    std::optional<std::string> damagedFile;
     std::map<HKEY, OpenKey> openKeys;
     uintptr_t nextHandle = 1;
 };
@@ -61,6 +65,35 @@ HKEY NewHandle(Store& store, const std::string& path, REGSAM access)
     return handle;
 }
 
+// "<file>.bad" first, then "<file>.<date-time>[-n].bad", so that an older copy
+// is never replaced.
+std::string BadCopyName(const std::string& file, int attempt)
+{
+    if (attempt == 0)
+        return file + ".bad";
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = file + '.' + stamp;
+    if (attempt > 1)
+        name += '-' + std::to_string(attempt);
+    return name + ".bad";
+}
+
+bool KeepBadCopy(const std::string& file, const std::string& bytes)
+{
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string name = BadCopyName(file, attempt);
+        std::error_code error;
+        if (!std::filesystem::exists(name, error) && !error)
+            return platform::WriteNewFile(name, bytes.data(), bytes.size());
+    }
+    return false;
+}
+
 // Keeps the changed hive only once its file (when there is one) holds it, so
 // memory and disk never disagree and a failed save changes nothing.
 LONG Commit(Store& store, platform::RegistryHive changed)
@@ -69,6 +102,9 @@ LONG Commit(Store& store, platform::RegistryHive changed)
         std::string text = changed.Serialise();
         if (text.size() > platform::kMaxRegistryFileBytes)
             return ERROR_OUTOFMEMORY;
+        if (store.damagedFile && !KeepBadCopy(store.file, *store.damagedFile))
+            return ERROR_REGISTRY_IO_FAILED;
+        store.damagedFile.reset();
         if (!platform::WriteFileAtomically(store.file, text.data(), text.size()))
             return ERROR_REGISTRY_IO_FAILED;
     }
@@ -83,6 +119,7 @@ bool RegistryUseFile(const std::string& utf8Path, const platform::RegistryWarnin
     // Read and parse before locking: the warning sink may be slow or call back.
     platform::RegistryHive hive;
     bool usable = true;
+    std::optional<std::string> damagedFile;
     if (!utf8Path.empty()) {
         std::error_code error;
         bool exists = std::filesystem::exists(utf8Path, error);
@@ -93,13 +130,24 @@ bool RegistryUseFile(const std::string& utf8Path, const platform::RegistryWarnin
             warn("registry: cannot read " + utf8Path + " (or it is too large); settings are not saved this run");
             usable = false;
         } else if (text) {
-            hive = platform::RegistryHive::Parse(*text, warn);
+            // Every warning means something in the file is missing from the hive.
+            bool damaged = false;
+            hive = platform::RegistryHive::Parse(*text, [&](const std::string& warning) {
+                damaged = true;
+                warn(warning);
+            });
+            if (damaged) {
+                warn("registry: " + utf8Path + " did not load in full; it is copied as it stands to " +
+                     BadCopyName(utf8Path, 0) + " (or a dated .bad name) before settings are next saved");
+                damagedFile = std::move(text);
+            }
         }
     }
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
     store.hive = std::move(hive);
     store.file = usable ? utf8Path : std::string();
+    store.damagedFile = std::move(damagedFile);
     return usable;
 }
 

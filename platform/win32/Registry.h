@@ -39,7 +39,10 @@ constexpr LONG ERROR_KEY_DELETED = 1018;        // an open key vanished when ano
 // every later change there. An empty path returns to an empty hive in memory
 // only. Returns false, leaving an empty hive in memory only so that the file
 // is never overwritten, when the file exists but cannot be read or is too
-// large. Damaged lines go to `warn` and are dropped at the next save.
+// large. Damaged lines go to `warn` and are skipped; a file that did not load
+// in full (damaged lines, or not text at all) is copied beside itself as
+// "<file>.bad", or a dated "<file>.<date-time>.bad" when that exists, before
+// the first save replaces it. A save whose copy cannot be made fails.
 bool RegistryUseFile(const std::string& utf8Path, const platform::RegistryWarningSink& warn = platform::WarnOnStderr);
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);

@@ -1,10 +1,12 @@
 -- The script the game starts with: "top" at start-up, "restart" when the
 -- player returns to the title.
 
+-- The greeting names the first weapon from the game tables.
 local function Greet()
-    print("サンプルゲーム: ようこそ")
+    local weapon = BTL_GetItemName(SWORD_WOOD)
+    print("サンプルゲーム: ようこそ。最初の武器は" .. weapon)
     SetVar("Chapter", 0)
-    _Message("ようこそ、サンプルゲームへ。", false)
+    _Message("ようこそ、サンプルゲームへ。/" .. weapon .. "を手に出かけましょう。", false)
 end
 
 -- The sample menu: a framed window whose rows show help balloons; a choice

@@ -17,8 +17,8 @@
 #include "shell/core/MusicStream.h"
 #include "shell/core/Settings.h"
 #include "tests/script/ScriptFixture.h"
-#include "tests/support/TestWindow.h"
-#include "tests/support/WaveBytes.h"
+#include "tests/support/platform/TestWindow.h"
+#include "tests/support/platform/WaveBytes.h"
 
 namespace {
 

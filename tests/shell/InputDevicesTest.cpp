@@ -5,8 +5,8 @@
 #include "platform/dinput/VirtualPad.h"
 #include "shell/InputDevices.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TempFolder.h"
+#include "tests/support/platform/TestWindow.h"
 
 namespace {
 

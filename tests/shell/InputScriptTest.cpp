@@ -9,7 +9,7 @@
 #include "platform/win32/Messages.h"
 #include "shell/InputReplay.h"
 #include "shell/InputScript.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TestWindow.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "shell/core/Settings.h"
 #include "shell/TypedWord.h"
 #include "tests/support/FakeServices.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 

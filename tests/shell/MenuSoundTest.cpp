@@ -13,8 +13,8 @@
 #include "shell/MenuCommands.h"
 #include "shell/core/Settings.h"
 #include "tests/support/DataFolders.h"
-#include "tests/support/TestWindow.h"
-#include "tests/support/WaveBytes.h"
+#include "tests/support/platform/TestWindow.h"
+#include "tests/support/platform/WaveBytes.h"
 
 namespace {
 

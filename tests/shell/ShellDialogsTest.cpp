@@ -14,7 +14,7 @@
 #include "shell/resources/Dialogs.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
 

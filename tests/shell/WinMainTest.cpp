@@ -23,9 +23,9 @@
 #include "shell/core/Settings.h"
 #include "shell/WinMain.h"
 #include "tests/support/FakeServices.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 #include "tests/support/PakFixtures.h"
-#include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 class DataFolders {
 public:

@@ -7,7 +7,7 @@
 #include "engine/files/Pak.h"
 #include "platform/os/TextEncoding.h"
 #include "tests/support/PakFixtures.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 #include "tools/pak/PakContents.h"
 #include "tools/pak/PakSources.h"
 

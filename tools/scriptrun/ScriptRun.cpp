@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "bindings/ScriptBindings.h"
+#include "gamedata/GameDataInit.h"
 #include "engine/files/DataPath.h"
 #include "engine/files/PakSet.h"
 #include "engine/system/Product.h"
@@ -23,6 +23,7 @@
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "shell/core/GameMode.h"
+#include "tools/common/ScratchDocuments.h"
 
 namespace {
 
@@ -58,28 +59,6 @@ bool ParseFrames(const char* text, int* frames)
     return true;
 }
 
-// A scratch documents folder, so that a run touches no player's files.
-class ScratchDocuments {
-public:
-    ScratchDocuments()
-    {
-        std::string pattern = platform::TempFolder() + "/scriptrun-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            m_folder = pattern;
-            setenv("XDG_DATA_HOME", m_folder.c_str(), 1);
-        }
-    }
-    ~ScratchDocuments()
-    {
-        std::error_code error;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, error);
-    }
-
-private:
-    std::string m_folder;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,6 +84,7 @@ int main(int argc, char** argv)
         Sleep(1);
 
     InstallScriptBindings();
+    InitGameData(); // the tables, as the game's start-up loads them
     StartScriptManager();
     g_ScriptManager->SetEventCallback(TraceEvent, nullptr);
     const std::string script = platform::Utf8ToCp932(argv[2]);

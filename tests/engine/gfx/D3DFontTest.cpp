@@ -7,7 +7,7 @@
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/Gdiplus.h"
 #include "tests/support/D3DApplicationFixture.h"
-#include "tests/support/GoldenImage.h"
+#include "tests/support/platform/GoldenImage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/d3d9/SurfaceCapture.h"
 #include "platform/d3dx9/D3DX9Math.h"
 #include "tests/support/D3DApplicationFixture.h"
-#include "tests/support/GoldenImage.h"
+#include "tests/support/platform/GoldenImage.h"
 
 namespace {
 

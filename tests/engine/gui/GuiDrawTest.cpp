@@ -17,7 +17,7 @@
 #include "engine/files/LittleEndian.h"
 #include "platform/win32/Messages.h"
 #include "tests/support/D3DApplicationFixture.h"
-#include "tests/support/GoldenImage.h"
+#include "tests/support/platform/GoldenImage.h"
 #include "tests/support/GuiFixture.h"
 
 namespace {

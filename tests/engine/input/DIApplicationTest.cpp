@@ -15,8 +15,8 @@
 #include "platform/win32/ComObject.h"
 #include "platform/win32/Messages.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TempFolder.h"
+#include "tests/support/platform/TestWindow.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/sound/DSMovie9.h"
 #include "engine/sound/MovieScreen.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TestWindow.h"
 
 namespace {
 

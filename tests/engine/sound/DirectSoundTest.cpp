@@ -9,9 +9,9 @@
 #include "engine/sound/SoundFile.h"
 #include "platform/win32/Memory.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestWindow.h"
-#include "tests/support/WaveBytes.h"
+#include "tests/support/platform/TempFolder.h"
+#include "tests/support/platform/TestWindow.h"
+#include "tests/support/platform/WaveBytes.h"
 
 namespace {
 

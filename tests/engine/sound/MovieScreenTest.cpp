@@ -4,7 +4,7 @@
 
 #include "engine/sound/DSMovie9.h"
 #include "engine/sound/MovieScreen.h"
-#include "tests/support/HeadlessDevice.h"
+#include "tests/support/platform/HeadlessDevice.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/win32/Memory.h"
 #include "engine/sound/WaveFile.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/WaveBytes.h"
+#include "tests/support/platform/WaveBytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/system/KeyConfig.h"
 #include "engine/system/Registry.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/files/DataPath.h"
 #include "engine/system/Log.h"
 #include "engine/system/SystemReport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/system/Registry.h"
 #include "platform/os/TextEncoding.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/d3d9/D3D9Platform.h"
 #include "platform/d3d9/ShaderProgram.h"
-#include "tests/support/HeadlessDevice.h"
+#include "tests/support/platform/HeadlessDevice.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/support/GoldenImage.h"
-#include "tests/support/HeadlessDevice.h"
+#include "tests/support/platform/GoldenImage.h"
+#include "tests/support/platform/HeadlessDevice.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/d3dx9/D3DX9Tex.h"
-#include "tests/support/HeadlessDevice.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/HeadlessDevice.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "platform/dshow/DShow.h"
 #include "platform/win32/Messages.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TempFolder.h"
+#include "tests/support/platform/TestWindow.h"
 
 namespace {
 

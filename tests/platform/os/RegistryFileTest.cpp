@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/os/RegistryFile.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/win32/Registry.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
@@ -454,6 +455,195 @@ TEST_F(RegistryFunctions, KeysOpenAcrossAReloadReportThemselvesDeleted)
     ASSERT_TRUE(RegistryUseFile(""));
     EXPECT_EQ(RegSetValueExA(key, "v", 0, REG_NONE, nullptr, 0), ERROR_KEY_DELETED);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+// ---- Files saved by other programs, and damaged files ------------------------
+
+// Settings as an editor might save them: CRLF, a comment outside CP932.
+const std::string kEditedSettings = "; 設定 🎮\r\n"
+                                    "[HKEY_CURRENT_USER\\Software\\Maker\\main]\r\n"
+                                    "\"Volume\"=dword:0000012c\r\n"
+                                    "\"音量\"=\"大きい\"\r\n";
+
+// UTF-8 text as UTF-16 behind its byte-order mark.
+std::string Utf16(const std::string& utf8, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto unit = [&](char32_t u) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    };
+    for (char32_t c : platform::Utf8ToCodePoints(utf8)) {
+        if (c < 0x10000) {
+            unit(c);
+        } else {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+class RegistryFileOnDisk : public ::testing::Test {
+protected:
+    void TearDown() override { RegistryUseFile(""); }
+
+    // Writes the bytes as the registry file and loads it; gives the warnings.
+    static std::vector<std::string> Load(const TempFolder& folder, const std::string& bytes)
+    {
+        folder.Write("registry.txt", bytes);
+        Warnings warnings;
+        EXPECT_TRUE(RegistryUseFile(folder.File("registry.txt"), warnings.Sink()));
+        return warnings.lines;
+    }
+
+    static std::optional<RegistryValue> Read(const std::string& name)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Maker\\main", 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return std::nullopt;
+        RegistryValue value;
+        BYTE data[64];
+        DWORD size = sizeof data;
+        LONG status = RegQueryValueExA(key, name.c_str(), nullptr, &value.type, data, &size);
+        RegCloseKey(key);
+        if (status != ERROR_SUCCESS)
+            return std::nullopt;
+        value.data.assign(reinterpret_cast<const char*>(data), size);
+        return value;
+    }
+
+    // The first change after loading: the moment the file is replaced.
+    static void SaveAChange()
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Maker\\main", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD one = 1;
+        EXPECT_EQ(RegSetValueExA(key, "Saved", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+
+    // Names of the copies kept of damaged files, sorted.
+    static std::vector<std::string> BadCopies(const TempFolder& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().extension() == ".bad")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static bool Mentions(const std::vector<std::string>& warnings, const std::string& part)
+    {
+        return std::any_of(warnings.begin(), warnings.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+};
+
+const RegistryValue kVolume{REG_DWORD, Bytes({0x2c, 0x01, 0, 0})};
+const RegistryValue kLoudness{REG_SZ, Cp932("大きい") + '\0'};
+const RegistryValue kSaved{REG_DWORD, Bytes({1, 0, 0, 0})};
+
+TEST_F(RegistryFileOnDisk, ByteOrderMarksAndUtf16ReadAsTheSameText)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", kEditedSettings},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + kEditedSettings},
+        {"UTF-16 LE", Utf16(kEditedSettings, false)},
+        {"UTF-16 BE", Utf16(kEditedSettings, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        EXPECT_EQ(Load(folder, c.bytes), std::vector<std::string>());
+        EXPECT_EQ(Read("Volume"), kVolume);
+        EXPECT_EQ(Read(Cp932("音量")), kLoudness);
+
+        SaveAChange();
+        EXPECT_EQ(BadCopies(folder), std::vector<std::string>());
+        EXPECT_NE(folder.Read("registry.txt").find("\n\"音量\"=\"大きい\"\n"), std::string::npos); // saved as UTF-8
+        EXPECT_EQ(Load(folder, folder.Read("registry.txt")), std::vector<std::string>());
+        EXPECT_EQ(Read("Saved"), kSaved);
+    }
+}
+
+TEST_F(RegistryFileOnDisk, AnUnreadableFileIsKeptBesideTheNewOneAndDefaultsAreUsed)
+{
+    std::string binary;
+    for (int i = 0; i < 512; ++i)
+        binary += static_cast<char>(i * 37);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* warning;
+    } cases[] = {
+        {"binary", binary, "not a text file"},
+        {"UTF-16 without its mark", Utf16(kEditedSettings, false).substr(2), "not a text file"},
+        {"lone surrogate", "\xFF\xFE" + Bytes({0x00, 0xD8, 0x41, 0x00}), "damaged UTF-16"},
+        {"odd byte count", Utf16(kEditedSettings, true) + 'x', "damaged UTF-16"},
+        {"no usable line", "Volume = 300\nmusic: on\n", "line 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::vector<std::string> warnings = Load(folder, c.bytes);
+        EXPECT_TRUE(Mentions(warnings, c.warning));
+        EXPECT_TRUE(Mentions(warnings, "registry.txt.bad"));
+        EXPECT_EQ(Read("Volume"), std::nullopt);
+        EXPECT_EQ(folder.Read("registry.txt"), c.bytes); // untouched until something is saved
+
+        SaveAChange();
+        EXPECT_EQ(BadCopies(folder), std::vector<std::string>{"registry.txt.bad"});
+        EXPECT_EQ(folder.Read("registry.txt.bad"), c.bytes);
+        EXPECT_EQ(Load(folder, folder.Read("registry.txt")), std::vector<std::string>());
+        EXPECT_EQ(Read("Saved"), kSaved);
+    }
+}
+
+TEST_F(RegistryFileOnDisk, APartlyDamagedFileKeepsItsGoodLinesAndNamesTheOthers)
+{
+    const std::string bytes = "[HKEY_CURRENT_USER\\Software\\Maker\\main]\n"
+                              "\"Volume\"=dword:0000012c\n"
+                              "\"Speed\"=dword:fast\n"
+                              "Music on\n"
+                              "\"音量\"=\"大きい\"\n";
+    TempFolder folder;
+    std::vector<std::string> warnings = Load(folder, bytes);
+    EXPECT_TRUE(Mentions(warnings, "line 3: bad value"));
+    EXPECT_TRUE(Mentions(warnings, "line 4: damaged line"));
+    EXPECT_EQ(Read("Volume"), kVolume);
+    EXPECT_EQ(Read(Cp932("音量")), kLoudness);
+
+    SaveAChange();
+    EXPECT_EQ(folder.Read("registry.txt.bad"), bytes);
+    EXPECT_EQ(Load(folder, folder.Read("registry.txt")), std::vector<std::string>());
+    EXPECT_EQ(Read("Volume"), kVolume);
+    EXPECT_EQ(Read("Saved"), kSaved);
+}
+
+TEST_F(RegistryFileOnDisk, AnOlderCopyIsNeverReplacedAndEachLoadIsCopiedOnce)
+{
+    TempFolder folder;
+    folder.Write("registry.txt.bad", "older");
+    Load(folder, "garbage");
+    SaveAChange();
+    SaveAChange();
+
+    std::vector<std::string> copies = BadCopies(folder);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[1], "registry.txt.bad");
+    EXPECT_EQ(folder.Read("registry.txt.bad"), "older");
+    std::string shape = copies[0];
+    std::replace_if(shape.begin(), shape.end(), [](char c) { return c >= '0' && c <= '9'; }, 'D');
+    EXPECT_EQ(shape, "registry.txt.DDDDDDDD-DDDDDD.bad"); // dated to the second
+    EXPECT_EQ(folder.Read(copies[0]), "garbage");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include "platform/win32/Icons.h"
 #include "platform/win32/Menus.h"
-#include "tests/support/ScriptedDialogHost.h"
+#include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/win32/FileApi.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/ShellPath.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 

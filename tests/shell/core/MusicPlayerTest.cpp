@@ -15,9 +15,9 @@
 #include "shell/core/MusicStream.h"
 #include "shell/SampleMedia.h"
 #include "tests/support/DataFolders.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TestWindow.h"
-#include "tests/support/WaveBytes.h"
+#include "tests/support/platform/TempFolder.h"
+#include "tests/support/platform/TestWindow.h"
+#include "tests/support/platform/WaveBytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/win32/Registry.h"
 #include "shell/core/Settings.h"
 #include "shell/core/WndColor.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/platform/TempFolder.h"
 
 namespace {
 

@@ -1,0 +1,241 @@
+#include "tests/support/RecordingDevice.h"
+
+namespace {
+
+template <typename Map, typename Key>
+typename Map::mapped_type Lookup(const Map& map, const Key& key)
+{
+    const auto found = map.find(key);
+    return found != map.end() ? found->second : typename Map::mapped_type{};
+}
+
+} // namespace
+
+HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* out)
+{
+    *out = caps;
+    return D3D_OK;
+}
+
+// Resources are beyond a recording: a test that needs them uses a real device.
+HRESULT RecordingDevice::CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9**, HANDLE*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, HANDLE*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, HANDLE*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                            IDirect3DSurface9**, HANDLE*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                                   IDirect3DSurface9**, HANDLE*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9**, HANDLE*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9**)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::UpdateSurface(IDirect3DSurface9*, const RECT*, IDirect3DSurface9*, const POINT*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::UpdateTexture(IDirect3DBaseTexture9*, IDirect3DBaseTexture9*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9*, IDirect3DSurface9*)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::StretchRect(IDirect3DSurface9*, const RECT*, IDirect3DSurface9*, const RECT*,
+                                     D3DTEXTUREFILTERTYPE)
+{
+    return D3DERR_INVALIDCALL;
+}
+HRESULT RecordingDevice::ColorFill(IDirect3DSurface9*, const RECT*, D3DCOLOR)
+{
+    return D3DERR_INVALIDCALL;
+}
+
+HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    m_transforms[state] = *matrix;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    *matrix = Lookup(m_transforms, static_cast<DWORD>(state));
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* value)
+{
+    viewport = *value;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* value)
+{
+    *value = viewport;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* material)
+{
+    m_material = *material;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetMaterial(D3DMATERIAL9* material)
+{
+    *material = m_material;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetLight(DWORD index, const D3DLIGHT9* light)
+{
+    m_lights[index] = *light;
+    m_lightEnabled.emplace(index, FALSE);
+    changes.push_back({StateChange::Light, index, light->Type, 0});
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetLight(DWORD index, D3DLIGHT9* light)
+{
+    if (!m_lights.count(index))
+        return D3DERR_INVALIDCALL;
+    *light = m_lights[index];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::LightEnable(DWORD index, BOOL enable)
+{
+    m_lightEnabled[index] = enable;
+    changes.push_back({StateChange::LightEnable, index, 0, static_cast<DWORD>(enable)});
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetLightEnable(DWORD index, BOOL* enable)
+{
+    if (!m_lightEnabled.count(index))
+        return D3DERR_INVALIDCALL;
+    *enable = m_lightEnabled[index];
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    m_renderStates[state] = value;
+    changes.push_back({StateChange::Render, 0, static_cast<DWORD>(state), value});
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (m_refusedRenderStates.count(state))
+        return D3DERR_INVALIDCALL;
+    *value = RenderState(state);
+    return D3D_OK;
+}
+
+DWORD RecordingDevice::RenderState(D3DRENDERSTATETYPE state) const
+{
+    return Lookup(m_renderStates, static_cast<DWORD>(state));
+}
+
+HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+    m_textures[stage] = texture;
+    changes.push_back({StateChange::Texture, stage, 0, 0});
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
+{
+    *texture = Lookup(m_textures, stage);
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    m_stageStates[{stage, type}] = value;
+    changes.push_back({StateChange::TextureStage, stage, static_cast<DWORD>(type), value});
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+{
+    if (m_refusedStageStates.count({stage, type}))
+        return D3DERR_INVALIDCALL;
+    *value = Lookup(m_stageStates, std::pair<DWORD, DWORD>(stage, type));
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    m_samplerStates[{sampler, type}] = value;
+    changes.push_back({StateChange::Sampler, sampler, static_cast<DWORD>(type), value});
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
+{
+    if (m_refusedSamplerStates.count({sampler, type}))
+        return D3DERR_INVALIDCALL;
+    *value = Lookup(m_samplerStates, std::pair<DWORD, DWORD>(sampler, type));
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::SetFVF(DWORD fvf)
+{
+    m_fvf = fvf;
+    changes.push_back({StateChange::Fvf, 0, 0, fvf});
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::GetFVF(DWORD* fvf)
+{
+    *fvf = m_fvf;
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::Record(D3DPRIMITIVETYPE type, UINT primitiveCount)
+{
+    draws.push_back({type, primitiveCount, Lookup(m_textures, DWORD{0}), m_fvf});
+    return D3D_OK;
+}
+
+HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT, UINT primitiveCount)
+{
+    return Record(type, primitiveCount);
+}
+
+HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT, UINT, UINT, UINT, UINT primitiveCount)
+{
+    return Record(type, primitiveCount);
+}
+
+HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void*, UINT)
+{
+    return Record(type, primitiveCount);
+}
+
+HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT, UINT primitiveCount, const void*,
+                                                D3DFORMAT, const void*, UINT)
+{
+    return Record(type, primitiveCount);
+}
