@@ -29,6 +29,7 @@ using LRESULT = intptr_t;
 using UINT_PTR = uintptr_t;
 using ULONG_PTR = uintptr_t;
 using DWORD_PTR = uintptr_t;
+using SIZE_T = size_t;
 
 using WCHAR = char16_t; // UTF-16, as on Windows
 using LPCWSTR = const WCHAR*;
