@@ -295,3 +295,4 @@ constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLD = D3DTS_WORLDMATRIX(0);
 constexpr DWORD kD3DMaxTextureStages = 8;
 constexpr DWORD kD3DMaxSamplers = 16;
 constexpr DWORD kD3DMaxActiveLights = 8;
+constexpr DWORD kD3DMaxUserClipPlanes = 6;

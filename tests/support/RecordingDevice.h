@@ -89,6 +89,8 @@ public:
     HRESULT LightEnable(DWORD index, BOOL enable) override;
     // Fails with D3DERR_INVALIDCALL for a light never set, as Direct3D does.
     HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+    HRESULT SetClipPlane(DWORD, const float*) override { return D3D_OK; }
+    HRESULT GetClipPlane(DWORD, float*) override { return D3DERR_INVALIDCALL; }
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;

@@ -91,6 +91,8 @@ public:
     HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
     HRESULT LightEnable(DWORD index, BOOL enable) override;
     HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+    HRESULT SetClipPlane(DWORD index, const float* plane) override;
+    HRESULT GetClipPlane(DWORD index, float* plane) override;
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
@@ -194,6 +196,7 @@ private:
     void MarkRenderStateDirty(DWORD state);
     void UpdateDerivedTransforms();
     void UpdateViewLights();
+    void UpdateObjectClipPlanes();
     void FillSurface(Surface& surface, const RECT& rect, D3DCOLOR color);
 
     ULONG m_references = 1;
@@ -256,6 +259,7 @@ private:
         float attenuation[kD3DMaxActiveLights][4];
         float spot[kD3DMaxActiveLights][4];
     } m_viewLights{};
+    float m_objectClipPlanes[kD3DMaxUserClipPlanes][4] = {};
     bool m_framebufferComplete = false;
 
     FixedFunctionKey m_key{};

@@ -380,6 +380,14 @@ void Device::UpdateViewLights()
     }
 }
 
+// Direct3D gives the planes in world space; taken back through the world
+// matrix they apply to the vertex position as it arrives.
+void Device::UpdateObjectClipPlanes()
+{
+    for (DWORD i = 0; i < kD3DMaxUserClipPlanes; ++i)
+        PlaneBefore(m_state.world, m_state.clipPlanes[i].data(), m_objectClipPlanes[i]);
+}
+
 void Device::UploadUniforms(GlProgram& program)
 {
     const auto& rs = m_state.renderStates;
@@ -456,6 +464,13 @@ void Device::UploadUniforms(GlProgram& program)
         glUniform4fv(program.stageConstant, kD3DMaxTextureStages, constants[0]);
         glUniform1f(program.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
     }
+    if (program.clipPlane >= 0 && stale(kGroupClipPlanes)) {
+        if (m_derivedVersions[kGroupClipPlanes] != m_versions[kGroupClipPlanes]) {
+            m_derivedVersions[kGroupClipPlanes] = m_versions[kGroupClipPlanes];
+            UpdateObjectClipPlanes();
+        }
+        glUniform4fv(program.clipPlane, kD3DMaxUserClipPlanes, m_objectClipPlanes[0]);
+    }
     if (program.alphaFunc >= 0 && stale(kGroupAlphaTest))
         glUniform1i(program.alphaFunc, rs[D3DRS_ALPHATESTENABLE] ? static_cast<GLint>(rs[D3DRS_ALPHAFUNC]) : 0);
 }
@@ -494,6 +509,8 @@ bool Device::PrepareDraw()
     if (program->name == 0)
         return false;
     m_gl.UseProgram(program->name);
+    // Effect programs write no clip distances, so their draws cut nothing.
+    m_gl.ClipDistances(m_program != nullptr ? 0 : m_key.clipPlanes);
     UploadUniforms(*program);
     if (m_program != nullptr)
         m_program->UploadValues();

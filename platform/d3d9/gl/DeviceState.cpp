@@ -101,6 +101,7 @@ void DeviceState::SetDefaults(bool zEnable, UINT width, UINT height)
     material = D3DMATERIAL9{};
     viewport = {0, 0, width, height, 0.0f, 1.0f};
     scissor = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    clipPlanes = {};
 }
 
 float DeviceState::RenderStateFloat(D3DRENDERSTATETYPE state) const

@@ -28,6 +28,8 @@ struct DeviceState {
     D3DMATERIAL9 material{};
     D3DVIEWPORT9 viewport{};
     RECT scissor{};
+    // User clip planes (a, b, c, d) in world space.
+    std::array<std::array<float, 4>, kD3DMaxUserClipPlanes> clipPlanes{};
 
     // The defaults of a new (or reset) device. zEnable follows the automatic
     // depth buffer.

@@ -54,6 +54,7 @@ void Device::MarkRenderStateDirty(DWORD state)
     case D3DRS_FOGVERTEXMODE: case D3DRS_RANGEFOGENABLE: case D3DRS_SHADEMODE: case D3DRS_COLORVERTEX:
     case D3DRS_LOCALVIEWER: case D3DRS_NORMALIZENORMALS: case D3DRS_DIFFUSEMATERIALSOURCE:
     case D3DRS_SPECULARMATERIALSOURCE: case D3DRS_AMBIENTMATERIALSOURCE: case D3DRS_EMISSIVEMATERIALSOURCE:
+    case D3DRS_CLIPPLANEENABLE:
         m_dirty |= kDirtyShaderKey;
         break;
     case D3DRS_ALPHATESTENABLE: case D3DRS_ALPHAFUNC:
@@ -191,6 +192,8 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
     *target = *matrix;
     if (state == D3DTS_VIEW)
         ++m_versions[kGroupLights];
+    if (state == D3DTS_WORLD)
+        ++m_versions[kGroupClipPlanes]; // they reach the shader in object space
     ++m_versions[state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7 ? kGroupTextureMatrices : kGroupTransforms];
     return D3D_OK;
 }
@@ -326,6 +329,26 @@ HRESULT Device::GetLightEnable(DWORD index, BOOL* enable)
     if (enable == nullptr || index >= m_state.lights.size())
         return D3DERR_INVALIDCALL;
     *enable = m_state.lights[index].enabled ? TRUE : FALSE;
+    return D3D_OK;
+}
+
+HRESULT Device::SetClipPlane(DWORD index, const float* plane)
+{
+    if (index >= kD3DMaxUserClipPlanes || plane == nullptr)
+        return D3DERR_INVALIDCALL;
+    std::array<float, 4>& current = m_state.clipPlanes[index];
+    if (std::memcmp(current.data(), plane, sizeof current) != 0) {
+        std::memcpy(current.data(), plane, sizeof current);
+        ++m_versions[kGroupClipPlanes];
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetClipPlane(DWORD index, float* plane)
+{
+    if (index >= kD3DMaxUserClipPlanes || plane == nullptr)
+        return D3DERR_INVALIDCALL;
+    std::memcpy(plane, m_state.clipPlanes[index].data(), sizeof m_state.clipPlanes[index]);
     return D3D_OK;
 }
 

@@ -108,6 +108,7 @@ D3DCAPS9 DeviceCaps(UINT adapter)
     caps.MaxTextureBlendStages = kD3DMaxTextureStages;
     caps.MaxSimultaneousTextures = kD3DMaxTextureStages;
     caps.MaxActiveLights = kD3DMaxActiveLights;
+    caps.MaxUserClipPlanes = kD3DMaxUserClipPlanes;
     caps.MaxPointSize = 1.0f;
     caps.MaxPrimitiveCount = 0xFFFFFF;
     caps.MaxVertexIndex = 0xFFFFFF;

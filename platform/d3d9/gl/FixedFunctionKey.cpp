@@ -96,6 +96,8 @@ void BuildFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS)
         key->alphaFunc = static_cast<uint8_t>(rs[D3DRS_ALPHAFUNC]);
     key->flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    if (!layout.pretransformed)
+        key->clipPlanes = static_cast<uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kD3DMaxUserClipPlanes) - 1));
 
     for (DWORD s = 0; s < kD3DMaxTextureStages; ++s) {
         const auto& ss = state.stageStates[s];

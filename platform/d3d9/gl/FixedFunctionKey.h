@@ -58,6 +58,7 @@ struct FixedFunctionKey {
     uint8_t tableFogFromDepth; // table fog on depth instead of view distance
     uint8_t alphaFunc;         // 0: no alpha test
     uint8_t flatShading;
+    uint8_t clipPlanes; // bit i: user clip plane i cuts (never for pre-transformed vertices)
     uint8_t stageCount;
     StageKey stages[kD3DMaxTextureStages];
 

@@ -307,7 +307,7 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
           "uniform vec4 ff_LightSpot[8];\n"
           "uniform vec4 ff_MaterialDiffuse;\nuniform vec4 ff_MaterialAmbient;\nuniform vec4 ff_MaterialSpecular;\n"
           "uniform vec4 ff_MaterialEmissive;\nuniform float ff_MaterialPower;\nuniform vec4 ff_GlobalAmbient;\n"
-          "uniform vec4 ff_FogParams;\n"
+          "uniform vec4 ff_FogParams;\nuniform vec4 ff_ClipPlane[6];\n"
           "vec4 d3d_SphereMap(vec3 r)\n{\n"
           "    float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));\n"
           "    return vec4(r.x / m + 0.5, r.y / m + 0.5, 1.0, 0.0);\n}\n";
@@ -332,6 +332,12 @@ std::string FixedFunctionVertexShader(const FixedFunctionKey& key)
               "    vec3 normal = vec3(0.0);\n    vec3 viewPosition = vec3(0.0);\n";
     } else {
         vs += "    gl_Position = d3d_ToGlPosition(ff_WorldViewProjection * d3d_Position);\n";
+        // The planes arrive in object space, so the vertex needs no world
+        // transform of its own.
+        for (int i = 0; i < static_cast<int>(kD3DMaxUserClipPlanes); ++i) {
+            if (key.clipPlanes & (1u << i))
+                Append(vs, "    gl_ClipDistance[%d] = dot(ff_ClipPlane[%d], d3d_Position);\n", i, i);
+        }
         if (NeedsViewSpace(key)) {
             vs += "    vec3 viewPosition = (ff_WorldView * d3d_Position).xyz;\n";
             if (key.hasNormal) {

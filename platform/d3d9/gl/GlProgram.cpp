@@ -106,6 +106,7 @@ void FindDeviceUniforms(GlProgram* program)
     program->globalAmbient = find("ff_GlobalAmbient");
     program->fogParams = find("ff_FogParams");
     program->fogColor = find("ff_FogColor");
+    program->clipPlane = find("ff_ClipPlane");
     program->textureFactor = find("ff_TextureFactor");
     program->stageConstant = find("ff_StageConstant");
     program->alphaRef = find("d3d_AlphaRef");

@@ -21,6 +21,7 @@ enum UniformGroup {
     kGroupFog,
     kGroupStageValues, // texture factor, stage constants, alpha reference
     kGroupAlphaTest,   // the alpha function of effect programs
+    kGroupClipPlanes,  // user clip planes, also moved by the world matrix
     kGroupCount,
 };
 
@@ -50,6 +51,7 @@ struct GlProgram {
     GLint globalAmbient = -1;
     GLint fogParams = -1;
     GLint fogColor = -1;
+    GLint clipPlane = -1;
     GLint textureFactor = -1;
     GLint stageConstant = -1;
     GLint alphaRef = -1;

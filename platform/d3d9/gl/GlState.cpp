@@ -236,4 +236,20 @@ void GlState::Scissor(GLint x, GLint y, GLsizei width, GLsizei height)
     glScissor(x, y, width, height);
 }
 
+void GlState::ClipDistances(GLuint mask)
+{
+    if (m_clipDistances == mask)
+        return;
+    const GLuint changed = m_clipDistances == kUnknown ? 0x3F : (m_clipDistances ^ mask);
+    m_clipDistances = mask;
+    for (GLuint i = 0; i < 6; ++i) {
+        if ((changed >> i) & 1) {
+            if ((mask >> i) & 1)
+                glEnable(GL_CLIP_DISTANCE0 + i);
+            else
+                glDisable(GL_CLIP_DISTANCE0 + i);
+        }
+    }
+}
+
 } // namespace platform::d3d9

@@ -51,6 +51,8 @@ public:
     void Viewport(GLint x, GLint y, GLsizei width, GLsizei height);
     void DepthRange(float nearZ, float farZ);
     void Scissor(GLint x, GLint y, GLsizei width, GLsizei height);
+    // Bit i enables GL_CLIP_DISTANCE0 + i, for the six user clip planes.
+    void ClipDistances(GLuint mask);
 
 private:
     static constexpr GLuint kUnknown = ~0u;
@@ -83,6 +85,7 @@ private:
     bool m_depthRangeKnown = false;
     std::array<GLint, 4> m_scissor{};
     bool m_scissorKnown = false;
+    GLuint m_clipDistances = kUnknown;
 };
 
 } // namespace platform::d3d9

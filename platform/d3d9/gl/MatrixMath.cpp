@@ -47,4 +47,10 @@ void Transform(const float in[4], const D3DMATRIX& m, float out[4])
         out[column] = in[0] * m.m[0][column] + in[1] * m.m[1][column] + in[2] * m.m[2][column] + in[3] * m.m[3][column];
 }
 
+void PlaneBefore(const D3DMATRIX& m, const float in[4], float out[4])
+{
+    for (int row = 0; row < 4; ++row)
+        out[row] = m.m[row][0] * in[0] + m.m[row][1] * in[1] + m.m[row][2] * in[2] + m.m[row][3] * in[3];
+}
+
 } // namespace platform::d3d9

@@ -12,5 +12,8 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);
 void NormalMatrix(const D3DMATRIX& m, float out[9]);
 // (x, y, z, w) * m.
 void Transform(const float in[4], const D3DMATRIX& m, float out[4]);
+// m * (a, b, c, d) as a column: the plane that holds v where the plane in
+// holds v * m, so a plane after m comes back to the space before it.
+void PlaneBefore(const D3DMATRIX& m, const float in[4], float out[4]);
 
 } // namespace platform::d3d9

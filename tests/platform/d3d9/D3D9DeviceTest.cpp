@@ -320,6 +320,58 @@ TEST_F(Device, ScissorViewportAndRenderTargets)
     EXPECT_EQ(PixelAt(image, 41, 41), 0xFF00FF00u);
 }
 
+TEST_F(Device, ClipPlanesKeepWhatIsSetAndRefuseBadArguments)
+{
+    D3DCAPS9 caps{};
+    ASSERT_EQ(m_device->GetDeviceCaps(&caps), D3D_OK);
+    EXPECT_EQ(caps.MaxUserClipPlanes, 6u);
+    float plane[4] = {};
+    for (DWORD i = 0; i < 6; ++i) {
+        const float set[4] = {1.0f + i, -2.0f, 0.5f * i, -7.25f};
+        ASSERT_EQ(m_device->SetClipPlane(i, set), D3D_OK) << "plane " << i;
+    }
+    for (DWORD i = 0; i < 6; ++i) {
+        ASSERT_EQ(m_device->GetClipPlane(i, plane), D3D_OK) << "plane " << i;
+        const float wanted[4] = {1.0f + i, -2.0f, 0.5f * i, -7.25f};
+        EXPECT_EQ(std::memcmp(plane, wanted, sizeof plane), 0) << "plane " << i;
+    }
+    struct Refused {
+        DWORD index;
+        bool nullPlane;
+    };
+    const Refused refused[] = {{6, false}, {0xFFFFFFFF, false}, {0, true}, {5, true}};
+    for (const Refused& r : refused) {
+        float* target = r.nullPlane ? nullptr : plane;
+        EXPECT_EQ(m_device->SetClipPlane(r.index, target), D3DERR_INVALIDCALL) << r.index << " " << r.nullPlane;
+        EXPECT_EQ(m_device->GetClipPlane(r.index, target), D3DERR_INVALIDCALL) << r.index << " " << r.nullPlane;
+    }
+}
+
+TEST_F(Device, ClipPlanesCutTransformedVerticesOnly)
+{
+    // Keeps no point at all.
+    const float nothing[4] = {0.0f, 0.0f, 0.0f, -1.0f};
+    m_device->SetClipPlane(2, nothing);
+    m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1u << 2);
+    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    DrawQuad(0, 0, 16, 16, 0xFFFF0000);
+    struct Vertex {
+        float x, y, z;
+        D3DCOLOR color;
+    };
+    const Vertex square[4] = {
+        {-1, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00}, {-1, -1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00}};
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(Vertex));
+    auto image = CaptureBackBuffer();
+    EXPECT_EQ(PixelAt(image, 8, 8), 0xFFFF0000u) << "pre-transformed vertices are not clipped";
+    EXPECT_EQ(PixelAt(image, 40, 40), kBlack);
+
+    m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+    m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(Vertex));
+    EXPECT_EQ(BackBufferPixel(40, 40), 0xFF00FF00u);
+}
+
 TEST_F(Device, VertexDeclarationReadsTwoStreams)
 {
     const D3DVERTEXELEMENT9 elements[] = {

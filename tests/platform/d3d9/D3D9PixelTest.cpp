@@ -373,6 +373,51 @@ TEST_F(Pixels, LinearVertexFogAndFogFromSpecularAlpha)
     EXPECT_TRUE(MatchesGolden(image, "d3d9_fog"));
 }
 
+TEST_F(Pixels, UserClipPlanesCutInWorldSpace)
+{
+    struct Vertex {
+        float x, y, z;
+        D3DCOLOR color;
+    };
+    const Vertex square[4] = {{-0.6f, 0.6f, 0, 0xFFFF0000},
+                              {0.6f, 0.6f, 0, 0xFF00FF00},
+                              {-0.6f, -0.6f, 0, 0xFF0000FF},
+                              {0.6f, -0.6f, 0, 0xFFFFFF00}};
+    const D3DMATRIX view = Translation(0.0f, 0.0f, 3.0f);
+    const D3DMATRIX projection = Perspective(0.9f, 1.0f, 1.0f, 10.0f);
+    m_device->SetTransform(D3DTS_VIEW, &view);
+    m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    // In world space the planes keep y - x >= 0.65 and y <= 0.3, which cuts
+    // the left square as the world matrix places it. The right square lies
+    // wholly outside the diagonal's half: it shows because its draw enables
+    // no plane.
+    const float diagonal[4] = {-1.0f, 1.0f, 0.0f, -0.65f};
+    const float top[4] = {0.0f, -1.0f, 0.0f, 0.3f};
+    m_device->SetClipPlane(3, diagonal);
+    m_device->SetClipPlane(5, top);
+    struct Case {
+        float worldX;
+        DWORD enabled;
+    };
+    const Case cases[] = {{-0.65f, (1u << 3) | (1u << 5)}, {0.65f, 0}};
+    for (const Case& c : cases) {
+        const D3DMATRIX world = Translation(c.worldX, 0.0f, 0.0f);
+        m_device->SetTransform(D3DTS_WORLD, &world);
+        m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, c.enabled);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(Vertex)), D3D_OK);
+    }
+
+    // One world unit at the squares' depth is 22 pixels.
+    const auto image = CaptureBackBuffer();
+    EXPECT_NE(PixelAt(image, 10, 30), kBackground) << "world (-1.0, 0.1) is kept";
+    EXPECT_EQ(PixelAt(image, 25, 30), kBackground) << "world (-0.3, 0.1) is past the diagonal";
+    EXPECT_EQ(PixelAt(image, 10, 21), kBackground) << "world (-1.0, 0.5) is above the top plane";
+    EXPECT_NE(PixelAt(image, 46, 32), kBackground) << "the right square is drawn whole without planes";
+    EXPECT_NE(PixelAt(image, 56, 21), kBackground);
+    EXPECT_TRUE(MatchesGolden(image, "d3d9_clip_planes"));
+}
+
 TEST_F(Pixels, LitTransformedCubeWithOneDirectionalLight)
 {
     struct Vertex {
