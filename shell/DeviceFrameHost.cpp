@@ -8,6 +8,7 @@
 #include "platform/win32/Messages.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
+#include "shell/SampleModel.h"
 #include "shell/InputDevices.h"
 #include "shell/core/Settings.h"
 
@@ -33,6 +34,10 @@ bool DeviceFrameHost::ResetDevice() { return SUCCEEDED(g_D3DApplication->Reset(n
 void DeviceFrameHost::PollInput(DWORD devices) { PollInputDevices(devices); }
 
 void DeviceFrameHost::UpdatePlanes(double step) { D3D_UpdatePlanes(step); }
+
+void DeviceFrameHost::UpdateModels(double step) { UpdateSampleModel(step); }
+
+void DeviceFrameHost::DrawModels() { DrawSampleModel(); }
 
 void DeviceFrameHost::BeginScene() { D3D_CurrentDevice()->BeginScene(); }
 
@@ -90,6 +95,7 @@ bool CreateGameDevice(HWND window)
 void ReleaseGameDevice()
 {
     SetFrameHost(nullptr);
+    ReleaseSampleModel();
     if (g_D3DApplication == nullptr)
         return;
     g_D3DApplication->Release();

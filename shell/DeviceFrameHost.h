@@ -14,6 +14,8 @@ public:
     void PollInput(DWORD devices) override;
     void AdvanceSpriteGroup(double step) override;
     void UpdatePlanes(double step) override;
+    void UpdateModels(double step) override;
+    void DrawModels() override;
     void BeginScene() override;
     void Clear(DWORD color, float depth, DWORD stencil) override;
     void Set2DStates() override;

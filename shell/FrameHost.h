@@ -19,6 +19,9 @@ public:
     virtual void PollInput(DWORD devices) = 0;
     virtual void AdvanceSpriteGroup(double step) = 0;
     virtual void UpdatePlanes(double step) = 0;
+    // The sample's model, under the 2D layers (none by default).
+    virtual void UpdateModels(double) {}
+    virtual void DrawModels() {}
     // The window toolkit's update and drawing.
     virtual void UpdateGui(double step);
     virtual void BeginScene() = 0;

@@ -133,6 +133,7 @@ void FrameTick(int flag)
         host.PollInput(kPollAllDevices);
     host.AdvanceSpriteGroup(step);
     host.UpdatePlanes(step);
+    host.UpdateModels(step);
     host.UpdateGui(step);
 
     host.BeginScene();
@@ -151,6 +152,7 @@ void FrameTick(int flag)
         return;
     }
 
+    host.DrawModels();
     host.Set2DStates();
     host.DrawPlanes();
     host.DrawSpriteGroup();

@@ -43,6 +43,7 @@
 #include "shell/core/NotBuilt.h"
 #include "shell/RunOptions.h"
 #include "shell/SampleMedia.h"
+#include "shell/SampleModel.h"
 #include "shell/ScreenLayout.h"
 #include "shell/StartupNotices.h"
 #include "shell/core/Settings.h"
@@ -268,6 +269,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     SetSpriteSoundVolumeSetting(&g_SoundVolume);
     ShowSampleFigure();
+    ShowSampleModel();
     GetScriptServices().RunScriptAtLabel(MakeDataPath(kAssetScript, "start"), "top", 1);
     RunMessageLoop(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS)));
     return shutdown.Run();

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/gfx/D3DCamera.h"
 #include "engine/gfx/D3DObject.h"
 #include "tests/support/D3DApplicationFixture.h"
+#include "tests/support/platform/GoldenImage.h"
 
 namespace {
 
@@ -232,6 +234,27 @@ TEST_F(D3DObjectTest, DuplicateCopiesTheHierarchyAndPlaysNothing)
     m_objects.erase(m_objects.begin());
     copy->Update(0.25);
     EXPECT_EQ(copy->Render(-1), S_OK);
+}
+
+// The skinned bar an eighth into its turn: the root turned 45 degrees, the
+// arm bone bending the tip sideways.
+TEST_F(D3DObjectTest, SkinnedModelDrawsItsPoseAtAFixedTime)
+{
+    D3DObject* object = Load("bar.x", SampleModelText());
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->SetAnimation(0, 0), S_OK);
+    object->Update(0.25);
+    const D3DVECTOR eye{0.0f, 1.5f, -4.5f}, target{0.0f, 1.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+    ASSERT_EQ(D3D_SetLookAt(&eye, &target, &up), S_OK);
+    ASSERT_EQ(D3D_SetPerspective(0.785398f, 320.0f / 240.0f, 0.1f, 100.0f), S_OK);
+    Device()->SetRenderState(D3DRS_LIGHTING, TRUE);
+    Device()->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+    Device()->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    ASSERT_EQ(Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    EXPECT_EQ(object->Render(-1), S_OK);
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
+    EXPECT_TRUE(MatchesGolden(CaptureBackBuffer(), "turning_bar_skinned"));
 }
 
 } // namespace
