@@ -1,5 +1,6 @@
 #include "script/story/StoryScene.h"
 
+#include "engine/gfx/D3DApplication.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "shell/core/NotBuilt.h"
@@ -10,7 +11,14 @@ void AdvUpdate(double)
     if (g_ScriptManager != nullptr)
         g_ScriptManager->RunScript();
 }
-void AdvDraw() { LogNotImplemented("AdvDraw"); }
+// Until the scene draw is written, its first step: the frame starts from
+// opaque black, so nothing drawn in earlier frames smears.
+void AdvDraw()
+{
+    LogNotImplemented("AdvDraw");
+    if (IDirect3DDevice9* device = D3D_CurrentDevice())
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+}
 void ResetAdv() { LogNotImplemented("ResetAdv"); }
 bool RestartAdv()
 {
