@@ -45,11 +45,5 @@ int ShowLauncherDialog()
     return 1;
 }
 
-int CheckUpdate(HWND)
-{
-    LogNotBuilt("CheckUpdate");
-    return 0;
-}
-
 void RecoverSaveSlot() { LogNotBuilt("RecoverSaveSlot"); }
 void LoadTitleData() { LogNotBuilt("LoadTitleData"); }

@@ -2,7 +2,7 @@
 // nothing (or the neutral thing), logs once that it is not built, and moves
 // to its own file when its part is written:
 //   system menus, title, staff roll,
-//   launcher and settings dialogs, update check, save slots,
+//   launcher and settings dialogs, save slots,
 //   title data.
 #pragma once
 
@@ -33,8 +33,6 @@ void ScanSaveSlots(HMENU menu, bool rescan);
 
 // The launcher; 2 means "quit".
 int ShowLauncherDialog();
-// Non-zero when an update is being taken and the program must end.
-int CheckUpdate(HWND owner);
 
 void RecoverSaveSlot();
 void LoadTitleData();

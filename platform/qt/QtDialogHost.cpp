@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <cstdio>
 #include <map>
@@ -70,7 +71,8 @@ private:
     HWND m_dialog;
 };
 
-// The control's text in the model as the user edits it, with Windows line breaks.
+// The control's text in the model as the user edits it, with Windows line
+// breaks.
 void StoreEditedText(HWND control, const QString& text)
 {
     QString windowsText = text;
@@ -178,6 +180,8 @@ private:
                 PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(window));
             });
             widget = button;
+        } else if (lstrcmpiA(item.className, PROGRESS_CLASSA) == 0) {
+            widget = new QProgressBar(&m_widget);
         } else {
             std::fprintf(stderr, "dialog control class %s is not shown\n", item.className);
             return;
@@ -204,6 +208,12 @@ private:
             m_refreshing = false;
         } else if (auto* line = qobject_cast<QLineEdit*>(control.widget)) {
             line->setText(text);
+        } else if (auto* bar = qobject_cast<QProgressBar*>(control.widget)) {
+            if (control.window != nullptr) {
+                bar->setRange(static_cast<int>(SendMessageA(control.window, PBM_GETRANGE, TRUE, 0)),
+                              static_cast<int>(SendMessageA(control.window, PBM_GETRANGE, FALSE, 0)));
+                bar->setValue(static_cast<int>(SendMessageA(control.window, PBM_GETPOS, 0, 0)));
+            }
         } else if (auto* button = qobject_cast<QPushButton*>(control.widget)) {
             if ((control.item->style & BS_ICON) != 0 && control.window != nullptr) {
                 const auto icon = reinterpret_cast<HICON>(SendMessageA(control.window, BM_GETIMAGE, IMAGE_ICON, 0));

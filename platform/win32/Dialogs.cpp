@@ -1,5 +1,6 @@
 #include "platform/win32/Dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -12,12 +13,17 @@
 namespace {
 
 const char kDialogClass[] = "#32770";
-const char* const kControlClasses[] = {"STATIC", "EDIT", "BUTTON"};
+const char* const kControlClasses[] = {"STATIC", "EDIT", "BUTTON", PROGRESS_CLASSA};
 
 struct Control {
     WORD id;
     HWND window;
     HANDLE image = nullptr;
+    // Progress bars.
+    int minimum = 0;
+    int maximum = 100;
+    int step = 10;
+    int position = 0;
 };
 
 struct Dialog {
@@ -29,7 +35,8 @@ struct Dialog {
     bool modeless = false;
 };
 
-// Dialog procedures are called with the mutex released, since they call back in.
+// Dialog procedures are called with the mutex released, since they call back
+// in.
 struct State {
     std::mutex mutex;
     std::map<WORD, const DialogTemplate*> templates;
@@ -113,9 +120,62 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return message == WM_CLOSE ? 0 : DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Controls keep their text as the window title; buttons also keep an image.
+bool IsProgressMessage(UINT message) { return message >= PBM_SETRANGE && message <= PBM_GETPOS; }
+
+// Answers what the message answers: the previous position for the setters,
+// the previous range for PBM_SETRANGE.
+LRESULT ProgressMessage(Control& bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int previous = bar.position;
+    switch (message) {
+    case PBM_SETRANGE: {
+        const LRESULT range = MAKELONG(static_cast<WORD>(bar.minimum), static_cast<WORD>(bar.maximum));
+        bar.minimum = LOWORD(lParam);
+        bar.maximum = HIWORD(lParam);
+        bar.position = std::clamp(bar.position, bar.minimum, bar.maximum);
+        return range;
+    }
+    case PBM_SETPOS:
+        bar.position = std::clamp(static_cast<int>(wParam), bar.minimum, bar.maximum);
+        return previous;
+    case PBM_SETSTEP:
+        bar.step = static_cast<int>(wParam);
+        return previous;
+    case PBM_STEPIT:
+        bar.position = std::clamp(bar.position + bar.step, bar.minimum, bar.maximum);
+        return previous;
+    case PBM_GETRANGE:
+        return wParam != 0 ? bar.minimum : bar.maximum;
+    case PBM_GETPOS:
+        return bar.position;
+    default:
+        return 0;
+    }
+}
+
+LRESULT ProgressControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND dialog = nullptr;
+    LRESULT answer = 0;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        Control* control = nullptr;
+        dialog = DialogOfControl(Global(), window, &control);
+        if (dialog == nullptr)
+            return 0;
+        answer = ProgressMessage(*control, message, wParam, lParam);
+    }
+    if (message != PBM_GETRANGE && message != PBM_GETPOS)
+        NoteControlChanged(dialog, window);
+    return answer;
+}
+
+// Controls keep their text as the window title; buttons also keep an image,
+// progress bars their range and position.
 LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (IsProgressMessage(message))
+        return ProgressControlProc(window, message, wParam, lParam);
     if (message != BM_SETIMAGE && message != BM_GETIMAGE)
         return DefWindowProcA(window, message, wParam, lParam);
     HWND dialog = nullptr;

@@ -30,11 +30,23 @@ constexpr UINT BM_SETIMAGE = 0x00F7;
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
 
+// Progress bars (class PROGRESS_CLASSA): a position within a range, 0 .. 100
+// until PBM_SETRANGE gives another (lParam: low word minimum, high word
+// maximum). Positions outside the range are clamped.
+inline constexpr char PROGRESS_CLASSA[] = "msctls_progress32";
+constexpr UINT PBM_SETRANGE = WM_USER + 1;
+constexpr UINT PBM_SETPOS = WM_USER + 2;
+constexpr UINT PBM_SETSTEP = WM_USER + 4;
+constexpr UINT PBM_STEPIT = WM_USER + 5;
+// wParam TRUE: the minimum, FALSE: the maximum.
+constexpr UINT PBM_GETRANGE = WM_USER + 7;
+constexpr UINT PBM_GETPOS = WM_USER + 8;
+
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16); }
 
-// One control: the window class ("STATIC", "EDIT", "BUTTON"), its initial
-// text, id, WS_/ES_/BS_ style bits (WS_CHILD and WS_VISIBLE are added) and
-// its rectangle in dialog units.
+// One control: the window class ("STATIC", "EDIT", "BUTTON" or
+// PROGRESS_CLASSA), its initial text, id, WS_/ES_/BS_ style bits (WS_CHILD
+// and WS_VISIBLE are added) and its rectangle in dialog units.
 struct DialogControlTemplate {
     LPCSTR className;
     LPCSTR text;

@@ -24,9 +24,8 @@ std::string PageUrl(const char* page)
 
 } // namespace
 
-std::string BuildUpdateQuery()
+std::string BuildVersionQuery(const std::string& product)
 {
-    const std::string product = std::string(kProductKey) + (IsAdult() ? "" : "_u18");
     const VS_FIXEDFILEINFO* version = GetFixedFileVersion();
     const int major = version != nullptr ? HIWORD(version->dwProductVersionMS) : 0;
     const int minor = version != nullptr ? LOWORD(version->dwProductVersionMS) : 0;
@@ -34,7 +33,12 @@ std::string BuildUpdateQuery()
     char query[256];
     std::snprintf(query, sizeof query, "product=%s&type=%s&major=%d&minor=%d&revision=%d", product.c_str(),
                   "release", major, minor, revision);
-    std::string text = query;
+    return query;
+}
+
+std::string BuildUpdateQuery()
+{
+    std::string text = BuildVersionQuery(std::string(kProductKey) + (IsAdult() ? "" : "_u18"));
     if (HasAccount()) {
         const BYTE* payload = g_AccountBlock.data() + kZFHeaderSize;
         text += "&account=" + Base64EncodeForUrl(payload, g_AccountBlock.size() - kZFHeaderSize);

@@ -8,6 +8,9 @@
 
 #include "engine/net/HttpForm.h"
 
+// "product=<product>&type=release&major=..&minor=..&revision=.." with the
+// program's version.
+std::string BuildVersionQuery(const std::string& product);
 // "product=...&type=release&major=..&minor=..&revision=.." and, with a
 // stored account, "&account=" and its escaped Base64.
 std::string BuildUpdateQuery();

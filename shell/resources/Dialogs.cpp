@@ -30,11 +30,29 @@ const DialogTemplate kEmergency = {
     "確認", 9, kFontFace, 280, 158, kEmergencyControls, sizeof kEmergencyControls / sizeof kEmergencyControls[0],
 };
 
+const DialogControlTemplate kUpdateDownloadControls[] = {
+    {"STATIC", "", IDC_UPDATE_STATUS, 0, 7, 7, 236, 20},
+    {PROGRESS_CLASSA, "", IDC_UPDATE_PROGRESS, 0, 7, 31, 236, 10},
+    {"BUTTON", "キャンセル", 2, BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 47, 50, 14},
+};
+
+// The caption is the version being downloaded, set when the dialog opens.
+const DialogTemplate kUpdateDownload = {
+    "",
+    9,
+    kFontFace,
+    250,
+    68,
+    kUpdateDownloadControls,
+    sizeof kUpdateDownloadControls / sizeof kUpdateDownloadControls[0],
+};
+
 } // namespace
 
 void RegisterDialogResources()
 {
     RegisterDialogResource(IDD_ABOUT, &kAbout);
     RegisterDialogResource(IDD_EMERGENCY, &kEmergency);
+    RegisterDialogResource(IDD_UPDATE_DOWNLOAD, &kUpdateDownload);
     RegisterProgramIcon(IDI_PROGRAM);
 }

@@ -14,30 +14,11 @@
 #include "shell/Login.h"
 #include "shell/resources/Dialogs.h"
 #include "tests/support/DataFolders.h"
+#include "tests/support/DesktopRecorder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
-
-// Keeps what the support mail puts on the clipboard and opens.
-class DesktopRecorder final : public platform::ScreenBackend {
-public:
-    void WindowChanged(HWND) override {}
-    void WindowDestroyed(HWND) override {}
-    void MenuBarChanged(HWND) override {}
-    void SetPointerVisible(bool) override {}
-    POINT PointerPosition() override { return {0, 0}; }
-    void MovePointer(POINT) override {}
-    void SetClipboardText(const std::string& text) override { clipboard = text; }
-    bool OpenOnDesktop(const std::string& target) override
-    {
-        opened.push_back(target);
-        return true;
-    }
-
-    std::string clipboard;
-    std::vector<std::string> opened;
-};
 
 class ShellDialogsTest : public testing::Test {
 protected:

@@ -16,6 +16,7 @@ constexpr WORD kTemplateId = 900;
 constexpr WORD kText = 10;
 constexpr WORD kNotes = 11;
 constexpr WORD kIconButton = 12;
+constexpr WORD kProgress = 13;
 
 const DialogControlTemplate kControls[] = {
     {"STATIC", "Label", kText, 0, 4, 4, 100, 10},
@@ -23,6 +24,7 @@ const DialogControlTemplate kControls[] = {
     {"BUTTON", "", kIconButton, BS_ICON, 110, 4, 20, 20},
     {"BUTTON", "OK", 1, BS_DEFPUSHBUTTON, 4, 60, 40, 14},
     {"BUTTON", "Cancel", 2, 0, 50, 60, 40, 14},
+    {PROGRESS_CLASSA, "", kProgress, 0, 4, 76, 100, 4},
 };
 const DialogTemplate kTemplate = {"Test", 9, "Sans", 140, 80, kControls, sizeof kControls / sizeof kControls[0]};
 
@@ -181,6 +183,36 @@ TEST_F(DialogsTest, ButtonKeepsItsIconAndTheHostHearsOfChanges)
     EXPECT_TRUE(DestroyIcon(static_cast<HICON>(icon)));
     EXPECT_FALSE(DestroyIcon(static_cast<HICON>(icon)));
     EXPECT_FALSE(platform::GetIconPicture(static_cast<HICON>(icon), &picture));
+}
+
+TEST_F(DialogsTest, ProgressBarKeepsAClampedPositionInItsRange)
+{
+    ScriptedDialogHost* hostPointer = nullptr;
+    ScriptedDialogHost host([&](HWND dialog) {
+        HWND bar = GetDlgItem(dialog, kProgress);
+        auto send = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+            return SendDlgItemMessageA(dialog, kProgress, message, wParam, lParam);
+        };
+        EXPECT_EQ(send(PBM_GETRANGE, TRUE, 0), 0);
+        EXPECT_EQ(send(PBM_GETRANGE, FALSE, 0), 100);
+        hostPointer->changedControls.clear();
+        EXPECT_EQ(send(PBM_SETRANGE, 0, MAKELONG(0, 1000)), MAKELONG(0, 100));
+        EXPECT_EQ(send(PBM_SETPOS, 250, 0), 0);
+        EXPECT_EQ(send(PBM_GETPOS, 0, 0), 250);
+        EXPECT_EQ(send(PBM_SETPOS, 5000, 0), 250);
+        EXPECT_EQ(send(PBM_GETPOS, 0, 0), 1000);
+        send(PBM_SETSTEP, 1, 0);
+        send(PBM_SETPOS, 10, 0);
+        send(PBM_STEPIT, 0, 0);
+        EXPECT_EQ(send(PBM_GETPOS, 0, 0), 11);
+        send(PBM_SETRANGE, 0, MAKELONG(20, 30));
+        EXPECT_EQ(send(PBM_GETPOS, 0, 0), 20) << "a narrower range moves the position into it";
+        EXPECT_EQ(hostPointer->changedControls.size(), 7u) << "the host hears of every change, not of queries";
+        EXPECT_EQ(hostPointer->changedControls.front(), bar);
+        platform::ClickDlgButton(dialog, 1);
+    });
+    hostPointer = &host;
+    EXPECT_EQ(Run(), 10);
 }
 
 } // namespace
