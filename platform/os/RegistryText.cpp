@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "platform/os/RegistryBytes.h"
 #include "platform/os/TextEncoding.h"
@@ -280,11 +281,12 @@ std::optional<std::string> DecodedText(std::string_view bytes, const RegistryWar
 {
     std::optional<std::string> text;
     if (bytes.starts_with(kUtf16LeByteOrderMark) || bytes.starts_with(kUtf16BeByteOrderMark)) {
-        text = Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BeByteOrderMark));
-        if (!text) {
+        Utf16Text decoded = Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BeByteOrderMark));
+        if (!decoded.intact) {
             warn("registry: damaged UTF-16 text, ignored");
             return std::nullopt;
         }
+        text = std::move(decoded.utf8);
     } else {
         if (bytes.starts_with(kUtf8ByteOrderMark))
             bytes.remove_prefix(kUtf8ByteOrderMark.size());

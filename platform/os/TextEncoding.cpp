@@ -75,16 +75,6 @@ Converter& ToCp932()
 
 } // namespace
 
-std::optional<std::string> Utf16ToUtf8(std::string_view utf16, bool bigEndian)
-{
-    static Converter fromLittleEndian("UTF-8", "UTF-16LE");
-    static Converter fromBigEndian("UTF-8", "UTF-16BE");
-    std::string out;
-    if (utf16.size() % 2 != 0 || !(bigEndian ? fromBigEndian : fromLittleEndian).Convert(utf16, out, ""))
-        return std::nullopt;
-    return out;
-}
-
 std::string Cp932ToUtf8(std::string_view cp932)
 {
     std::string out;
@@ -152,20 +142,29 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 } // namespace
 
-std::string Utf16ToUtf8(std::u16string_view utf16)
+Utf16Text Utf16ToUtf8(std::string_view utf16, bool bigEndian)
 {
-    std::string out;
-    out.reserve(utf16.size());
-    for (size_t i = 0; i < utf16.size(); ++i) {
-        const char16_t unit = utf16[i];
-        if (IsHighSurrogate(unit) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+    const auto unitAt = [&](size_t i) {
+        const auto first = static_cast<unsigned char>(utf16[2 * i]);
+        const auto second = static_cast<unsigned char>(utf16[2 * i + 1]);
+        return static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    Utf16Text text{{}, utf16.size() % 2 == 0};
+    text.utf8.reserve(utf16.size());
+    const size_t count = utf16.size() / 2;
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t unit = unitAt(i);
+        if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(unitAt(i + 1))) {
+            AppendUtf8(text.utf8, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
             ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendUtf8(text.utf8, 0xFFFD);
+            text.intact = false;
         } else {
-            AppendUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit);
+            AppendUtf8(text.utf8, unit);
         }
     }
-    return out;
+    return text;
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8)

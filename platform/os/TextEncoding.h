@@ -2,7 +2,6 @@
 // at the edges: file names on disk, the log file, the registry file, Qt.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,16 +13,18 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // Characters with no CP932 form come out as '?'.
 std::string Utf8ToCp932(std::string_view utf8);
 
-// UTF-16 text without its byte-order mark; nothing when the bytes are not
-// valid UTF-16 (an odd count or a lone surrogate).
-std::optional<std::string> Utf16ToUtf8(std::string_view utf16, bool bigEndian);
+// UTF-16 bytes without their byte-order mark as UTF-8: a lone surrogate
+// comes out as U+FFFD and a last odd byte is dropped. Intact when there was
+// neither.
+struct Utf16Text {
+    std::string utf8;
+    bool intact;
+};
+Utf16Text Utf16ToUtf8(std::string_view utf16, bool bigEndian);
 
 // Decodes valid UTF-8 (as Cp932ToUtf8 makes it) to code points; a sequence
 // cut short at the end is dropped.
 std::u32string Utf8ToCodePoints(std::string_view utf8);
-
-// UTF-16 to UTF-8; a lone surrogate comes out as U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // Valid UTF-8 to UTF-16.
 std::u16string Utf8ToUtf16(std::string_view utf8);

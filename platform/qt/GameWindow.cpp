@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/GameView.h"
@@ -14,12 +15,38 @@
 namespace platform::qt {
 
 GameWindow::GameWindow(HWND window)
-    : m_window(window), m_view(new GameView(window)), m_container(QWidget::createWindowContainer(m_view, this)),
-      m_menuBar(*menuBar(), window)
+    : m_window(window), m_view(new GameView(window)), m_client(new QWidget(this)),
+      m_container(QWidget::createWindowContainer(m_view, m_client)), m_menuBar(*menuBar(), window)
 {
     m_container->setFocusPolicy(Qt::StrongFocus);
-    setCentralWidget(m_container);
+    auto* layout = new QVBoxLayout(m_client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_container);
+    setCentralWidget(m_client);
     m_menuBar.Update();
+}
+
+void GameWindow::Cover(QWidget* cover, const QRect& clientRect)
+{
+    cover->setParent(m_client, Qt::Widget);
+    cover->setGeometry(clientRect);
+    m_covers.append(cover);
+    m_container->hide();
+    cover->show();
+    cover->raise();
+    cover->setFocus();
+}
+
+void GameWindow::Uncover(QWidget* cover)
+{
+    if (m_covers.removeAll(cover) == 0)
+        return;
+    cover->hide();
+    cover->setParent(nullptr);
+    if (m_covers.isEmpty()) {
+        m_container->show();
+        m_container->setFocus();
+    }
 }
 
 void GameWindow::Sync()
@@ -39,8 +66,8 @@ void GameWindow::Sync()
     } else if ((style & WS_MINIMIZE) != 0) {
         showMinimized();
     } else if (fullScreen) {
-        m_container->setMinimumSize(0, 0);
-        m_container->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_client->setMinimumSize(0, 0);
+        m_client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         // Placed by hand as well: without a window manager the full-screen
         // state alone does not move the window.
         if (QScreen* shown = screen())
@@ -51,10 +78,10 @@ void GameWindow::Sync()
         if (isFullScreen() || isMinimized())
             showNormal();
         // The rectangle is the client area: the view lands on it exactly.
-        m_container->setFixedSize(rect.right - rect.left, rect.bottom - rect.top);
+        m_client->setFixedSize(rect.right - rect.left, rect.bottom - rect.top);
         adjustSize();
-        const QPoint clientOffset = isVisible() ? m_container->mapToGlobal(QPoint(0, 0)) - frameGeometry().topLeft()
-                                                : m_container->mapTo(this, QPoint(0, 0));
+        const QPoint clientOffset = isVisible() ? m_client->mapToGlobal(QPoint(0, 0)) - frameGeometry().topLeft()
+                                                : m_client->mapTo(this, QPoint(0, 0));
         move(QPoint(rect.left, rect.top) - clientOffset);
         show();
     }
@@ -63,7 +90,7 @@ void GameWindow::Sync()
     ReportClientRect();
     if ((style & WS_VISIBLE) != 0) {
         activateWindow();
-        m_container->setFocus();
+        (m_covers.isEmpty() ? m_container : m_covers.last())->setFocus();
     }
 }
 
@@ -108,7 +135,7 @@ void GameWindow::ReportClientRect()
         return;
     // The game keeps the client size it asked for even when the view is
     // stretched over a larger screen.
-    const QPoint origin = m_container->mapToGlobal(QPoint(0, 0));
+    const QPoint origin = m_client->mapToGlobal(QPoint(0, 0));
     const QSize client = m_view->ClientSize();
     NoteWindowRect(m_window, RECT{origin.x(), origin.y(), origin.x() + client.width(), origin.y() + client.height()});
 }

@@ -21,6 +21,12 @@ public:
     void Sync();
     void UpdateMenuBar() { m_menuBar.Update(); }
     GameView& View() { return *m_view; }
+    // A child window's widget laid over the client area at its client
+    // rectangle. The game view is hidden while any lies there: a native GL
+    // window would stack above every widget.
+    void Cover(QWidget* cover, const QRect& clientRect);
+    void Uncover(QWidget* cover);
+    bool ViewShown() const { return !m_container->isHidden(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,8 +42,10 @@ private:
     void ReportClientRect();
 
     HWND m_window;
-    GameView* m_view; // owned by its container
-    QWidget* m_container;
+    GameView* m_view;     // owned by its container
+    QWidget* m_client;    // the central widget: the client area
+    QWidget* m_container; // the view's, filling the client area
+    QList<QWidget*> m_covers;
     MenuBarMirror m_menuBar;
     bool m_syncing = false;
 };

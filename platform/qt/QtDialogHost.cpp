@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <cstdio>
@@ -17,9 +18,11 @@
 #include <vector>
 
 #include "platform/os/TextEncoding.h"
+#include "platform/qt/GameWindow.h"
 #include "platform/qt/KeyMapping.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Icons.h"
+#include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
 #include "platform/win32/Strings.h"
 
@@ -51,7 +54,8 @@ QIcon IconOf(HICON icon, const QSize& size)
 
 // Escape and the title bar's close button ask the procedure (as WM_CLOSE)
 // instead of closing; only EndDialog (or destroying a modeless dialog)
-// closes. A modeless dialog also hears the keys its controls leave alone.
+// closes. A modeless dialog also hears the keys its controls leave alone; a
+// child dialog's keys go no further (not to the window it lies in).
 class DialogWidget final : public QDialog {
 public:
     explicit DialogWidget(HWND dialog) : m_dialog(dialog) {}
@@ -65,6 +69,14 @@ protected:
             PostMessageA(m_dialog, WM_KEYDOWN, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)),
                          static_cast<LPARAM>(KeyMessageLParam(key, true, event->isAutoRepeat(), false)));
         QDialog::keyPressEvent(event);
+        if (!isWindow())
+            event->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        QDialog::keyReleaseEvent(event);
+        if (!isWindow())
+            event->accept();
     }
 
 private:
@@ -98,7 +110,7 @@ struct ShownControl {
 
 class ShownDialog {
 public:
-    explicit ShownDialog(HWND dialog) : m_dialog(dialog), m_widget(dialog)
+    ShownDialog(HWND dialog, GameWindow* (*findWindow)(HWND)) : m_dialog(dialog), m_widget(dialog)
     {
         const DialogTemplate& layout = *GetDialogTemplate(dialog);
         QFont font(Utf8(layout.fontFace));
@@ -108,21 +120,38 @@ public:
         m_unitX = metrics.averageCharWidth() / 4.0;
         m_unitY = metrics.height() / 8.0;
         m_widget.setWindowTitle(Utf8(layout.caption));
-        // A modeless dialog is laid out in pixels by its procedure; a child
-        // one covers its parent's client area without a frame.
+        // A modeless dialog is laid out in pixels by its procedure.
         m_modeless = IsModelessDialog(dialog);
         if (!m_modeless)
             m_widget.setFixedSize(Scale(layout.cx, layout.cy));
-        else if ((layout.style & WS_CHILD) != 0)
-            m_widget.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        if (m_modeless)
-            m_widget.setGeometry(PixelRect(dialog, nullptr));
         for (size_t i = 0; i < layout.controlCount; ++i)
             AddControl(layout.controls[i]);
+        for (const ShownControl& control : m_controls)
+            if (control.widget->focusPolicy() != Qt::NoFocus) {
+                m_widget.setFocusProxy(control.widget);
+                break;
+            }
+        // A child dialog lies inside its parent's window, shown only while
+        // that window is on the screen.
+        if ((layout.style & WS_CHILD) != 0) {
+            HWND parent = GetParent(dialog);
+            m_coveredWindow = parent != nullptr ? findWindow(parent) : nullptr;
+            if (m_coveredWindow != nullptr)
+                m_coveredWindow->Cover(&m_widget, PixelRect(dialog, parent));
+            return;
+        }
+        if (m_modeless)
+            m_widget.setGeometry(PixelRect(dialog, nullptr));
         m_widget.setModal(!m_modeless);
         m_widget.show();
         m_widget.raise();
         m_widget.activateWindow();
+    }
+
+    ~ShownDialog()
+    {
+        if (m_coveredWindow != nullptr)
+            m_coveredWindow->Uncover(&m_widget);
     }
 
     void Refresh(HWND window)
@@ -141,6 +170,7 @@ public:
     }
 
     QDialog& Widget() { return m_widget; }
+    GameWindow* CoveredWindow() const { return m_coveredWindow; }
 
     void FollowEdits(HWND control, QPlainTextEdit* edit)
     {
@@ -228,6 +258,7 @@ private:
 
     HWND m_dialog;
     DialogWidget m_widget;
+    QPointer<GameWindow> m_coveredWindow;
     bool m_modeless = false;
     bool m_refreshing = false;
     double m_unitX = 1.0;
@@ -237,7 +268,8 @@ private:
 
 class QtDialogHost final : public DialogHost {
 public:
-    void ShowDialog(HWND dialog) override { m_shown[dialog] = std::make_unique<ShownDialog>(dialog); }
+    explicit QtDialogHost(GameWindow* (*findWindow)(HWND)) : m_findWindow(findWindow) {}
+    void ShowDialog(HWND dialog) override { m_shown[dialog] = std::make_unique<ShownDialog>(dialog, m_findWindow); }
     void HideDialog(HWND dialog) override { m_shown.erase(dialog); }
     void ControlChanged(HWND dialog, HWND control) override
     {
@@ -250,8 +282,10 @@ public:
         auto found = m_shown.find(dialog);
         return found != m_shown.end() ? found->second.get() : nullptr;
     }
+    GameWindow* FindWindow(HWND window) const { return m_findWindow(window); }
 
 private:
+    GameWindow* (*m_findWindow)(HWND);
     std::map<HWND, std::unique_ptr<ShownDialog>> m_shown;
 };
 
@@ -265,9 +299,9 @@ const ShownControl* FindShown(HWND dialog, int id)
 
 } // namespace
 
-void InstallDialogHost()
+void InstallDialogHost(GameWindow* (*findWindow)(HWND window))
 {
-    g_host = std::make_unique<QtDialogHost>();
+    g_host = std::make_unique<QtDialogHost>(findWindow);
     SetDialogHost(g_host.get());
 }
 
@@ -311,6 +345,25 @@ std::string ShownControlText(HWND dialog, int id)
     else if (auto* button = qobject_cast<QAbstractButton*>(control->widget))
         text = button->text();
     return text.toStdString();
+}
+
+bool ShownInParent(HWND dialog, RECT* clientRect)
+{
+    ShownDialog* shown = g_host ? g_host->Find(dialog) : nullptr;
+    if (shown == nullptr || shown->CoveredWindow() == nullptr)
+        return false;
+    const QWidget& widget = shown->Widget();
+    if (widget.window() != shown->CoveredWindow() || !widget.isVisible())
+        return false;
+    const QRect rect = widget.geometry();
+    *clientRect = RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    return true;
+}
+
+bool IsGameViewShown(HWND window)
+{
+    GameWindow* shown = g_host ? g_host->FindWindow(window) : nullptr;
+    return shown != nullptr && shown->ViewShown();
 }
 
 } // namespace platform::qt

@@ -1,6 +1,7 @@
-// Modal dialogs on the screen: a QDialog built from the dialog's template,
-// its widgets placed in dialog units of the template's font. Clicks and
-// Escape reach the dialog procedure through the message queue.
+// Dialogs on the screen: a QDialog built from the dialog's template, its
+// widgets placed in dialog units of the template's font (a modeless one's in
+// its controls' pixels). Clicks and Escape reach the dialog procedure through
+// the message queue.
 #pragma once
 
 #include <string>
@@ -9,8 +10,11 @@
 
 namespace platform::qt {
 
-// Installed by the screen's start, removed by its stop.
-void InstallDialogHost();
+class GameWindow;
+
+// Installed by the screen's start, removed by its stop. A child dialog lies
+// inside the screen window findWindow answers for its parent (null: none).
+void InstallDialogHost(GameWindow* (*findWindow)(HWND window));
 void RemoveDialogHost();
 
 // What the user does to a shown dialog: presses a button, or closes it with
@@ -19,5 +23,10 @@ bool PressShownButton(HWND dialog, int id);
 bool CloseShownDialog(HWND dialog);
 // The text a shown control displays (UTF-8); "" when it is not shown.
 std::string ShownControlText(HWND dialog, int id);
+// Where a child dialog lies in its parent's client area while it is a
+// visible widget inside the parent's window on the screen.
+bool ShownInParent(HWND dialog, RECT* clientRect);
+// Whether the game view of a window on the screen is shown (nothing covers it).
+bool IsGameViewShown(HWND window);
 
 } // namespace platform::qt

@@ -163,7 +163,7 @@ bool StartScreen()
     SetScreenBackend(g_backend.get());
     qt::SetMessageBoxParentFinder(FindShownWindow);
     SetMessageBoxHandler(qt::ShowQtMessageBox);
-    qt::InstallDialogHost();
+    qt::InstallDialogHost(FindShownWindow);
     qt::InstallTrayHost();
     SetMessagePumpHook(PumpQtEvents);
     QObject::connect(g_application.get(), &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {

@@ -11,17 +11,6 @@ constexpr std::string_view kUtf32LeMark{"\xFF\xFE\x00\x00", 4};
 
 bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
 
-std::u16string ReadUnits(std::string_view bytes, bool bigEndian)
-{
-    std::u16string units;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
-    }
-    return units;
-}
-
 std::string WriteUnits(std::u16string_view units, bool bigEndian)
 {
     std::string bytes;
@@ -41,7 +30,7 @@ DecodedMemo DecodeMemo(std::string_view bytes)
     const bool utf16Le = StartsWith(bytes, kUtf16LeMark) && !StartsWith(bytes, kUtf32LeMark);
     const bool utf16Be = StartsWith(bytes, kUtf16BeMark);
     if ((utf16Le || utf16Be) && bytes.size() > kUtf16LeMark.size()) {
-        const std::string utf8 = platform::Utf16ToUtf8(ReadUnits(bytes.substr(2), utf16Be));
+        const std::string utf8 = platform::Utf16ToUtf8(bytes.substr(2), utf16Be).utf8;
         return {platform::Utf8ToCp932(utf8), utf16Be ? MemoEncoding::Utf16Be : MemoEncoding::Utf16Le};
     }
     if (StartsWith(bytes, kUtf8Mark) && bytes.size() > kUtf8Mark.size())

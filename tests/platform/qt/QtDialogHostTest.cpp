@@ -27,6 +27,37 @@ const DialogControlTemplate kControls[] = {
 };
 const DialogTemplate kTemplate = {"Qt", 9, "Sans", 140, 80, kControls, sizeof kControls / sizeof kControls[0]};
 
+// A child dialog placed by its procedure inside its parent's client area.
+constexpr WORD kChildTemplateId = 921;
+constexpr RECT kChildRect = {10, 20, 210, 120};
+const DialogControlTemplate kChildControls[] = {
+    {"EDIT", "", kNotes, ES_MULTILINE, 0, 0, 100, 50},
+};
+const DialogTemplate kChildTemplate = {"", 9, "Sans", 100, 50, kChildControls, 1, WS_CHILD};
+
+INT_PTR PlacedChildProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    MoveWindow(dialog, kChildRect.left, kChildRect.top, kChildRect.right - kChildRect.left,
+               kChildRect.bottom - kChildRect.top, TRUE);
+    return TRUE;
+}
+
+LRESULT PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Lets Qt run its events through the message queue's pump.
+void Pump()
+{
+    MSG message;
+    for (int i = 0; i < 20; ++i)
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+}
+
 // What the simulated user does once the dialog is up; checked by the test.
 enum class Action { PressOk, Close };
 Action g_action = Action::PressOk;
@@ -66,11 +97,24 @@ protected:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ASSERT_TRUE(platform::StartScreen());
         RegisterDialogResource(kTemplateId, &kTemplate);
+        RegisterDialogResource(kChildTemplateId, &kChildTemplate);
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = PlainProcedure;
+        windowClass.lpszClassName = "QtDialogHostTest";
+        RegisterClassExA(&windowClass);
     }
     void TearDown() override
     {
+        UnregisterClassA("QtDialogHostTest", nullptr);
         platform::StopScreen();
         unsetenv("QT_QPA_PLATFORM");
+    }
+
+    static HWND CreateTopLevelWindow()
+    {
+        return CreateWindowExA(0, "QtDialogHostTest", "", WS_CAPTION, 100, 50, 320, 240, nullptr, nullptr, nullptr,
+                               nullptr);
     }
 };
 
@@ -94,6 +138,44 @@ TEST_F(QtDialogHostTest, NothingIsShownOutsideADialog)
     EXPECT_FALSE(platform::qt::PressShownButton(nullptr, 1));
     EXPECT_FALSE(platform::qt::CloseShownDialog(nullptr));
     EXPECT_EQ(platform::qt::ShownControlText(nullptr, 1), "");
+}
+
+TEST_F(QtDialogHostTest, ChildDialogLiesOverItsWindowsClientAreaInPlaceOfTheView)
+{
+    HWND window = CreateTopLevelWindow();
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    EXPECT_TRUE(platform::qt::IsGameViewShown(window));
+
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kChildTemplateId), window, PlacedChildProc, 0);
+    Pump();
+    RECT shown{};
+    ASSERT_TRUE(platform::qt::ShownInParent(dialog, &shown));
+    EXPECT_EQ(shown.left, kChildRect.left);
+    EXPECT_EQ(shown.top, kChildRect.top);
+    EXPECT_EQ(shown.right, kChildRect.right);
+    EXPECT_EQ(shown.bottom, kChildRect.bottom);
+    EXPECT_FALSE(platform::qt::IsGameViewShown(window));
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 320) << "the hidden view keeps the client size";
+    EXPECT_EQ(client.bottom, 240);
+
+    DestroyWindow(dialog);
+    Pump();
+    EXPECT_TRUE(platform::qt::IsGameViewShown(window));
+    DestroyWindow(window);
+}
+
+TEST_F(QtDialogHostTest, ChildDialogOfAWindowOffTheScreenIsNotShown)
+{
+    HWND window = CreateTopLevelWindow();
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kChildTemplateId), window, PlacedChildProc, 0);
+    Pump();
+    RECT shown{};
+    EXPECT_NE(dialog, nullptr);
+    EXPECT_FALSE(platform::qt::ShownInParent(dialog, &shown));
+    DestroyWindow(window);
 }
 
 } // namespace
