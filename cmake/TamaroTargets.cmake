@@ -33,11 +33,23 @@ if(TAMARO_FUZZ)
 endif()
 
 # tamaro_library(NAME [UTF8] [DEPS lib...]): every .cpp below the current
-# folder becomes one static library; includes are written from the source root
-# ("engine/system/Log.h"). Literals are CP932 unless UTF8 is given.
+# folder becomes one static library, except those of a subfolder that is a
+# library of its own (has a CMakeLists.txt, like shell/core); includes are
+# written from the source root ("engine/system/Log.h"). Literals are CP932
+# unless UTF8 is given.
 function(tamaro_library name)
   cmake_parse_arguments(ARG "UTF8" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_libraries CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_libraries})
+    get_filename_component(folder ${list_file} DIRECTORY)
+    foreach(source ${sources})
+      string(FIND "${source}" "${folder}/" at)
+      if(at EQUAL 0)
+        list(REMOVE_ITEM sources ${source})
+      endif()
+    endforeach()
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
