@@ -19,6 +19,7 @@
 #include "script/StoryMode.h"
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
+#include "shell/StoryShellHost.h"
 #include "shell/WinMain.h"
 #include "shell/services/GameDataServices.h"
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     static ScriptEngineServices scriptServices;
     SetScriptServices(&scriptServices);
     InstallStoryMode();
+    InstallStoryShellHost();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

@@ -7,6 +7,7 @@
 #include "script/SystemData.h"
 #include "script/VariableStore.h"
 #include "script/story/StoryScene.h"
+#include "script/story/SceneCommands.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/MenuSound.h"
 #include "shell/core/MusicPlayer.h"

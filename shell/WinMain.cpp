@@ -45,7 +45,7 @@
 #include "shell/RunOptions.h"
 #include "shell/SampleMedia.h"
 #include "shell/SampleModel.h"
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/StartupNotices.h"
 #include "shell/core/Settings.h"
 #include "shell/services/GameDataServices.h"

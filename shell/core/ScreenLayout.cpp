@@ -1,4 +1,4 @@
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 
 #include <algorithm>
 

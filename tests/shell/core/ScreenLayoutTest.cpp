@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 
 namespace {
 
