@@ -184,7 +184,7 @@ bool LayoutMessageLine(const MessageLayoutContext& context, const char* text, si
 {
     if (g_MessageLineCount < 0)
         g_MessageLineCount = 0;
-    if (g_MessageLineCount == 0)
+    if (nameMode && g_MessageLineCount == 0)
         *newPage = true;
     if (*newPage) {
         context.sink->ClearText();

@@ -125,7 +125,8 @@ bool _text(const char* text)
         return true;
     const MessageLayoutContext context = LayoutContext(sink);
     bool printable = true;
-    bool newPage = false;
+    // A page's first line starts on clear planes with a fresh auto wait.
+    bool newPage = g_MessageLineCount <= 0;
     if (!g_SpeakerName.empty()) {
         size_t nameConsumed = 0;
         printable = LayoutMessageLine(context, g_SpeakerName.c_str(), &nameConsumed, &newPage, true);

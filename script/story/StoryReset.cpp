@@ -1,5 +1,6 @@
 // Emptying the story system (ResetAdv), the restart from the start script,
 // and the release of the message window when the story leaves the screen.
+#include "engine/files/DataPath.h"
 #include "engine/gui/GuiWindow.h"
 #include "engine/sound/DSMovie9.h"
 #include "script/ScriptRunner.h"
@@ -57,7 +58,7 @@ void ResetAdv()
 bool RestartAdv()
 {
     ResetAdv();
-    return RunScriptAtLabel("start", "restart", 0) != 0;
+    return RunScriptAtLabel(MakeDataPath(kAssetScript, "start"), "restart", 0) != 0;
 }
 
 // The story takes no window message of its own.
