@@ -7,7 +7,6 @@
 #include "gamedata/RecordText.h"
 #include "gamedata/TableFile.h"
 #include "script/ScriptConstants.h"
-#include "shell/core/NotBuilt.h"
 
 CBtData g_BtData;
 
@@ -52,11 +51,11 @@ bool CBtData::Load(const std::string& name, const char* sizeError, std::vector<R
     return false;
 }
 
-const STAGEINFO* CBtData::CurrentStageInfo() const
+const STAGEINFO* CBtData::GetStageInfo(int32_t n) const
 {
-    if (stage < 0 || static_cast<std::size_t>(stage) >= stages.size())
+    if (n < 0 || static_cast<std::size_t>(n) >= stages.size())
         return nullptr;
-    return &stages[static_cast<std::size_t>(stage)];
+    return &stages[static_cast<std::size_t>(n)];
 }
 
 bool CBtData::LoadTables(bool reload)
@@ -127,8 +126,6 @@ bool CBtData::LoadItems(const std::string& name)
     }
     return true;
 }
-
-void CBtData::ResetParty() { LogNotBuilt("ResetParty"); }
 
 const UNITINFO* CBtData::FindUnitInfo(int32_t id) const { return FindFirst(units, id); }
 const SKILLEFFECTINFO* CBtData::FindSkillEffectInfo(int32_t id) const { return FindFirst(skillEffects, id); }

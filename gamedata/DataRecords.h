@@ -107,6 +107,10 @@ struct RACEINFO {
     BtParamBlock param;
     RaceSkillSlot skills[4];
     char soundPrefix[8];
+
+    // "PREFIX05a": a voice or sound of the race, in a buffer that the next
+    // call overwrites; null when the race has no sound prefix.
+    const char* GetSoundName(int32_t number, char letter) const;
 };
 
 // Set in ITEMINFO::flags while the kind is unidentified.

@@ -59,6 +59,8 @@ struct SKILLINFO {
     // The squares the action covers from `from` facing `direction`, in
     // order; true when there is at least one. The list is emptied first.
     bool GetAreaSquares(std::vector<GridSquare>* squares, GridSquare from, int32_t direction) const;
+    // Name, shortcut note and help, in a buffer that the next call overwrites.
+    const char* GetSkillText() const;
 };
 
 struct TRAPINFO {

@@ -54,19 +54,23 @@ uint32_t RandomBetween(uint32_t a, uint32_t b)
     return low + g_Random.Next() % (high - low);
 }
 
-// The span is taken in 64 bits: between the ends of int32 it exceeds int32.
+// w >> 1 reaches only 2^31 values; a wider span takes all 32 bits so that
+// its upper part stays reachable. Spans are taken in 64 bits: between the
+// ends of int32 they exceed int32.
+static int32_t DrawInSpan(int64_t low, int64_t span)
+{
+    const uint32_t draw = g_Random.Next();
+    const int64_t value = span > INT32_MAX ? draw : draw >> 1;
+    return static_cast<int32_t>(low + value % span);
+}
+
 int32_t RandomIntBetween(int32_t a, int32_t b)
 {
     if (a == b)
         return a;
     const int64_t low = a < b ? a : b;
     const int64_t high = a < b ? b : a;
-    const int64_t span = high - low;
-    const uint32_t draw = g_Random.Next();
-    // w >> 1 reaches only 2^31 values; a wider span takes all 32 bits so
-    // that its upper part stays reachable.
-    const int64_t value = span > INT32_MAX ? draw : draw >> 1;
-    return static_cast<int32_t>(low + value % span);
+    return DrawInSpan(low, high - low);
 }
 
 // The magnitude is taken in 64 bits: INT32_MIN has none in int32.
@@ -84,6 +88,15 @@ int RandomIntBelow(int n)
     if (n == 0)
         return 0;
     return static_cast<int>(g_Random.Next() >> 1) % n;
+}
+
+int32_t RandomRange(int32_t a, int32_t b)
+{
+    if (a == b)
+        return a;
+    const int64_t low = a < b ? a : b;
+    const int64_t high = a < b ? b : a;
+    return DrawInSpan(low, high - low + 1);
 }
 
 double RandomDouble(double a, double b) { return a + g_Random.NextDouble() * kUnitDoubleScale * (b - a); }

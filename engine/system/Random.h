@@ -29,6 +29,7 @@ uint32_t RandomBetween(uint32_t a, uint32_t b); // lower end .. upper end - 1, e
 int32_t RandomIntBetween(int32_t a, int32_t b); // lower end .. upper end - 1, either order
 int32_t RandomIntSigned(int32_t a);             // 0 .. a - 1 towards a's sign
 int RandomIntBelow(int n);                      // 0 .. |n| - 1 (script-side)
+int32_t RandomRange(int32_t a, int32_t b);      // lower end .. upper end, both included, either order
 double RandomDouble(double a, double b);        // a .. b, both ends reachable; two steps
 float RandomUnitFloat();                        // 0 .. 1 inclusive
 float RandomFloatUpTo(float x);                 // 0 .. x inclusive

@@ -120,9 +120,9 @@ TEST_F(ScriptBindingsTest, ResultsArriveAsLuaValues)
 TEST_F(ScriptBindingsTest, FunctionsNotBuiltYetSayOnceAndGiveNeutralValues)
 {
     ForgetNotBuiltReports();
-    EXPECT_EQ(Eval("return BTL_GetMoney()").value, 0);
-    EXPECT_EQ(Eval("return BTL_GetMoney()").value, 0);
-    const std::string line = "not implemented: BTL_GetMoney\r\n";
+    EXPECT_EQ(Eval("return BTL_GetMapID()").value, 0);
+    EXPECT_EQ(Eval("return BTL_GetMapID()").value, 0);
+    const std::string line = "not implemented: BTL_GetMapID\r\n";
     const size_t first = Output().find(line);
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(Output().find(line, first + 1), std::string::npos);

@@ -5,32 +5,14 @@
 #include <vector>
 
 #include "gamedata/BtData.h"
-#include "gamedata/DungeonServices.h"
 #include "gamedata/GameDataInit.h"
 #include "gamedata/ItemName.h"
 #include "gamedata/RecordText.h"
+#include "tests/gamedata/FakeDungeon.h"
 #include "tests/gamedata/TableFolder.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
-
-// Installs the puzzle files it holds and records every request.
-class FakeDungeon final : public DungeonServices {
-public:
-    explicit FakeDungeon(std::set<std::string> files) : m_files(std::move(files)) { SetDungeonServices(this); }
-    ~FakeDungeon() override { SetDungeonServices(nullptr); }
-
-    bool InstallPuzzleFile(const char* name) override
-    {
-        asked.push_back(name);
-        return m_files.count(name) != 0;
-    }
-
-    std::vector<std::string> asked;
-
-private:
-    std::set<std::string> m_files;
-};
 
 class GameDataStartupTest : public testing::Test {
 protected:
@@ -52,7 +34,7 @@ TEST_F(GameDataStartupTest, SampleStagesAreInstalledUpToTheFirstMissingOneThenTh
 TEST_F(GameDataStartupTest, AFailedLoadIsLoggedWithItsFileAndStartUpGoesOn)
 {
     files.Remove("btRace");
-    FakeDungeon dungeon({});
+    FakeDungeon dungeon;
     InitGameData();
     EXPECT_TRUE(log.Contains("btRace did not load"));
     EXPECT_EQ(g_BtData.units.size(), 1u) << "what loaded before the failure stays";

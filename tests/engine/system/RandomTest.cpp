@@ -51,6 +51,8 @@ TEST_F(RandomTest, SequenceIsAContract)
     EXPECT_EQ(g_Random.NextDouble(), 7667215838502935.0); // (0xD9EA5670 >> 5) * 2^26 + (0x1E1805D5 >> 6)
     g_Random = kFixedSeed;
     EXPECT_EQ(RandomIntBetween(2, 5), 4); // 2 + (0xD9EA5670 >> 1) % 3
+    g_Random = kFixedSeed;
+    EXPECT_EQ(RandomRange(5, 2), 2); // 2 + (0xD9EA5670 >> 1) % 4
 }
 
 TEST_F(RandomTest, SingleValueRangesReturnWithoutAStep)
@@ -60,6 +62,7 @@ TEST_F(RandomTest, SingleValueRangesReturnWithoutAStep)
     EXPECT_EQ(RandomIntBelow(0), 0);
     EXPECT_EQ(RandomBetween(7, 7), 7u);
     EXPECT_EQ(RandomIntBetween(-4, -4), -4);
+    EXPECT_EQ(RandomRange(5, 5), 5);
     EXPECT_TRUE(SameState(g_Random, kFixedSeed));
 }
 
@@ -72,6 +75,9 @@ TEST_F(RandomTest, IntegerRangesCoverExactlyTheirValues)
     };
     const Case cases[] = {
         {"RandomIntBetween(5, 2)", [] { return RandomIntBetween(5, 2); }, {2, 3, 4}},
+        {"RandomRange(7, 3)", [] { return RandomRange(7, 3); }, {3, 4, 5, 6, 7}},
+        {"RandomRange(3, 7)", [] { return RandomRange(3, 7); }, {3, 4, 5, 6, 7}},
+        {"RandomRange(-1, 0)", [] { return RandomRange(-1, 0); }, {-1, 0}},
         {"RandomIntBetween(-2, 1)", [] { return RandomIntBetween(-2, 1); }, {-2, -1, 0}},
         {"RandomIntSigned(-3)", [] { return RandomIntSigned(-3); }, {0, -1, -2}},
         {"RandomIntSigned(3)", [] { return RandomIntSigned(3); }, {0, 1, 2}},
@@ -96,6 +102,9 @@ TEST_F(RandomTest, WidestIntegerRangesStayInRange)
         EXPECT_LT(between, INT_MAX);
         negative = negative || between < 0;
         positive = positive || between > 0;
+        const int32_t range = RandomRange(INT_MIN, INT_MAX);
+        negative = negative || range < 0;
+        positive = positive || range > 0;
         const int32_t signedValue = RandomIntSigned(INT_MIN);
         EXPECT_LE(signedValue, 0);
         EXPECT_GT(signedValue, INT_MIN);
@@ -104,6 +113,7 @@ TEST_F(RandomTest, WidestIntegerRangesStayInRange)
 
     g_Random = kTopDraws;
     EXPECT_EQ(RandomIntSigned(INT_MIN), -INT_MAX);
+    EXPECT_EQ(RandomRange(INT_MAX, INT_MIN), INT_MAX) << "the top draw reaches the upper end";
 }
 
 TEST_F(RandomTest, FloatEnds)

@@ -1,7 +1,5 @@
-// Stand-ins for the party and run-state functions that scripts call (the
-// BTL_ functions of the game database and party state), until that
-// subsystem is built. Each logs "not implemented: NAME" once and gives a
-// neutral value (0, false, null), so that every script runs.
+// The party, item, bag and status functions that scripts call (the BTL_
+// functions of the game database), each on g_BtData.
 #pragma once
 
 // Party and run state
@@ -47,7 +45,7 @@ int BTL_GetItemCount(int id);
 int BTL_GetToolItemCount(int id);
 
 // Item names and descriptions
-const char* BTL_GetEquipName(int id, int itemType);
+const char* BTL_GetEquipName(int race, int itemType);
 
 // Unit status and growth
 void BTL_ResetStatus(bool flag);

@@ -1,0 +1,60 @@
+// The party block of a saved game: the run state with the bag, the player's
+// status, the storehouse and the lists, with the dungeon's blocks embedded
+// behind flag words. Written as version 7; versions 1 to 7 are read.
+//
+// Loading is two steps, so that a save can be checked whole before anything
+// changes: ParsePartyBlock reads the block (the dungeon's blocks into the
+// dungeon's pending state) without touching the running game, and
+// CBtData::CommitParty makes the result the run state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gamedata/BtItem.h"
+#include "gamedata/BtStatus.h"
+#include "platform/win32/Types.h"
+
+constexpr int32_t kPartyBlockVersion = 7;
+
+// A parsed block. Fields a version does not carry are left out by the
+// commit, which keeps their new-game values.
+struct PartyBlock {
+    int32_t version = 0;
+    int32_t floor = 0;
+    int32_t stage = 0;
+    int32_t stageType = 0;
+    int32_t stageParams[2] = {};
+    int32_t playerNum = 0;
+    int32_t highestLevel = 0;
+    int32_t maxSpirit = 0;
+    int32_t maxTool = 0;
+    std::vector<BtItem> tools;
+    BtStatus player{};
+    int32_t turnStep = 0;
+    bool floorMap = false; // the dungeon's blocks that were parsed
+    bool units = false;
+    bool scene = false;
+    int32_t money = 0;
+    int32_t maxStore = 0;
+    std::vector<BtItem> store;
+    int32_t shortcuts[10] = {};
+    std::vector<int32_t> unidentifiedIds;
+    std::vector<BtItem> gifts;
+    int32_t rescueId = 0;
+    std::vector<BtItem> lostTools;
+    int32_t totalTurns = 0;
+    // Damaged delivery or lost-tool lists: their log lines, written when the
+    // block is committed; any of them brings up the damage message.
+    std::vector<std::string> damage;
+};
+
+// Reads the block that starts at `block` (`size` bytes readable) into `out`:
+// the position after it, or null with a log line when it is damaged or a
+// dungeon block is refused. The running game is not touched.
+const BYTE* ParsePartyBlock(const BYTE* block, size_t size, PartyBlock* out);
+
+// The block as text, a line per field, for the save dump tool.
+std::string DescribePartyBlock(const PartyBlock& block);
