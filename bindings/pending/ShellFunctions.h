@@ -17,16 +17,6 @@ void _CallVisual(int number, const char* visual0, const char* visual1, const cha
 void _MeMenu(int number, const char* label0, const char* label1, const char* label2, const char* label3,
              const char* label4, const char* label5, const char* label6, const char* label7);
 void _MeCall(int number, const char* label);
-int GetSave99Flag(int index);
-void SetSave99Flag(int index, int value);
-bool CheckFlag(const char* name);
-void SetTitleMode(int mode);
-void SetTitlePageMax(int pageMax);
-void SetTitlePage(int page);
-void BackTitlePage();
-void NextTitlePage();
-int GetTitleMode();
-int GetTitlePage();
 int BTL_GetRescueID();
 bool BTL_RequestRescue(int player);
 bool BTL_SucceedRescue(int rescueId);

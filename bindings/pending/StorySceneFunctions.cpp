@@ -72,7 +72,6 @@ bool _IsHSceneSkip()
     LogNotImplemented("_IsHSceneSkip");
     return false;
 }
-void _SetMemory(const char*) { LogNotImplemented("_SetMemory"); }
 void _QuitGame(bool) { LogNotImplemented("_QuitGame"); }
 void _FromStartScript() { LogNotImplemented("_FromStartScript"); }
 void _SaveMenu() { LogNotImplemented("_SaveMenu"); }

@@ -29,7 +29,6 @@ int _GetVersion();
 bool _IsExist(const char* file);
 bool _IsEffectSkip();
 bool _IsHSceneSkip();
-void _SetMemory(const char* picture);
 void _QuitGame(bool destroy);
 void _FromStartScript();
 void _SaveMenu();
