@@ -20,6 +20,7 @@
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
 #include "shell/WinMain.h"
+#include "shell/title/TitleMode.h"
 #include "shell/services/GameDataServices.h"
 
 namespace {
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     static ScriptEngineServices scriptServices;
     SetScriptServices(&scriptServices);
     InstallStoryMode();
+    InstallTitleMode();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

@@ -213,9 +213,27 @@ HRESULT RecordingDevice::GetFVF(DWORD* fvf)
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::Record(D3DPRIMITIVETYPE type, UINT primitiveCount)
+namespace {
+UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount)
 {
-    draws.push_back({type, primitiveCount, Lookup(m_textures, DWORD{0}), m_fvf});
+    switch (type) {
+    case D3DPT_TRIANGLELIST: return primitiveCount * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return primitiveCount + 2;
+    case D3DPT_LINELIST: return primitiveCount * 2;
+    case D3DPT_LINESTRIP: return primitiveCount + 1;
+    default: return primitiveCount;
+    }
+}
+} // namespace
+
+HRESULT RecordingDevice::Record(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
+{
+    draws.push_back({type, primitiveCount, Lookup(m_textures, DWORD{0}), m_fvf, {}});
+    if (vertices != nullptr) {
+        const auto* bytes = static_cast<const uint8_t*>(vertices);
+        draws.back().vertices.assign(bytes, bytes + static_cast<size_t>(VertexCount(type, primitiveCount)) * stride);
+    }
     return D3D_OK;
 }
 
@@ -229,9 +247,9 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT, UINT, 
     return Record(type, primitiveCount);
 }
 
-HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void*, UINT)
+HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
 {
-    return Record(type, primitiveCount);
+    return Record(type, primitiveCount, vertices, stride);
 }
 
 HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT, UINT primitiveCount, const void*,

@@ -26,6 +26,7 @@ public:
         UINT primitiveCount;
         IDirect3DBaseTexture9* texture; // stage 0
         DWORD fvf;
+        std::vector<uint8_t> vertices; // a draw from user memory: its vertices as given
     };
 
     // Reads of these states fail with D3DERR_INVALIDCALL.
@@ -122,7 +123,7 @@ public:
     DWORD RenderState(D3DRENDERSTATETYPE state) const;
 
 private:
-    HRESULT Record(D3DPRIMITIVETYPE type, UINT primitiveCount);
+    HRESULT Record(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices = nullptr, UINT stride = 0);
 
     ULONG m_references = 1;
     std::map<DWORD, DWORD> m_renderStates;
