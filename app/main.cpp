@@ -23,6 +23,7 @@
 #include "shell/RunOptions.h"
 #include "shell/StoryShellHost.h"
 #include "shell/WinMain.h"
+#include "shell/title/TitleMode.h"
 #include "shell/services/GameDataServices.h"
 
 namespace {
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
     SetScriptServices(&scriptServices);
     InstallStoryMode();
     InstallStoryShellHost();
+    InstallTitleMode();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

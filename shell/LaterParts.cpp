@@ -46,4 +46,3 @@ int ShowLauncherDialog()
 }
 
 void RecoverSaveSlot() { LogNotBuilt("RecoverSaveSlot"); }
-void LoadTitleData() { LogNotBuilt("LoadTitleData"); }

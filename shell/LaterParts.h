@@ -1,9 +1,8 @@
 // Stand-ins for the parts of the shell that are not built yet. Each does
 // nothing (or the neutral thing), logs once that it is not built, and moves
 // to its own file when its part is written:
-//   system menus, title, staff roll,
-//   launcher and settings dialogs, save slots,
-//   title data.
+//   system menus,
+//   launcher and settings dialogs, save slots.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -35,4 +34,3 @@ void ScanSaveSlots(HMENU menu, bool rescan);
 int ShowLauncherDialog();
 
 void RecoverSaveSlot();
-void LoadTitleData();

@@ -37,6 +37,7 @@
 #include "shell/InputDevices.h"
 #include "shell/LaterParts.h"
 #include "shell/UpdateCheck.h"
+#include "shell/core/TitleFlags.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"

@@ -70,7 +70,6 @@ bool _IsHSceneSkip()
     LogNotImplemented("_IsHSceneSkip");
     return false;
 }
-void _SetMemory(const char*) { LogNotImplemented("_SetMemory"); }
 void _QuitGame(bool) { LogNotImplemented("_QuitGame"); }
 void _SaveMenu() { LogNotImplemented("_SaveMenu"); }
 void _LoadMenu() { LogNotImplemented("_LoadMenu"); }

@@ -27,7 +27,6 @@ int _GetVersion();
 bool _IsExist(const char* file);
 bool _IsEffectSkip();
 bool _IsHSceneSkip();
-void _SetMemory(const char* picture);
 void _QuitGame(bool destroy);
 void _SaveMenu();
 void _LoadMenu();

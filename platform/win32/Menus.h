@@ -70,6 +70,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
 // Shows the pop-up at the screen point; the chosen item is posted to the
 // owner as WM_COMMAND. What shows it is a replaceable handler; with none
 // nothing is chosen and the pop-up is only noted for tests.
+constexpr UINT TPM_CENTERALIGN = 0x0004;
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 BOOL SetMenu(HWND window, HMENU menu);
