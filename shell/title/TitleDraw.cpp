@@ -7,7 +7,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gui/GuiBalloon.h"
 #include "platform/d3dx9/D3DX9Math.h"
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/ScriptServices.h"
 #include "shell/core/TitleFlags.h"
 #include "shell/services/EffectServices.h"

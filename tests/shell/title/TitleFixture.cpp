@@ -1,6 +1,6 @@
 #include "tests/shell/title/TitleFixture.h"
 
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/TitleFlags.h"
 #include "shell/title/TitleMode.h"
