@@ -4,7 +4,7 @@
 #include "engine/system/Log.h"
 #include "script/ScriptData.h"
 #include "script/ScriptManager.h"
-#include "script/SystemData.h"
+#include "shell/core/SystemData.h"
 #include "script/VariableStore.h"
 #include "script/story/StoryScene.h"
 #include "script/story/SceneCommands.h"

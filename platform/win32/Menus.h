@@ -66,6 +66,9 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int size, UINT flags);
 // -1 when the item is missing. By command, pop-ups are searched too.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+// Replaces a string item's text and state (MF_GRAYED, MF_DISABLED, MF_CHECKED
+// of flags); the new id is newId. False when the item is missing.
+BOOL ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT_PTR newId, LPCSTR text);
 
 // Shows the pop-up at the screen point; the chosen item is posted to the
 // owner as WM_COMMAND. What shows it is a replaceable handler; with none

@@ -78,6 +78,11 @@ const BYTE* FakeScriptServices::LoadScriptData(const BYTE* block, size_t size)
     m_calls.push_back("LoadScriptData");
     return block + size;
 }
+size_t FakeScriptServices::CheckScriptData(const BYTE*, size_t size)
+{
+    m_calls.push_back("CheckScriptData");
+    return size;
+}
 bool FakeScriptServices::SetData(ScriptVariableCopy*, const BYTE*, size_t)
 {
     m_calls.push_back("Script::SetData");
