@@ -5,6 +5,7 @@
 
 local Steps = {
     function()
+        _setbgcolor(48, 72, 112)
         _name("")
         _text("朝の光が、小さな村の屋根を照らしていた。")
         _text("今日は村の祭りの日だ。")

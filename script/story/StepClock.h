@@ -6,7 +6,7 @@
 
 struct StepClock {
     double duration = 0.0; // seconds; 0 finishes at once
-    int32_t ease = 0;      // 0 linear; above 0 slows toward the end, below 0 toward the start
+    int32_t ease = 0;      // 0 linear; above 0 starts slowly, below 0 ends slowly
     uint8_t started = 0;
     double elapsed = 0.0;
 

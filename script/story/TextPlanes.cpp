@@ -273,12 +273,15 @@ void UpdateMessageWindowColor()
     const double c = MessageFadeAmount();
     const DWORD alpha = (g_WndColor >> 24) * static_cast<DWORD>(255 - static_cast<int>(c * 255)) / 255;
     const D3DCOLOR color = (alpha << 24) | (g_WndColor & 0x00ffffff);
-    if (back->m_color == color && (back->m_flags & (D3DPlane::kPositionDirty | D3DPlane::kColorDirty)) == 0)
+    if (back->m_color == color)
         return;
     back->m_color = color;
     for (size_t i = 0; i < back->m_vertices.size(); ++i)
         back->m_vertices[i].color = i < 2 ? (color & 0x00ffffff) : color;
-    back->Refresh();
+    // Each vertex keeps its own colour (the top two are clear): a full
+    // rewrite without the plane-wide colour.
+    back->m_flags &= ~(D3DPlane::kColorDirty | D3DPlane::kAlphaDirty);
+    back->Transform(true);
 }
 
 void RefreshMessagePlanes()
