@@ -288,3 +288,21 @@ TEST_F(PartyBlockTest, AFailingDungeonWriterFailsTheSave)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PartyBlockTest, TheDumpShowsTheFieldsOfItsVersion)
+{
+    BlockBuilder b(2);
+    b.Head({Item(kRiceBall, 2)}, StoredStatus());
+    b.Int(0).Int(0).Int(600).Int(35).Items({});
+    PartyBlock parsed;
+    ASSERT_NE(ParsePartyBlock(b.bytes_.data(), b.bytes_.size(), &parsed), nullptr);
+    const std::string text = DescribePartyBlock(parsed);
+    EXPECT_NE(text.find("version: 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  5000 x2 +0 flags 00000044\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("money: 600, max store: 35\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("total turns"), std::string::npos) << text;
+}
+
+} // namespace
