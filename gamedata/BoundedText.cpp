@@ -31,6 +31,8 @@ void BoundedText::Append(std::string_view text)
 {
     const std::size_t room = m_capacity - 1 - m_length;
     const std::size_t n = WholeCharacterPrefix(text, room);
+    if (n == 0)
+        return;
     std::memcpy(m_buffer + m_length, text.data(), n);
     m_length += n;
     m_buffer[m_length] = '\0';

@@ -26,6 +26,8 @@ public:
     {
         if (Left() < n)
             return Fail(field);
+        if (n == 0) // an empty list has no storage to copy into
+            return true;
         std::memcpy(out, m_at, n);
         m_at += n;
         return true;

@@ -9,6 +9,22 @@ local function Greet()
     _Message("ようこそ、サンプルゲームへ。/" .. weapon .. "を手に出かけましょう。", false)
 end
 
+-- One line about the party: money, where it is and the weapon worn.
+local function PartyLine()
+    return string.format("所持金 %d両 %s 武器 %s", BTL_GetMoney(), BTL_GetStageName(),
+                         BTL_GetEquipName(0, ITEMTYPE_WEAPON))
+end
+
+-- A new party: some money, apples in the bag and the wooden sword worn,
+-- refined to +2.
+local function SetupParty()
+    BTL_InitAllData()
+    BTL_SetMoney(1500)
+    BTL_AddItem(FOOD_P_APPLE, 3)
+    BTL_AddEquipment(SWORD_WOOD, 2, true)
+    print("サンプルゲーム: " .. PartyLine())
+end
+
 -- The sample menu: a framed window whose rows show help balloons; a choice
 -- is printed and the menu opens again. The items come from _param, so
 -- _select gets none of its own (16 empty texts).
@@ -21,6 +37,7 @@ local function OpenMenu()
     _param("さいしょから", 6, "スクリプトを最初から/始め直します。")
     _param("せってい", 2, "音量や画面の設定を/変えます。")
     _param("*つづき", 3, "")
+    _param("なかま", 7, PartyLine())
     _param("おわる", 4, "サンプルを終わります。")
     _select(1, true, unpack(NoItems))
 end
@@ -34,6 +51,9 @@ local function AwaitChoice()
     end
     print(string.format("サンプルゲーム: 選択 %d (値 %d)", result, GetVar("Code")))
     local code = GetVar("Code")
+    if code == 7 then
+        print("サンプルゲーム: " .. PartyLine())
+    end
     if code == 1 then
         return "e", "prologue", "top"
     elseif code == 5 then
@@ -47,6 +67,7 @@ end
 
 -- Track 1: its intro, then its loop.
 local function StartMusic()
+    SetupParty()
     Greet()
     _playmusic(1, 2, 100)
 end
