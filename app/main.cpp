@@ -20,6 +20,7 @@
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
 #include "shell/WinMain.h"
+#include "shell/staffroll/StaffRoll.h"
 #include "shell/title/TitleMode.h"
 #include "shell/services/GameDataServices.h"
 
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     SetScriptServices(&scriptServices);
     InstallStoryMode();
     InstallTitleMode();
+    InstallStaffRollMode();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

@@ -89,11 +89,6 @@ void _SceneSetInfo(int, double, double, double, const char*) { LogNotImplemented
 void _SceneSetArea(double, double, double) { LogNotImplemented("_SceneSetArea"); }
 void _SceneSetCamera(double, double, double, double) { LogNotImplemented("_SceneSetCamera"); }
 void _SceneSetFov(double) { LogNotImplemented("_SceneSetFov"); }
-bool _BeginStaffroll(const char*, bool)
-{
-    LogNotImplemented("_BeginStaffroll");
-    return false;
-}
 
 // Picture layers
 void _effect(int, double, double, int, int, int, int, const char*, double, int) { LogNotImplemented("_effect"); }

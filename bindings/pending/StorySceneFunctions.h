@@ -46,7 +46,6 @@ void _SceneSetInfo(int type, double rate1, double rate2, double value, const cha
 void _SceneSetArea(double halfSize, double top, double bottom);
 void _SceneSetCamera(double seconds, double yaw, double pitch, double roll);
 void _SceneSetFov(double degrees);
-bool _BeginStaffroll(const char* data, bool black);
 
 // Picture layers
 void _effect(int type, double a, double b, int c, int d, int e, int f, const char* text, double duration, int ease);
