@@ -23,6 +23,7 @@
 #include "shell/RunOptions.h"
 #include "shell/StoryShellHost.h"
 #include "shell/WinMain.h"
+#include "shell/staffroll/StaffRoll.h"
 #include "shell/title/TitleMode.h"
 #include "shell/services/GameDataServices.h"
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     InstallStoryMode();
     InstallStoryShellHost();
     InstallTitleMode();
+    InstallStaffRollMode();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

@@ -79,11 +79,6 @@ void _LoadGameData(int, bool) { LogNotImplemented("_LoadGameData"); }
 void _OpenConfig() { LogNotImplemented("_OpenConfig"); }
 void _ChangeScreen() { LogNotImplemented("_ChangeScreen"); }
 void _SetMenuPos(double, double) { LogNotImplemented("_SetMenuPos"); }
-bool _BeginStaffroll(const char*, bool)
-{
-    LogNotImplemented("_BeginStaffroll");
-    return false;
-}
 
 // Picture layers
 void _effect(int, double, double, int, int, int, int, const char*, double, int) { LogNotImplemented("_effect"); }

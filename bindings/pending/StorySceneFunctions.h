@@ -36,7 +36,6 @@ void _LoadGameData(int slot, bool flag);
 void _OpenConfig();
 void _ChangeScreen();
 void _SetMenuPos(double x, double y);
-bool _BeginStaffroll(const char* data, bool black);
 
 // Picture layers
 void _effect(int type, double a, double b, int c, int d, int e, int f, const char* text, double duration, int ease);

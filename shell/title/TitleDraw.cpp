@@ -8,6 +8,7 @@
 #include "engine/gui/GuiBalloon.h"
 #include "platform/d3dx9/D3DX9Math.h"
 #include "shell/core/ScreenLayout.h"
+#include "shell/ScreenPictureStates.h"
 #include "shell/core/ScriptServices.h"
 #include "shell/core/TitleFlags.h"
 #include "shell/services/EffectServices.h"
@@ -156,17 +157,7 @@ void SetTitleStates()
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     g_D3DApplication->SetTransform(D3DTS_WORLD, &identity);
-    const DWORD filter = g_ScreenScale == 1.0 ? D3DTEXF_POINT : D3DTEXF_LINEAR;
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
-    device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
-    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
-    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    SetScreenPictureStates(device);
     device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
