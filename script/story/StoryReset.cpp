@@ -5,7 +5,7 @@
 #include "engine/sound/DSMovie9.h"
 #include "script/ScriptRunner.h"
 #include "script/StoryMedia.h"
-#include "script/SystemData.h"
+#include "shell/core/SystemData.h"
 #include "script/VariableStore.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageText.h"

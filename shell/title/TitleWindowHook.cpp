@@ -5,7 +5,7 @@
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
-#include "shell/LaterParts.h"
+#include "shell/core/SaveSlots.h"
 #include "shell/MainWindow.h"
 #include "shell/core/CursorState.h"
 #include "shell/core/DialogMode.h"
