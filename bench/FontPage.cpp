@@ -12,7 +12,7 @@
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/Gdiplus.h"
-#include "bench/WrapperDevice.h"
+#include "tests/support/WrapperDevice.h"
 
 namespace {
 

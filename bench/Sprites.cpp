@@ -15,7 +15,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/Sprite.h"
 #include "platform/os/PngFile.h"
-#include "bench/WrapperDevice.h"
+#include "tests/support/WrapperDevice.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/DataFolders.h"
 

@@ -134,12 +134,11 @@ bool CVertexMgr::Draw()
         CBillboard* billboard = m_pool[i];
         if (billboard == nullptr || !(billboard->m_drawMask & g_EffectDrawMask))
             continue;
-        if (!(billboard->m_flags & kEffectStarted)) {
-            if (!billboard->Update(0.0)) {
-                Remove(billboard);
-                continue;
-            }
-            billboard->m_flags |= kEffectStarted;
+        // One added since the last update shows its start values; its first
+        // update proper still runs with step 0.
+        if (!(billboard->m_flags & kEffectStarted) && !billboard->Update(0.0)) {
+            Remove(billboard);
+            continue;
         }
         if (billboard->m_texture != m_currentTexture || billboard->m_depthTest != m_depthTest ||
             billboard->GetFVF() != m_fvf || g_BillboardVertexCount == kBatchVertices) {

@@ -164,6 +164,23 @@ TEST_F(VertexBatchTest, ALayerOutsideTheTableIsRefused)
     EXPECT_EQ(AddBillboard(nullptr, false), nullptr);
 }
 
+TEST_F(VertexBatchTest, ABillboardAddedAfterTheUpdateDrawsAtItsStart)
+{
+    Add(nullptr);
+    scene.registry.UpdateAllEffects(0.1);
+    CBillboard* late = Add(nullptr, {1, 0, 0});
+    late->m_positionTrack = {InterpolateVector3Rate, LinearEase, {1.0f, 0.0f, 0.0f}, {}};
+    Add(nullptr, {2, 0, 0}, false, 0, 0.0); // dies at the draw's update
+    scene.registry.DrawEffectLayer(0, 0xFFFFFFFF, false);
+    ASSERT_EQ(scene.Device().draws.size(), 1u);
+    EXPECT_EQ(scene.Device().draws[0].primitiveCount, 4u);
+    EXPECT_EQ(g_VertexMgrTable[0]->m_pool.FreeCount(), 1);
+    // Its first update proper also runs with step 0.
+    scene.registry.UpdateAllEffects(0.1);
+    EXPECT_EQ(late->m_elapsed, 0.0);
+    EXPECT_FLOAT_EQ(late->m_current.billboard.position.x, 1.0f);
+}
+
 TEST_F(VertexBatchTest, QuadIndicesMakeTwoTrianglesPerQuad)
 {
     Add(nullptr);

@@ -233,7 +233,7 @@ HRESULT RecordingDevice::Record(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
                                 UINT stride)
 {
     Draw draw{type, primitiveCount, Lookup(m_textures, DWORD{0}), m_fvf, 0, {}};
-    if (vertices != nullptr) {
+    if (vertices != nullptr && keepVertices) {
         const auto* bytes = static_cast<const uint8_t*>(vertices);
         draw.stride = stride;
         draw.vertices.assign(bytes, bytes + static_cast<size_t>(vertexCount) * stride);

@@ -43,6 +43,9 @@ public:
     // lock of one is counted here.
     bool refuseBuffers = false;
     int bufferLocks = 0;
+    // Off: draws keep no copy of their vertices (so recording allocates
+    // nothing once its lists have grown).
+    bool keepVertices = true;
     D3DCAPS9 caps{};
     D3DVIEWPORT9 viewport{0, 0, 800, 600, 0.0f, 1.0f};
 

@@ -1,5 +1,6 @@
 // The program's Direct3D wrapper with a headless windowed device of the
-// given size, for benchmarks of the engine's graphics, and its release.
+// given size, for benchmarks of the engine's graphics and the particle
+// gallery, and its release.
 #pragma once
 
 #include "engine/gfx/D3DApplication.h"
