@@ -11,7 +11,7 @@
 
 #include "engine/gfx/D3DObject.h"
 #include "platform/d3dx9/D3DX9Mesh.h"
-#include "bench/WrapperDevice.h"
+#include "tests/support/WrapperDevice.h"
 #include "tests/support/DataFolders.h"
 
 namespace {
