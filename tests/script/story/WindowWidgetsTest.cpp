@@ -203,6 +203,38 @@ TEST_F(WindowWidgetsTest, AutoOffDuringItsBeginTurnsToTheEndThenStandard)
     EXPECT_EQ(indicator.played, std::vector<std::string>({"AUTO_BEGIN/25", "AUTO_END/25", "STANDARD/25"}));
 }
 
+TEST_F(WindowWidgetsTest, AClickOnAButtonRunsItAndIsKeptFromTheText)
+{
+    autoButton.bounds = RECT{700, 560, 760, 590};
+    const POINT over{720, 570};
+    bool busy = false;
+    MessageWindowInput(over, true, &busy);
+    EXPECT_EQ(g_WindowButtons[1].state, 1);
+    EXPECT_EQ(sounds, std::vector<std::string>({"se004"}));
+
+    input.mouseState.rgbButtons[0] = 0x80;
+    MessageWindowInput(over, true, &busy);
+    EXPECT_TRUE(busy) << "the press does not advance the text";
+    EXPECT_EQ(g_WindowButtons[1].state, 2);
+    EXPECT_EQ(g_AutoMode, 0);
+
+    input.previousMouseState.rgbButtons[0] = 0x80;
+    input.mouseState.rgbButtons[0] = 0;
+    busy = false;
+    MessageWindowInput(over, true, &busy);
+    EXPECT_EQ(g_AutoMode, 1);
+    EXPECT_EQ(sounds.back(), "se001");
+
+    // Released elsewhere: nothing runs.
+    input.previousMouseState.rgbButtons[0] = 0;
+    input.mouseState.rgbButtons[0] = 0x80;
+    MessageWindowInput(over, true, &busy);
+    input.previousMouseState.rgbButtons[0] = 0x80;
+    input.mouseState.rgbButtons[0] = 0;
+    MessageWindowInput(POINT{10, 10}, true, &busy);
+    EXPECT_EQ(g_AutoMode, 1);
+}
+
 TEST_F(WindowWidgetsTest, AHiddenIndicatorPlaysNothing)
 {
     SetIndicatorVisible(false);
