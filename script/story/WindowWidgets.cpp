@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/gui/GuiWindow.h"
+#include "platform/dinput/DInput.h"
 #include "platform/win32/Pointer.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/SkipAuto.h"
@@ -199,8 +201,25 @@ bool RunWindowButton(int button, bool flag)
     return done;
 }
 
+namespace {
+
+// Esc, Backspace or the cancel key on a shown window opens the system menu.
+void OpenMenuByKey(bool* busy)
+{
+    const bool key = IsKeyPressed(DIK_ESCAPE) || IsKeyPressed(DIK_BACK) || IsActionKeyPressed(5);
+    if (*busy || !key || g_MessageShown == 0 || g_AutoMode != 0 || AllGuiWindowsHaveFlag(GUIWND_HIDDEN) == 0 ||
+        IsBacklogOpen() || !CanOpenBacklog())
+        return;
+    PlayStorySound("se001");
+    GetStoryShell().ToggleSystemMenu();
+    *busy = true;
+}
+
+} // namespace
+
 void MessageWindowInput(POINT cursor, bool inside, bool* busy)
 {
+    OpenMenuByKey(busy);
     int hovered = kNoButton;
     bool anyButton = false;
     for (int i = 0; i < kButtonCount; ++i) {

@@ -6,6 +6,7 @@
 #include "platform/dinput/DInput.h"
 #include "script/story/CurtainBars.h"
 #include "script/story/MessageGeometry.h"
+#include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/StepClock.h"
 #include "script/story/StoryInput.h"
@@ -233,6 +234,21 @@ TEST_F(WindowWidgetsTest, AClickOnAButtonRunsItAndIsKeptFromTheText)
     input.mouseState.rgbButtons[0] = 0;
     MessageWindowInput(POINT{10, 10}, true, &busy);
     EXPECT_EQ(g_AutoMode, 1);
+}
+
+TEST_F(WindowWidgetsTest, EscapeOnAShownWindowOpensTheSystemMenu)
+{
+    bool busy = false;
+    g_MessageShown = 1;
+    Press(DIK_ESCAPE);
+    MessageWindowInput(POINT{}, true, &busy);
+    EXPECT_FALSE(busy) << "no record yet: the menu's button conditions fail";
+    AddMessageLine("seen");
+    CommitMessage();
+    MessageWindowInput(POINT{}, true, &busy);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(sounds, std::vector<std::string>({"se001"}));
+    ClearMessageLog();
 }
 
 TEST_F(WindowWidgetsTest, AHiddenIndicatorPlaysNothing)
