@@ -7,6 +7,7 @@
 #include "script/ScriptRunner.h"
 #include "script/SelectRecordList.h"
 #include "script/VariableStore.h"
+#include "script/story/MessageGeometry.h"
 #include "script/story/StoryInput.h"
 #include "shell/core/MenuSound.h"
 
@@ -78,6 +79,18 @@ GuiWindow* SelectWindow()
     return g_SelectWindow;
 }
 
+// Rows up to the message window's top, less three: the menu stays clear of
+// the message window once its geometry is known.
+void LayOutSelectWindow(GuiWindow* window)
+{
+    const int bound = g_MessageGeometry.planeTop;
+    const int maxRows = bound / kSelectLineHeight - 3;
+    window->m_height = g_MessageGeometry.lineCell != 0 && maxRows > 0 && window->GetItemCount() > maxRows
+                           ? maxRows * kSelectLineHeight
+                           : GUI_AUTO;
+    window->UpdateLayout();
+}
+
 void AddSelectItem(GuiWindow* window, const char* text, int flags, uint32_t color, int value, const char* help)
 {
     const std::string padded = std::string(" ") + text + " ";
@@ -107,7 +120,7 @@ void _select(int id, bool cancel, const char* item0, const char* item1, const ch
         AddSelectItem(window, items[index], 0, 0xFFFFFFFF, index, nullptr);
     g_selectId = id;
     FocusGuiWindow(window);
-    window->UpdateLayout();
+    LayOutSelectWindow(window);
 }
 
 void _param(const char* text, int value, const char* help)
@@ -140,7 +153,7 @@ void _param(const char* text, int value, const char* help)
     AddSelectItem(window, text, flags, color, value, help);
     if (current)
         window->m_current = window->GetItemCount() - 1;
-    window->UpdateLayout();
+    LayOutSelectWindow(window);
 }
 
 void CloseSelectWindow()

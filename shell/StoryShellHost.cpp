@@ -31,6 +31,7 @@ public:
     }
     bool IsSystemMenuOpen() override { return false; }
     bool CanOpenSystemMenu() override { return ::CanOpenSystemMenu(); }
+    void ToggleSystemMenu() override { ToggleSystemMainMenu(); }
     void CloseAllSystemMenus() override {}
     void ReleaseTitle() override {}
     void EndStaffRoll() override {}

@@ -238,7 +238,9 @@ void AdvUpdate(double dt)
             g_MessageFadeTime = std::max(0.0f, g_MessageFadeTime - static_cast<float>(dt));
         }
         bool inside = false;
-        shell.CursorInClient(&inside);
+        const POINT cursor = shell.CursorInClient(&inside);
+        if (!busy && !shell.IsSystemMenuOpen())
+            MessageWindowInput(cursor, inside, &busy);
         JumpToCancelLabel(inside);
         if (!busy && !shell.IsSystemMenuOpen() && !IsBacklogOpen())
             AdvanceOrHide(inside);

@@ -124,6 +124,7 @@ bool _text(const char* text)
     if (sink == nullptr)
         return true;
     const MessageLayoutContext context = LayoutContext(sink);
+    const TextPlaneBatch batch;
     bool printable = true;
     // A page's first line starts on clear planes with a fresh auto wait.
     bool newPage = g_MessageLineCount <= 0;

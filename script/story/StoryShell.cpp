@@ -18,6 +18,7 @@ public:
     }
     bool IsSystemMenuOpen() override { return false; }
     bool CanOpenSystemMenu() override { return false; }
+    void ToggleSystemMenu() override {}
     void CloseAllSystemMenus() override {}
     void ReleaseTitle() override {}
     void EndStaffRoll() override {}

@@ -21,6 +21,8 @@ public:
 
     virtual bool IsSystemMenuOpen() = 0;
     virtual bool CanOpenSystemMenu() = 0;
+    // Opens the system main menu, or closes it when open.
+    virtual void ToggleSystemMenu() = 0;
     // The script's save and load screens, then every system menu.
     virtual void CloseAllSystemMenus() = 0;
     virtual void ReleaseTitle() = 0;

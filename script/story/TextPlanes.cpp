@@ -64,31 +64,36 @@ bool FadeBackPlane(D3DPlane*, double, DWORD_PTR)
     return true;
 }
 
-// Draws into the text texture; the back buffer is the target again after.
+// Draws into the text texture; the back buffer is the target again after
+// the outermost one, so a whole page switches targets once.
+int g_targetDepth = 0;
+bool g_targetSet = false;
+
 class TextTarget {
 public:
-    TextTarget() : m_device(D3D_CurrentDevice())
+    TextTarget()
     {
-        if (m_device == nullptr || FAILED(D3D_SetRenderTarget(g_D3DApplication, g_text.texture))) {
-            m_device = nullptr;
+        if (g_targetDepth++ > 0)
             return;
-        }
-        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        IDirect3DDevice9* device = D3D_CurrentDevice();
+        g_targetSet = device != nullptr && SUCCEEDED(D3D_SetRenderTarget(g_D3DApplication, g_text.texture));
+        if (!g_targetSet)
+            return;
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
     }
     ~TextTarget()
     {
-        if (m_device != nullptr)
+        if (--g_targetDepth == 0 && g_targetSet) {
             D3D_SetRenderTarget(g_D3DApplication, nullptr);
+            g_targetSet = false;
+        }
     }
-    explicit operator bool() const { return m_device != nullptr; }
+    explicit operator bool() const { return g_targetSet; }
     TextTarget(const TextTarget&) = delete;
     TextTarget& operator=(const TextTarget&) = delete;
-
-private:
-    IDirect3DDevice9* m_device;
 };
 
 void DrawFontText(D3DFont* font, int x, int y, D3DCOLOR color, const char* text)
@@ -237,6 +242,12 @@ GlyphSink& TextPlaneSink()
     static PlaneSink sink;
     return sink;
 }
+
+struct TextPlaneBatch::Target : TextTarget {};
+
+TextPlaneBatch::TextPlaneBatch() : m_target(g_text.texture != nullptr ? new Target : nullptr) {}
+
+TextPlaneBatch::~TextPlaneBatch() { delete m_target; }
 
 bool CreateMessageBackPlane()
 {

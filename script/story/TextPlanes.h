@@ -30,6 +30,20 @@ void DrawShadowText(int x, int y, D3DFont* font, D3DCOLOR color, int offset, int
 // Draws laid-out text into the text planes.
 GlyphSink& TextPlaneSink();
 
+// Keeps the text texture as the render target while it lives, so that the
+// lines of a page are drawn without switching back in between.
+class TextPlaneBatch {
+public:
+    TextPlaneBatch();
+    ~TextPlaneBatch();
+    TextPlaneBatch(const TextPlaneBatch&) = delete;
+    TextPlaneBatch& operator=(const TextPlaneBatch&) = delete;
+
+private:
+    struct Target;
+    Target* m_target;
+};
+
 // The back plane, made on the first draw with the fade callback.
 bool CreateMessageBackPlane();
 // The back plane's colour from WndColor and the fade.

@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/gui/GuiWindow.h"
+#include "platform/dinput/DInput.h"
 #include "platform/win32/Pointer.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/SkipAuto.h"
+#include "script/story/StoryInput.h"
+#include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
 #include "script/story/StorySound.h"
 #include "shell/core/CursorState.h"
@@ -22,6 +26,7 @@ constexpr uint32_t kButtonPlayFlags = 8;
 constexpr uint32_t kIndicatorOnce = 25;
 constexpr uint32_t kIndicatorSteady = 24;
 
+int g_pressedButton = kNoButton;
 int g_IndicatorKind = 0;    // 1 auto, 0 skip: what the indicator shows
 int32_t g_IndicatorAuto = 0; // auto mode as the indicator last saw it
 
@@ -169,6 +174,81 @@ void FollowAutoMode()
         ShowIndicatorBegin();
     else
         ShowIndicatorEnd();
+}
+
+bool RunWindowButton(int button, bool flag)
+{
+    StoryShellServices& shell = GetStoryShell();
+    bool done = false;
+    switch (button) {
+    case 0: ToggleSkipMode(); done = true; break;
+    case 1: ToggleAutoMode(); done = true; break;
+    case 2:
+        done = flag ? CanOpenBacklog() : IsBacklogOpen();
+        if (done && flag)
+            OpenBacklog();
+        else if (done)
+            CloseBacklog();
+        break;
+    case 3:
+        done = flag ? shell.CanOpenSystemMenu() : shell.IsSystemMenuOpen();
+        if (done)
+            shell.ToggleSystemMenu();
+        break;
+    default: return false;
+    }
+    PlayStorySound(!done ? "se003" : (button == 2 || button == 3) && !flag ? "se002" : "se001");
+    return done;
+}
+
+namespace {
+
+// Esc, Backspace or the cancel key on a shown window opens the system menu.
+void OpenMenuByKey(bool* busy)
+{
+    const bool key = IsKeyPressed(DIK_ESCAPE) || IsKeyPressed(DIK_BACK) || IsActionKeyPressed(5);
+    if (*busy || !key || g_MessageShown == 0 || g_AutoMode != 0 || AllGuiWindowsHaveFlag(GUIWND_HIDDEN) == 0 ||
+        IsBacklogOpen() || !CanOpenBacklog())
+        return;
+    PlayStorySound("se001");
+    GetStoryShell().ToggleSystemMenu();
+    *busy = true;
+}
+
+} // namespace
+
+void MessageWindowInput(POINT cursor, bool inside, bool* busy)
+{
+    OpenMenuByKey(busy);
+    int hovered = kNoButton;
+    bool anyButton = false;
+    for (int i = 0; i < kButtonCount; ++i) {
+        RECT rect;
+        if (!GetButtonRect(i, &rect))
+            continue;
+        anyButton = true;
+        if (inside && cursor.x >= rect.left && cursor.x < rect.right && cursor.y >= rect.top && cursor.y < rect.bottom)
+            hovered = i;
+    }
+    if (!anyButton)
+        return;
+    const bool pressed = IsMouseButtonPressed(0);
+    const bool down = IsMouseButtonDown(0);
+    if (hovered != kNoButton && pressed) {
+        g_pressedButton = hovered;
+        *busy = true;
+    } else if (g_pressedButton != kNoButton && !down) {
+        if (hovered == g_pressedButton && RunWindowButton(hovered, true))
+            *busy = true;
+        g_pressedButton = kNoButton;
+    }
+    for (int i = 0; i < kButtonCount; ++i) {
+        const int resting = g_WindowButtons[i].state == 3 ? 3 : 0;
+        const int state = i == g_pressedButton && i == hovered ? 2 : i == hovered ? 1 : resting;
+        if (g_WindowButtons[i].state != 3 || state != 0)
+            SetButtonState(i, state, false);
+    }
+    SetCursorKind(hovered != kNoButton ? 2 : 1);
 }
 
 void DrawWindowButtons()

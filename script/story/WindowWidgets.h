@@ -56,4 +56,12 @@ void SetIndicatorVisible(bool on);
 // While a begin or end animation plays, a change of auto mode turns it at once.
 void FollowAutoMode();
 
+// The button's action: 0 skip, 1 auto, 2 backlog, 3 system menu (open
+// with the flag, close without); true when it was done.
+bool RunWindowButton(int button, bool flag);
+// Esc on a shown window opens the system menu; the pointer on the buttons:
+// hover, press (kept from the text advance: *busy), and release over the
+// same button runs it.
+void MessageWindowInput(POINT cursor, bool inside, bool* busy);
+
 void DrawWindowButtons();

@@ -5,6 +5,7 @@
 #include "engine/gui/GuiWindow.h"
 #include "script/SelectMenu.h"
 #include "script/VariableStore.h"
+#include "script/story/MessageGeometry.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GuiFixture.h"
 
@@ -92,6 +93,21 @@ TEST_F(SelectMenuTest, ParamMarksSetTheItemFlags)
 
     _param("", 0, "");
     EXPECT_EQ(g_SelectWindow, nullptr) << "an empty text closes the menu";
+}
+
+TEST_F(SelectMenuTest, RowsStayClearOfTheMessageWindow)
+{
+    g_MessageGeometry = MakeMessageGeometry(20, 1.0, RECT{0, 0, 800, 600}); // window top 446: 15 rows
+    for (int i = 0; i < 16; ++i)
+        _param("row", i, "");
+    ASSERT_TRUE(GuiWindow::IsAlive(g_SelectWindow));
+    EXPECT_EQ(g_SelectWindow->m_clientRect.bottom - g_SelectWindow->m_clientRect.top, 15 * 24);
+
+    CloseSelectWindow();
+    for (int i = 0; i < 15; ++i)
+        _param("row", i, "");
+    EXPECT_EQ(g_SelectWindow->m_height, GUI_AUTO);
+    g_MessageGeometry = MessageGeometry{};
 }
 
 } // namespace

@@ -134,6 +134,16 @@ TEST_F(MessageLayoutTest, RubyCountsOnlyItsBaseAndDrawsOverIt)
     EXPECT_EQ(glyphs.Texts(), std::vector<std::string>({kIndent + "冒険"}));
 }
 
+TEST_F(MessageLayoutTest, RubyTooLongForAnyLineIsPlainText)
+{
+    const std::string base(60, 'a');
+    LayOut("{" + base + "/x}");
+    ASSERT_EQ(glyphs.lines.size(), 2u);
+    EXPECT_EQ(glyphs.lines[0].text, kIndent + "{" + std::string(55, 'a'));
+    EXPECT_EQ(glyphs.lines[1].text, kIndent + std::string(5, 'a') + "/x}");
+    EXPECT_TRUE(glyphs.ruby.empty());
+}
+
 TEST_F(MessageLayoutTest, WideRubyIsCentredOverItsBase)
 {
     LayOut("{a/abcdefgh}");

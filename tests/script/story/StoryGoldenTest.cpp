@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/Gdiplus.h"
 #include "engine/system/Clock.h"
@@ -104,6 +106,24 @@ TEST_F(StoryGoldenTest, TheCurtainHalfClosedOnAWideScreen)
     const platform::RgbaImage picture = Draw();
     ASSERT_EQ(Device()->EndScene(), D3D_OK);
     EXPECT_TRUE(MatchesGolden(picture, "story_curtain"));
+}
+
+// Texts longer than the formatting buffer are cut, not written past it.
+TEST_F(StoryGoldenTest, LongFormattedTextsAreCut)
+{
+    UseScreen(800, 600);
+    ASSERT_TRUE(CreateTextPlanes());
+    LOGFONTA description{};
+    description.lfHeight = 20;
+    description.lfCharSet = SHIFTJIS_CHARSET;
+    D3DFont* font = nullptr;
+    ASSERT_EQ(D3D_CreateFont(&font, &description, 256, 0), S_OK);
+    const std::string text(5000, 'a');
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    DrawShadowText(0, 0, font, 0xffffffff, 1, 255, "%s%s", text.c_str(), text.c_str());
+    DrawMaskedText(0, 460, font, 0xffffffff, "%s", text.c_str());
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
+    font->Release();
 }
 
 } // namespace

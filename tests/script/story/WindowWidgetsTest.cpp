@@ -6,6 +6,7 @@
 #include "platform/dinput/DInput.h"
 #include "script/story/CurtainBars.h"
 #include "script/story/MessageGeometry.h"
+#include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/StepClock.h"
 #include "script/story/StoryInput.h"
@@ -201,6 +202,53 @@ TEST_F(WindowWidgetsTest, AutoOffDuringItsBeginTurnsToTheEndThenStandard)
     indicator.End();
     EXPECT_EQ(indicator.current, "STANDARD");
     EXPECT_EQ(indicator.played, std::vector<std::string>({"AUTO_BEGIN/25", "AUTO_END/25", "STANDARD/25"}));
+}
+
+TEST_F(WindowWidgetsTest, AClickOnAButtonRunsItAndIsKeptFromTheText)
+{
+    autoButton.bounds = RECT{700, 560, 760, 590};
+    const POINT over{720, 570};
+    bool busy = false;
+    MessageWindowInput(over, true, &busy);
+    EXPECT_EQ(g_WindowButtons[1].state, 1);
+    EXPECT_EQ(sounds, std::vector<std::string>({"se004"}));
+
+    input.mouseState.rgbButtons[0] = 0x80;
+    MessageWindowInput(over, true, &busy);
+    EXPECT_TRUE(busy) << "the press does not advance the text";
+    EXPECT_EQ(g_WindowButtons[1].state, 2);
+    EXPECT_EQ(g_AutoMode, 0);
+
+    input.previousMouseState.rgbButtons[0] = 0x80;
+    input.mouseState.rgbButtons[0] = 0;
+    busy = false;
+    MessageWindowInput(over, true, &busy);
+    EXPECT_EQ(g_AutoMode, 1);
+    EXPECT_EQ(sounds.back(), "se001");
+
+    // Released elsewhere: nothing runs.
+    input.previousMouseState.rgbButtons[0] = 0;
+    input.mouseState.rgbButtons[0] = 0x80;
+    MessageWindowInput(over, true, &busy);
+    input.previousMouseState.rgbButtons[0] = 0x80;
+    input.mouseState.rgbButtons[0] = 0;
+    MessageWindowInput(POINT{10, 10}, true, &busy);
+    EXPECT_EQ(g_AutoMode, 1);
+}
+
+TEST_F(WindowWidgetsTest, EscapeOnAShownWindowOpensTheSystemMenu)
+{
+    bool busy = false;
+    g_MessageShown = 1;
+    Press(DIK_ESCAPE);
+    MessageWindowInput(POINT{}, true, &busy);
+    EXPECT_FALSE(busy) << "no record yet: the menu's button conditions fail";
+    AddMessageLine("seen");
+    CommitMessage();
+    MessageWindowInput(POINT{}, true, &busy);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(sounds, std::vector<std::string>({"se001"}));
+    ClearMessageLog();
 }
 
 TEST_F(WindowWidgetsTest, AHiddenIndicatorPlaysNothing)

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "script/story/MessageWindowState.h"
+#include "script/story/SceneCommands.h"
+#include "script/story/StoryNeighbours.h"
+#include "shell/core/ScreenLayout.h"
+#include "shell/core/Settings.h"
+#include "tests/script/story/StoryFixture.h"
+
+namespace {
+
+// Records the scene manager's calls as text.
+class RecordingSceneManager final : public SceneManagerServices {
+public:
+    std::vector<std::string> calls;
+    void StartSceneMgr(bool flag, unsigned mask) override
+    {
+        calls.push_back("Start " + std::to_string(flag) + " " + std::to_string(mask));
+    }
+    void ReleaseSceneMgr() override { calls.push_back("Release"); }
+    void SetSceneMgrInfo(int type, float rate1, float rate2, double value, const char* texture) override
+    {
+        calls.push_back("Info " + std::to_string(type) + " " + std::to_string(rate1) + " " + std::to_string(rate2) +
+                        " " + std::to_string(value) + " " + texture);
+    }
+    void SetSceneMgrArea(float halfSize, float top, float bottom) override
+    {
+        calls.push_back("Area " + std::to_string(halfSize) + " " + std::to_string(top) + " " + std::to_string(bottom));
+    }
+    void SetSceneMgrCamera(double seconds, float yaw, float pitch, float roll) override
+    {
+        calls.push_back("Camera " + std::to_string(seconds) + " " + std::to_string(yaw) + " " +
+                        std::to_string(pitch) + " " + std::to_string(roll));
+    }
+    void SetSceneMgrFov(float degrees) override { calls.push_back("Fov " + std::to_string(degrees)); }
+};
+
+class SceneCommandsTest : public StoryFixture {
+protected:
+    void TearDown() override
+    {
+        g_ScreenRect = RECT{0, 0, 800, 600};
+        SetSceneManager(nullptr);
+        StoryFixture::TearDown();
+    }
+};
+
+TEST_F(SceneCommandsTest, BackgroundColourTakesTheLowBytes)
+{
+    _setbgcolor(255, 128, 0);
+    EXPECT_EQ(g_BackgroundColor, 0xFFFF8000u);
+    _setbgcolor(256, 0, 0);
+    EXPECT_EQ(g_BackgroundColor, 0xFF000000u);
+}
+
+TEST_F(SceneCommandsTest, TheCurtainRunsOnlyWithMargins)
+{
+    g_SkipMode = 1;
+    g_MessageWindowFlags = kWindowSetUp | kWindowShown;
+    _curtain(true, -1.0);
+    EXPECT_EQ(g_CurtainTime, 0.0) << "no margins at 800 x 600";
+    EXPECT_EQ(g_MessageWindowFlags, kWindowSetUp);
+    EXPECT_EQ(g_SkipMode, 0);
+
+    g_ScreenRect = RECT{160, 0, 1120, 720};
+    _curtain(true, -1.0);
+    EXPECT_EQ(g_CurtainTime, 0.5);
+    EXPECT_EQ(g_CurtainFlag, 1);
+}
+
+TEST_F(SceneCommandsTest, AWaitHidesTheWindowAndCountsItsTime)
+{
+    g_MessageShown = 1;
+    EXPECT_EQ(_wait("", 1.5), 0);
+    EXPECT_EQ(g_MessageShown, 0);
+    EXPECT_EQ(g_WaitMs, 1500u);
+    g_SkipRunning = 1;
+    _wait("", 1.5);
+    EXPECT_EQ(g_WaitMs, 1u);
+    g_SkipRunning = 0;
+    g_AdvEffectEnable = 0;
+    _wait("", 1.5);
+    EXPECT_EQ(g_WaitMs, 0u);
+    g_AdvEffectEnable = 1;
+    _wait("", std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(g_WaitMs, 0u);
+}
+
+TEST_F(SceneCommandsTest, TheRestartAndSystemFlagsAreOnlyNoted)
+{
+    _FromStartScript();
+    EXPECT_EQ(g_RestartRequested, 1);
+    g_SkipMode = 1;
+    _SetSystemFlag(4, true);
+    EXPECT_EQ(g_SkipHeld, 1);
+    EXPECT_EQ(g_SkipMode, 0);
+    _SetSystemFlag(3, true);
+    EXPECT_EQ(g_AutoMode, 1);
+    _SetSystemFlag(12, true); // outside the flags: nothing
+}
+
+TEST_F(SceneCommandsTest, SceneCommandsReachTheSceneManager)
+{
+    RecordingSceneManager manager;
+    SetSceneManager(&manager);
+    _SceneExec(true);
+    _SceneSetInfo(2, 0.5, 1.5, 3.25, "snow");
+    _SceneSetArea(4.0, 2.0, -1.0);
+    _SceneSetCamera(2.0, 90.0, 45.0, 0.0);
+    _SceneSetFov(60.0);
+    _SceneRelease();
+    EXPECT_EQ(manager.calls, std::vector<std::string>({
+                                 "Start 1 2147483648",
+                                 "Info 2 0.500000 1.500000 3.250000 snow",
+                                 "Area 4.000000 2.000000 -1.000000",
+                                 "Camera 2.000000 90.000000 45.000000 0.000000",
+                                 "Fov 60.000000",
+                                 "Release",
+                             }));
+}
+
+} // namespace
