@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/os/TextEncoding.h"
+#include "platform/win32/Strings.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ struct Control {
     WORD id;
     HWND window;
     HANDLE image = nullptr;
+    // Edits: the most characters the user may type (0: any).
+    size_t limit = 0;
+    // Check boxes.
+    UINT check = BST_UNCHECKED;
     // Progress bars.
     int minimum = 0;
     int maximum = 100;
@@ -153,7 +158,10 @@ LRESULT ProgressMessage(Control& bar, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-LRESULT ProgressControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// Runs `message` on the control's record under the lock; the host hears of
+// the change unless the message only reads.
+template <typename Message>
+LRESULT RecordMessage(HWND window, bool readsOnly, Message message)
 {
     HWND dialog = nullptr;
     LRESULT answer = 0;
@@ -163,19 +171,41 @@ LRESULT ProgressControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         dialog = DialogOfControl(Global(), window, &control);
         if (dialog == nullptr)
             return 0;
-        answer = ProgressMessage(*control, message, wParam, lParam);
+        answer = message(*control);
     }
-    if (message != PBM_GETRANGE && message != PBM_GETPOS)
+    if (!readsOnly)
         NoteControlChanged(dialog, window);
     return answer;
 }
 
-// Controls keep their text as the window title; buttons also keep an image,
-// progress bars their range and position.
+LRESULT ProgressControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return RecordMessage(window, message == PBM_GETRANGE || message == PBM_GETPOS,
+                         [&](Control& bar) { return ProgressMessage(bar, message, wParam, lParam); });
+}
+
+// A check box's state and an edit's limit.
+LRESULT StateControlProc(HWND window, UINT message, WPARAM wParam)
+{
+    return RecordMessage(window, message == BM_GETCHECK, [&](Control& control) -> LRESULT {
+        if (message == BM_GETCHECK)
+            return control.check;
+        if (message == EM_LIMITTEXT)
+            control.limit = wParam;
+        else
+            control.check = static_cast<UINT>(wParam);
+        return 0;
+    });
+}
+
+// Controls keep their text as the window title; buttons also keep an image
+// and a check, edits a limit, progress bars their range and position.
 LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (IsProgressMessage(message))
         return ProgressControlProc(window, message, wParam, lParam);
+    if (message == EM_LIMITTEXT || message == BM_GETCHECK || message == BM_SETCHECK)
+        return StateControlProc(window, message, wParam);
     if (message != BM_SETIMAGE && message != BM_GETIMAGE)
         return DefWindowProcA(window, message, wParam, lParam);
     HWND dialog = nullptr;
@@ -385,6 +415,11 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LP
     return control != nullptr ? SendMessageA(control, message, wParam, lParam) : 0;
 }
 
+UINT IsDlgButtonChecked(HWND dialog, int id)
+{
+    return static_cast<UINT>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
+}
+
 namespace platform {
 
 DialogHost* SetDialogHost(DialogHost* host)
@@ -412,7 +447,30 @@ bool ClickDlgButton(HWND dialog, int id)
     HWND control = GetDlgItem(dialog, id);
     if (control == nullptr)
         return false;
+    if ((static_cast<DWORD>(GetWindowLongPtrA(control, GWL_STYLE)) & 0xF) == BS_AUTOCHECKBOX)
+        SendMessageA(control, BM_SETCHECK, SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED
+                                                                                                 : BST_CHECKED,
+                     0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    return true;
+}
+
+bool TypeIntoDlgItem(HWND dialog, int id, const char* text)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control == nullptr || text == nullptr)
+        return false;
+    size_t limit = 0;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        Control* record = nullptr;
+        if (DialogOfControl(Global(), control, &record) != nullptr)
+            limit = record->limit;
+    }
+    const char* end = text;
+    for (size_t typed = 0; *end != '\0' && (limit == 0 || typed < limit); ++typed)
+        end = CharNextA(end);
+    SetDlgItemTextA(dialog, id, std::string(text, end).c_str());
     return true;
 }
 

@@ -21,8 +21,18 @@ constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
 constexpr DWORD BS_ICON = 0x0040;
 constexpr WORD BN_CLICKED = 0;
+
+// The most characters (not bytes) the user may type into an edit; 0 for no
+// limit. Texts the program sets are not cut.
+constexpr UINT EM_LIMITTEXT = 0x00C5;
+// Check boxes: a click on a BS_AUTOCHECKBOX turns its check over.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
 
 // Button images.
 constexpr UINT BM_GETIMAGE = 0x00F6;
@@ -93,6 +103,7 @@ BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 // Copies at most size - 1 bytes and answers their number.
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+UINT IsDlgButtonChecked(HWND dialog, int id);
 
 namespace platform {
 
@@ -120,5 +131,8 @@ const DialogTemplate* GetDialogTemplate(HWND dialog);
 // What a click on the button does: WM_COMMAND (id, BN_CLICKED, the button)
 // sent to the dialog. False when the dialog has no such control.
 bool ClickDlgButton(HWND dialog, int id);
+// What typing into an edit does: the text replaces the control's, cut at its
+// EM_LIMITTEXT. False when the dialog has no such control.
+bool TypeIntoDlgItem(HWND dialog, int id, const char* text);
 
 } // namespace platform

@@ -43,6 +43,10 @@ void PutUpDisguise()
     g_building = nullptr;
     g_Disguise = disguise.release();
     SetBlackDisguiseUp(true);
+    if (g_Disguise->RunsOwnLoop()) {
+        g_Disguise->RunOwnLoop();
+        RemoveDisguise();
+    }
 }
 
 } // namespace
@@ -61,6 +65,10 @@ bool ToggleDisguise()
 
 void RemoveDisguise()
 {
+    // Asked from inside the disguise's own loop: the loop ends, and the
+    // disguise is taken down once it has returned.
+    if (g_Disguise != nullptr && g_Disguise->EndOwnLoop())
+        return;
     // Cleared first: what the disguise's removal sends the main window is
     // handled as without a disguise.
     std::unique_ptr<TDISGUISE> disguise(g_Disguise);

@@ -36,6 +36,13 @@ public:
     virtual bool Draw(FrameHost& host);
     // 0 when the disguise consumed the main window's message, 1 to pass it.
     virtual int HookMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { return 1; }
+    // A disguise with a message loop of its own (the full-screen notepad)
+    // runs it here once it is up; the disguise is taken down when it returns.
+    virtual bool RunsOwnLoop() const { return false; }
+    virtual void RunOwnLoop() {}
+    // Ends that loop instead of being taken down from inside it; false when
+    // no loop runs.
+    virtual bool EndOwnLoop() { return false; }
 
 protected:
     // The window a question belongs to.

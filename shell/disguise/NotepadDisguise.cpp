@@ -9,6 +9,7 @@
 #include "platform/win32/Messages.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
+#include "shell/core/DialogMode.h"
 #include "shell/disguise/Memo.h"
 #include "shell/resources/DisguiseResources.h"
 
@@ -46,10 +47,14 @@ void SaveEditedMemo(HWND dialog)
                     MB_OK | MB_ICONWARNING);
 }
 
+// The full-screen notepad is told so by its creation parameter.
+bool IsFullscreenNotepad(HWND dialog) { return GetWindowLongPtrA(dialog, GWLP_USERDATA) != 0; }
+
 INT_PTR NotepadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, GWLP_USERDATA, lParam);
         SetWindowTextA(dialog, kNotepadTitle);
         FillOwner(dialog, lParam != 0);
         SetDlgItemTextA(dialog, IDC_NOTEPAD_EDIT, LoadMemo().c_str());
@@ -63,8 +68,13 @@ INT_PTR NotepadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
         return TRUE;
     case WM_COMMAND:
-        // Escape does not close a notepad.
-        return LOWORD(wParam) == IDCANCEL;
+        // Escape does not close a notepad in a window; a full-screen one
+        // asks, as its closing does.
+        if (LOWORD(wParam) != IDCANCEL && LOWORD(wParam) != ID_QUIT)
+            return FALSE;
+        if (IsFullscreenNotepad(dialog))
+            PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -80,7 +90,10 @@ bool TDISGUISE_NOTEPAD::Start()
     m_dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(dialog), g_MainWindow, NotepadProc, m_fullscreen ? 1 : 0);
     if (m_dialog == nullptr)
         return false;
-    if (!m_fullscreen) {
+    if (m_fullscreen) {
+        SetDialogMode(true);
+        m_dialogMode = true;
+    } else {
         m_savedMenu = GetMenu(g_MainWindow);
         m_notepadMenu = LoadMenuA(nullptr, MAKEINTRESOURCEA(IDR_NOTEPAD_MENU));
         SetMenu(g_MainWindow, m_notepadMenu);
@@ -88,8 +101,40 @@ bool TDISGUISE_NOTEPAD::Start()
     return true;
 }
 
+void TDISGUISE_NOTEPAD::RunOwnLoop()
+{
+    m_looping = true;
+    MSG message;
+    while (!m_finished) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The game is quitting: the main loop hears of it too.
+            if (got == 0)
+                PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    m_looping = false;
+}
+
+bool TDISGUISE_NOTEPAD::EndOwnLoop()
+{
+    if (!m_looping)
+        return false;
+    if (!m_finished && m_dialog != nullptr && IsWindow(m_dialog)) {
+        SaveEditedMemo(m_dialog);
+        DestroyWindow(m_dialog);
+    }
+    m_finished = true;
+    return true;
+}
+
 TDISGUISE_NOTEPAD::~TDISGUISE_NOTEPAD()
 {
+    if (m_dialogMode)
+        SetDialogMode(false);
     if (m_notepadMenu != nullptr) {
         if (g_MainWindow != nullptr)
             SetMenu(g_MainWindow, m_savedMenu);

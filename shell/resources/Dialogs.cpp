@@ -47,6 +47,25 @@ const DialogTemplate kUpdateDownload = {
     sizeof kUpdateDownloadControls / sizeof kUpdateDownloadControls[0],
 };
 
+const DialogControlTemplate kScreenshotUploadControls[] = {
+    {"EDIT", "", IDC_UPLOAD_TEXT, kReadOnlyText, 7, 7, 266, 90},
+    {"STATIC", "タイトル", 0xFFFF, 0, 7, 105, 40, 10},
+    {"EDIT", "", IDC_UPLOAD_TITLE, WS_TABSTOP, 50, 103, 223, 12},
+    {"BUTTON", "ネタバレを含む", IDC_UPLOAD_SPOILER, BS_AUTOCHECKBOX | WS_TABSTOP, 50, 120, 120, 12},
+    {"BUTTON", "送信", IDC_UPLOAD_SEND, BS_DEFPUSHBUTTON | WS_TABSTOP, 166, 138, 50, 14},
+    {"BUTTON", "キャンセル", 2, WS_TABSTOP, 223, 138, 50, 14},
+};
+
+const DialogTemplate kScreenshotUpload = {
+    "スクリーンショットのアップロード",
+    9,
+    kFontFace,
+    280,
+    159,
+    kScreenshotUploadControls,
+    sizeof kScreenshotUploadControls / sizeof kScreenshotUploadControls[0],
+};
+
 } // namespace
 
 void RegisterDialogResources()
@@ -54,5 +73,6 @@ void RegisterDialogResources()
     RegisterDialogResource(IDD_ABOUT, &kAbout);
     RegisterDialogResource(IDD_EMERGENCY, &kEmergency);
     RegisterDialogResource(IDD_UPDATE_DOWNLOAD, &kUpdateDownload);
+    RegisterDialogResource(IDD_SCREENSHOT_UPLOAD, &kScreenshotUpload);
     RegisterProgramIcon(IDI_PROGRAM);
 }

@@ -17,6 +17,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/TrayIcon.h"
+#include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
@@ -248,6 +249,33 @@ TEST_F(BossKeyTest, TheSettingsChooseTheDisguise)
     EXPECT_TRUE(IsWindowVisible(g_MainWindow));
     EXPECT_TRUE(platform::ShownTrayIcons().empty());
     ExpectGameSound();
+}
+
+// The full-screen notepad runs its own loop: F1 returns only once it is put
+// away, and what the player does meanwhile is handled inside it.
+TEST_F(BossKeyTest, TheFullScreenNotepadRunsUntilItIsPutAway)
+{
+    g_Windowed = 0;
+    g_FullScreenDisguiseType = kNotepad;
+    const int dialogModeDepth = g_DialogModeDepth;
+    // F1 twice while it is up: No keeps it, Yes puts it away.
+    PostMessageA(g_MainWindow, WM_COMMAND, ID_BOSS_KEY, 0);
+    PostMessageA(g_MainWindow, WM_COMMAND, ID_BOSS_KEY, 0);
+    PressF1({IDNO, IDYES});
+    EXPECT_EQ(g_questions, (std::vector<std::string>{"戻しますか？", "戻しますか？"}));
+    EXPECT_EQ(g_Disguise, nullptr);
+    EXPECT_FALSE(IsBlackDisguiseUp());
+    EXPECT_EQ(g_DialogModeDepth, dialogModeDepth);
+    ExpectGameSound();
+
+    // Closing the game from it ends the loop and the game.
+    g_questions.clear();
+    PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
+    PressF1({IDYES});
+    EXPECT_EQ(g_questions, std::vector<std::string>{"終了しますか？"});
+    EXPECT_EQ(g_Disguise, nullptr);
+    EXPECT_FALSE(IsWindow(g_MainWindow));
+    g_Windowed = 1;
 }
 
 TEST_F(BossKeyTest, AFailedTrayOrNotepadFallsBackToTheBlackScreen)
