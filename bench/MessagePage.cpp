@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "bench/WrapperDevice.h"
+#include "tests/support/WrapperDevice.h"
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/Gdiplus.h"
 #include "script/story/MessageGeometry.h"
