@@ -17,6 +17,7 @@
 #include "platform/qt/QtScreen.h"
 #include "script/ScriptEngineServices.h"
 #include "script/StoryMode.h"
+#include "shell/menus/SystemMenu.h"
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
 #include "shell/WinMain.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv)
     static ScriptEngineServices scriptServices;
     SetScriptServices(&scriptServices);
     InstallStoryMode();
+    InstallSystemMenuMode();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

@@ -20,6 +20,9 @@
 #include "shell/core/GameMode.h"
 #include "shell/disguise/BossKey.h"
 #include "shell/LaterParts.h"
+#include "shell/menus/SysMainMenu.h"
+#include "shell/menus/SystemMenu.h"
+#include "shell/core/SystemSwitches.h"
 #include "shell/core/GameMessageBox.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MenuCommands.h"
@@ -185,7 +188,7 @@ void OnClose(HWND window)
     if (answer != 2)
         CloseNow(window);
     else if (!IsQuitConfirmOpen())
-        OpenQuitConfirm();
+        ConfirmQuit();
 }
 
 void OnKeyDown(WPARAM key)

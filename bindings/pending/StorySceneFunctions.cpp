@@ -75,11 +75,6 @@ bool _IsHSceneSkip()
 void _SetMemory(const char*) { LogNotImplemented("_SetMemory"); }
 void _QuitGame(bool) { LogNotImplemented("_QuitGame"); }
 void _FromStartScript() { LogNotImplemented("_FromStartScript"); }
-void _SaveMenu() { LogNotImplemented("_SaveMenu"); }
-void _LoadMenu() { LogNotImplemented("_LoadMenu"); }
-void _SaveGameFile(int) { LogNotImplemented("_SaveGameFile"); }
-void _LoadGameFile(int) { LogNotImplemented("_LoadGameFile"); }
-void _LoadGameData(int, bool) { LogNotImplemented("_LoadGameData"); }
 void _OpenConfig() { LogNotImplemented("_OpenConfig"); }
 void _ChangeScreen() { LogNotImplemented("_ChangeScreen"); }
 void _SetMenuPos(double, double) { LogNotImplemented("_SetMenuPos"); }
