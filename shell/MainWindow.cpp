@@ -191,11 +191,14 @@ void OnClose(HWND window)
         ConfirmQuit();
 }
 
-void OnKeyDown(WPARAM key)
+void OnKeyDown(WPARAM key, LPARAM flags)
 {
+    constexpr LPARAM kRepeated = 0x40000000;
     if (IsBlackDisguiseUp())
         return;
-    if (key == VK_PAUSE) {
+    if (key == VK_ESCAPE && (flags & kRepeated) == 0) {
+        OpenSystemMenuOnRequest();
+    } else if (key == VK_PAUSE) {
         g_FramesSuspended = g_FramesSuspended ? 0 : 1;
         g_StepOneFrame = 0;
     } else if (key == VK_SPACE && g_FramesSuspended) {
@@ -241,7 +244,11 @@ bool RunSecondHandlers(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         CloseNow(window);
         return true;
     case WM_KEYDOWN:
-        OnKeyDown(wParam);
+        OnKeyDown(wParam, lParam);
+        return false;
+    case WM_RBUTTONDOWN:
+        if (!IsBlackDisguiseUp())
+            OpenSystemMenuOnRequest();
         return false;
     case WM_KEYUP:
         OnKeyUp(window, wParam);

@@ -107,7 +107,6 @@ int _random(int, int)
 void _stopvoice() { LogNotImplemented("_stopvoice"); }
 
 // Save command
-void _save(const char*, const char*) { LogNotImplemented("_save"); }
 
 // Message text and layout
 bool _text(const char*)

@@ -56,7 +56,6 @@ int _random(int a, int b);
 void _stopvoice();
 
 // Save command
-void _save(const char* title, const char* label);
 
 // Message text and layout
 bool _text(const char* text);

@@ -5,6 +5,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
+#include "shell/core/GameMode.h"
 #include "shell/core/MenuSound.h"
 #include "shell/core/ScriptServices.h"
 #include "shell/menus/Confirmations.h"
@@ -189,6 +190,12 @@ bool ToggleSystemMainMenu()
     }
     PlayMenuSound("se003");
     return false;
+}
+
+void OpenSystemMenuOnRequest()
+{
+    if (g_SystemMenuList.empty() && (g_GameMode == MODE_ADV || g_GameMode == MODE_BATTLE) && OpenSystemMainMenu())
+        PlayMenuSound("se001");
 }
 
 void RefreshDisplayModeEntry()

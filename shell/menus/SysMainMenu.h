@@ -12,6 +12,9 @@ bool OpenSystemMainMenu();
 bool CloseSystemMainMenu();
 // The menu key: opens it ("se001"), closes it ("se002"), or refuses ("se003").
 bool ToggleSystemMainMenu();
+// Escape or the right button during a story or a battle: opens the main
+// menu when none is open.
+void OpenSystemMenuOnRequest();
 // The display entry names the mode the choice switches to.
 void RefreshDisplayModeEntry();
 

@@ -6,7 +6,6 @@
 #include "engine/input/DIApplication.h"
 #include "engine/sound/DSMovie9.h"
 #include "engine/system/KeyConfig.h"
-#include "platform/dinput/DInput.h"
 #include "platform/win32/Messages.h"
 #include "shell/MainWindow.h"
 #include "shell/core/GameMode.h"
@@ -162,26 +161,12 @@ bool PadButtonWentDown(int button)
            (g_DIApplication->previousPadState.rgbButtons[button] & 0x80) == 0;
 }
 
-// Escape or the right button during play: the sample's way to the menu,
-// besides the pad's menu button and the menu bar.
-bool PlayerAskedForMenu()
-{
-    if (g_DIApplication == nullptr || !g_SystemMenuList.empty() ||
-        (g_GameMode != MODE_ADV && g_GameMode != MODE_BATTLE))
-        return false;
-    const bool escape = (g_DIApplication->keys[DIK_ESCAPE] & 0x80) != 0 &&
-                        (g_DIApplication->previousKeys[DIK_ESCAPE] & 0x80) == 0;
-    const bool rightButton = (g_DIApplication->mouseState.rgbButtons[1] & 0x80) != 0 &&
-                             (g_DIApplication->previousMouseState.rgbButtons[1] & 0x80) == 0;
-    return escape || rightButton;
-}
-
 } // namespace
 
 bool UpdateSystemMenu(double* step)
 {
     static const int menuButton = GetPadBinding(kSystemMenuAction);
-    if ((PadButtonWentDown(menuButton) || PlayerAskedForMenu()) && CanOpenSystemMenu()) {
+    if (PadButtonWentDown(menuButton) && CanOpenSystemMenu()) {
         ToggleSystemMainMenu();
         if (g_DIApplication != nullptr)
             g_DIApplication->Poll(kInputAll);
