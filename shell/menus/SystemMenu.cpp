@@ -145,6 +145,7 @@ void ResetMenuInput()
 
 void InstallSystemMenuMode()
 {
+    InstallSystemMenuServices();
     InstallGameMode(MODE_SYSTEMMENU, {[](double) {}, DrawSystemMode,
                                       [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                                           DispatchSystemMenuMessage(window, message, wParam, lParam);

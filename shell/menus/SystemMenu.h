@@ -66,8 +66,10 @@ LRESULT DispatchSystemMenuMessage(HWND window, UINT message, WPARAM wParam, LPAR
 // menu does not reach the game.
 void FlushInputMessages();
 
-// Installs mode 0's row: the dimmed picture and the message dispatch.
+// Installs mode 0's row (the dimmed picture and the message dispatch) and
+// the system menus' services for the code below the shell.
 void InstallSystemMenuMode();
+void InstallSystemMenuServices();
 
 // The input state after a menu opened or closed: the key that did it counts
 // as held, the queue is drained.

@@ -12,6 +12,7 @@
 #include "shell/core/SaveFile.h"
 #include "shell/core/SaveGame.h"
 #include "shell/core/SaveSlots.h"
+#include "shell/core/SystemMenuServices.h"
 #include "shell/core/SystemSwitches.h"
 #include "shell/menus/Confirmations.h"
 #include "shell/menus/PopMessage.h"
@@ -302,6 +303,32 @@ TEST_F(SystemMenuTest, CancellingTheOverwriteQuestionKeepsTheList)
     EXPECT_FALSE(IsSystemMainMenuOpen());
     EXPECT_TRUE(IsSystemMenuKindOpen(kResultPopupKind));
     SetMessageBoxHandler(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemMenuTest, CodeBelowTheShellReachesTheMenusThroughItsServices)
+{
+    InstallSystemMenuMode();
+    SystemMenuServices& menus = GetSystemMenuServices();
+    EXPECT_FALSE(menus.IsSystemMenuOpen());
+    ASSERT_TRUE(menus.OpenSystemMainMenu());
+    ASSERT_TRUE(ConfirmReturnToTitle());
+    EXPECT_TRUE(menus.IsSystemMenuOpen());
+    EXPECT_FALSE(menus.CanOpenSystemMenu());
+    menus.CloseAllSystemMenus();
+    EXPECT_TRUE(g_SystemMenuList.empty());
+    EXPECT_EQ(g_GameMode, MODE_ADV);
+
+    OpenLoadMenuSP();
+    EXPECT_TRUE(menus.IsSystemMenuOpen()); // the scripts' load screen counts
+    EXPECT_NE(g_GameMode, MODE_SYSTEMMENU); // but is no system menu
+    menus.CloseScriptSaveLoadScreens();
+    EXPECT_FALSE(menus.IsSystemMenuOpen());
+    SetSystemMenuServices(nullptr);
+    ResetGameModes();
 }
 
 } // namespace
