@@ -19,6 +19,7 @@
 #include "platform/qt/QtScreen.h"
 #include "script/ScriptEngineServices.h"
 #include "script/StoryMode.h"
+#include "shell/menus/SystemMenu.h"
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
 #include "shell/StoryShellHost.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     InstallStoryShellHost();
     InstallTitleMode();
     InstallStaffRollMode();
+    InstallSystemMenuMode();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

@@ -13,6 +13,7 @@
 #include "shell/core/GameMode.h"
 #include "shell/disguise/BossKey.h"
 #include "shell/LaterParts.h"
+#include "shell/menus/SystemMenu.h"
 #include "shell/core/ScriptServices.h"
 
 int g_AppActive = 1;

@@ -7,29 +7,6 @@
 #include "shell/core/NotBuilt.h"
 #include "shell/core/Settings.h"
 
-int g_SystemMenuLocked = 0;
-
-bool UpdateSystemMenu(double*) { return true; }
-
-
-
-bool IsTitleOrQuitConfirmOpen() { return false; }
-bool IsQuitConfirmOpen() { return false; }
-// Until the confirmation menus exist, the player's choice to quit stands.
-void OpenReturnToTitleConfirm() { LogNotBuilt("OpenReturnToTitleConfirm"); }
-void OpenQuitConfirm()
-{
-    LogNotBuilt("OpenQuitConfirm");
-    PostMessageA(g_MainWindow, 0x40A, 0, 0);
-}
-bool CanOpenSystemMenu() { return false; }
-bool ToggleSystemMainMenu()
-{
-    LogNotBuilt("ToggleSystemMainMenu");
-    return false;
-}
-void HandleSystemMenuCommand(UINT) { LogNotBuilt("HandleSystemMenuCommand"); }
-
 void ShowEnvironmentDialog(UINT) { LogNotBuilt("ConfigDlgProc"); }
 void ShowUploadDialog(const char*) { LogNotBuilt("UploadDlgProc"); }
 // Starts the game with the stored display settings, as the launcher's

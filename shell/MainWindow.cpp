@@ -20,6 +20,9 @@
 #include "shell/core/GameMode.h"
 #include "shell/disguise/BossKey.h"
 #include "shell/LaterParts.h"
+#include "shell/menus/SysMainMenu.h"
+#include "shell/menus/SystemMenu.h"
+#include "shell/core/SystemSwitches.h"
 #include "shell/core/GameMessageBox.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MenuCommands.h"
@@ -185,14 +188,17 @@ void OnClose(HWND window)
     if (answer != 2)
         CloseNow(window);
     else if (!IsQuitConfirmOpen())
-        OpenQuitConfirm();
+        ConfirmQuit();
 }
 
-void OnKeyDown(WPARAM key)
+void OnKeyDown(WPARAM key, LPARAM flags)
 {
+    constexpr LPARAM kRepeated = 0x40000000;
     if (IsBlackDisguiseUp())
         return;
-    if (key == VK_PAUSE) {
+    if (key == VK_ESCAPE && (flags & kRepeated) == 0) {
+        OpenSystemMenuOnRequest();
+    } else if (key == VK_PAUSE) {
         g_FramesSuspended = g_FramesSuspended ? 0 : 1;
         g_StepOneFrame = 0;
     } else if (key == VK_SPACE && g_FramesSuspended) {
@@ -238,7 +244,11 @@ bool RunSecondHandlers(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         CloseNow(window);
         return true;
     case WM_KEYDOWN:
-        OnKeyDown(wParam);
+        OnKeyDown(wParam, lParam);
+        return false;
+    case WM_RBUTTONDOWN:
+        if (!IsBlackDisguiseUp())
+            OpenSystemMenuOnRequest();
         return false;
     case WM_KEYUP:
         OnKeyUp(window, wParam);

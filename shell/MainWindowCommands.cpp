@@ -11,6 +11,9 @@
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
 #include "shell/LaterParts.h"
+#include "shell/menus/SysMainMenu.h"
+#include "shell/menus/SystemMenu.h"
+#include "shell/menus/SaveLoadCommands.h"
 #include "shell/core/SaveSlots.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
@@ -130,7 +133,7 @@ void OnMainMenuCommand(HWND window, UINT command)
     case ID_ABOUT: ShowAbout(window); return;
     case ID_RETURN_TO_TITLE:
         if (!IsTitleOrQuitConfirmOpen())
-            OpenReturnToTitleConfirm();
+            ConfirmReturnToTitle();
         return;
     case ID_SKIP: GetScriptServices().ToggleSkipMode(); return;
     case ID_AUTO: GetScriptServices().ToggleAutoMode(); return;

@@ -36,6 +36,7 @@
 #include "shell/GuiShellHost.h"
 #include "shell/InputDevices.h"
 #include "shell/LaterParts.h"
+#include "shell/core/SystemSwitches.h"
 #include "shell/core/SaveSlots.h"
 #include "shell/UpdateCheck.h"
 #include "shell/core/TitleFlags.h"

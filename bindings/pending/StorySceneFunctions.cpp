@@ -71,11 +71,6 @@ bool _IsHSceneSkip()
     return false;
 }
 void _QuitGame(bool) { LogNotImplemented("_QuitGame"); }
-void _SaveMenu() { LogNotImplemented("_SaveMenu"); }
-void _LoadMenu() { LogNotImplemented("_LoadMenu"); }
-void _SaveGameFile(int) { LogNotImplemented("_SaveGameFile"); }
-void _LoadGameFile(int) { LogNotImplemented("_LoadGameFile"); }
-void _LoadGameData(int, bool) { LogNotImplemented("_LoadGameData"); }
 void _OpenConfig() { LogNotImplemented("_OpenConfig"); }
 void _ChangeScreen() { LogNotImplemented("_ChangeScreen"); }
 void _SetMenuPos(double, double) { LogNotImplemented("_SetMenuPos"); }
@@ -96,7 +91,6 @@ int _random(int, int)
 void _stopvoice() { LogNotImplemented("_stopvoice"); }
 
 // Save command
-void _save(const char*, const char*) { LogNotImplemented("_save"); }
 
 // Message text and layout
 void _face(const char*) { LogNotImplemented("_face"); }

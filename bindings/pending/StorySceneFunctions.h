@@ -28,11 +28,6 @@ bool _IsExist(const char* file);
 bool _IsEffectSkip();
 bool _IsHSceneSkip();
 void _QuitGame(bool destroy);
-void _SaveMenu();
-void _LoadMenu();
-void _SaveGameFile(int slot);
-void _LoadGameFile(int slot);
-void _LoadGameData(int slot, bool flag);
 void _OpenConfig();
 void _ChangeScreen();
 void _SetMenuPos(double x, double y);
@@ -49,7 +44,6 @@ int _random(int a, int b);
 void _stopvoice();
 
 // Save command
-void _save(const char* title, const char* label);
 
 // Message text and layout
 void _face(const char* face);

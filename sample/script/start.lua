@@ -6,6 +6,7 @@ local function Greet()
     local weapon = BTL_GetItemName(SWORD_WOOD)
     print("サンプルゲーム: ようこそ。最初の武器は" .. weapon)
     SetVar("Chapter", 0)
+    SetVar("Choices", 0)
     _Message("ようこそ、サンプルゲームへ。/" .. weapon .. "を手に出かけましょう。", false)
 end
 
@@ -30,7 +31,11 @@ end
 -- _select gets none of its own (16 empty texts).
 local NoItems = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}
 
+-- Each time the menu shows is a save point: the system menu's save keeps
+-- the game as it is here, with the number of choices made so far.
 local function OpenMenu()
+    _save("サンプル 選んだ回数 " .. GetVar("Choices"), "wait")
+    print("サンプルゲーム: 選んだ回数 " .. GetVar("Choices"))
     SetVar("Result", -2)
     _param("はじめる", 1, "物語を始めます。")
     _param("ムービー", 5, "サンプルの動画を再生します。")
@@ -50,6 +55,7 @@ local function AwaitChoice()
         return nil
     end
     print(string.format("サンプルゲーム: 選択 %d (値 %d)", result, GetVar("Code")))
+    SetVar("Choices", GetVar("Choices") + 1)
     local code = GetVar("Code")
     if code == 7 then
         print("サンプルゲーム: " .. PartyLine())
@@ -81,9 +87,11 @@ local function AwaitMovie()
 end
 
 DefineScript("start", {
+    -- The story proper is a call, as a new game from the title is: only a
+    -- running story can be saved.
     top = {
         enter = StartMusic,
-        loop = function() return "j", nil, "wait" end,
+        loop = function() return "c", "start", "wait" end,
     },
     restart = {
         enter = Greet,

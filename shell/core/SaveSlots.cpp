@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
-#include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
+#include "engine/files/File.h"
 #include "engine/files/ZFBlock.h"
 #include "engine/system/Log.h"
 #include "platform/win32/FileTime.h"
-#include "platform/win32/Memory.h"
 #include "platform/win32/Menus.h"
 #include "shell/core/SaveFile.h"
 
@@ -23,8 +24,8 @@ struct SlotIndex {
 SlotIndex g_index;
 
 // The start of a save file is enough for its header: a list of a hundred
-// slots reads a few kilobytes of each, not whole games.
-constexpr DWORD kHeadBytes = 4096;
+// slots reads half a kilobyte of each, not whole games.
+constexpr DWORD kHeadBytes = 512;
 
 bool FileOnDisk(const std::string& path, FindRecord* record)
 {
@@ -32,50 +33,102 @@ bool FileOnDisk(const std::string& path, FindRecord* record)
     return !path.empty() && FindDataFile(path.c_str(), record, &fromArchive) && fromArchive == 0;
 }
 
+// Up to `limit` bytes from the start of a file (all of it with 0).
+std::vector<BYTE> ReadStart(const std::string& path, DWORD limit, DWORD fileSize)
+{
+    std::vector<BYTE> bytes(limit != 0 && limit < fileSize ? limit : fileSize);
+    _CFile file;
+    DWORD read = 0;
+    if (!file.Open(path.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL) ||
+        !file.Read(bytes.data(), static_cast<DWORD>(bytes.size()), &read))
+        read = 0;
+    bytes.resize(read);
+    return bytes;
+}
+
 // The header of a save image from the start of its file; false when the
-// file is missing, damaged, or its image has no room for a header.
+// file is damaged or its image has no room for a header.
 bool ReadSaveHeader(const std::string& path, SaveHeader* header, DWORD fileSize)
 {
     BYTE image[kSaveImageDataOffset];
-    for (DWORD limit : {kHeadBytes, fileSize}) {
-        DWORD count = 0;
-        void* start = ReadDataFile(path.c_str(), &count, limit, nullptr);
+    for (DWORD limit : {kHeadBytes, DWORD{0}}) {
+        const std::vector<BYTE> start = ReadStart(path, limit, fileSize);
         DWORD produced = sizeof image;
-        const bool ok = start != nullptr && ZUncompressBlockHead(start, count, image, &produced) &&
-                        produced == sizeof image;
-        LocalFree(start);
-        if (ok) {
+        if (ZUncompressBlockHead(start.data(), static_cast<DWORD>(start.size()), image, &produced) &&
+            produced == sizeof image) {
             SaveData record;
             ParseSaveImage(image, sizeof image, &record);
             *header = record.header;
             return true;
         }
-        if (count >= fileSize)
+        if (start.size() >= fileSize)
             break;
     }
     return false;
 }
 
-void ReadSlot(int slot, SaveSlotInfo* info)
+// "save%03d.dat" (letters in any case) gives its number, else -1.
+int SlotOfFileName(const char* name)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const char pattern[] = "save###.dat";
+    int slot = 0;
+    for (size_t i = 0; i < sizeof pattern; ++i) {
+        if (pattern[i] == '#') {
+            if (name[i] < '0' || name[i] > '9')
+                return -1;
+            slot = slot * 10 + (name[i] - '0');
+        } else if (lower(name[i]) != pattern[i]) {
+            return -1; // also a name that ends early or goes on
+        }
+    }
+    return slot;
+}
+
+// The slot files there are, by slot, from one look at the save folder (a
+// look per slot would read the folder a hundred times).
+std::map<int, WIN32_FIND_DATAA> ListSlotFiles()
+{
+    std::map<int, WIN32_FIND_DATAA> files;
+    const std::string first = SaveSlotPath(0);
+    const size_t folderEnd = first.find_last_of('\\');
+    if (folderEnd == std::string::npos)
+        return files;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((first.substr(0, folderEnd + 1) + "save*.dat").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        const int slot = SlotOfFileName(data.cFileName);
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && slot >= 0 && slot < kSaveSlotCount)
+            files[slot] = data;
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return files;
+}
+
+void ReadSlot(int slot, const WIN32_FIND_DATAA* file, SaveSlotInfo* info)
 {
     *info = SaveSlotInfo{};
     info->header = ZeroSaveHeader();
-    const std::string path = SaveSlotPath(slot);
-    FindRecord record;
-    if (!FileOnDisk(path, &record) || !ReadSaveHeader(path, &info->header, record.sizeLow) || info->header.size == 0) {
+    if (file == nullptr || !ReadSaveHeader(SaveSlotPath(slot), &info->header, file->nFileSizeLow) ||
+        info->header.size == 0) {
         info->header = ZeroSaveHeader();
         return;
     }
     FILETIME local{};
-    FileTimeToLocalFileTime(&record.lastWriteTime, &local);
+    FileTimeToLocalFileTime(&file->ftLastWriteTime, &local);
     FileTimeToSystemTime(&local, &info->saved);
     info->present = true;
 }
 
 void BuildIndex()
 {
-    for (int slot = 0; slot < kSaveSlotCount; ++slot)
-        ReadSlot(slot, &g_index.slots[slot]);
+    const std::map<int, WIN32_FIND_DATAA> files = ListSlotFiles();
+    for (int slot = 0; slot < kSaveSlotCount; ++slot) {
+        const auto found = files.find(slot);
+        ReadSlot(slot, found != files.end() ? &found->second : nullptr, &g_index.slots[slot]);
+    }
     g_index.built = true;
 }
 
