@@ -4,9 +4,13 @@
 #include "platform/win32/Messages.h"
 #include "script/story/StoryShell.h"
 #include "shell/DisplayMode.h"
-#include "shell/LaterParts.h"
 #include "shell/MainWindow.h"
 #include "shell/TypedWord.h"
+#include "shell/core/SystemMenuServices.h"
+#include "shell/menus/SysMainMenu.h"
+#include "shell/menus/SystemMenu.h"
+#include "shell/staffroll/StaffRoll.h"
+#include "shell/title/TitleMode.h"
 
 namespace {
 
@@ -29,12 +33,17 @@ public:
                   point.y < client.bottom;
         return point;
     }
-    bool IsSystemMenuOpen() override { return false; }
+    bool IsSystemMenuOpen() override { return GetSystemMenuServices().IsSystemMenuOpen(); }
     bool CanOpenSystemMenu() override { return ::CanOpenSystemMenu(); }
     void ToggleSystemMenu() override { ToggleSystemMainMenu(); }
-    void CloseAllSystemMenus() override {}
-    void ReleaseTitle() override {}
-    void EndStaffRoll() override {}
+    void CloseAllSystemMenus() override
+    {
+        SystemMenuServices& menus = GetSystemMenuServices();
+        menus.CloseScriptSaveLoadScreens();
+        menus.CloseAllSystemMenus();
+    }
+    void ReleaseTitle() override { ::ReleaseTitle(); }
+    void EndStaffRoll() override { ::EndStaffRoll(); }
 };
 
 } // namespace
