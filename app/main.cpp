@@ -21,7 +21,10 @@
 #include "script/StoryMode.h"
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
+#include "shell/StoryShellHost.h"
 #include "shell/WinMain.h"
+#include "shell/staffroll/StaffRoll.h"
+#include "shell/title/TitleMode.h"
 #include "shell/services/GameDataServices.h"
 
 namespace {
@@ -114,6 +117,9 @@ int main(int argc, char** argv)
     static ScriptEngineServices scriptServices;
     SetScriptServices(&scriptServices);
     InstallStoryMode();
+    InstallStoryShellHost();
+    InstallTitleMode();
+    InstallStaffRollMode();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

@@ -1,5 +1,6 @@
 // Feeds bytes to the server-reply parser: never more than 128 pairs, and
-// keys and values never hold a line break.
+// keys and values never hold a line break; nor are words split at the
+// separators ever empty or hold one.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,5 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (key.find_first_of("\r\n=") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
             std::abort();
     ParseServerReply(reply, nullptr, nullptr);
+    for (const std::string& token : SplitReplyTokens(reply))
+        if (token.empty() || token.find_first_of(" =\t\r\n") != std::string::npos)
+            std::abort();
     return 0;
 }

@@ -52,6 +52,13 @@ const BYTE* ScriptEngineServices::LoadScriptData(const BYTE* block, size_t size)
     return ::LoadScriptData(block, size);
 }
 
+size_t ScriptEngineServices::CheckScriptData(const BYTE* block, size_t size)
+{
+    VariableStore variables;
+    size_t blockSize = 0;
+    return Script::SetData(&variables, block, size, &blockSize) ? blockSize : 0;
+}
+
 bool ScriptEngineServices::SetData(ScriptVariableCopy* store, const BYTE* block, size_t size)
 {
     VariableStore variables;

@@ -5,7 +5,7 @@
 
 #include "shell/core/ScriptServices.h"
 
-class ScriptEngineServices final : public ScriptServices {
+class ScriptEngineServices : public ScriptServices {
 public:
     void ResetAdv() override;
     void RestartAdv() override;
@@ -30,6 +30,7 @@ public:
     void SetVar(const char* name, int value) override;
     bool SaveScriptData(SaveData* save) override;
     const BYTE* LoadScriptData(const BYTE* block, size_t size) override;
+    size_t CheckScriptData(const BYTE* block, size_t size) override;
     bool SetData(ScriptVariableCopy* store, const BYTE* block, size_t size) override;
     void SetVarRaw(const char* name, int32_t low, int32_t high) override;
 };

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/input/DIApplication.h"
 #include "engine/gui/GuiWindow.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "script/SelectRecordList.h"
 #include "script/VariableStore.h"
+#include "script/story/StoryInput.h"
 #include "shell/core/MenuSound.h"
 
 GuiWindow* g_SelectWindow = nullptr;
@@ -20,12 +20,6 @@ constexpr uint32_t kMarkedItemColor = 0xFF00C0FF;
 
 bool g_cancelAllowed = false;
 int g_selectId = 0;
-
-void RereadInput()
-{
-    if (g_DIApplication != nullptr)
-        g_DIApplication->Poll(kInputAll);
-}
 
 const char* CurrentScriptName()
 {

@@ -9,7 +9,7 @@
 #include "engine/gfx/D3DFormatName.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
 
 namespace {

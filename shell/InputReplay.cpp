@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/dinput/InputFeed.h"
+#include "platform/win32/Keyboard.h"
 #include "platform/win32/Messages.h"
 
 namespace {
@@ -24,6 +25,12 @@ bool DeliverScriptedInput(int frame, HWND window)
     for (; g_nextEvent < g_events.size() && g_events[g_nextEvent].frame <= frame; ++g_nextEvent) {
         const ScriptedInput& event = g_events[g_nextEvent];
         platform::FeedInputMessage(event.message, event.wParam, event.lParam);
+        // The held state that GetKeyState and GetAsyncKeyState read, as the
+        // window backend records it.
+        if (event.message == WM_KEYDOWN || event.message == WM_SYSKEYDOWN)
+            platform::SetKeyHeld(static_cast<int>(event.wParam), true);
+        else if (event.message == WM_KEYUP || event.message == WM_SYSKEYUP)
+            platform::SetKeyHeld(static_cast<int>(event.wParam), false);
         if (window != nullptr)
             PostMessageA(window, event.message, event.wParam, event.lParam);
         delivered = true;

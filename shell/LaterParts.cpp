@@ -32,7 +32,6 @@ void HandleSystemMenuCommand(UINT) { LogNotBuilt("HandleSystemMenuCommand"); }
 
 void ShowEnvironmentDialog(UINT) { LogNotBuilt("ConfigDlgProc"); }
 void ShowUploadDialog(const char*) { LogNotBuilt("UploadDlgProc"); }
-void ScanSaveSlots(HMENU, bool) { LogNotBuilt("ScanSaveSlots"); }
 // Starts the game with the stored display settings, as the launcher's
 // start button does once the archives are mounted.
 int ShowLauncherDialog()
@@ -44,6 +43,3 @@ int ShowLauncherDialog()
     LoadDisplaySettings();
     return 1;
 }
-
-void RecoverSaveSlot() { LogNotBuilt("RecoverSaveSlot"); }
-void LoadTitleData() { LogNotBuilt("LoadTitleData"); }

@@ -1,9 +1,7 @@
 // Stand-ins for the parts of the shell that are not built yet. Each does
 // nothing (or the neutral thing), logs once that it is not built, and moves
 // to its own file when its part is written:
-//   system menus, title, staff roll,
-//   launcher and settings dialogs, save slots,
-//   title data.
+//   system menus, launcher and settings dialogs.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -28,11 +26,6 @@ void HandleSystemMenuCommand(UINT command);
 void ShowEnvironmentDialog(UINT command);
 // The screenshot-upload dialog for a file just saved.
 void ShowUploadDialog(const char* path);
-// Fills the save and load items of the menu from the slot files.
-void ScanSaveSlots(HMENU menu, bool rescan);
 
 // The launcher; 2 means "quit".
 int ShowLauncherDialog();
-
-void RecoverSaveSlot();
-void LoadTitleData();

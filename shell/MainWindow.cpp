@@ -20,6 +20,7 @@
 #include "shell/core/GameMode.h"
 #include "shell/disguise/BossKey.h"
 #include "shell/LaterParts.h"
+#include "shell/core/GameMessageBox.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MenuCommands.h"
 #include "shell/MessageBoxRelay.h"
@@ -216,6 +217,8 @@ bool RunSecondHandlers(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_DESTROY:
         g_SystemMenuLocked = 1;
+        if (window == g_MessageBoxOwner)
+            g_MessageBoxOwner = nullptr;
         // Shutdown clears g_MainWindow before destroying the window: the
         // loop is over then, and a quit message would outlive it.
         if (window == g_MainWindow) {
@@ -319,6 +322,7 @@ HWND CreateMainWindow(HINSTANCE instance)
                   static_cast<unsigned long>(GetLastError()));
         return nullptr;
     }
+    g_MessageBoxOwner = window;
     ShowWindow(window, SW_SHOW);
     ShowCursor(FALSE);
     return window;

@@ -11,6 +11,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
 #include "shell/LaterParts.h"
+#include "shell/core/SaveSlots.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/Screenshot.h"

@@ -21,6 +21,10 @@ struct MessageBoxRequest {
 
 bool PostMessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
+    // Posted to no window, the request would sit in the thread's queue
+    // where nobody frees it.
+    if (g_MainWindow == nullptr)
+        return false;
     auto request = std::make_unique<MessageBoxRequest>(
         MessageBoxRequest{owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type});
     if (!PostMessageA(g_MainWindow, WM_MESSAGE_BOX_REQUEST, 0, reinterpret_cast<LPARAM>(request.get())))

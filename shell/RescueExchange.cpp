@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/net/ServerReply.h"
 #include "engine/system/Log.h"
 #include "shell/core/InfoServer.h"
 
@@ -13,21 +14,9 @@ namespace {
 constexpr size_t kRescueReplyLimit = 1023;
 constexpr int kSuccess = 100;
 
-std::vector<std::string> Tokens(const std::string& reply)
-{
-    std::vector<std::string> tokens;
-    size_t at = reply.find_first_not_of(" =\t\r\n");
-    while (at != std::string::npos) {
-        const size_t end = reply.find_first_of(" =\t\r\n", at);
-        tokens.push_back(reply.substr(at, end - at));
-        at = reply.find_first_not_of(" =\t\r\n", end);
-    }
-    return tokens;
-}
-
 int FirstCode(const std::string& reply)
 {
-    const std::vector<std::string> tokens = Tokens(reply);
+    const std::vector<std::string> tokens = SplitReplyTokens(reply);
     return tokens.empty() ? -1 : std::atoi(tokens[0].c_str());
 }
 
@@ -91,7 +80,7 @@ bool ParseRescueRecord(RescueRecord* record, const std::string& reply)
         {"floor", &RescueRecord::floor},   {"player", &RescueRecord::player}, {"enemy", &RescueRecord::enemy},
         {"boss", &RescueRecord::boss},
     };
-    const std::vector<std::string> tokens = Tokens(reply);
+    const std::vector<std::string> tokens = SplitReplyTokens(reply);
     bool hasId = false;
     for (size_t i = 0; i < tokens.size(); ++i) {
         for (const auto& field : kFields) {

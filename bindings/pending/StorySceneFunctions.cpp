@@ -3,7 +3,6 @@
 #include "shell/core/NotBuilt.h"
 
 // Story-scene commands
-void _setbgcolor(int, int, int) { LogNotImplemented("_setbgcolor"); }
 void _rename(const char*, const char*) { LogNotImplemented("_rename"); }
 void _priority(const char*, int) { LogNotImplemented("_priority"); }
 void _fadesound(const char*, int, double) { LogNotImplemented("_fadesound"); }
@@ -21,7 +20,6 @@ void _branch(int, const char*, const char*, const char*, const char*, const char
 {
     LogNotImplemented("_branch");
 }
-void _curtain(bool, double) { LogNotImplemented("_curtain"); }
 double _ClientWidth()
 {
     LogNotImplemented("_ClientWidth");
@@ -72,9 +70,7 @@ bool _IsHSceneSkip()
     LogNotImplemented("_IsHSceneSkip");
     return false;
 }
-void _SetMemory(const char*) { LogNotImplemented("_SetMemory"); }
 void _QuitGame(bool) { LogNotImplemented("_QuitGame"); }
-void _FromStartScript() { LogNotImplemented("_FromStartScript"); }
 void _SaveMenu() { LogNotImplemented("_SaveMenu"); }
 void _LoadMenu() { LogNotImplemented("_LoadMenu"); }
 void _SaveGameFile(int) { LogNotImplemented("_SaveGameFile"); }
@@ -83,18 +79,6 @@ void _LoadGameData(int, bool) { LogNotImplemented("_LoadGameData"); }
 void _OpenConfig() { LogNotImplemented("_OpenConfig"); }
 void _ChangeScreen() { LogNotImplemented("_ChangeScreen"); }
 void _SetMenuPos(double, double) { LogNotImplemented("_SetMenuPos"); }
-void _SetCancelLabel(const char*) { LogNotImplemented("_SetCancelLabel"); }
-void _SceneRelease() { LogNotImplemented("_SceneRelease"); }
-void _SceneExec(bool) { LogNotImplemented("_SceneExec"); }
-void _SceneSetInfo(int, double, double, double, const char*) { LogNotImplemented("_SceneSetInfo"); }
-void _SceneSetArea(double, double, double) { LogNotImplemented("_SceneSetArea"); }
-void _SceneSetCamera(double, double, double, double) { LogNotImplemented("_SceneSetCamera"); }
-void _SceneSetFov(double) { LogNotImplemented("_SceneSetFov"); }
-bool _BeginStaffroll(const char*, bool)
-{
-    LogNotImplemented("_BeginStaffroll");
-    return false;
-}
 
 // Picture layers
 void _effect(int, double, double, int, int, int, int, const char*, double, int) { LogNotImplemented("_effect"); }
@@ -115,16 +99,8 @@ void _stopvoice() { LogNotImplemented("_stopvoice"); }
 void _save(const char*, const char*) { LogNotImplemented("_save"); }
 
 // Message text and layout
-bool _text(const char*)
-{
-    LogNotImplemented("_text");
-    return false;
-}
-void _name(const char*) { LogNotImplemented("_name"); }
-void _page(int, double, bool) { LogNotImplemented("_page"); }
 void _face(const char*) { LogNotImplemented("_face"); }
 void _playvoice(const char*) { LogNotImplemented("_playvoice"); }
-void _Message(const char*, bool) { LogNotImplemented("_Message"); }
 
 // Standing pictures and faces
 void _stand(const char*, int, double, int) { LogNotImplemented("_stand"); }
@@ -138,11 +114,6 @@ void _startlink(bool, const char*) { LogNotImplemented("_startlink"); }
 void _SelectMindVoice() { LogNotImplemented("_SelectMindVoice"); }
 
 // Story-scene accessors and small commands
-int _wait(const char*, double)
-{
-    LogNotImplemented("_wait");
-    return 0;
-}
 void _patch(const char*, const char*, int, int) { LogNotImplemented("_patch"); }
 void _capture(const char*, const char*, int, double, double) { LogNotImplemented("_capture"); }
 void _RecordLog(const char*, const char*, const char*, const char*) { LogNotImplemented("_RecordLog"); }

@@ -6,7 +6,6 @@
 #pragma once
 
 // Story-scene commands
-void _setbgcolor(int red, int green, int blue);
 void _rename(const char* layer, const char* newName);
 void _priority(const char* layer, int priority);
 void _fadesound(const char* name, int volume, double seconds);
@@ -18,7 +17,6 @@ void _branch(int index, const char* label0, const char* label1, const char* labe
              const char* label4, const char* label5, const char* label6, const char* label7, const char* label8,
              const char* label9, const char* label10, const char* label11, const char* label12, const char* label13,
              const char* label14, const char* label15);
-void _curtain(bool close, double seconds);
 double _ClientWidth();
 double _ClientHeight();
 double _ClientWidthBase();
@@ -29,9 +27,7 @@ int _GetVersion();
 bool _IsExist(const char* file);
 bool _IsEffectSkip();
 bool _IsHSceneSkip();
-void _SetMemory(const char* picture);
 void _QuitGame(bool destroy);
-void _FromStartScript();
 void _SaveMenu();
 void _LoadMenu();
 void _SaveGameFile(int slot);
@@ -40,14 +36,6 @@ void _LoadGameData(int slot, bool flag);
 void _OpenConfig();
 void _ChangeScreen();
 void _SetMenuPos(double x, double y);
-void _SetCancelLabel(const char* label);
-void _SceneRelease();
-void _SceneExec(bool flag);
-void _SceneSetInfo(int type, double rate1, double rate2, double value, const char* texture);
-void _SceneSetArea(double halfSize, double top, double bottom);
-void _SceneSetCamera(double seconds, double yaw, double pitch, double roll);
-void _SceneSetFov(double degrees);
-bool _BeginStaffroll(const char* data, bool black);
 
 // Picture layers
 void _effect(int type, double a, double b, int c, int d, int e, int f, const char* text, double duration, int ease);
@@ -64,12 +52,8 @@ void _stopvoice();
 void _save(const char* title, const char* label);
 
 // Message text and layout
-bool _text(const char* text);
-void _name(const char* name);
-void _page(int page, double waitSeconds, bool markRead);
 void _face(const char* face);
 void _playvoice(const char* voice);
-void _Message(const char* text, bool flag);
 
 // Standing pictures and faces
 void _stand(const char* name, int position, double fadeSeconds, int ease);
@@ -81,7 +65,6 @@ void _startlink(bool cancel, const char* sprite);
 void _SelectMindVoice();
 
 // Story-scene accessors and small commands
-int _wait(const char* name, double seconds);
 void _patch(const char* picture, const char* layer, int x, int y);
 void _capture(const char* layer, const char* sprite, int priority, double scale, double interval);
 void _RecordLog(const char* line, const char* name, const char* voice, const char* face);

@@ -1,5 +1,6 @@
 #include "engine/files/ZFBlock.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/files/LittleEndian.h"
@@ -15,6 +16,18 @@ constexpr WORD kZFVersion = 1;
 // lying, and believing it would allocate up to 4 GB for a tiny block.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateSlack = 64;
+
+// One raw inflate call from the packed bytes straight into out.
+int InflateInto(const uint8_t* packed, DWORD packedSize, void* out, DWORD capacity, int flush, uint32_t* produced)
+{
+    ZStream stream(0);
+    int result = stream.InitInflate(-15);
+    if (result == Z_OK) {
+        stream.SetBuffers(packed, packedSize, out, capacity);
+        result = stream.Flush(flush, produced);
+    }
+    return result;
+}
 
 } // namespace
 
@@ -87,16 +100,28 @@ void* ZUncompressBlock(const void* block, DWORD blockLength, void* out, DWORD* l
         capacity = *length;
     }
 
-    ZStream stream(0);
     uint32_t produced = 0;
-    int result = stream.InitInflate(-15);
-    if (result == Z_OK) {
-        stream.SetBuffers(bytes + kZFHeaderSize, packedSize, out, capacity);
-        result = stream.Flush(Z_FINISH, &produced);
-    }
+    const int result = InflateInto(bytes + kZFHeaderSize, packedSize, out, capacity, Z_FINISH, &produced);
     if (result != Z_STREAM_END)
         return fail(allocated, result == Z_BUF_ERROR ? "the data does not fit or ends early" : "damaged data");
     if (length != nullptr)
         *length = produced;
     return out;
+}
+
+bool ZUncompressBlockHead(const void* block, DWORD blockLength, void* out, DWORD* length)
+{
+    if (length == nullptr)
+        return false;
+    const DWORD capacity = *length;
+    *length = 0;
+    if (block == nullptr || out == nullptr || blockLength < kZFHeaderSize || capacity == 0)
+        return false;
+    auto* bytes = static_cast<const uint8_t*>(block);
+    const DWORD packedSize = std::min<DWORD>(LoadLE32(bytes + 8), blockLength - kZFHeaderSize);
+    uint32_t produced = 0;
+    const int result = InflateInto(bytes + kZFHeaderSize, packedSize, out, capacity, Z_SYNC_FLUSH, &produced);
+    const bool ok = (result == Z_OK || result == Z_STREAM_END || result == Z_BUF_ERROR) && produced > 0;
+    *length = ok ? produced : 0;
+    return ok;
 }

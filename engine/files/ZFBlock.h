@@ -28,3 +28,9 @@ void* ZCompressBlock(int level, const void* data, DWORD length, DWORD* blockLeng
 // data, output that does not fit, or a header whose sizes the block's bytes
 // cannot hold. The tag and version are not checked.
 void* ZUncompressBlock(const void* block, DWORD blockLength, void* out, DWORD* length);
+
+// Expands only the start of a block: up to *length bytes into out. The
+// block may be cut short after its header (the start of a file), so only
+// what was read is inflated. *length receives the bytes produced; false, with
+// *length 0, for a damaged stream or one that ends before giving anything.
+bool ZUncompressBlockHead(const void* block, DWORD blockLength, void* out, DWORD* length);

@@ -42,6 +42,7 @@ D3DObject::D3DObject()
 D3DObject::~D3DObject()
 {
     ScopedLock lock(g_XFileLock);
+    attachment.reset();
     if (root != nullptr && --root->refCount == 0) {
         AllocateHierarchy allocator(this);
         D3DXFrameDestroy(root, &allocator);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/gfx/XFileHierarchy.h"
@@ -38,6 +39,13 @@ struct AnimationEvent {
 struct EventBlock {
     DWORD playback = 0;  // D3DXPLAYBACK_TYPE
     std::vector<AnimationEvent> events;
+};
+
+// What a user of the model keeps with it for every sharer (the field
+// scene's bounds and material entries): destroyed with the object's last
+// reference. A duplicate starts without one.
+struct D3DObjectAttachment {
+    virtual ~D3DObjectAttachment() = default;
 };
 
 using D3DObjectEventCallback = void (*)(D3DObject* object, const char* setName, const void* eventData,
@@ -104,6 +112,7 @@ public:
     D3DXMATRIX world;
     void* userBlock = nullptr;
     int userValue = 0;
+    std::unique_ptr<D3DObjectAttachment> attachment;
 
 private:
     ~D3DObject();
@@ -120,5 +129,8 @@ HRESULT D3D_LoadObject(const char* path, D3DObject** out, DWORD meshOptions);
 D3DObject* D3D_FindObject(const char* name);
 // Every live object, in construction order (read under g_XFileLock).
 const std::vector<D3DObject*>& D3DObjects();
+// Before drawing a container: the world transform (the frame's, identity
+// for skinned meshes, whose vertices are skinned into place) and skinning.
+HRESULT D3D_PrepareContainer(const XFrame* frame, XMeshContainer* container);
 // Bit 0x10 the meshes, 0x20 the objects, 0x40 with their frame trees.
 void D3D_ReportObjects(DWORD what);

@@ -149,20 +149,22 @@ HRESULT SetContainerAlpha(XMeshContainer* container, int alpha)
 
 } // namespace
 
+HRESULT D3D_PrepareContainer(const XFrame* frame, XMeshContainer* container)
+{
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    const D3DXMATRIX* transform = container->pSkinInfo != nullptr ? &identity : &frame->CombinedTransformationMatrix;
+    const HRESULT result = g_D3DApplication->SetTransform(D3DTS_WORLD, transform);
+    return SUCCEEDED(result) ? UpdateSkin(container) : result;
+}
+
 HRESULT D3DObject::Render(int filter)
 {
     if (g_D3DApplication == nullptr || g_D3DApplication->m_device == nullptr)
         return LogFailure("D3DObject::Render", E_FAIL);
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
     const HRESULT result = ForEachContainer(root, [&](XFrame* frame, XMeshContainer* container) {
-        const D3DXMATRIX* transform = container->pSkinInfo != nullptr ? &identity : &frame->CombinedTransformationMatrix;
-        HRESULT step = g_D3DApplication->SetTransform(D3DTS_WORLD, transform);
-        if (SUCCEEDED(step))
-            step = UpdateSkin(container);
-        if (SUCCEEDED(step))
-            step = DrawMesh(container, filter);
-        return step;
+        const HRESULT step = D3D_PrepareContainer(frame, container);
+        return SUCCEEDED(step) ? DrawMesh(container, filter) : step;
     });
     return FAILED(result) ? LogFailure("D3DObject::Render", result) : result;
 }

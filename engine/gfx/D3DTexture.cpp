@@ -210,6 +210,20 @@ HRESULT D3DTexture::DrawPrimitive(D3DTexture* texture, D3DPRIMITIVETYPE type, DW
     return result;
 }
 
+void D3DTexture::TexelsToUv(const D3DTexture* texture, const float* source, float uv[4])
+{
+    uv[0] = uv[1] = 0.0f;
+    uv[2] = uv[3] = 1.0f;
+    if (source == nullptr || texture == nullptr || texture->m_width <= 0 || texture->m_height <= 0)
+        return;
+    const float width = static_cast<float>(texture->m_width);
+    const float height = static_cast<float>(texture->m_height);
+    uv[0] = source[0] / width;
+    uv[1] = source[1] / height;
+    uv[2] = source[2] / width;
+    uv[3] = source[3] / height;
+}
+
 HRESULT D3DTexture::DrawQuad(D3DTexture* texture, const float* dest, const float* source, D3DCOLOR color)
 {
     struct QuadVertex {
@@ -217,15 +231,9 @@ HRESULT D3DTexture::DrawQuad(D3DTexture* texture, const float* dest, const float
         D3DCOLOR color;
         float u, v;
     };
-    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
-    if (source != nullptr && texture != nullptr && texture->m_width > 0 && texture->m_height > 0) {
-        const float width = static_cast<float>(texture->m_width);
-        const float height = static_cast<float>(texture->m_height);
-        u0 = source[0] / width;
-        v0 = source[1] / height;
-        u1 = source[2] / width;
-        v1 = source[3] / height;
-    }
+    float uv[4];
+    TexelsToUv(texture, source, uv);
+    const float u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
     const float left = dest[0] - 0.5f;
     const float top = dest[1] - 0.5f;
     const float right = dest[2] - 0.5f;

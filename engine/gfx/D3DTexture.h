@@ -48,6 +48,9 @@ public:
     // Draws from user memory with the texture (null: none) on stage 0.
     static HRESULT DrawPrimitive(D3DTexture* texture, D3DPRIMITIVETYPE type, DWORD fvf, UINT primitiveCount,
                                  const void* vertices, UINT stride);
+    // Texture coordinates (left, top, right, bottom) of a source rectangle
+    // in texels; the whole texture when either is null.
+    static void TexelsToUv(const D3DTexture* texture, const float* source, float uv[4]);
     // A screen-space quad over dest (left, top, right, bottom), moved half a
     // pixel up and left so that texels meet pixels; source is in texels
     // (null: the whole texture). No render state is changed.

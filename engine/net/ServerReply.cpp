@@ -45,3 +45,16 @@ int ParseServerReply(const std::string& reply, std::string* message, ReplyPairs*
     }
     return code;
 }
+
+std::vector<std::string> SplitReplyTokens(const std::string& reply)
+{
+    constexpr char kSeparators[] = " =\t\r\n";
+    std::vector<std::string> tokens;
+    size_t at = reply.find_first_not_of(kSeparators);
+    while (at != std::string::npos) {
+        const size_t end = reply.find_first_of(kSeparators, at);
+        tokens.push_back(reply.substr(at, end - at));
+        at = reply.find_first_not_of(kSeparators, end);
+    }
+    return tokens;
+}

@@ -17,3 +17,7 @@ constexpr size_t kMaxReplyPairs = 128;
 // key runs to the line's first "=" (leading "=" skipped), the value to the
 // line's end, and lines without "=" are skipped.
 int ParseServerReply(const std::string& reply, std::string* message, ReplyPairs* pairs);
+
+// The reply's words as the game pages read them: separated by space, "=",
+// tab, CR and LF, empty words dropped.
+std::vector<std::string> SplitReplyTokens(const std::string& reply);

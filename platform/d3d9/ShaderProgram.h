@@ -26,6 +26,7 @@ public:
     // Values are kept and reach GL when the program next draws; count is the
     // number of floats (ints), cut to the uniform's size.
     virtual HRESULT SetFloats(int location, const float* values, UINT count) = 0;
+    // Ints, booleans and samplers; for unsigned uniforms the words as they are.
     virtual HRESULT SetInts(int location, const int* values, UINT count) = 0;
 };
 

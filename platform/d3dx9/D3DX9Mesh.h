@@ -29,12 +29,26 @@ struct D3DXMATERIAL {
 // Bytes per vertex of a vertex format.
 UINT D3DXGetFVFVertexSize(DWORD fvf);
 
+constexpr UINT MAX_FVF_DECL_SIZE = 65;  // MAXD3DDECLLENGTH + 1 for the end
+
+HRESULT D3DXDeclaratorFromFVF(DWORD fvf, D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]);
+// Elements before the end marker.
+UINT D3DXGetDeclLength(const D3DVERTEXELEMENT9* declaration);
+// Bytes per vertex of one stream: the end of its furthest element.
+UINT D3DXGetDeclVertexSize(const D3DVERTEXELEMENT9* declaration, DWORD stream);
+// Bytes of one element type (0 for D3DDECLTYPE_UNUSED); not part of D3DX.
+UINT D3DXGetDeclTypeSize(BYTE type);
+// The vertex format laid out as the declaration is, 0 when there is none
+// (tangents, for instance); not part of D3DX.
+DWORD FVFOfDeclaration(const D3DVERTEXELEMENT9* declaration);
+
 class ID3DXMesh : public IUnknown {
 public:
     virtual DWORD GetNumFaces() = 0;
     virtual DWORD GetNumVertices() = 0;
     virtual DWORD GetFVF() = 0;
     virtual DWORD GetNumBytesPerVertex() = 0;
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]) = 0;
     virtual DWORD GetOptions() = 0;
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
     // Sets the vertex format and draws the faces of one attribute.
@@ -52,7 +66,25 @@ public:
     // A copy in another vertex format: elements both formats have are
     // copied, new ones are zero.
     virtual HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone) = 0;
+    // The same to a declaration of stream 0 with the position first; the
+    // clone's vertex format is 0 when the declaration has none.
+    virtual HRESULT CloneMesh(DWORD options, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device,
+                              ID3DXMesh** clone) = 0;
 };
+
+// Vertex normals: the normalised sum of the normals of the faces around each
+// vertex, weighted by their area. The mesh needs a FLOAT3 normal element; an
+// adjacency entry that names no face of the mesh refuses the call.
+HRESULT D3DXComputeNormals(ID3DXMesh* mesh, const DWORD* adjacency);
+// Tangents and binormals from the texture coordinates of one stage, summed
+// per vertex like the normals and made orthogonal to the normal. The mesh
+// needs FLOAT2 (or wider) coordinates of that stage and FLOAT3 tangent and
+// binormal elements of the given indices; wrap is taken as on.
+HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texStage, DWORD tangentIndex, DWORD binormalIndex, DWORD wrap,
+                           const DWORD* adjacency);
+// The smallest box around the positions, stride bytes apart.
+HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* firstPosition, DWORD count, DWORD stride, D3DXVECTOR3* minimum,
+                               D3DXVECTOR3* maximum);
 
 // An empty mesh of faces x 3 indices and vertices in the format.
 HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,

@@ -46,6 +46,7 @@ private:
 struct Parameter {
     std::string name;
     bool integer;
+    bool raw;   // words sent as they are
     int stage; // textures only, else -1
     std::shared_ptr<Value> value;
     IDirect3DBaseTexture9* texture = nullptr;
@@ -74,7 +75,7 @@ public:
     HRESULT Build(const EffectFile& file, std::string* errors)
     {
         for (const EffectParameter& source : file.parameters) {
-            Parameter parameter{source.name, source.integer, source.stage, nullptr};
+            Parameter parameter{source.name, source.integer, source.raw, source.stage, nullptr};
             parameter.value = source.shared && m_pool != nullptr ? m_pool->Shared(source.name, source.values)
                                                                  : std::make_shared<Value>(source.values);
             m_parameters.push_back(std::move(parameter));
@@ -167,7 +168,7 @@ public:
         if (parameter == nullptr || parameter->stage >= 0 || data == nullptr ||
             bytes > parameter->value->size() * sizeof(float))
             return D3DERR_INVALIDCALL;
-        if (!parameter->integer) {
+        if (!parameter->integer || parameter->raw) {
             std::memcpy(parameter->value->data(), data, bytes);
             return D3D_OK;
         }
@@ -269,6 +270,9 @@ public:
                 continue;
             if (parameter.stage >= 0) {
                 m_pass->program->SetInts(location, &parameter.stage, 1);
+            } else if (parameter.raw) {
+                m_pass->program->SetInts(location, reinterpret_cast<const int*>(parameter.value->data()),
+                                         static_cast<UINT>(parameter.value->size()));
             } else if (parameter.integer) {
                 const int value = static_cast<int>((*parameter.value)[0]);
                 m_pass->program->SetInts(location, &value, 1);

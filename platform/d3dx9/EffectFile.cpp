@@ -123,6 +123,8 @@ private:
         EffectParameter parameter;
         parameter.shared = shared;
         words >> parameter.type;
+        if (parameter.type == "raw")
+            return RawParameter(words, std::move(parameter));
         const TypeSize* type = FindType(parameter.type);
         if (type == nullptr)
             return Fail("unknown type \"" + parameter.type + "\"");
@@ -135,6 +137,21 @@ private:
             if (i >= type->count || !ParseNumber(word, &parameter.values[i]))
                 return Fail("bad value \"" + word + "\"");
         }
+        return Add(std::move(parameter));
+    }
+
+    bool RawParameter(std::istringstream& words, EffectParameter parameter)
+    {
+        constexpr long kMostBytes = 4096;
+        long bytes = 0;
+        std::string rest;
+        if (!Name(words, &parameter.name))
+            return false;
+        if (!(words >> bytes) || bytes <= 0 || bytes > kMostBytes || bytes % 4 != 0 || (words >> rest))
+            return Fail("a raw value needs a size in bytes, a multiple of 4 up to 4096");
+        parameter.raw = true;
+        parameter.integer = true;
+        parameter.values.assign(static_cast<size_t>(bytes / 4), 0.0f);
         return Add(std::move(parameter));
     }
 

@@ -12,6 +12,14 @@
 //
 // TYPE is float, float2, float3, float4, float4x4, int or bool; VALUEs
 // (as many as the type holds, else zeros) give the initial value.
+//
+//   parameter raw NAME BYTES          a block of BYTES bytes (a multiple of
+//                                     4, up to 4096) set with SetValue and
+//                                     sent word for word, zeros at first, to
+//                                     `uniform uint NAME[BYTES / 4]`; the
+//                                     shader reads floats in it with
+//                                     uintBitsToFloat, so every bit pattern
+//                                     (NaNs too) arrives unchanged
 #pragma once
 
 #include <string>
@@ -25,6 +33,7 @@ struct EffectParameter {
     std::string type; // as written, "texture" for textures
     bool shared = false;
     bool integer = false;
+    bool raw = false;  // words kept bit for bit in the floats' storage
     // The value; ints and bools are kept as floats and sent as ints.
     std::vector<float> values;
     int stage = -1; // textures only

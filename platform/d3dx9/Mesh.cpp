@@ -4,16 +4,28 @@
 
 #include "platform/d3d9/D3D9Results.h"
 #include "platform/d3dx9/D3DX9Mesh.h"
-#include "platform/d3dx9/VertexLayout.h"
 #include "platform/win32/ComObject.h"
 
 namespace {
 
+// The element of a declaration with that usage and index, null when none.
+const D3DVERTEXELEMENT9* FindElement(const std::vector<D3DVERTEXELEMENT9>& declaration, BYTE usage, BYTE index)
+{
+    for (const D3DVERTEXELEMENT9& element : declaration) {
+        if (element.Stream == 0 && element.Usage == usage && element.UsageIndex == index)
+            return &element;
+    }
+    return nullptr;
+}
+
 class Mesh final : public ComObject<ID3DXMesh> {
 public:
-    Mesh(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device)
-        : m_options(options), m_fvf(fvf), m_layout(LayoutOfFVF(fvf)), m_device(device),
-          m_vertices(static_cast<size_t>(vertices) * m_layout.stride), m_vertexCount(vertices),
+    // A vertex format of 0 draws through the declaration.
+    Mesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERTEXELEMENT9* declaration, DWORD fvf,
+         IDirect3DDevice9* device)
+        : m_options(options), m_fvf(fvf), m_declaration(declaration, declaration + D3DXGetDeclLength(declaration) + 1),
+          m_stride(D3DXGetDeclVertexSize(declaration, 0)), m_device(device),
+          m_vertices(static_cast<size_t>(vertices) * m_stride), m_vertexCount(vertices),
           m_indices(static_cast<size_t>(faces) * 3), m_attributes(faces)
     {
         if (m_device != nullptr)
@@ -22,6 +34,8 @@ public:
 
     ~Mesh() override
     {
+        if (m_drawDeclaration != nullptr)
+            m_drawDeclaration->Release();
         if (m_device != nullptr)
             m_device->Release();
     }
@@ -29,7 +43,15 @@ public:
     DWORD GetNumFaces() override { return static_cast<DWORD>(m_attributes.size()); }
     DWORD GetNumVertices() override { return m_vertexCount; }
     DWORD GetFVF() override { return m_fvf; }
-    DWORD GetNumBytesPerVertex() override { return m_layout.stride; }
+    DWORD GetNumBytesPerVertex() override { return m_stride; }
+
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE]) override
+    {
+        if (declaration == nullptr)
+            return D3DERR_INVALIDCALL;
+        std::copy(m_declaration.begin(), m_declaration.end(), declaration);
+        return D3D_OK;
+    }
     DWORD GetOptions() override { return m_options; }
 
     HRESULT GetDevice(IDirect3DDevice9** device) override
@@ -50,11 +72,11 @@ public:
         for (const D3DXATTRIBUTERANGE& range : m_table) {
             if (range.AttribId != attributeId || range.FaceCount == 0)
                 continue;
-            HRESULT result = m_device->SetFVF(m_fvf);
+            HRESULT result = SetVertexFormat();
             if (SUCCEEDED(result))
                 result = m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, m_vertexCount, range.FaceCount,
                                                           &m_indices[range.FaceStart * 3], D3DFMT_INDEX32,
-                                                          m_vertices.data(), m_layout.stride);
+                                                          m_vertices.data(), m_stride);
             if (FAILED(result))
                 return result;
         }
@@ -90,30 +112,66 @@ public:
 
     HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone) override
     {
-        if (clone == nullptr || (fvf & D3DFVF_POSITION_MASK) != (m_fvf & D3DFVF_POSITION_MASK))
+        D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+        if (clone == nullptr || (fvf & D3DFVF_POSITION_MASK) != (m_fvf & D3DFVF_POSITION_MASK) ||
+            FAILED(D3DXDeclaratorFromFVF(fvf, declaration)))
             return D3DERR_INVALIDCALL;
-        auto* copy = new Mesh(GetNumFaces(), m_vertexCount, options, fvf, device != nullptr ? device : m_device);
+        return Clone(options, declaration, fvf, device, clone);
+    }
+
+    HRESULT CloneMesh(DWORD options, const D3DVERTEXELEMENT9* declaration, IDirect3DDevice9* device,
+                      ID3DXMesh** clone) override
+    {
+        if (clone == nullptr || declaration == nullptr || D3DXGetDeclLength(declaration) >= MAX_FVF_DECL_SIZE)
+            return D3DERR_INVALIDCALL;
+        const D3DVERTEXELEMENT9* position = nullptr;
+        for (UINT i = 0; i < D3DXGetDeclLength(declaration); ++i) {
+            if (declaration[i].Stream != 0 || D3DXGetDeclTypeSize(declaration[i].Type) == 0)
+                return D3DERR_INVALIDCALL;
+            if (declaration[i].Usage == D3DDECLUSAGE_POSITION && declaration[i].UsageIndex == 0)
+                position = &declaration[i];
+        }
+        if (position == nullptr || position->Offset != 0)
+            return D3DERR_INVALIDCALL;
+        return Clone(options, declaration, FVFOfDeclaration(declaration), device, clone);
+    }
+
+private:
+    // Elements both declarations have (by usage and index) are copied, as
+    // far as the smaller of the two types; new ones are zero.
+    HRESULT Clone(DWORD options, const D3DVERTEXELEMENT9* declaration, DWORD fvf, IDirect3DDevice9* device,
+                  ID3DXMesh** clone)
+    {
+        auto* copy = new Mesh(GetNumFaces(), m_vertexCount, options, declaration, fvf, device != nullptr ? device : m_device);
         copy->m_indices = m_indices;
         copy->m_attributes = m_attributes;
-        const VertexLayout& to = copy->m_layout;
-        for (DWORD v = 0; v < m_vertexCount; ++v) {
-            const uint8_t* source = &m_vertices[static_cast<size_t>(v) * m_layout.stride];
-            uint8_t* target = &copy->m_vertices[static_cast<size_t>(v) * to.stride];
-            std::memcpy(target, source, 3 * sizeof(float));
-            const auto element = [&](int from, int into, UINT bytes) {
-                if (from >= 0 && into >= 0)
-                    std::memcpy(target + into, source + from, bytes);
-            };
-            element(m_layout.normal, to.normal, 12);
-            element(m_layout.diffuse, to.diffuse, 4);
-            element(m_layout.specular, to.specular, 4);
-            element(m_layout.texCoords, to.texCoords, std::min(m_layout.texBytes, to.texBytes));
+        for (const D3DVERTEXELEMENT9& into : copy->m_declaration) {
+            const D3DVERTEXELEMENT9* from = into.Stream == 0 ? FindElement(m_declaration, into.Usage, into.UsageIndex)
+                                                             : nullptr;
+            if (from == nullptr)
+                continue;
+            const UINT bytes = std::min(D3DXGetDeclTypeSize(from->Type), D3DXGetDeclTypeSize(into.Type));
+            for (DWORD v = 0; v < m_vertexCount; ++v) {
+                std::memcpy(&copy->m_vertices[static_cast<size_t>(v) * copy->m_stride + into.Offset],
+                            &m_vertices[static_cast<size_t>(v) * m_stride + from->Offset], bytes);
+            }
         }
         *clone = copy;
         return D3D_OK;
     }
 
-private:
+    HRESULT SetVertexFormat()
+    {
+        if (m_fvf != 0)
+            return m_device->SetFVF(m_fvf);
+        if (m_drawDeclaration == nullptr) {
+            const HRESULT result = m_device->CreateVertexDeclaration(m_declaration.data(), &m_drawDeclaration);
+            if (FAILED(result))
+                return result;
+        }
+        return m_device->SetVertexDeclaration(m_drawDeclaration);
+    }
+
     template <class T>
     static HRESULT Expose(T* memory, void** data)
     {
@@ -137,8 +195,10 @@ private:
 
     DWORD m_options;
     DWORD m_fvf;
-    VertexLayout m_layout;
+    std::vector<D3DVERTEXELEMENT9> m_declaration;  // the end marker included
+    UINT m_stride;
     IDirect3DDevice9* m_device;
+    IDirect3DVertexDeclaration9* m_drawDeclaration = nullptr;
     std::vector<uint8_t> m_vertices;
     DWORD m_vertexCount;
     std::vector<DWORD> m_indices;
@@ -152,8 +212,9 @@ private:
 HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
                           ID3DXMesh** mesh)
 {
-    if (mesh == nullptr || (fvf & D3DFVF_POSITION_MASK) == 0)
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    if (mesh == nullptr || FAILED(D3DXDeclaratorFromFVF(fvf, declaration)))
         return D3DERR_INVALIDCALL;
-    *mesh = new Mesh(faces, vertices, options, fvf, device);
+    *mesh = new Mesh(faces, vertices, options, declaration, fvf, device);
     return D3D_OK;
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,10 @@
 
 namespace platform {
 namespace {
+
+std::atomic<WriteStep> g_writeFault{WriteStep::kNone};
+
+bool Faulty(WriteStep step) { return g_writeFault.load() == step; }
 
 // Writes every byte, flushes them to disk and closes the file; false when any
 // of that failed.
@@ -20,7 +26,12 @@ bool WriteAllAndClose(int fd, const void* data, size_t size)
     size_t written = 0;
     bool ok = true;
     while (written < size) {
-        ssize_t n = write(fd, bytes + written, size - written);
+        if (Faulty(WriteStep::kWrite) && written >= size / 2) {
+            ok = false;
+            break;
+        }
+        const size_t chunk = Faulty(WriteStep::kWrite) ? std::max<size_t>(size / 2, 1) - written : size - written;
+        ssize_t n = write(fd, bytes + written, chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -29,7 +40,7 @@ bool WriteAllAndClose(int fd, const void* data, size_t size)
         }
         written += static_cast<size_t>(n);
     }
-    ok = ok && fsync(fd) == 0;
+    ok = ok && !Faulty(WriteStep::kFlush) && fsync(fd) == 0;
     return (close(fd) == 0) && ok;
 }
 
@@ -70,13 +81,13 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = Faulty(WriteStep::kOpen) ? -1 : mkstemp(name.data());
     if (fd < 0)
         return false;
     fchmod(fd, 0644);
 
     bool ok = WriteAllAndClose(fd, data, size);
-    ok = ok && std::rename(name.data(), path.c_str()) == 0;
+    ok = ok && !Faulty(WriteStep::kRename) && std::rename(name.data(), path.c_str()) == 0;
     if (!ok) {
         unlink(name.data());
         return false;
@@ -84,6 +95,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
     SyncFolder(folder); // makes the rename itself durable
     return true;
 }
+
+void SetWriteFaultForTesting(WriteStep step) { g_writeFault = step; }
 
 bool WriteNewFile(const std::string& path, const void* data, size_t size)
 {

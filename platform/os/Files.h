@@ -16,6 +16,13 @@ bool CreateFolders(const std::string& folder);
 // On failure the old file is untouched and false is returned.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
+// The steps of WriteFileAtomically that a test can make fail, to show that a
+// failure at any of them keeps the old file.
+enum class WriteStep { kNone, kOpen, kWrite, kFlush, kRename };
+// Every following WriteFileAtomically fails at that step (kWrite after
+// writing half the bytes) until kNone is set again.
+void SetWriteFaultForTesting(WriteStep step);
+
 // Writes a file that must not exist yet, every byte flushed to disk; an
 // existing file is never replaced. On failure nothing is left at the path and
 // false is returned.

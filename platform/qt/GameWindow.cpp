@@ -8,6 +8,7 @@
 
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/GameView.h"
+#include "platform/qt/QtIcon.h"
 #include "platform/qt/WindowInput.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/ScreenBackend.h"
@@ -60,6 +61,7 @@ void GameWindow::Sync()
     m_syncing = true;
     m_view->SetClientSize(QSize(rect.right - rect.left, rect.bottom - rect.top));
     setWindowTitle(QString::fromStdString(Cp932ToUtf8(title)));
+    setWindowIcon(IconOf(reinterpret_cast<HICON>(GetClassLongPtrA(m_window, GCLP_HICON))));
     const bool fullScreen = (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
     if ((style & WS_VISIBLE) == 0) {
         hide();

@@ -1,17 +1,14 @@
 #include "platform/qt/QtTrayHost.h"
 
 #include <QCursor>
-#include <QIcon>
-#include <QImage>
 #include <QMenu>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "platform/os/TextEncoding.h"
-#include "platform/win32/Icons.h"
+#include "platform/qt/QtIcon.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/TrayIcon.h"
@@ -20,16 +17,6 @@ namespace platform::qt {
 namespace {
 
 QString Utf8(const char* cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
-
-QIcon IconOf(HICON icon)
-{
-    IconResource picture{};
-    if (!GetIconPicture(icon, &picture))
-        return {};
-    const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height,
-                       picture.width * 4, QImage::Format_ARGB32);
-    return QIcon(QPixmap::fromImage(image));
-}
 
 class QtTrayHost final : public TrayHost {
 public:

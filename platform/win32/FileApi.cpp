@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -314,6 +315,21 @@ BOOL MakeSureDirectoryPathExists(LPCSTR path)
         return TRUE;
     if (!platform::CreateFolders(platform::ResolveGamePath(text.substr(0, nameAt))))
         return Fail(ERROR_PATH_NOT_FOUND);
+    return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
+{
+    if (from == nullptr || to == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string target = platform::ResolveGamePath(to);
+    struct stat existing {};
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && stat(target.c_str(), &existing) == 0)
+        return Fail(ERROR_FILE_EXISTS);
+    if (std::rename(platform::ResolveGamePath(from).c_str(), target.c_str()) != 0)
+        return Fail(ErrorFromErrno(errno));
     return TRUE;
 }
 

@@ -65,6 +65,11 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 // Deletes a file (never a folder).
 BOOL DeleteFileA(LPCSTR name);
 
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// Renames a file in one step; with MOVEFILE_REPLACE_EXISTING an existing
+// target is replaced, else the move fails on it.
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+
 // Wildcards ('*', '?') are allowed in the last name only. Matches come in
 // name order (letters without case).
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);

@@ -23,6 +23,8 @@ SHORT GetKeyState(int virtualKey)
     return held ? static_cast<SHORT>(0x8000) : 0;
 }
 
+SHORT GetAsyncKeyState(int virtualKey) { return GetKeyState(virtualKey); }
+
 namespace platform {
 
 void SetKeyHeld(int virtualKey, bool held)

@@ -68,6 +68,8 @@ constexpr int VK_OEM_102 = 0xE2;
 // Bit 0x8000: held. Left and right keys also count for the plain Shift,
 // Ctrl and Alt codes.
 SHORT GetKeyState(int virtualKey);
+// The same held state, read at the moment of the call (bit 0x8000: held).
+SHORT GetAsyncKeyState(int virtualKey);
 
 namespace platform {
 

@@ -295,6 +295,19 @@ BOOL EnableMenuItem(HMENU handle, UINT item, UINT enable)
     return previous;
 }
 
+BOOL ModifyMenuA(HMENU handle, UINT item, UINT flags, UINT_PTR newId, LPCSTR text)
+{
+    State& state = Global();
+    std::lock_guard lock(state.mutex);
+    MenuItem* entry = FindItem(state, handle, item, flags);
+    if (entry == nullptr || entry->popup != nullptr)
+        return FALSE;
+    entry->flags = (entry->flags & ~kStateBits) | (flags & kStateBits);
+    entry->id = static_cast<UINT>(newId);
+    entry->text = text != nullptr ? text : "";
+    return TRUE;
+}
+
 BOOL SetMenu(HWND window, HMENU menu)
 {
     if (!IsWindow(window))

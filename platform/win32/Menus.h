@@ -66,10 +66,14 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int size, UINT flags);
 // -1 when the item is missing. By command, pop-ups are searched too.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+// Replaces a string item's text and state (MF_GRAYED, MF_DISABLED, MF_CHECKED
+// of flags); the new id is newId. False when the item is missing.
+BOOL ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT_PTR newId, LPCSTR text);
 
 // Shows the pop-up at the screen point; the chosen item is posted to the
 // owner as WM_COMMAND. What shows it is a replaceable handler; with none
 // nothing is chosen and the pop-up is only noted for tests.
+constexpr UINT TPM_CENTERALIGN = 0x0004;
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 BOOL SetMenu(HWND window, HMENU menu);

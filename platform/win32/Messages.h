@@ -123,6 +123,8 @@ constexpr int GWLP_WNDPROC = -4;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWLP_USERDATA = -21;
+// Get/SetClassLongPtrA.
+constexpr int GCLP_HICON = -14;
 
 // ShowWindow.
 constexpr int SW_HIDE = 0;
@@ -219,6 +221,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 // Answers the previous value, 0 for an unknown index or window.
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+// The window class's icon (GCLP_HICON), shared by every window of the class;
+// a change shows on each of them. The previous value, 0 for an unknown index.
+ULONG_PTR GetClassLongPtrA(HWND window, int index);
+ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value);
 
 // Visibility and the minimised state are the WS_VISIBLE and WS_MINIMIZE bits
 // of the style. ShowWindow answers whether the window was visible before.

@@ -61,6 +61,7 @@ struct WindowClass {
     std::string name;
     ATOM atom;
     WNDPROC procedure;
+    HICON icon;
 };
 
 struct Window {

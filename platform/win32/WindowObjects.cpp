@@ -77,7 +77,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
     if (FindClassLocked(state, windowClass->lpszClassName) != nullptr || state.lastAtom == 0xFFFF)
         return 0;
     ATOM atom = ++state.lastAtom;
-    state.classes.push_back(WindowClass{windowClass->lpszClassName, atom, windowClass->lpfnWndProc});
+    state.classes.push_back(
+        WindowClass{windowClass->lpszClassName, atom, windowClass->lpfnWndProc, windowClass->hIcon});
     return atom;
 }
 
@@ -193,6 +194,41 @@ LONG_PTR GetWindowLongPtrA(HWND handle, int index)
         }
     });
     return value;
+}
+
+ULONG_PTR GetClassLongPtrA(HWND handle, int index)
+{
+    if (index != GCLP_HICON)
+        return 0;
+    State& state = Global();
+    std::lock_guard lock(state.mutex);
+    const Window* window = FindLocked(state, handle);
+    const WindowClass* windowClass = window != nullptr ? FindClassLocked(state, window->className.c_str()) : nullptr;
+    return windowClass != nullptr ? reinterpret_cast<ULONG_PTR>(windowClass->icon) : 0;
+}
+
+ULONG_PTR SetClassLongPtrA(HWND handle, int index, LONG_PTR value)
+{
+    if (index != GCLP_HICON)
+        return 0;
+    State& state = Global();
+    HICON previous = nullptr;
+    std::vector<HWND> shown;
+    {
+        std::lock_guard lock(state.mutex);
+        const Window* window = FindLocked(state, handle);
+        WindowClass* windowClass = window != nullptr ? FindClassLocked(state, window->className.c_str()) : nullptr;
+        if (windowClass == nullptr)
+            return 0;
+        previous = std::exchange(windowClass->icon, reinterpret_cast<HICON>(value));
+        for (const auto& [other, otherWindow] : state.windows)
+            if (lstrcmpiA(otherWindow.className.c_str(), windowClass->name.c_str()) == 0)
+                shown.push_back(other);
+    }
+    if (platform::ScreenBackend* backend = platform::GetScreenBackend())
+        for (HWND window : shown)
+            backend->WindowChanged(window);
+    return reinterpret_cast<ULONG_PTR>(previous);
 }
 
 LONG_PTR SetWindowLongPtrA(HWND handle, int index, LONG_PTR value)

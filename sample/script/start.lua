@@ -33,25 +33,34 @@ local NoItems = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}
 local function OpenMenu()
     SetVar("Result", -2)
     _param("はじめる", 1, "物語を始めます。")
+    _param("ムービー", 5, "サンプルの動画を再生します。")
+    _param("さいしょから", 6, "スクリプトを最初から/始め直します。")
     _param("せってい", 2, "音量や画面の設定を/変えます。")
     _param("*つづき", 3, "")
-    _param("なかま", 5, PartyLine())
+    _param("なかま", 7, PartyLine())
     _param("おわる", 4, "サンプルを終わります。")
     _select(1, true, unpack(NoItems))
 end
 
--- "はじめる" (value 1) plays the sample movie; any other choice is printed.
+-- "はじめる" (value 1) plays the story scene, "ムービー" (5) the sample movie,
+-- "さいしょから" (6) restarts from the start script; any other choice is printed.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
         return nil
     end
     print(string.format("サンプルゲーム: 選択 %d (値 %d)", result, GetVar("Code")))
-    if GetVar("Code") == 5 then
+    local code = GetVar("Code")
+    if code == 7 then
         print("サンプルゲーム: " .. PartyLine())
     end
-    if GetVar("Code") == 1 then
+    if code == 1 then
+        return "e", "prologue", "top"
+    elseif code == 5 then
         return "j", nil, "movie"
+    elseif code == 6 then
+        _FromStartScript()
+        return nil
     end
     return "j", nil, "wait"
 end

@@ -47,6 +47,11 @@ public:
         LogNotBuilt("LoadScriptData");
         return nullptr;
     }
+    size_t CheckScriptData(const BYTE*, size_t) override
+    {
+        LogNotBuilt("CheckScriptData");
+        return 0;
+    }
     bool SetData(ScriptVariableCopy*, const BYTE*, size_t) override
     {
         LogNotBuilt("Script::SetData");

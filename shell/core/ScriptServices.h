@@ -51,6 +51,9 @@ public:
     // which `size` bytes are readable: the position just past the block, or
     // null when the block is damaged (the live variables are then kept).
     virtual const BYTE* LoadScriptData(const BYTE* block, size_t size) = 0;
+    // The length of the whole, readable "SCR " block at `block`, or 0 when it
+    // is damaged; the live variables are not touched.
+    virtual size_t CheckScriptData(const BYTE* block, size_t size) = 0;
     // Reads a "SCR " block into a private copy; false when it is damaged.
     virtual bool SetData(ScriptVariableCopy* store, const BYTE* block, size_t size) = 0;
     // Sets a live variable's 8 bytes from two 32-bit halves.

@@ -1,11 +1,15 @@
 #include "shell/disguise/DisguiseBase.h"
 
 #include "engine/sound/DirectSound.h"
+#include "platform/win32/Dialogs.h"
+#include "platform/win32/Icons.h"
+#include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "shell/FrameHost.h"
 #include "shell/MainWindow.h"
 #include "shell/core/MusicPlayer.h"
 #include "shell/disguise/DisguiseQuestion.h"
+#include "shell/resources/DisguiseResources.h"
 
 namespace {
 
@@ -21,7 +25,7 @@ std::string WindowTitle(HWND window)
 
 } // namespace
 
-TDISGUISE::TDISGUISE(const char* title) : m_title(title)
+TDISGUISE::TDISGUISE(const char* title, WORD iconId) : m_title(title)
 {
     if (g_SoundManager != nullptr) {
         m_savedMasterCap = g_SoundManager->GetMasterVolume();
@@ -34,13 +38,20 @@ TDISGUISE::TDISGUISE(const char* title) : m_title(title)
     if (g_MainWindow != nullptr) {
         m_savedWindowTitle = WindowTitle(g_MainWindow);
         SetWindowTextA(g_MainWindow, title != nullptr ? title : "");
+        m_icon = static_cast<HICON>(LoadImageA(nullptr, MAKEINTRESOURCEA(iconId), IMAGE_ICON, 0, 0, 0));
+        m_savedIcon = reinterpret_cast<HICON>(
+            SetClassLongPtrA(g_MainWindow, GCLP_HICON, reinterpret_cast<LONG_PTR>(m_icon)));
     }
 }
 
 TDISGUISE::~TDISGUISE()
 {
-    if (g_MainWindow != nullptr)
+    if (g_MainWindow != nullptr) {
+        SetClassLongPtrA(g_MainWindow, GCLP_HICON, reinterpret_cast<LONG_PTR>(m_savedIcon));
         SetWindowTextA(g_MainWindow, m_savedWindowTitle.c_str());
+    }
+    if (m_icon != nullptr)
+        DestroyIcon(m_icon);
     SetMusicVolumeCap(m_savedMusicCap);
     if (g_SoundManager != nullptr)
         g_SoundManager->SetMasterVolume(m_savedMasterCap);
@@ -55,5 +66,7 @@ bool TDISGUISE::Draw(FrameHost& host)
     host.Clear(kOpaqueBlack, 1.0f, 0);
     return true;
 }
+
+TDISGUISE_BLACK::TDISGUISE_BLACK() : TDISGUISE(nullptr, IDI_DISGUISE) {}
 
 HWND TDISGUISE::QuestionOwner(HWND given) const { return given != nullptr ? given : g_MainWindow; }

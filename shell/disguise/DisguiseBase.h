@@ -17,8 +17,9 @@ public:
 
 class TDISGUISE : public _TDISGUISE {
 public:
-    // title: what the main window shows meanwhile (null: nothing).
-    explicit TDISGUISE(const char* title);
+    // title: what the main window shows meanwhile (null: nothing); iconId:
+    // the icon resource the main window's class shows meanwhile.
+    TDISGUISE(const char* title, WORD iconId);
     ~TDISGUISE() override;
     TDISGUISE(const TDISGUISE&) = delete;
     TDISGUISE& operator=(const TDISGUISE&) = delete;
@@ -46,10 +47,12 @@ private:
     long m_savedMasterCap = 0;
     int m_savedMusicCap = 0;
     std::string m_savedWindowTitle;
+    HICON m_savedIcon = nullptr;
+    HICON m_icon = nullptr;
 };
 
 // The black screen: every frame is painted over before it is presented.
 class TDISGUISE_BLACK final : public TDISGUISE {
 public:
-    TDISGUISE_BLACK() : TDISGUISE(nullptr) {}
+    TDISGUISE_BLACK();
 };

@@ -5,13 +5,14 @@
 #pragma once
 
 #include "shell/disguise/DisguiseBase.h"
+#include "shell/resources/DisguiseResources.h"
 
 // The title the disguise shows.
 extern const char kNotepadTitle[];
 
 class TDISGUISE_NOTEPAD final : public TDISGUISE {
 public:
-    explicit TDISGUISE_NOTEPAD(bool fullscreen) : TDISGUISE(kNotepadTitle), m_fullscreen(fullscreen) {}
+    explicit TDISGUISE_NOTEPAD(bool fullscreen) : TDISGUISE(kNotepadTitle, IDI_NOTEPAD), m_fullscreen(fullscreen) {}
     ~TDISGUISE_NOTEPAD() override;
 
     bool Start() override;

@@ -5,13 +5,14 @@
 
 #include "platform/win32/Messages.h"
 #include "shell/disguise/DisguiseBase.h"
+#include "shell/resources/DisguiseResources.h"
 
 // The message the tray icon sends to the main window.
 constexpr UINT WM_DISGUISE_TRAY = WM_USER + 11;
 
 class TDISGUISE_HIDE final : public TDISGUISE {
 public:
-    TDISGUISE_HIDE() : TDISGUISE(nullptr) {}
+    TDISGUISE_HIDE() : TDISGUISE(nullptr, IDI_DISGUISE) {}
     ~TDISGUISE_HIDE() override;
 
     bool Start() override;

@@ -9,7 +9,10 @@
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "script/VariableStore.h"
+#include "script/ScriptData.h"
 #include "shell/core/GameMode.h"
+#include "shell/core/SaveFile.h"
+#include "shell/core/SystemData.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace {
@@ -167,6 +170,38 @@ TEST_F(ScriptRunnerTest, TheServicesReadAPrivateCopyOfABlock)
     EXPECT_EQ(GetVar("SystemFlag"), 0); // the live store is untouched
     services.SetVarRaw("SystemFlag", static_cast<int32_t>(copy["SystemFlag"]), 0);
     EXPECT_EQ(GetVar("SystemFlag"), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptRunnerTest, InitVarRestoresTheSystemVariablesOfSave100)
+{
+    ScriptEngineServices services;
+    SetScriptServices(&services);
+    g_ModeStack.push_back(MODE_NONE);
+    const struct {
+        const char* name;
+        int value;
+    } saved[] = {{"SystemFlag", 5}, {"CompleteFlag", 6}, {"MazeClear", 7}, {"MazeID", 8}, {"Story", 9}};
+    for (const auto& variable : saved)
+        SetVar(variable.name, variable.value);
+    SaveData record;
+    ASSERT_TRUE(SaveScriptData(&record));
+    ASSERT_TRUE(WriteSaveFile(record, SaveSlotPath(100).c_str()));
+
+    EXPECT_TRUE(_InitVar(true));
+    for (const auto& variable : saved)
+        EXPECT_EQ(GetVar(variable.name), std::string(variable.name) == "Story" ? 0 : variable.value) << variable.name;
+
+    // A damaged block changes nothing.
+    SetVar("SystemFlag", 1);
+    record.data.resize(record.data.size() - 3);
+    ASSERT_TRUE(WriteSaveFile(record, SaveSlotPath(100).c_str()));
+    EXPECT_FALSE(LoadSystemData());
+    EXPECT_EQ(GetVar("SystemFlag"), 1);
+    SetScriptServices(nullptr);
 }
 
 } // namespace

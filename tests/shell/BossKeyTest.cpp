@@ -11,6 +11,7 @@
 #include "engine/sound/DirectSound.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/Icons.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"
@@ -195,16 +196,43 @@ TEST_F(BossKeyTest, WhileDisguisedTheGameHoldsItsInputStoryAndPresents)
     }
 }
 
+// The pixels of the main window class's icon, or of an icon resource.
+const uint32_t* ClassIconPixels()
+{
+    IconResource picture{};
+    return platform::GetIconPicture(reinterpret_cast<HICON>(GetClassLongPtrA(g_MainWindow, GCLP_HICON)), &picture)
+               ? picture.pixels
+               : nullptr;
+}
+const uint32_t* ResourcePixels(WORD id)
+{
+    HICON icon = static_cast<HICON>(LoadImageA(nullptr, MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, 0));
+    IconResource picture{};
+    const bool known = platform::GetIconPicture(icon, &picture);
+    DestroyIcon(icon);
+    return known ? picture.pixels : nullptr;
+}
+
 TEST_F(BossKeyTest, TheSettingsChooseTheDisguise)
 {
     HMENU gameMenu = GetMenu(g_MainWindow);
+    const ULONG_PTR gameIcon = GetClassLongPtrA(g_MainWindow, GCLP_HICON);
     UseKind(kNotepad);
     PressF1();
     ASSERT_NE(NotepadDialog(), nullptr);
     EXPECT_EQ(Title(), kNotepadTitle);
     EXPECT_NE(GetMenu(g_MainWindow), gameMenu);
+    ASSERT_NE(ResourcePixels(IDI_NOTEPAD), nullptr);
+    EXPECT_EQ(ClassIconPixels(), ResourcePixels(IDI_NOTEPAD)) << "the window shows the notepad's icon";
     PressF1({IDYES});
     EXPECT_EQ(GetMenu(g_MainWindow), gameMenu);
+    EXPECT_EQ(GetClassLongPtrA(g_MainWindow, GCLP_HICON), gameIcon);
+
+    UseKind(kBlack);
+    PressF1();
+    EXPECT_EQ(ClassIconPixels(), ResourcePixels(IDI_DISGUISE));
+    PressF1({IDYES});
+    EXPECT_EQ(GetClassLongPtrA(g_MainWindow, GCLP_HICON), gameIcon);
 
     UseKind(kTray);
     PressF1();

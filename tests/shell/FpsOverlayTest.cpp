@@ -6,7 +6,7 @@
 #include "engine/gfx/Gdiplus.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 

@@ -63,9 +63,14 @@ void FakeScriptServices::DumpState() { m_calls.push_back("DumpState"); }
 void FakeScriptServices::ToggleSkipMode() { m_calls.push_back("ToggleSkipMode"); }
 void FakeScriptServices::ToggleAutoMode() { m_calls.push_back("ToggleAutoMode"); }
 void FakeScriptServices::OpenBacklog() { m_calls.push_back("OpenBacklog"); }
-int FakeScriptServices::GetVar(const char*) { return 0; }
+int FakeScriptServices::GetVar(const char* name)
+{
+    const auto found = variables.find(Text(name));
+    return found != variables.end() ? found->second : 0;
+}
 void FakeScriptServices::SetVar(const char* name, int value)
 {
+    variables[Text(name)] = value;
     m_calls.push_back("SetVar(" + Text(name) + "," + std::to_string(value) + ")");
 }
 bool FakeScriptServices::SaveScriptData(SaveData*)
@@ -77,6 +82,11 @@ const BYTE* FakeScriptServices::LoadScriptData(const BYTE* block, size_t size)
 {
     m_calls.push_back("LoadScriptData");
     return block + size;
+}
+size_t FakeScriptServices::CheckScriptData(const BYTE*, size_t size)
+{
+    m_calls.push_back("CheckScriptData");
+    return size;
 }
 bool FakeScriptServices::SetData(ScriptVariableCopy*, const BYTE*, size_t)
 {
@@ -159,4 +169,22 @@ void ResetFrameGlobals()
     g_FpsPeriod = 0.0;
     g_GameMode = MODE_NONE;
     g_DialogModeDepth = 0;
+}
+
+FakeOnlinePartyServices::FakeOnlinePartyServices() { SetOnlinePartyServices(this); }
+FakeOnlinePartyServices::~FakeOnlinePartyServices() { SetOnlinePartyServices(nullptr); }
+
+void FakeOnlinePartyServices::FilterLostTools(const std::function<bool(uint8_t* flags)>& keep)
+{
+    std::vector<Tool> kept;
+    for (Tool tool : lostTools)
+        if (keep(tool.data()))
+            kept.push_back(tool);
+    lostTools = kept;
+}
+
+void FakeOnlinePartyServices::MoveLostToolsToRecovered()
+{
+    recoveredTools = lostTools;
+    lostTools.clear();
 }

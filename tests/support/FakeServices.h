@@ -3,13 +3,17 @@
 // across services. Installed for the lifetime of the object.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "shell/FrameHost.h"
 #include "shell/services/EffectServices.h"
 #include "shell/services/GameDataServices.h"
+#include "shell/services/OnlinePartyServices.h"
 #include "shell/core/ScriptServices.h"
 
 using CallLog = std::vector<std::string>;
@@ -23,6 +27,8 @@ public:
 
     bool stackEmpty = false;
     std::function<void(double)> onAdvUpdate;
+    // What GetVar answers (0 for a name not here); SetVar stores here too.
+    std::map<std::string, int> variables;
 
     void ResetAdv() override;
     void RestartAdv() override;
@@ -47,6 +53,7 @@ public:
     void SetVar(const char* name, int value) override;
     bool SaveScriptData(SaveData* save) override;
     const BYTE* LoadScriptData(const BYTE* block, size_t size) override;
+    size_t CheckScriptData(const BYTE* block, size_t size) override;
     bool SetData(ScriptVariableCopy* store, const BYTE* block, size_t size) override;
     void SetVarRaw(const char* name, int32_t low, int32_t high) override;
 
@@ -67,6 +74,27 @@ public:
 
 private:
     CallLog& m_calls;
+};
+
+// The party as the online services see it: plain fields, each tool only its
+// flag bytes.
+class FakeOnlinePartyServices final : public OnlinePartyServices {
+public:
+    using Tool = std::array<uint8_t, 4>;
+    FakeOnlinePartyServices();
+    ~FakeOnlinePartyServices() override;
+
+    StagePosition stage;
+    int rescueId = 0;
+    std::vector<Tool> bag, lostTools, recoveredTools;
+
+    StagePosition GetStagePosition() override { return stage; }
+    int GetRescueId() override { return rescueId; }
+    void SetRescueId(int id) override { rescueId = id; }
+    void CopyBagToLostTools() override { lostTools = bag; }
+    void FilterLostTools(const std::function<bool(uint8_t* flags)>& keep) override;
+    void MoveLostToolsToRecovered() override;
+    bool HasRecoveredTools() override { return !recoveredTools.empty(); }
 };
 
 // The dungeon's mode row (mode 4), recording "UpdateBattleMode(step)" and

@@ -1,5 +1,7 @@
 #include "tests/support/RecordingDevice.h"
 
+#include "tests/support/MemoryBuffers.h"
+
 namespace {
 
 template <typename Map, typename Key>
@@ -22,13 +24,21 @@ HRESULT RecordingDevice::CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPO
 {
     return D3DERR_INVALIDCALL;
 }
-HRESULT RecordingDevice::CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, HANDLE*)
+HRESULT RecordingDevice::CreateVertexBuffer(UINT size, DWORD, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** out,
+                                            HANDLE*)
 {
-    return D3DERR_INVALIDCALL;
+    if (refuseBuffers)
+        return D3DERR_OUTOFVIDEOMEMORY;
+    *out = new MemoryVertexBuffer(size, pool, &bufferLocks);
+    return D3D_OK;
 }
-HRESULT RecordingDevice::CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, HANDLE*)
+HRESULT RecordingDevice::CreateIndexBuffer(UINT size, DWORD, D3DFORMAT, D3DPOOL pool, IDirect3DIndexBuffer9** out,
+                                           HANDLE*)
 {
-    return D3DERR_INVALIDCALL;
+    if (refuseBuffers)
+        return D3DERR_OUTOFVIDEOMEMORY;
+    *out = new MemoryIndexBuffer(size, pool, &bufferLocks);
+    return D3D_OK;
 }
 HRESULT RecordingDevice::CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
                                             IDirect3DSurface9**, HANDLE*)
@@ -213,11 +223,45 @@ HRESULT RecordingDevice::GetFVF(DWORD* fvf)
     return D3D_OK;
 }
 
-HRESULT RecordingDevice::Record(D3DPRIMITIVETYPE type, UINT primitiveCount)
+HRESULT RecordingDevice::SetClipPlane(DWORD index, const float*)
 {
-    draws.push_back({type, primitiveCount, Lookup(m_textures, DWORD{0}), m_fvf});
+    changes.push_back({StateChange::ClipPlane, index, 0, 0});
     return D3D_OK;
 }
+
+HRESULT RecordingDevice::Record(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT vertexCount,
+                                UINT stride)
+{
+    Draw draw{type, primitiveCount, Lookup(m_textures, DWORD{0}), m_fvf, 0, {}};
+    if (vertices != nullptr) {
+        const auto* bytes = static_cast<const uint8_t*>(vertices);
+        draw.stride = stride;
+        draw.vertices.assign(bytes, bytes + static_cast<size_t>(vertexCount) * stride);
+    }
+    draws.push_back(std::move(draw));
+    return D3D_OK;
+}
+
+namespace {
+
+UINT PrimitiveVertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount)
+{
+    switch (type) {
+    case D3DPT_TRIANGLELIST:
+        return primitiveCount * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+        return primitiveCount + 2;
+    case D3DPT_LINELIST:
+        return primitiveCount * 2;
+    case D3DPT_LINESTRIP:
+        return primitiveCount + 1;
+    default:
+        return primitiveCount;
+    }
+}
+
+} // namespace
 
 HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT, UINT primitiveCount)
 {
@@ -229,13 +273,16 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT, UINT, 
     return Record(type, primitiveCount);
 }
 
-HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void*, UINT)
+HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                         UINT stride)
 {
-    return Record(type, primitiveCount);
+    return Record(type, primitiveCount, vertices, PrimitiveVertexCount(type, primitiveCount), stride);
 }
 
-HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT, UINT, UINT primitiveCount, const void*,
-                                                D3DFORMAT, const void*, UINT)
+HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount,
+                                                UINT primitiveCount, const void*, D3DFORMAT, const void* vertices,
+                                                UINT stride)
 {
-    return Record(type, primitiveCount);
+    return Record(type, primitiveCount, static_cast<const uint8_t*>(vertices) + minIndex * stride, vertexCount,
+                  stride);
 }

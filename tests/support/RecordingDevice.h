@@ -3,6 +3,7 @@
 // refuses the reads a test chooses, and records each state change and draw.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -15,7 +16,7 @@ class RecordingDevice final : public IDirect3DDevice9 {
 public:
     // One Set call that reached the device.
     struct StateChange {
-        enum Kind { Render, TextureStage, Sampler, Light, LightEnable, Fvf, Texture };
+        enum Kind { Render, TextureStage, Sampler, Light, LightEnable, Fvf, Texture, ClipPlane };
         Kind kind;
         DWORD index; // stage, sampler or light index; 0 for render states
         DWORD type;  // the state type
@@ -26,6 +27,9 @@ public:
         UINT primitiveCount;
         IDirect3DBaseTexture9* texture; // stage 0
         DWORD fvf;
+        // Draws from user memory: the vertices drawn, `stride` bytes apart.
+        UINT stride = 0;
+        std::vector<uint8_t> vertices;
     };
 
     // Reads of these states fail with D3DERR_INVALIDCALL.
@@ -35,6 +39,10 @@ public:
 
     std::vector<StateChange> changes;
     std::vector<Draw> draws;
+    // Buffers are made in memory (MemoryBuffers.h) unless refused; every
+    // lock of one is counted here.
+    bool refuseBuffers = false;
+    int bufferLocks = 0;
     D3DCAPS9 caps{};
     D3DVIEWPORT9 viewport{0, 0, 800, 600, 0.0f, 1.0f};
 
@@ -89,7 +97,7 @@ public:
     HRESULT LightEnable(DWORD index, BOOL enable) override;
     // Fails with D3DERR_INVALIDCALL for a light never set, as Direct3D does.
     HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
-    HRESULT SetClipPlane(DWORD, const float*) override { return D3D_OK; }
+    HRESULT SetClipPlane(DWORD, const float*) override;
     HRESULT GetClipPlane(DWORD, float*) override { return D3DERR_INVALIDCALL; }
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
@@ -122,7 +130,8 @@ public:
     DWORD RenderState(D3DRENDERSTATETYPE state) const;
 
 private:
-    HRESULT Record(D3DPRIMITIVETYPE type, UINT primitiveCount);
+    HRESULT Record(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices = nullptr, UINT vertexCount = 0,
+                   UINT stride = 0);
 
     ULONG m_references = 1;
     std::map<DWORD, DWORD> m_renderStates;

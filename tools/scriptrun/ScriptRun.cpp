@@ -14,6 +14,7 @@
 #include "gamedata/GameDataInit.h"
 #include "engine/files/DataPath.h"
 #include "engine/files/PakSet.h"
+#include "engine/gui/GuiWindow.h"
 #include "engine/system/Product.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/os/UserFolders.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     }
     const int errors = ScriptErrorCount;
     ReleaseScript();
+    DestroyAllGuiWindows(); // message and select windows the script opened
     g_PackSet.CloseAll();
     SetDebugOutputHandler(nullptr);
     return errors == 0 ? 0 : 1;

@@ -54,10 +54,11 @@ UINT Components(GLenum type, bool* integer)
     }
     *integer = true;
     switch (type) {
-    case GL_INT: case GL_BOOL: case GL_SAMPLER_2D: case GL_SAMPLER_CUBE: case GL_SAMPLER_3D: return 1;
-    case GL_INT_VEC2: case GL_BOOL_VEC2: return 2;
-    case GL_INT_VEC3: case GL_BOOL_VEC3: return 3;
-    case GL_INT_VEC4: case GL_BOOL_VEC4: return 4;
+    case GL_INT: case GL_BOOL: case GL_UNSIGNED_INT: case GL_SAMPLER_2D: case GL_SAMPLER_CUBE: case GL_SAMPLER_3D:
+        return 1;
+    case GL_INT_VEC2: case GL_BOOL_VEC2: case GL_UNSIGNED_INT_VEC2: return 2;
+    case GL_INT_VEC3: case GL_BOOL_VEC3: case GL_UNSIGNED_INT_VEC3: return 3;
+    case GL_INT_VEC4: case GL_BOOL_VEC4: case GL_UNSIGNED_INT_VEC4: return 4;
     default: return 0;
     }
 }
@@ -169,6 +170,7 @@ void ShaderProgram::UploadValues()
         uniform.dirty = false;
         const auto* floats = reinterpret_cast<const GLfloat*>(&m_values[uniform.offset]);
         const auto* ints = reinterpret_cast<const GLint*>(&m_values[uniform.offset]);
+        const auto* words = reinterpret_cast<const GLuint*>(&m_values[uniform.offset]);
         const GLint at = uniform.location;
         switch (uniform.type) {
         case GL_FLOAT: glUniform1fv(at, uniform.count, floats); break;
@@ -181,6 +183,10 @@ void ShaderProgram::UploadValues()
         case GL_INT_VEC2: case GL_BOOL_VEC2: glUniform2iv(at, uniform.count / 2, ints); break;
         case GL_INT_VEC3: case GL_BOOL_VEC3: glUniform3iv(at, uniform.count / 3, ints); break;
         case GL_INT_VEC4: case GL_BOOL_VEC4: glUniform4iv(at, uniform.count / 4, ints); break;
+        case GL_UNSIGNED_INT: glUniform1uiv(at, uniform.count, words); break;
+        case GL_UNSIGNED_INT_VEC2: glUniform2uiv(at, uniform.count / 2, words); break;
+        case GL_UNSIGNED_INT_VEC3: glUniform3uiv(at, uniform.count / 3, words); break;
+        case GL_UNSIGNED_INT_VEC4: glUniform4uiv(at, uniform.count / 4, words); break;
         default: glUniform1iv(at, uniform.count, ints); break;
         }
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/gfx/D3DEffect.h"
 #include "engine/gfx/D3DReport.h"
@@ -88,6 +90,26 @@ TEST_F(D3DEffectTest, AnEffectDrawsWithItsParametersAndPoolValues)
     pool->Release();
 }
 
+// A raw block reaches the shader word for word: a NaN pattern (a light's
+// "no light" type) survives where a float conversion would lose it.
+TEST_F(D3DEffectTest, RawValuesReachTheShaderBitForBit)
+{
+    const std::string path = m_tint.substr(0, m_tint.size() - 7) + "raw.fx";
+    D3DEffect* effect = nullptr;
+    ASSERT_EQ(D3D_LoadEffect(&effect, path.c_str(), 0, nullptr), D3D_OK);
+    const float half = 0.5f;
+    uint32_t block[2] = {0x7FFFFFFF, 0};
+    std::memcpy(&block[1], &half, 4);
+    EXPECT_EQ(effect->m_effect->SetValue("Block", block, 12), D3DERR_INVALIDCALL) << "larger than the block";
+    ASSERT_EQ(effect->m_effect->SetValue("Block", block, sizeof(block)), D3D_OK);
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    Fill(effect);
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(CaptureBackBuffer(), 100, 100), 0xFF00FF00u);
+    effect->Release();
+}
+
 TEST_F(D3DEffectTest, BeginningAnotherEffectEndsTheCurrentOne)
 {
     D3DEffect* first = LoadTint();
@@ -121,6 +143,9 @@ TEST_F(D3DEffectTest, BrokenOrMissingEffectFilesAreRefused)
          D3DERR_INVALIDCALL, "technique T, pass P:"},
         {"parameter float3x2 M\n", D3DXERR_INVALIDDATA, "line 1: unknown type \"float3x2\""},
         {"technique T\npass P\nvertex\nvoid main() {}\n", D3DXERR_INVALIDDATA, "line 4: a pass's shaders do not end"},
+        {"parameter raw Light 6\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},
+        {"parameter raw Light 8192\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},
+        {"parameter raw Light 8 1\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},
     };
     for (const Case& c : cases) {
         m_folders.root.Write("program/broken.fx", c.text);

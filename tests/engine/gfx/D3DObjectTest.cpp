@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/gfx/D3DCamera.h"
 #include "engine/gfx/D3DObject.h"
+#include "engine/sound/DSSound.h"
+#include "engine/sound/DirectSound.h"
 #include "tests/support/D3DApplicationFixture.h"
 #include "tests/support/platform/GoldenImage.h"
+#include "tests/support/platform/TestWindow.h"
+#include "tests/support/platform/WaveBytes.h"
 
 namespace {
 
@@ -24,13 +31,36 @@ std::string TriangleModel(const std::string& texture, const std::string& faceInd
            "    TextureFilename { \"" + texture + "\"; }\n   }\n  }\n" + skin + " }\n}\n";
 }
 
-std::string SampleModelText()
+std::string ReadWhole(const std::string& path)
 {
-    std::ifstream file(std::string(std::getenv("TAMARO_FIXTURES")) +
-                       "/../../sample/archives/mesh.pak/mesh/turning_bar.x");
+    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::string SampleModelText()
+{
+    return ReadWhole(std::string(std::getenv("TAMARO_FIXTURES")) + "/../../sample/archives/mesh.pak/mesh/turning_bar.x");
+}
+
+// The template of the events block and one block: the set's playback type,
+// then (tick, kind, value) triples.
+std::string EventsTemplate()
+{
+    return "template AnimationEvents { <23E9EC4C-638A-482A-8B5B-287C45A9B3A7> STRING set; DWORD playback;"
+           " DWORD count; array DWORD events[count][3]; }\n";
+}
+
+std::string EventsBlock(const std::string& set, int playback, const std::vector<std::array<int, 3>>& events)
+{
+    std::string text = "AnimationEvents { \"" + set + "\"; " + std::to_string(playback) + "; " +
+                       std::to_string(events.size()) + ";";
+    for (size_t i = 0; i < events.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + std::to_string(events[i][0]) + "; " + std::to_string(events[i][1]) + "; " +
+                std::to_string(events[i][2]) + ";";
+    }
+    return text + (events.empty() ? " }\n" : "; }\n");
 }
 
 class D3DObjectTest : public D3DApplicationFixture {
@@ -206,7 +236,7 @@ TEST_F(D3DObjectTest, SetAlphaClampsAndScalesVertexAlpha)
     D3DObject* object = Load("bar.x", SampleModelText());
     ASSERT_NE(object, nullptr);
     XMeshContainer* container = FirstContainer(object);
-    for (const auto [given, stored] : {std::pair{300, 255}, {-5, 0}, {128, 128}}) {
+    for (const auto& [given, stored] : {std::pair{300, 255}, {-5, 0}, {128, 128}}) {
         ASSERT_EQ(object->SetAlpha(given), S_OK);
         EXPECT_EQ(container->alpha, stored);
         D3DCOLOR* vertices = nullptr;
@@ -255,6 +285,257 @@ TEST_F(D3DObjectTest, SkinnedModelDrawsItsPoseAtAFixedTime)
     EXPECT_EQ(object->Render(-1), S_OK);
     ASSERT_EQ(Device()->EndScene(), D3D_OK);
     EXPECT_TRUE(MatchesGolden(CaptureBackBuffer(), "turning_bar_skinned"));
+}
+
+// Everything loaded from the binary twin equals what the text gives: frame
+// tree and matrices, vertex, index and attribute bytes, materials, skin and
+// animation keys.
+class XFileTwins {
+public:
+    static void ExpectSameFrames(const D3DXFRAME* a, const D3DXFRAME* b)
+    {
+        for (; a != nullptr || b != nullptr; a = a->pFrameSibling, b = b->pFrameSibling) {
+            ASSERT_TRUE(a != nullptr && b != nullptr);
+            EXPECT_STREQ(a->Name, b->Name);
+            EXPECT_TRUE(a->TransformationMatrix == b->TransformationMatrix) << a->Name;
+            ExpectSameContainers(static_cast<XMeshContainer*>(a->pMeshContainer),
+                                 static_cast<XMeshContainer*>(b->pMeshContainer));
+            ExpectSameFrames(a->pFrameFirstChild, b->pFrameFirstChild);
+        }
+    }
+
+    static void ExpectSameAnimations(ID3DXAnimationController* a, ID3DXAnimationController* b)
+    {
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        ASSERT_EQ(a->GetNumAnimationSets(), b->GetNumAnimationSets());
+        for (UINT i = 0; i < a->GetNumAnimationSets(); ++i) {
+            ID3DXKeyframedAnimationSet *setA = nullptr, *setB = nullptr;
+            a->GetAnimationSet(i, &setA);
+            b->GetAnimationSet(i, &setB);
+            EXPECT_STREQ(setA->GetName(), setB->GetName());
+            EXPECT_EQ(setA->GetPeriod(), setB->GetPeriod());
+            EXPECT_EQ(setA->GetSourceTicksPerSecond(), setB->GetSourceTicksPerSecond());
+            ASSERT_EQ(setA->GetNumAnimations(), setB->GetNumAnimations());
+            for (UINT n = 0; n < setA->GetNumAnimations(); ++n) {
+                std::vector<D3DXKEY_QUATERNION> turnsA(setA->GetNumRotationKeys(n)), turnsB(setB->GetNumRotationKeys(n));
+                std::vector<D3DXKEY_VECTOR3> movesA(setA->GetNumTranslationKeys(n)), movesB(setB->GetNumTranslationKeys(n));
+                ASSERT_EQ(turnsA.size(), turnsB.size());
+                ASSERT_EQ(movesA.size(), movesB.size());
+                setA->GetRotationKeys(n, turnsA.data());
+                setB->GetRotationKeys(n, turnsB.data());
+                setA->GetTranslationKeys(n, movesA.data());
+                setB->GetTranslationKeys(n, movesB.data());
+                EXPECT_EQ(std::memcmp(turnsA.data(), turnsB.data(), turnsA.size() * sizeof(turnsA[0])), 0);
+                EXPECT_EQ(std::memcmp(movesA.data(), movesB.data(), movesA.size() * sizeof(movesA[0])), 0);
+            }
+            setA->Release();
+            setB->Release();
+        }
+    }
+
+private:
+    static std::string Bytes(ID3DXMesh* mesh, int which)
+    {
+        void* data = nullptr;
+        size_t size = 0;
+        if (which == 0) {
+            mesh->LockVertexBuffer(0, &data);
+            size = static_cast<size_t>(mesh->GetNumVertices()) * mesh->GetNumBytesPerVertex();
+        } else if (which == 1) {
+            mesh->LockIndexBuffer(0, &data);
+            size = static_cast<size_t>(mesh->GetNumFaces()) * 3 * sizeof(DWORD);
+        } else {
+            DWORD* attributes = nullptr;
+            mesh->LockAttributeBuffer(0, &attributes);
+            data = attributes;
+            size = static_cast<size_t>(mesh->GetNumFaces()) * sizeof(DWORD);
+        }
+        std::string bytes(static_cast<const char*>(data), size);
+        which == 0 ? mesh->UnlockVertexBuffer() : which == 1 ? mesh->UnlockIndexBuffer() : mesh->UnlockAttributeBuffer();
+        return bytes;
+    }
+
+    static void ExpectSameContainers(XMeshContainer* a, XMeshContainer* b)
+    {
+        for (; a != nullptr || b != nullptr; a = static_cast<XMeshContainer*>(a->pNextMeshContainer),
+                                             b = static_cast<XMeshContainer*>(b->pNextMeshContainer)) {
+            ASSERT_TRUE(a != nullptr && b != nullptr);
+            EXPECT_STREQ(a->Name, b->Name);
+            ID3DXMesh* meshA = a->originalMesh != nullptr ? a->originalMesh : a->MeshData.pMesh;
+            ID3DXMesh* meshB = b->originalMesh != nullptr ? b->originalMesh : b->MeshData.pMesh;
+            ASSERT_EQ(meshA->GetFVF(), meshB->GetFVF());
+            for (int which = 0; which < 3; ++which)
+                EXPECT_EQ(Bytes(meshA, which), Bytes(meshB, which)) << "buffer " << which;
+            ASSERT_EQ(a->NumMaterials, b->NumMaterials);
+            for (DWORD i = 0; i < a->NumMaterials; ++i) {
+                EXPECT_EQ(std::memcmp(&a->pMaterials[i].MatD3D, &b->pMaterials[i].MatD3D, sizeof(D3DMATERIAL9)), 0);
+                EXPECT_STREQ(a->materialNames[i], b->materialNames[i]);
+            }
+            ASSERT_EQ(a->pSkinInfo != nullptr, b->pSkinInfo != nullptr);
+            for (DWORD bone = 0; a->pSkinInfo != nullptr && bone < a->pSkinInfo->GetNumBones(); ++bone) {
+                EXPECT_STREQ(a->pSkinInfo->GetBoneName(bone), b->pSkinInfo->GetBoneName(bone));
+                EXPECT_TRUE(*a->pSkinInfo->GetBoneOffsetMatrix(bone) == *b->pSkinInfo->GetBoneOffsetMatrix(bone));
+                const DWORD count = a->pSkinInfo->GetNumBoneInfluences(bone);
+                ASSERT_EQ(count, b->pSkinInfo->GetNumBoneInfluences(bone));
+                std::vector<DWORD> verticesA(count), verticesB(count);
+                std::vector<float> weightsA(count), weightsB(count);
+                a->pSkinInfo->GetBoneInfluence(bone, verticesA.data(), weightsA.data());
+                b->pSkinInfo->GetBoneInfluence(bone, verticesB.data(), weightsB.data());
+                EXPECT_EQ(verticesA, verticesB);
+                EXPECT_EQ(weightsA, weightsB);
+            }
+        }
+    }
+};
+
+TEST_F(D3DObjectTest, BinaryFileLoadsAsItsTextTwin)
+{
+    D3DObject* text = Load("bar.x", SampleModelText());
+    D3DObject* binary =
+        Load("bar_bin.x", ReadWhole(std::string(std::getenv("TAMARO_FIXTURES")) + "/xfile/turning_bar_bin.x"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(binary, nullptr);
+    XFileTwins::ExpectSameFrames(text->root, binary->root);
+    XFileTwins::ExpectSameAnimations(text->controller, binary->controller);
+}
+
+// Two flat triangles side by side in clip space: the left one red and
+// untextured, the right one green under the "@" picture.
+TEST_F(D3DObjectTest, RenderFilterPicksOrdinaryOrLateMaterials)
+{
+    WritePicture("@white.png", 2, 2, [](int, int) { return D3DCOLOR{0xFFFFFFFF}; });
+    D3DObject* object = Load(
+        "pair.x",
+        "xof 0303txt 0032\nFrame F {\n Mesh M {\n  6; -0.9;-0.5;0.5;, -0.1;-0.5;0.5;, -0.5;0.5;0.5;, 0.1;-0.5;0.5;,"
+        " 0.9;-0.5;0.5;, 0.5;0.5;0.5;;\n  2; 3;0,2,1;, 3;3,5,4;;\n  MeshMaterialList { 2; 2; 0, 1;;\n"
+        "   Material { 1;0;0;1;; 1; 0;0;0;; 0;0;0;; }\n"
+        "   Material { 0;1;0;1;; 1; 0;0;0;; 0;0;0;; TextureFilename { \"@white.png\"; } }\n  }\n }\n}\n");
+    ASSERT_NE(object, nullptr);
+    object->UpdateFrames();
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    Device()->SetTransform(D3DTS_VIEW, &identity);
+    Device()->SetTransform(D3DTS_PROJECTION, &identity);
+    Device()->SetRenderState(D3DRS_LIGHTING, TRUE);
+    Device()->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+    Device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    constexpr D3DCOLOR kClear = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
+    const struct {
+        int filter;
+        D3DCOLOR left, right;
+    } kCases[] = {{-1, kRed, kGreen}, {0, kRed, kClear}, {1, kClear, kGreen}};
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.filter);
+        ASSERT_EQ(Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+        EXPECT_EQ(object->Render(entry.filter), S_OK);
+        ASSERT_EQ(Device()->EndScene(), D3D_OK);
+        const platform::RgbaImage image = CaptureBackBuffer();
+        EXPECT_EQ(PixelAt(image, 100, 130), entry.left);
+        EXPECT_EQ(PixelAt(image, 220, 130), entry.right);
+    }
+}
+
+TEST_F(D3DObjectTest, ReportListsMeshesObjectsAndTheFrameTree)
+{
+    D3DObject* object = Load("bar.x", SampleModelText());
+    ASSERT_NE(object, nullptr);
+    D3D_ReportObjects(0x10 | 0x60);
+    const std::string log = ReadLog();
+    EXPECT_NE(log.find("Mesh Count: 1"), std::string::npos);
+    EXPECT_NE(log.find("Ptr        Ref   Type       Faces   Vertices   Material   Option       Name"), std::string::npos);
+    EXPECT_NE(log.find(std::string(91, '-')), std::string::npos);
+    EXPECT_NE(log.find("     1   Mesh          20         12          2   0x00000220   Bar"), std::string::npos);
+    EXPECT_NE(log.find("Frame Count: 1"), std::string::npos);
+    EXPECT_NE(log.find("     1   bar.x                               1"), std::string::npos);
+    EXPECT_NE(log.find(std::string(17, ' ') + "|-Root"), std::string::npos);
+    EXPECT_NE(log.find(std::string(19, ' ') + "|-Arm"), std::string::npos);
+}
+
+// Sound events play "se%03d" from the sound folder; other kinds reach the
+// owner's callback with their (kind, value) pair.
+class D3DObjectEventTest : public D3DObjectTest {
+protected:
+    void SetUp() override
+    {
+        D3DObjectTest::SetUp();
+        ASSERT_EQ(CreateDirectSound(m_window.Handle(), nullptr), DS_OK);
+        std::filesystem::create_directories(m_folders.Program("sound"));
+        std::ofstream(m_folders.Program("sound/se007.wav"), std::ios::binary)
+            << Wave16(1, 22050, std::vector<int16_t>(22050, 1000));
+    }
+    void TearDown() override
+    {
+        D3DObjectTest::TearDown();
+        DeleteDirectSound();
+    }
+
+    // The id the next sound gets: how many sounds were made in between.
+    static int NextSoundId()
+    {
+        DSSound* probe = nullptr;
+        const WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+        g_SoundManager->CreateBuffer(&probe, 0, &format, nullptr, 64);
+        const int id = probe->GetId();
+        probe->Release();
+        return id;
+    }
+
+    struct Received {
+        std::string set;
+        DWORD kind;
+        uintptr_t value;
+    };
+    static void Receive(D3DObject*, const char* set, const void* data, void* user)
+    {
+        if (data == nullptr)
+            return;
+        const auto* pair = static_cast<const EventPair*>(data);
+        static_cast<std::vector<Received>*>(user)->push_back(
+            {set, pair->kind, reinterpret_cast<uintptr_t>(pair->value)});
+    }
+
+    TestWindow m_window;
+};
+
+TEST_F(D3DObjectEventTest, SoundEventsPlayAndOtherEventsReachTheOwner)
+{
+    D3DObject* object = Load("events.x", SampleModelText() + EventsTemplate() +
+                                             EventsBlock("Turn", 0, {{0, 0, 7}, {2400, 5, 42}}));
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->eventMap, nullptr);
+    const EventBlock& block = object->eventMap->at("Turn");
+    ASSERT_EQ(block.events.size(), 2u);
+    auto* sound = static_cast<DSSound*>(block.events[0].pair.value);
+    ASSERT_NE(sound, nullptr);
+    std::vector<Received> received;
+    object->eventCallback = Receive;
+    object->userData = &received;
+    ASSERT_EQ(object->SetAnimation(0, 0), S_OK);
+    object->Update(0.6);
+    DWORD status = 0;
+    sound->GetBuffer()->GetStatus(&status);
+    EXPECT_NE(status & DSBSTATUS_PLAYING, 0u);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].set, "Turn");
+    EXPECT_EQ(received[0].kind, 5u);
+    EXPECT_EQ(received[0].value, 42u);
+}
+
+// A second block for the same set is not entered, and makes no sounds that
+// nobody would free.
+TEST_F(D3DObjectEventTest, SecondEventsBlockForASetIsDroppedWithoutSounds)
+{
+    const int before = NextSoundId();
+    D3DObject* object =
+        Load("twice.x", SampleModelText() + EventsTemplate() + EventsBlock("Turn", 1, {{0, 0, 7}}) +
+                            EventsBlock("Turn", 0, {{0, 0, 7}, {100, 0, 7}}) + EventsBlock("Other", 0, {}));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(NextSoundId(), before + 2) << "one event sound, then the probe";
+    ASSERT_EQ(object->eventMap->size(), 2u);
+    EXPECT_EQ(object->eventMap->at("Turn").playback, 1u);
+    EXPECT_EQ(object->eventMap->at("Turn").events.size(), 1u);
+    EXPECT_TRUE(object->eventMap->at("Other").events.empty());
 }
 
 } // namespace

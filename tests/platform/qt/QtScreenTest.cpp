@@ -9,6 +9,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
 #include "platform/win32/SystemParameters.h"
+#include "platform/win32/TrayIcon.h"
 
 namespace {
 
@@ -118,6 +119,21 @@ TEST_F(QtScreenTest, MenuBarFollowsTheMenuModel)
     EXPECT_TRUE(SetMenu(window, nullptr));
     Pump();
     DestroyMenu(bar);
+}
+
+// Like a desktop without a notification area, the offscreen platform has no
+// tray: the tray host refuses the icon, so the caller can fall back.
+TEST_F(QtScreenTest, WithoutATrayNoIconIsAdded)
+{
+    NOTIFYICONDATAA data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = 1;
+    data.uFlags = NIF_MESSAGE | NIF_TIP;
+    data.uCallbackMessage = WM_USER + 11;
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &data));
+    EXPECT_TRUE(platform::ShownTrayIcons().empty());
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &data));
 }
 
 } // namespace

@@ -1,0 +1,284 @@
+#include "render/Model.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+
+#include "engine/gfx/D3DApplication.h"
+#include "engine/system/ResultLog.h"
+
+namespace {
+
+constexpr DWORD kMeshOptions = D3DXMESH_MANAGED;
+
+// A frame's own containers in chain order, then its next sibling, then its
+// first child.
+template <class Visit>
+void ForEachContainer(D3DXFRAME* frame, const Visit& visit)
+{
+    if (frame == nullptr)
+        return;
+    for (D3DXMESHCONTAINER* container = frame->pMeshContainer; container != nullptr;
+         container = container->pNextMeshContainer)
+        visit(static_cast<XFrame*>(frame), static_cast<XMeshContainer*>(container));
+    ForEachContainer(frame->pFrameSibling, visit);
+    ForEachContainer(frame->pFrameFirstChild, visit);
+}
+
+// The distinct vertices of the faces with that attribute, ascending.
+std::vector<uint16_t> MaterialVertices(ID3DXMesh* mesh, DWORD attribute)
+{
+    std::vector<uint16_t> vertices;
+    DWORD* attributes = nullptr;
+    void* indices = nullptr;
+    if (FAILED(mesh->LockAttributeBuffer(D3DLOCK_READONLY, &attributes)))
+        return vertices;
+    if (SUCCEEDED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &indices))) {
+        const auto* corners = static_cast<const DWORD*>(indices);
+        std::vector<bool> seen(mesh->GetNumVertices(), false);
+        for (DWORD face = 0; face < mesh->GetNumFaces(); ++face) {
+            for (int c = 0; attributes[face] == attribute && c < 3; ++c) {
+                const DWORD vertex = corners[face * 3 + c];
+                // The draw entries hold 16-bit indices, as the scene's index lists do.
+                if (vertex < seen.size() && vertex <= 0xFFFF)
+                    seen[vertex] = true;
+            }
+        }
+        mesh->UnlockIndexBuffer();
+        for (DWORD v = 0; v < seen.size(); ++v) {
+            if (seen[v])
+                vertices.push_back(static_cast<uint16_t>(v));
+        }
+    }
+    mesh->UnlockAttributeBuffer();
+    return vertices;
+}
+
+// The box around the listed vertices (all of them when the list is null).
+bool VertexBox(ID3DXMesh* mesh, const std::vector<uint16_t>* only, D3DXVECTOR3* low, D3DXVECTOR3* high)
+{
+    void* locked = nullptr;
+    if (mesh->GetNumVertices() == 0 || FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &locked)))
+        return false;
+    const auto* vertices = static_cast<const uint8_t*>(locked);
+    const DWORD stride = mesh->GetNumBytesPerVertex();
+    if (only == nullptr) {
+        D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(vertices), mesh->GetNumVertices(), stride, low,
+                               high);
+    } else {
+        *low = D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX);
+        *high = D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (const uint16_t v : *only) {
+            D3DXVECTOR3 p;
+            std::memcpy(&p, vertices + static_cast<size_t>(v) * stride, sizeof(p));
+            D3DXVec3Minimize(low, low, &p);
+            D3DXVec3Maximize(high, high, &p);
+        }
+    }
+    mesh->UnlockVertexBuffer();
+    return true;
+}
+
+} // namespace
+
+ModelExtension::ModelExtension() : minimum(FLT_MAX, FLT_MAX, FLT_MAX), maximum(-FLT_MAX, -FLT_MAX, -FLT_MAX)
+{
+    std::fill(std::begin(highestLayer), std::end(highestLayer), -1);
+}
+
+CModel::CModel()
+{
+    D3DXMatrixIdentity(&m_rootTransform);
+    D3DXMatrixIdentity(&m_baseTransform);
+    ListModel(this);
+}
+
+CModel::~CModel()
+{
+    ReleaseMaterials();
+    UnlistModel(this);
+    RefreshModelLayers();
+}
+
+int CModel::Release()
+{
+    const int remaining = --m_refCount;
+    if (remaining == 0)
+        delete this;
+    return remaining;
+}
+
+ModelObjectData* CModel::Data() const
+{
+    return m_object != nullptr ? static_cast<ModelObjectData*>(m_object->attachment.get()) : nullptr;
+}
+
+// The entries belong to the object and go with its last reference.
+void CModel::ReleaseMaterials()
+{
+    if (m_object != nullptr)
+        m_object->Release();
+    m_object = nullptr;
+}
+
+HRESULT CModel::Load(const char* path, ModelMaterialCallback callback, void* context, const D3DXMATRIX* parent,
+                     bool copy)
+{
+    ReleaseMaterials();
+    if (path == nullptr)
+        return E_FAIL;
+    if (D3DObject* loaded = D3D_FindObject(D3D_FilePart(path)); loaded != nullptr) {
+        if (copy || loaded->controller != nullptr) {
+            m_object = loaded->Duplicate(0);
+            if (m_object == nullptr)
+                return E_FAIL;
+            m_object->userBlock = nullptr;
+            m_object->userValue = 0;
+        } else {
+            ++loaded->refCount;
+            m_object = loaded;
+        }
+    } else {
+        const HRESULT result = D3D_LoadObject(path, &m_object, kMeshOptions);
+        if (FAILED(result))
+            return result;
+        if (m_object == nullptr)
+            return E_FAIL;
+    }
+    m_baseTransform = m_object->root != nullptr ? m_object->root->TransformationMatrix : m_rootTransform;
+    if (parent != nullptr)
+        m_baseTransform *= *parent;
+    m_object->AdvanceTime(0);
+    D3DXMatrixIdentity(&m_object->world);
+    m_object->UpdateFrames();
+    if (m_object->attachment == nullptr) {
+        auto data = std::make_unique<ModelObjectData>();
+        BuildMaterials(*data, callback, context);
+        ModelExtension& extension = data->extension;
+        extension.centre = (extension.minimum + extension.maximum) * 0.5f;
+        const D3DXVECTOR3 span = extension.maximum - extension.minimum;
+        extension.radius = D3DXVec3Length(&span) * 0.5f;
+        m_object->attachment = std::move(data);
+        RefreshModelLayers();  // raises the extension's highest layers too
+    }
+    return S_OK;
+}
+
+void CModel::BuildMaterials(ModelObjectData& data, ModelMaterialCallback callback, void* context)
+{
+    ForEachContainer(m_object->root, [&](XFrame* frame, XMeshContainer* container) {
+        ID3DXMesh* mesh = container->MeshData.pMesh;
+        if (mesh == nullptr)
+            return;
+        auto materials = std::make_unique<ModelContainerMaterials>();
+        materials->frame = frame;
+        materials->container = container;
+        if (++materials->useCount != 1)
+            return;
+        const DWORD count = container->NumMaterials;
+        if (container->attributeTable == nullptr && SUCCEEDED(mesh->GetAttributeTable(nullptr, &container->attributeCount))) {
+            container->attributeTable = new D3DXATTRIBUTERANGE[container->attributeCount];
+            mesh->GetAttributeTable(container->attributeTable, &container->attributeCount);
+        }
+        if (container->secondTextures == nullptr)
+            container->secondTextures = new D3DTexture*[count]();
+        materials->entries.resize(count);
+        if (g_D3DApplication != nullptr && g_D3DApplication->m_device != nullptr)
+            D3D_PrepareContainer(frame, container);
+        D3DXVECTOR3 low, high;
+        if (VertexBox(mesh, nullptr, &low, &high)) {
+            D3DXVec3Minimize(&data.extension.minimum, &data.extension.minimum, &low);
+            D3DXVec3Maximize(&data.extension.maximum, &data.extension.maximum, &high);
+        }
+        for (DWORD i = 0; i < count; ++i) {
+            SModelMaterial& entry = materials->entries[i];
+            entry.materialIndex = static_cast<int32_t>(i);
+            entry.indices = MaterialVertices(container->MeshData.pMesh, i);
+            if (entry.indices.empty())
+                continue;
+            if (VertexBox(container->MeshData.pMesh, &entry.indices, &low, &high))
+                entry.centre = (low + high) * 0.5f;
+            if (callback != nullptr)
+                callback(container, entry, context);
+        }
+        data.containers.push_back(std::move(materials));
+    });
+}
+
+void CModel::SetTransform(const D3DXMATRIX& matrix)
+{
+    m_rootTransform = matrix;
+    if (m_object == nullptr)
+        return;
+    m_object->world = m_baseTransform * m_rootTransform;
+    m_object->flags |= D3DObject::kTransformChanged;
+}
+
+void CModel::Update(double dt, uint32_t flagFilter, void* context)
+{
+    m_time += dt * m_speed;
+    if (m_object == nullptr)
+        return;
+    m_object->AdvanceTime(dt);
+    m_object->world = m_baseTransform * m_rootTransform;
+    m_object->UpdateFrames();
+    if (flagFilter != 0)
+        RunMaterialUpdates(dt * m_speed, flagFilter, context);
+}
+
+void CModel::RunMaterialUpdates(double dt, uint32_t flagFilter, void* context)
+{
+    ModelObjectData* data = Data();
+    for (size_t c = 0; data != nullptr && c < data->containers.size(); ++c) {
+        ModelContainerMaterials& materials = *data->containers[c];
+        bool prepared = false;
+        for (SModelMaterial& entry : materials.entries) {
+            if ((entry.flags & flagFilter) == 0 || entry.indices.empty() || entry.update == nullptr)
+                continue;
+            if (!prepared && g_D3DApplication != nullptr && g_D3DApplication->m_device != nullptr)
+                D3D_PrepareContainer(materials.frame, materials.container);
+            prepared = true;
+            entry.update(entry, materials.container, dt, context);
+        }
+    }
+}
+
+int CModel::ForEachMaterial(ModelMaterialVisit visit, void* context)
+{
+    ModelObjectData* data = Data();
+    if (m_object == nullptr || data == nullptr)
+        return 1;
+    int last = 1;  // the walk's answer: the last visit's, made positive
+    bool stopped = false;
+    const auto entriesOf = [data](XMeshContainer* container) -> std::vector<SModelMaterial>* {
+        for (auto& materials : data->containers) {
+            if (materials->container == container)
+                return &materials->entries;
+        }
+        return nullptr;
+    };
+    // A frame, then its next sibling, then its first child.
+    const auto walk = [&](auto&& self, D3DXFRAME* node) -> void {
+        if (node == nullptr || stopped)
+            return;
+        auto* frame = static_cast<XFrame*>(node);
+        const auto step = [&](XMeshContainer* container, SModelMaterial* entry) {
+            last = visit(frame, container, entry, context);
+            stopped = last == 0;
+            return last;
+        };
+        if (step(nullptr, nullptr) > 0) {
+            for (D3DXMESHCONTAINER* base = frame->pMeshContainer; !stopped && base != nullptr;
+                 base = base->pNextMeshContainer) {
+                auto* container = static_cast<XMeshContainer*>(base);
+                std::vector<SModelMaterial>* entries = step(container, nullptr) > 0 ? entriesOf(container) : nullptr;
+                for (size_t i = 0; entries != nullptr && !stopped && i < entries->size(); ++i)
+                    step(container, &(*entries)[i]);
+            }
+        }
+        self(self, frame->pFrameSibling);
+        self(self, frame->pFrameFirstChild);
+    };
+    walk(walk, m_object->root);
+    return last < 0 ? -last : last;
+}

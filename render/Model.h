@@ -1,0 +1,131 @@
+// A placed instance of an X-file model in the field scene: root and base
+// transforms, its own clock and speed, the bounds and per-material draw
+// entries of the loaded object (shared by every model of that object), a
+// visibility test against the view, and drawing filtered by blend code,
+// layer and material flags, in mesh order or sorted by depth. Every model is
+// listed in g_ModelList, which the field renderer walks pass by pass.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/gfx/D3DObject.h"
+#include "render/MaterialExtend.h"
+
+class CModel;
+
+constexpr int kModelBlendCodes = 32;
+// The layer argument that asks for every layer.
+constexpr int32_t kAllLayers = 0x7FFFFFFF;
+
+struct SModelMaterial;
+// A material's per-frame update, with the scaled time step and the caller's context.
+using ModelMaterialUpdate = void (*)(SModelMaterial& entry, XMeshContainer* container, double dt, void* context);
+// A material's own draw; non-zero when it drew the material itself.
+using ModelMaterialDraw = int (*)(SModelMaterial& entry, XMeshContainer* container, void* context);
+// The per-material set-up run once per loaded object (the mesh build).
+using ModelMaterialCallback = void (*)(XMeshContainer* container, SModelMaterial& entry, void* context);
+
+// One material of a mesh container as the scene draws it.
+struct SModelMaterial {
+    int32_t materialIndex = 0;
+    int32_t blend = 0;
+    int32_t layer = 0;
+    uint32_t flags = 0;
+    std::vector<uint16_t> indices;  // the material's distinct vertices, ascending
+    D3DXVECTOR3 centre{0, 0, 0};
+    ModelMaterialUpdate update = nullptr;
+    ModelMaterialDraw draw = nullptr;
+    std::unique_ptr<SFieldMaterialExtend> extend;
+};
+
+// The bounds of a loaded object and the highest layer each blend code uses.
+struct ModelExtension {
+    ModelExtension();
+
+    D3DXVECTOR3 minimum, maximum;
+    D3DXVECTOR3 centre{0, 0, 0};
+    float radius = 0;
+    int32_t highestLayer[kModelBlendCodes];
+};
+
+// The material entries of one mesh container, with the frame it hangs in.
+struct ModelContainerMaterials {
+    XFrame* frame = nullptr;
+    XMeshContainer* container = nullptr;
+    std::vector<SModelMaterial> entries;
+    int useCount = 0;
+};
+
+// What every model of one loaded object shares; it lives as long as the
+// object, so that a model going away leaves the others drawing.
+struct ModelObjectData final : D3DObjectAttachment {
+    ModelExtension extension;
+    std::vector<std::unique_ptr<ModelContainerMaterials>> containers;  // in set-up order
+};
+
+// Visits a frame (container and entry null), a container (entry null) or a
+// material entry: positive goes on below, negative skips what lies below,
+// 0 stops the walk.
+using ModelMaterialVisit = int (*)(XFrame* frame, XMeshContainer* container, SModelMaterial* entry, void* context);
+
+class CModel {
+public:
+    static constexpr uint32_t kDrawn = 0x1;
+    static constexpr uint32_t kUpdated = 0x2;
+
+    CModel();
+    virtual ~CModel();
+    CModel(const CModel&) = delete;
+    CModel& operator=(const CModel&) = delete;
+
+    int AddRef() { return ++m_refCount; }
+    int Release();
+
+    HRESULT Load(const char* path, ModelMaterialCallback callback, void* context, const D3DXMATRIX* parent,
+                 bool copy);
+    void SetTransform(const D3DXMATRIX& matrix);
+    void Update(double dt, uint32_t flagFilter, void* context);
+    bool IsVisible() const;
+    HRESULT Draw(int32_t blend, int32_t layer, uint32_t flagFilter, void* context);
+    HRESULT DrawSorted(int order, int32_t blend, int32_t layer, uint32_t flagFilter, void* context);
+    int ForEachMaterial(ModelMaterialVisit visit, void* context);
+
+    D3DObject* Object() const { return m_object; }
+    // Null until loaded.
+    ModelObjectData* Data() const;
+
+    D3DXMATRIX m_rootTransform;
+    D3DXMATRIX m_baseTransform;
+    double m_time = 0;
+    double m_speed = 1.0;
+    uint32_t m_flags = kDrawn | kUpdated;
+
+private:
+    void ReleaseMaterials();
+    void BuildMaterials(ModelObjectData& data, ModelMaterialCallback callback, void* context);
+    void RunMaterialUpdates(double dt, uint32_t flagFilter, void* context);
+    HRESULT DrawLayer(int32_t blend, int32_t layer, uint32_t flagFilter, void* context);
+
+    int m_refCount = 1;
+    D3DObject* m_object = nullptr;
+};
+
+// Draws one entry with its own routine, else its material, texture and subset.
+HRESULT DrawModelMaterial(SModelMaterial& entry, XMeshContainer* container, void* context);
+// Whether the entry takes part in a draw of that blend code, layer and flags.
+bool ModelMaterialMatches(const SModelMaterial& entry, int32_t blend, int32_t layer, uint32_t flagFilter);
+
+// The listed models, in construction order.
+const std::vector<CModel*>& ModelList();
+void ListModel(CModel* model);
+void UnlistModel(CModel* model);
+
+void UpdateModels(double dt, uint32_t flagFilter, void* context);
+HRESULT DrawModels(int32_t blend, int32_t layer, uint32_t flagFilter, void* context);
+HRESULT DrawModelsSorted(int order, int32_t blend, int32_t layer, uint32_t flagFilter, void* context);
+// Recomputes every model's highest layers and the list's table from them.
+void RefreshModelLayers();
+// The highest layer any listed model draws with that blend code, -1 when none.
+int32_t GetHighestModelLayer(int32_t blend);

@@ -1,9 +1,0 @@
-#include "script/SystemData.h"
-
-#include "shell/core/NotBuilt.h"
-
-bool LoadSystemData()
-{
-    LogNotImplemented("LoadSystemData");
-    return false;
-}

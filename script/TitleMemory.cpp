@@ -1,0 +1,12 @@
+#include "script/TitleMemory.h"
+
+#include "script/ScriptAccessors.h"
+#include "shell/core/TitleFlags.h"
+
+void _SetMemory(const char* picture)
+{
+    if (picture == nullptr || picture[0] == '\0')
+        picture = GetScriptName();
+    if (picture != nullptr)
+        SetTitleMeFlag(picture);
+}

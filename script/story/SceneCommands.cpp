@@ -1,0 +1,102 @@
+#include "script/story/SceneCommands.h"
+
+#include "script/ScriptRunner.h"
+#include "script/story/MessageWindowState.h"
+#include "script/story/StoryNeighbours.h"
+#include "script/story/StoryScene.h"
+#include "script/story/TextPlanes.h"
+#include "script/story/WindowWidgets.h"
+#include "shell/core/CursorState.h"
+#include "shell/core/ScreenLayout.h"
+#include "shell/core/Settings.h"
+
+namespace {
+
+constexpr unsigned kSceneEffectMask = 0x80000000u;
+
+} // namespace
+
+int _wait(const char* name, double seconds)
+{
+    g_MessageShown = 0;
+    g_MessageFadeTime = 0.0f;
+    ResetTextPlanes();
+    SetIndicatorVisible(false);
+    SetCursorKind(0);
+    if (name == nullptr || name[0] == '\0') {
+        if (g_SkipRunning != 0)
+            g_WaitMs = 1;
+        else
+            g_WaitMs = g_AdvEffectEnable != 0 ? SecondsToMilliseconds(seconds) : 0;
+        return 0;
+    }
+    return LayerStepState(name);
+}
+
+void _curtain(bool close, double seconds)
+{
+    if (seconds < 0.0)
+        seconds = 0.5;
+    if (g_ScreenRect.left > 0 || g_ScreenRect.top > 0) {
+        g_CurtainTime = seconds;
+        g_CurtainFlag = close ? 1 : 0;
+    }
+    SetIndicatorVisible(false);
+    if (g_MsgSkipLowCancel == 0) {
+        g_SkipMode = 0;
+        g_SkipRunning = 0;
+    }
+}
+
+void _setbgcolor(int red, int green, int blue)
+{
+    g_BackgroundColor = 0xFF000000u + (static_cast<uint32_t>(red & 0xFF) << 16) +
+                        (static_cast<uint32_t>(green & 0xFF) << 8) + static_cast<uint32_t>(blue & 0xFF);
+}
+
+void _FromStartScript() { g_RestartRequested = 1; }
+
+void _SetCancelLabel(const char* label)
+{
+    if (!g_CancelLabels.empty())
+        g_CancelLabels.back() = label != nullptr ? label : "";
+}
+
+void _SetSystemFlag(int flag, bool on)
+{
+    if (flag < 0 || flag >= kSystemFlagCount)
+        return;
+    g_SystemFlags[flag] = on ? 1 : 0;
+    switch (flag) {
+    case 3: g_AutoMode = on ? 1 : 0; break;
+    case 4:
+        g_SkipHeld = on ? 1 : 0;
+        if (on)
+            g_SkipMode = 0;
+        break;
+    case 5:
+        if (on && IsBacklogOpen())
+            CloseBacklog();
+        break;
+    default: break;
+    }
+}
+
+void _SceneRelease() { GetSceneManager().ReleaseSceneMgr(); }
+void _SceneExec(bool flag) { GetSceneManager().StartSceneMgr(flag, kSceneEffectMask); }
+void _SceneSetInfo(int type, double rate1, double rate2, double value, const char* texture)
+{
+    GetSceneManager().SetSceneMgrInfo(type, static_cast<float>(rate1), static_cast<float>(rate2), value,
+                                      texture != nullptr ? texture : "");
+}
+void _SceneSetArea(double halfSize, double top, double bottom)
+{
+    GetSceneManager().SetSceneMgrArea(static_cast<float>(halfSize), static_cast<float>(top),
+                                      static_cast<float>(bottom));
+}
+void _SceneSetCamera(double seconds, double yaw, double pitch, double roll)
+{
+    GetSceneManager().SetSceneMgrCamera(seconds, static_cast<float>(yaw), static_cast<float>(pitch),
+                                        static_cast<float>(roll));
+}
+void _SceneSetFov(double degrees) { GetSceneManager().SetSceneMgrFov(static_cast<float>(degrees)); }

@@ -1,0 +1,32 @@
+#include "script/story/StepClock.h"
+
+#include <algorithm>
+
+#include "script/story/MessageWindowState.h"
+
+void StepClock::Restart()
+{
+    started = 0;
+    elapsed = 0.0;
+}
+
+double StepClock::Advance(double dt)
+{
+    if (duration == 0.0 || g_SkipRunning != 0 || dt < 0.0)
+        return 1.0;
+    if (dt == 0.0 && started == 0)
+        return 0.0;
+    if (started == 0) {
+        started = 1;
+        elapsed = 0.0;
+        return 0.0;
+    }
+    elapsed = std::min(elapsed + dt, duration);
+    if (elapsed >= duration)
+        return 1.0;
+    const double t = elapsed / duration;
+    if (ease == 0)
+        return t;
+    const double c = ease > 0 ? 1.0 / (ease + 1) : 1.0 - ease;
+    return 1.0 - (c / (t * (c - 1.0) + 1.0) - 1.0) / (c - 1.0);
+}

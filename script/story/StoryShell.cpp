@@ -1,0 +1,31 @@
+#include "script/story/StoryShell.h"
+
+#include "engine/system/ServiceSlot.h"
+
+namespace {
+
+// No shell: no window to be inactive, no menu, title or staff roll open.
+class NoShell final : public StoryShellServices {
+public:
+    HWND MainWindow() override { return nullptr; }
+    bool IsMainWindowActive() override { return true; }
+    bool IsWindowed() override { return true; }
+    bool CheckTypedWord(const char*) override { return false; }
+    POINT CursorInClient(bool* inside) override
+    {
+        *inside = false;
+        return POINT{0, 0};
+    }
+    bool IsSystemMenuOpen() override { return false; }
+    bool CanOpenSystemMenu() override { return false; }
+    void CloseAllSystemMenus() override {}
+    void ReleaseTitle() override {}
+    void EndStaffRoll() override {}
+};
+
+ServiceSlot<StoryShellServices, NoShell> g_shell;
+
+} // namespace
+
+StoryShellServices& GetStoryShell() { return g_shell.Get(); }
+void SetStoryShell(StoryShellServices* services) { g_shell.Set(services); }

@@ -1,0 +1,32 @@
+// What the story scene asks of the shell above it: the main window, the
+// typed debug word, the system menus, the title and the staff roll. The
+// shell installs its implementation at start-up; until then (tools, tests)
+// a stand-in answers that the window is active and nothing is open.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+class StoryShellServices {
+public:
+    virtual ~StoryShellServices() = default;
+
+    virtual HWND MainWindow() = 0;
+    virtual bool IsMainWindowActive() = 0;
+    // The display is windowed (or there is no device).
+    virtual bool IsWindowed() = 0;
+    // The player has just typed the word.
+    virtual bool CheckTypedWord(const char* word) = 0;
+    // The pointer in client pixels, and whether it lies in the client area.
+    virtual POINT CursorInClient(bool* inside) = 0;
+
+    virtual bool IsSystemMenuOpen() = 0;
+    virtual bool CanOpenSystemMenu() = 0;
+    // The script's save and load screens, then every system menu.
+    virtual void CloseAllSystemMenus() = 0;
+    virtual void ReleaseTitle() = 0;
+    virtual void EndStaffRoll() = 0;
+};
+
+StoryShellServices& GetStoryShell();
+// Null goes back to the stand-in.
+void SetStoryShell(StoryShellServices* services);

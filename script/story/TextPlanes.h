@@ -1,0 +1,45 @@
+// The message window's drawing: one render-target texture whose upper half
+// holds the letters' mask (shown twice, as a drop shadow and as a darkened
+// backing) and whose lower half holds the letters (added on top), the
+// message and ruby fonts, the back plane with its faded top edge, and the
+// next-page mark. All of it fades with the window.
+#pragma once
+
+#include "platform/win32/Types.h"
+#include "script/story/MessageLayout.h"
+
+class D3DFont;
+class D3DPlane;
+
+// Once: the texture, the planes "MSG SHADOW", "MSG MASK", "MSG WORD" and the
+// message font. False (everything released) when any of it fails.
+bool CreateTextPlanes();
+bool TextPlanesExist();
+void ReleaseTextPlanes();
+// The texture back to opaque black: no letters.
+void ResetTextPlanes();
+
+// x from the game area's left, y from the window's top, as the layout gives them.
+void DrawMaskedText(int x, int y, D3DFont* font, D3DCOLOR color, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+// The text with a dark drop shadow `offset` pixels down-right, at alpha A,
+// straight into the render target. Formatting is cut at 2047 bytes.
+void DrawShadowText(int x, int y, D3DFont* font, D3DCOLOR color, int offset, int alpha, const char* format, ...)
+    __attribute__((format(printf, 7, 8)));
+
+// Draws laid-out text into the text planes.
+GlyphSink& TextPlaneSink();
+
+// The back plane, made on the first draw with the fade callback.
+bool CreateMessageBackPlane();
+// The back plane's colour from WndColor and the fade.
+void UpdateMessageWindowColor();
+// Runs the fade callbacks now (dt 0).
+void RefreshMessagePlanes();
+// The back plane, then the three text planes (linear filtering while fading).
+void DrawMessagePlanes();
+// The bobbing down triangle at the indicator's place.
+void DrawNextPageMark();
+
+// The fade of the window: 0 fully shown, 1 gone.
+double MessageFadeAmount();

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/D3DCamera.h"
+#include "render/Model.h"
+#include "tests/render/RecordingApplication.h"
+#include "tests/support/DataFolders.h"
+
+namespace {
+
+// One face per material at the given depth, each its own material.
+std::string FacesAtDepths(const std::vector<float>& depths)
+{
+    std::string vertices, faces, materials;
+    for (size_t i = 0; i < depths.size(); ++i) {
+        const std::string z = std::to_string(depths[i]);
+        vertices += (i == 0 ? "" : ",\n") + std::string("0;0;") + z + ";, 1;0;" + z + ";, 0;1;" + z + ";";
+        faces += (i == 0 ? "" : ",\n") + std::string("3;") + std::to_string(i * 3) + "," + std::to_string(i * 3 + 1) +
+                 "," + std::to_string(i * 3 + 2) + ";";
+        materials += " Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n";
+    }
+    std::string list;
+    for (size_t i = 0; i < depths.size(); ++i)
+        list += (i == 0 ? "" : ",") + std::to_string(i);
+    const std::string count = std::to_string(depths.size());
+    return "Mesh {\n" + std::to_string(depths.size() * 3) + ";\n" + vertices + ";\n" + count + ";\n" + faces +
+           ";\nMeshMaterialList { " + count + "; " + count + "; " + list + ";\n" + materials + "}\n}\n";
+}
+
+// Frames Root (with a child) and its sibling Second, each with a mesh.
+const std::string kTreeModel = "xof 0303txt 0032\nFrame Root {\n" + FacesAtDepths({10, 30, 20, 20, 5}) +
+                               "Frame Child {\n" + FacesAtDepths({12}) + "}\n}\nFrame Second {\n" +
+                               FacesAtDepths({15, 16}) + "}\n";
+
+struct BuildLog {
+    int calls = 0;
+    std::vector<int32_t> layers;  // by material index of the first mesh; 0 beyond
+    std::vector<int> drawn;       // material indices, in draw order
+};
+
+void Build(XMeshContainer*, SModelMaterial& entry, void* context)
+{
+    auto* log = static_cast<BuildLog*>(context);
+    ++log->calls;
+    entry.blend = 1;
+    entry.flags = 1;
+    entry.layer = static_cast<size_t>(entry.materialIndex) < log->layers.size() ? log->layers[entry.materialIndex] : 0;
+    entry.draw = [](SModelMaterial& drawn, XMeshContainer*, void* drawContext) {
+        static_cast<BuildLog*>(drawContext)->drawn.push_back(drawn.materialIndex);
+        return 1;
+    };
+}
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        m_recording.application.SetTransform(D3DTS_VIEW, &identity);
+        ASSERT_EQ(D3D_SetPerspective(1.5707963f, 4.0f / 3.0f, 1.0f, 100.0f), S_OK);
+    }
+    void TearDown() override
+    {
+        for (CModel* model : m_models)
+            model->Release();
+    }
+
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_folders.Program(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    CModel* Load(const std::string& path, BuildLog* log, bool copy = false)
+    {
+        auto* model = new CModel;
+        m_models.push_back(model);
+        EXPECT_EQ(model->Load(path.c_str(), Build, log, nullptr, copy), S_OK);
+        return model;
+    }
+
+    void Drop(CModel* model)
+    {
+        std::erase(m_models, model);
+        model->Release();
+    }
+
+    DataFolders m_folders;
+    RecordingApplication m_recording;
+    std::vector<CModel*> m_models;
+};
+
+TEST_F(ModelTest, ModelsOfOneFileShareTheObjectAndOutliveEachOther)
+{
+    BuildLog log;
+    const std::string path = Write("tree.x", kTreeModel);
+    CModel* first = Load(path, &log);
+    CModel* second = Load(path, &log);
+    EXPECT_EQ(first->Object(), second->Object());
+    EXPECT_EQ(first->Data(), second->Data());
+    EXPECT_EQ(log.calls, 8) << "one build per material of the object, not per model";
+    Drop(first);
+    log.drawn.clear();
+    EXPECT_EQ(second->Draw(1, kAllLayers, 1, &log), S_OK);
+    EXPECT_EQ(log.drawn.size(), 8u);
+    CModel* copy = Load(path, &log, true);
+    EXPECT_NE(copy->Object(), second->Object());
+    EXPECT_NE(copy->Data(), second->Data());
+}
+
+TEST_F(ModelTest, AnAnimatedModelGetsItsOwnCopy)
+{
+    std::filesystem::copy_file(std::string(std::getenv("TAMARO_FIXTURES")) +
+                                   "/../../sample/archives/mesh.pak/mesh/turning_bar.x",
+                               m_folders.Program("turning_bar.x"));
+    BuildLog log;
+    CModel* first = Load(m_folders.Program("turning_bar.x"), &log);
+    CModel* second = Load(m_folders.Program("turning_bar.x"), &log);
+    ASSERT_NE(first->Object(), nullptr);
+    EXPECT_NE(first->Object(), second->Object());
+    EXPECT_NE(first->Object()->root, second->Object()->root);
+    // The model's clock runs at its speed, the animation at the plain step.
+    ASSERT_EQ(second->Object()->SetAnimation(0, 0), S_OK);
+    second->m_speed = 2.0;
+    second->Update(0.1, 0, nullptr);
+    EXPECT_NEAR(second->m_time, 0.2, 1e-12);
+    EXPECT_NEAR(second->Object()->controller->GetTime(), 0.1, 1e-9);
+}
+
+// A unit triangle (sphere centre 0.5, 0.5, 0; radius 0.71) moved about
+// before a camera at the origin looking down +z, 90 degrees wide.
+TEST_F(ModelTest, VisibleWhenTheSphereMeetsTheViewVolume)
+{
+    BuildLog log;
+    CModel* model = Load(Write("tri.x", "xof 0303txt 0032\n" + FacesAtDepths({0})), &log);
+    const struct {
+        const char* name;
+        float x, z;
+        bool visible;
+    } kCases[] = {
+        {"ahead", 0, 10, true},          {"behind the near plane", 0, -5, false},
+        {"beyond the far plane", 0, 150, false}, {"over the right edge", 13.23f, 10, true},
+        {"right of the screen", 20, 10, false},  {"touching the far plane", 0, 100.5f, true},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.name);
+        D3DXMATRIX place;
+        D3DXMatrixTranslation(&place, entry.x, 0, entry.z);
+        model->SetTransform(place);
+        EXPECT_EQ(model->IsVisible(), entry.visible);
+    }
+}
+
+TEST_F(ModelTest, UnusedBlendCodesHaveNoLayerAndDrawNothing)
+{
+    BuildLog log;
+    log.layers = {0, 1, 0, 0, 3};
+    Load(Write("tree.x", kTreeModel), &log);
+    EXPECT_EQ(GetHighestModelLayer(1), 3);
+    EXPECT_EQ(GetHighestModelLayer(5), -1);
+    EXPECT_EQ(GetHighestModelLayer(40), -1);
+    EXPECT_EQ(DrawModels(5, kAllLayers, 0xFFFFFFFF, &log), S_OK);
+    EXPECT_TRUE(log.drawn.empty());
+    EXPECT_EQ(DrawModels(1, kAllLayers, 0xFFFFFFFF, &log), S_OK);
+    EXPECT_EQ(log.drawn, (std::vector<int>{0, 2, 3, 0, 0, 1, 1, 4}))
+        << "layer 0 in mesh order (Root, Second, Child), then layers 1 and 3";
+}
+
+TEST_F(ModelTest, DrawSortedGoesDeeperFirstLayerByLayerAndKeepsTies)
+{
+    BuildLog log;
+    log.layers = {0, 1, 0, 0, 1};
+    CModel* model = Load(Write("depths.x", "xof 0303txt 0032\n" + FacesAtDepths({10, 30, 20, 20, 5})), &log);
+    const struct {
+        int order;
+        int32_t layer;
+        std::vector<int> drawn;
+    } kCases[] = {
+        {1, kAllLayers, {2, 3, 0, 1, 4}},
+        {0, kAllLayers, {4, 1, 0, 3, 2}},
+        {1, 0, {2, 3, 0}},
+    };
+    for (const auto& entry : kCases) {
+        log.drawn.clear();
+        EXPECT_EQ(model->DrawSorted(entry.order, 1, entry.layer, 1, &log), S_OK);
+        EXPECT_EQ(log.drawn, entry.drawn) << entry.order << " " << entry.layer;
+    }
+}
+
+struct Visits {
+    std::vector<std::string> seen;
+    std::string skip, stop;  // names answered with -1 and 0
+};
+
+int Visit(XFrame* frame, XMeshContainer* container, SModelMaterial* entry, void* context)
+{
+    auto* visits = static_cast<Visits*>(context);
+    std::string name = frame->Name;
+    if (container != nullptr)
+        name += "/mesh";
+    if (entry != nullptr)
+        name += "/" + std::to_string(entry->materialIndex);
+    visits->seen.push_back(name);
+    return name == visits->skip ? -1 : name == visits->stop ? 0 : 1;
+}
+
+TEST_F(ModelTest, ForEachMaterialWalksFrameSiblingChildAndHonoursSkipAndStop)
+{
+    BuildLog log;
+    CModel* model = Load(Write("tree.x", kTreeModel), &log);
+    const struct {
+        const char* skip;
+        const char* stop;
+        std::vector<std::string> seen;
+        int answer;
+    } kCases[] = {
+        {"", "",
+         {"Root", "Root/mesh", "Root/mesh/0", "Root/mesh/1", "Root/mesh/2", "Root/mesh/3", "Root/mesh/4", "Second",
+          "Second/mesh", "Second/mesh/0", "Second/mesh/1", "Child", "Child/mesh", "Child/mesh/0"},
+         1},
+        {"Root", "", {"Root", "Second", "Second/mesh", "Second/mesh/0", "Second/mesh/1", "Child", "Child/mesh",
+                      "Child/mesh/0"}, 1},
+        {"Second/mesh", "", {"Root", "Root/mesh", "Root/mesh/0", "Root/mesh/1", "Root/mesh/2", "Root/mesh/3",
+                             "Root/mesh/4", "Second", "Second/mesh", "Child", "Child/mesh", "Child/mesh/0"}, 1},
+        {"Child/mesh/0", "", {"Root", "Root/mesh", "Root/mesh/0", "Root/mesh/1", "Root/mesh/2", "Root/mesh/3",
+                              "Root/mesh/4", "Second", "Second/mesh", "Second/mesh/0", "Second/mesh/1", "Child",
+                              "Child/mesh", "Child/mesh/0"}, 1},
+        {"", "Root/mesh/1", {"Root", "Root/mesh", "Root/mesh/0", "Root/mesh/1"}, 0},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(std::string(entry.skip) + "|" + entry.stop);
+        Visits visits{{}, entry.skip, entry.stop};
+        EXPECT_EQ(model->ForEachMaterial(Visit, &visits), entry.answer);
+        EXPECT_EQ(visits.seen, entry.seen);
+    }
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "shell/title/TitleReplay.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/gui/GuiWindow.h"
+#include "platform/win32/Messages.h"
+#include "shell/core/TitleFlags.h"
+#include "shell/title/TitleScriptFunctions.h"
+#include "shell/title/TitleWindowHook.h"
+#include "tests/shell/title/TitleFixture.h"
+#include "tests/support/GuiFixture.h"
+
+namespace {
+
+class TitleReplayMenuTest : public TitleFixture, protected GuiTestBench {
+protected:
+    void SetUp() override
+    {
+        TitleFixture::SetUp();
+        BeginGuiTest();
+        g_TitleFlags.names = {"ev01+ev02"};
+        g_TitleFlags.seenBits = {1};
+    }
+    void TearDown() override
+    {
+        GetMeCallState().Reset();
+        EndGuiTest();
+        TitleFixture::TearDown();
+    }
+};
+
+TEST_F(TitleReplayMenuTest, UnseenFilesAreGreyAndRefused)
+{
+    _MeMenu(0, "前編", "後編", "", "", "", "", "", "");
+    GuiWindow* menu = GetMeCallState().window;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 2);
+    EXPECT_EQ(menu->GetItem(0)->color, 0xFFFFFFFFu);
+    EXPECT_EQ(menu->GetItem(1)->color, 0xFF808080u);
+    EXPECT_NE(menu->GetItem(1)->flags & GUIITEM_DISABLED, 0);
+
+    menu->Notify(GUIMSG_DECIDE, 1);
+    EXPECT_TRUE(GuiWindow::IsAlive(menu)) << "a refused line keeps the menu";
+    EXPECT_EQ(GetMeCallState().pending, -1);
+    menu->Notify(GUIMSG_DECIDE, 0);
+    EXPECT_EQ(GetMeCallState().pending, 0);
+    EXPECT_EQ(GetMeCallState().window, nullptr);
+}
+
+TEST_F(TitleReplayMenuTest, CancellingWithTheRightButtonIsNotAlsoATitleClick)
+{
+    AddItem({0, 0, 800, 600}, -1, 9);
+    _MeMenu(0, "a", "b", "", "", "", "", "", "");
+    GuiWindow* menu = GetMeCallState().window;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(TitleWindowHook(nullptr, WM_RBUTTONDOWN, 0, 0), 1) << "the open menu takes the input";
+    menu->Notify(GUIMSG_CANCEL, 0);
+    EXPECT_FALSE(GuiWindow::IsAlive(menu));
+    EXPECT_TRUE(g_Title->ignoreRightPress);
+
+    TitleWindowHook(nullptr, WM_RBUTTONDOWN, 0, 0);
+    EXPECT_EQ(Count("SetVar(Result,9)"), 0);
+    TitleWindowHook(nullptr, WM_RBUTTONUP, 0, 0);
+    EXPECT_FALSE(g_Title->ignoreRightPress);
+    TitleWindowHook(nullptr, WM_RBUTTONDOWN, 0, 0);
+    EXPECT_EQ(Count("SetVar(Result,9)"), 1);
+}
+
+} // namespace
