@@ -1,6 +1,6 @@
 #include "shell/ScreenPictureStates.h"
 
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 
 void SetScreenPictureStates(IDirect3DDevice9* device)
 {

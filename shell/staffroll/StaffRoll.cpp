@@ -9,7 +9,7 @@
 #include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "platform/win32/Strings.h"
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/MusicPlayer.h"
 #include "shell/core/Settings.h"
 

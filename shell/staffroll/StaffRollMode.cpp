@@ -6,7 +6,7 @@
 #include "engine/system/Log.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Keyboard.h"
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/ScreenPictureStates.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/MusicPlayer.h"

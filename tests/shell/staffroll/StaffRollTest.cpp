@@ -10,7 +10,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Keyboard.h"
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/Settings.h"
 #include "tests/render/RecordingApplication.h"
