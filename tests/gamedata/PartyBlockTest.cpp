@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gamedata/PartyBlock.h"
+#include "gamedata/PartySave.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/gamedata/PartyFixture.h"
 
@@ -349,6 +350,30 @@ TEST_F(PartyBlockTest, TheDumpShowsTheFieldsOfItsVersion)
     EXPECT_NE(text.find("  5000 x2 +0 flags 00000044\n"), std::string::npos) << text;
     EXPECT_NE(text.find("money: 600, max store: 35\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("total turns"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PartyBlockTest, TheSaveCodeChecksBeforeItLoads)
+{
+    PartySave partySave;
+    SetPartySaveServices(&partySave);
+    PartySaveServices& party = GetPartySaveServices();
+    FillRunState();
+    SaveData save;
+    ASSERT_TRUE(party.SaveParty(&save));
+    EXPECT_EQ(save.data, Saved());
+
+    g_BtData.money = 5;
+    EXPECT_TRUE(party.CheckParty(save.data.data(), save.data.size()));
+    EXPECT_FALSE(party.CheckParty(save.data.data(), save.data.size() - 1));
+    EXPECT_EQ(g_BtData.money, 5) << "a check changes nothing";
+    EXPECT_TRUE(party.LoadParty(save.data.data(), save.data.size()));
+    EXPECT_EQ(g_BtData.money, 4321);
+    EXPECT_EQ(dungeon.units, 22);
+    SetPartySaveServices(nullptr);
 }
 
 } // namespace
