@@ -162,6 +162,8 @@ TEST_F(ItemsAndBagTest, ThievesWeighOrnamentsByHowTheyAreWorn)
     BtItem stolen{};
     EXPECT_FALSE(g_BtData.StealTool(&stolen)) << "a cursed ring on the finger stays";
 
+    const CRandom saved = g_Random;
+    g_Random = CRandom{123456789, 362436069, 521288629, 88675123}; // the same draws every run
     int picks[2] = {0, 0};
     const BtItem loose = Item(kRing);
     const BtItem worn = Item(kRing, 1, kItemEquipped10);
@@ -170,6 +172,7 @@ TEST_F(ItemsAndBagTest, ThievesWeighOrnamentsByHowTheyAreWorn)
         ASSERT_TRUE(g_BtData.StealTool(&stolen));
         ++picks[g_BtData.tools[0].Has(kItemEquipped10) ? 0 : 1];
     }
+    g_Random = saved;
     EXPECT_NEAR(static_cast<double>(picks[1]) / picks[0], 2.0, 0.25) << "weights 10 and 20";
     EXPECT_EQ(stolen.flags & kItemEquipMarks, 0u);
 }
