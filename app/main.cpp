@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "bindings/ScriptBindings.h"
-#include "gamedata/BtData.h"
 #include "gamedata/GameDataInit.h"
-#include "gamedata/PartyBlock.h"
+#include "gamedata/PartySave.h"
 #include "platform/os/UserFolders.h"
 #include "platform/qt/QtScreen.h"
 #include "script/ScriptEngineServices.h"
@@ -49,20 +48,10 @@ bool ParseFrames(const char* text, int* frames)
     return true;
 }
 
-// The shell's start-up and saves reach the game database through its
-// services.
+// The shell's start-up reaches the game database through its services.
 class GameDataStartup final : public GameDataServices {
 public:
     void InitGameData() override { ::InitGameData(); }
-    bool SaveParty(SaveData* save) override { return g_BtData.SaveParty(save); }
-    const BYTE* ParseParty(const BYTE* block, size_t size) override
-    {
-        return ParsePartyBlock(block, size, &m_parsed);
-    }
-    void CommitParty() override { g_BtData.CommitParty(m_parsed); }
-
-private:
-    PartyBlock m_parsed;
 };
 
 } // namespace
@@ -125,6 +114,8 @@ int main(int argc, char** argv)
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);
+    static PartySave partySave;
+    SetPartySaveServices(&partySave);
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)

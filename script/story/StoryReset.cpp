@@ -5,7 +5,6 @@
 #include "engine/sound/DSMovie9.h"
 #include "script/ScriptRunner.h"
 #include "script/StoryMedia.h"
-#include "shell/core/SystemData.h"
 #include "script/VariableStore.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageText.h"
@@ -16,6 +15,7 @@
 #include "script/story/TextPlanes.h"
 #include "script/story/WindowWidgets.h"
 #include "shell/core/GameMode.h"
+#include "shell/core/SystemData.h"
 
 void ReleaseMessageWindow()
 {

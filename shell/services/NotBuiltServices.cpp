@@ -11,17 +11,6 @@ namespace {
 class NotBuiltGameData final : public GameDataServices {
 public:
     void InitGameData() override { LogNotBuilt("InitGameData"); }
-    bool SaveParty(SaveData*) override
-    {
-        LogNotBuilt("SaveParty");
-        return false;
-    }
-    const BYTE* ParseParty(const BYTE*, size_t) override
-    {
-        LogNotBuilt("ParseParty");
-        return nullptr;
-    }
-    void CommitParty() override { LogNotBuilt("CommitParty"); }
 };
 
 class NotBuiltEffects final : public EffectServices {

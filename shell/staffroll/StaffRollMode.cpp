@@ -6,10 +6,10 @@
 #include "engine/system/Log.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Keyboard.h"
-#include "shell/core/ScreenLayout.h"
 #include "shell/ScreenPictureStates.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/MusicPlayer.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/ScriptServices.h"
 #include "shell/core/Settings.h"
 

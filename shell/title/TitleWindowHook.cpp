@@ -10,6 +10,7 @@
 #include "shell/core/CursorState.h"
 #include "shell/core/DialogMode.h"
 #include "shell/core/MenuSound.h"
+#include "shell/core/SaveSlots.h"
 #include "shell/title/TitleHook.h"
 #include "shell/title/TitleReplay.h"
 #include "shell/title/TitleScreen.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/system/Random.h"
@@ -161,6 +162,8 @@ TEST_F(ItemsAndBagTest, ThievesWeighOrnamentsByHowTheyAreWorn)
     BtItem stolen{};
     EXPECT_FALSE(g_BtData.StealTool(&stolen)) << "a cursed ring on the finger stays";
 
+    const CRandom saved = g_Random;
+    g_Random = CRandom{123456789, 362436069, 521288629, 88675123}; // the same draws every run
     int picks[2] = {0, 0};
     const BtItem loose = Item(kRing);
     const BtItem worn = Item(kRing, 1, kItemEquipped10);
@@ -169,6 +172,7 @@ TEST_F(ItemsAndBagTest, ThievesWeighOrnamentsByHowTheyAreWorn)
         ASSERT_TRUE(g_BtData.StealTool(&stolen));
         ++picks[g_BtData.tools[0].Has(kItemEquipped10) ? 0 : 1];
     }
+    g_Random = saved;
     EXPECT_NEAR(static_cast<double>(picks[1]) / picks[0], 2.0, 0.25) << "weights 10 and 20";
     EXPECT_EQ(stolen.flags & kItemEquipMarks, 0u);
 }
@@ -193,6 +197,68 @@ TEST_F(ItemsAndBagTest, TidyingMergesIdentifiedStacksAndSorts)
         ids.push_back(item.id);
     EXPECT_EQ(ids, (std::vector<int32_t>{kSword, kRiceBall, kRiceBall, kRiceBall}));
     EXPECT_EQ(Counts(g_BtData.tools), (std::vector<int32_t>{1, 3, 1, 2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemsAndBagTest, EquippingMovesTheMarkAndCursesWithTheKind)
+{
+    g_BtData.tools = {Item(kSword, 1, kItemEquipped10), Item(kSword, 1, kItemEquipped20), Item(kArmour)};
+    Kind(kArmour).flags |= kItemCursed; // every piece is cursed once worn
+    g_BtData.EquipTool(1);
+    EXPECT_EQ(g_BtData.tools[0].flags & kItemEquipMarks, 0u) << "the other sword comes off";
+    EXPECT_EQ(g_BtData.tools[1].flags & kItemEquipMarks, kItemEquipped10) << "the sword changes hands";
+    EXPECT_EQ(Stat(g_BtData.player, kStatAttack), 10 + 5);
+
+    EXPECT_FALSE(g_BtData.tools[2].Has(kItemCursed));
+    g_BtData.EquipTool(2);
+    EXPECT_TRUE(g_BtData.tools[2].Has(kItemCursed));
+    EXPECT_TRUE(g_BtData.IsEquipCursed(2));
+
+    g_BtData.EquipTool(1);
+    EXPECT_EQ(g_BtData.tools[1].flags & kItemEquipMarks, 0u) << "equipping again takes it off";
+    EXPECT_EQ(Stat(g_BtData.player, kStatAttack), 10);
+
+    double preview[7];
+    ASSERT_TRUE(g_BtData.PreviewEquipStatus(0, preview));
+    EXPECT_EQ(preview[kStatAttack], 15);
+    EXPECT_EQ(Stat(g_BtData.player, kStatAttack), 10) << "a preview changes nothing";
+    EXPECT_EQ(g_BtData.tools[0].flags & kItemEquipMarks, 0u);
+}
+
+TEST_F(ItemsAndBagTest, SubtractingAndLosingTakeWholePiecesAcrossStacks)
+{
+    g_BtData.tools = {Item(kRiceBall, 3), Item(kSword), Item(kRiceBall, 2)};
+    BTL_SubItem(kRiceBall, 4);
+    EXPECT_EQ(BTL_GetToolItemCount(kRiceBall), 1);
+    BTL_SubItem(kRiceBall, -1);
+    EXPECT_EQ(BTL_GetToolItemCount(kRiceBall), 0);
+
+    dungeon.playerUnit = g_BtData.player;
+    g_BtData.tools = {Item(kRiceBall, 2), Item(kRiceBall, 1, kItemProtected), Item(kRiceBall, 1, kItemEquipped10)};
+    BTL_LostItem(false);
+    EXPECT_EQ(Counts(g_BtData.tools), (std::vector<int32_t>{1, 1})) << "protected and worn pieces stay";
+    BTL_LostItem(true);
+    EXPECT_EQ(Counts(g_BtData.tools), (std::vector<int32_t>{1}));
+}
+
+TEST_F(ItemsAndBagTest, ANewRunHidesSomeKindsAndResettingShowsThemAll)
+{
+    g_BtData.SetQuestionItems();
+    EXPECT_NE(Kind(kRiceBall).flags & kItemUnidentified, 0u) << "food is always unknown";
+    EXPECT_EQ(Kind(kCard).flags & kItemUnidentified, 0u) << "cards never are";
+    for (const ITEMINFO& kind : g_BtData.items) {
+        const bool listed = std::find(g_BtData.unidentifiedIds.begin(), g_BtData.unidentifiedIds.end(), kind.id) !=
+                            g_BtData.unidentifiedIds.end();
+        EXPECT_EQ(listed, (kind.flags & kItemUnidentified) != 0) << kind.id;
+    }
+    g_BtData.tools = {Item(kRiceBall, 1, kItemUnidentified | kItemCursed)};
+    BTL_ResetItem();
+    EXPECT_TRUE(g_BtData.unidentifiedIds.empty());
+    EXPECT_EQ(g_BtData.tools[0].flags & (kItemUnidentified | kItemCursed), 0u);
+    EXPECT_EQ(Kind(kRiceBall).flags & kItemUnidentified, 0u);
 }
 
 } // namespace

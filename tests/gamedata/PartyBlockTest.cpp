@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gamedata/PartyBlock.h"
+#include "gamedata/PartySave.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/gamedata/PartyFixture.h"
 
@@ -223,6 +224,52 @@ BlockBuilder& SixBody(BlockBuilder& b)
     return b.Int(0);
 }
 
+// Every version read to its end: each field the version added is taken,
+// the later ones keep their new-game values.
+TEST_F(PartyBlockTest, EachVersionIsReadToItsEndWithTheFieldsItCarries)
+{
+    struct Case {
+        int32_t version;
+        int32_t money;      // field 16, from version 2
+        int32_t shortcut;   // field 20, from version 5
+        int32_t rescue;     // field 23, from version 6
+        int32_t turns;      // field 25, from version 7
+        bool scene;         // field 19, from version 4
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 0, false},  {2, 70, 0, 0, 0, false},   {3, 70, 0, 0, 0, false},  {4, 70, 0, 0, 0, true},
+        {5, 70, 42, 0, 0, true}, {6, 70, 42, 9, 0, true},   {7, 70, 42, 9, 5, true},
+    };
+    for (const Case& c : cases) {
+        const int32_t v = c.version;
+        BlockBuilder b(v);
+        b.Head({Item(kRiceBall, 2)}, StoredStatus());
+        if (v >= 2) {
+            b.Int(1).Int(1).Int(11); // a floor map: {version 1, value 11}
+            b.Int(0).Int(70).Int(30).Items({Item(kCard, 2)});
+        }
+        if (v >= 4)
+            b.Int(1).Int(2).Int(33); // a scene: {version 2, value 33}
+        if (v >= 5)
+            for (int i = 0; i < 10; ++i)
+                b.Int(42);
+        if (v >= 6)
+            b.Int(1).Int(kPotion).Items({}).Int(9).Items({Item(kArmour)});
+        if (v >= 7)
+            b.Int(5);
+        g_BtData.totalTurns = 0;
+        ASSERT_EQ(g_BtData.LoadParty(b.bytes_.data(), b.bytes_.size()), b.bytes_.data() + b.bytes_.size()) << v;
+        EXPECT_EQ(g_BtData.tools.size(), 1u) << v;
+        EXPECT_EQ(g_BtData.money, c.money) << v;
+        EXPECT_EQ(g_BtData.store.size(), v >= 2 ? 1u : 0u) << v;
+        EXPECT_EQ(dungeon.floorMap.value_or(0), v >= 2 ? 11 : 0) << v;
+        EXPECT_EQ(dungeon.scene.has_value(), c.scene) << v;
+        EXPECT_EQ(g_BtData.shortcuts[3], c.shortcut) << v;
+        EXPECT_EQ(g_BtData.rescueId, c.rescue) << v;
+        EXPECT_EQ(g_BtData.totalTurns, c.turns) << v;
+    }
+}
+
 TEST_F(PartyBlockTest, DamagedListsAreDroppedWithOneMessage)
 {
     BtItem empty{};
@@ -303,6 +350,30 @@ TEST_F(PartyBlockTest, TheDumpShowsTheFieldsOfItsVersion)
     EXPECT_NE(text.find("  5000 x2 +0 flags 00000044\n"), std::string::npos) << text;
     EXPECT_NE(text.find("money: 600, max store: 35\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("total turns"), std::string::npos) << text;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PartyBlockTest, TheSaveCodeChecksBeforeItLoads)
+{
+    PartySave partySave;
+    SetPartySaveServices(&partySave);
+    PartySaveServices& party = GetPartySaveServices();
+    FillRunState();
+    SaveData save;
+    ASSERT_TRUE(party.SaveParty(&save));
+    EXPECT_EQ(save.data, Saved());
+
+    g_BtData.money = 5;
+    EXPECT_TRUE(party.CheckParty(save.data.data(), save.data.size()));
+    EXPECT_FALSE(party.CheckParty(save.data.data(), save.data.size() - 1));
+    EXPECT_EQ(g_BtData.money, 5) << "a check changes nothing";
+    EXPECT_TRUE(party.LoadParty(save.data.data(), save.data.size()));
+    EXPECT_EQ(g_BtData.money, 4321);
+    EXPECT_EQ(dungeon.units, 22);
+    SetPartySaveServices(nullptr);
 }
 
 } // namespace

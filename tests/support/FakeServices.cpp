@@ -101,17 +101,6 @@ void FakeScriptServices::SetVarRaw(const char* name, int32_t low, int32_t high)
 FakeGameDataServices::FakeGameDataServices(CallLog& calls) : m_calls(calls) { SetGameDataServices(this); }
 FakeGameDataServices::~FakeGameDataServices() { SetGameDataServices(nullptr); }
 void FakeGameDataServices::InitGameData() { m_calls.push_back("InitGameData"); }
-bool FakeGameDataServices::SaveParty(SaveData*)
-{
-    m_calls.push_back("SaveParty");
-    return true;
-}
-const BYTE* FakeGameDataServices::ParseParty(const BYTE* block, size_t)
-{
-    m_calls.push_back("ParseParty");
-    return block;
-}
-void FakeGameDataServices::CommitParty() { m_calls.push_back("CommitParty"); }
 
 FakeDungeonMode::FakeDungeonMode(CallLog& calls) : m_calls(calls)
 {

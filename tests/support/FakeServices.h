@@ -66,11 +66,6 @@ public:
     explicit FakeGameDataServices(CallLog& calls);
     ~FakeGameDataServices() override;
     void InitGameData() override;
-    // An empty party block: SaveParty writes nothing, ParseParty reads
-    // nothing and answers where it started.
-    bool SaveParty(SaveData* save) override;
-    const BYTE* ParseParty(const BYTE* block, size_t size) override;
-    void CommitParty() override;
 
 private:
     CallLog& m_calls;
