@@ -27,7 +27,7 @@ constexpr char kCounterPage[] = "maze/counter.html";
 
 std::atomic<int> g_MazeCounterThreads{0};
 
-bool InMazeStage() { return GetOnlinePartyServices().GetStagePosition().stageType == STAGE_MAZE; }
+bool InMazeStage() { return GetOnlinePartyServices().GetStagePosition().stage == STAGE_MAZE; }
 
 struct MazeReport {
     int saveId;

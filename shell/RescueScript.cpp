@@ -20,7 +20,7 @@ RescueRecord RecordOfStage()
 {
     const StagePosition stage = GetOnlinePartyServices().GetStagePosition();
     RescueRecord record;
-    record.stage = stage.stageType;
+    record.stage = stage.stage;
     record.floor = stage.floor - stage.firstFloor + 1;
     record.player = stage.player;
     record.boss = stage.stageValue == kBossStage ? 2 : 1;

@@ -7,10 +7,10 @@
 #include <functional>
 
 struct StagePosition {
-    int stageType = 0;
+    int stage = 0;      // one of the STAGE_ values
     int floor = 0;      // the current floor
     int firstFloor = 0; // the stage's first floor
-    int stageValue = 0; // 2 on a boss stage
+    int stageValue = 0; // the second stage parameter: 2 on a boss stage
     int player = 0;     // the player value a rescue request carries
 };
 

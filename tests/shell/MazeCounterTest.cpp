@@ -16,7 +16,7 @@ protected:
         OnlineFixture::SetUp();
         InitializeCriticalSection(&section);
         g_MazeRequestError = false;
-        party.stage.stageType = STAGE_MAZE;
+        party.stage.stage = STAGE_MAZE;
         script.variables = {{"MazePlayingID", 3}, {"MazeCounter", 7}, {"MazeEmptyHand", 1}};
         server.Answer("/info/Tamaro/maze/counter.html", {"100 OK\n"});
         server.Answer("/info/Tamaro/maze/check.html", {"100 OK\n"});
@@ -58,7 +58,7 @@ TEST_F(MazeCounterTest, APlayIsReportedCheckedAndCounted)
 
 TEST_F(MazeCounterTest, NothingOutsideMazeStages)
 {
-    party.stage.stageType = STAGE_MAZE - 1;
+    party.stage.stage = STAGE_MAZE - 1;
     CountMazePlay();
     CountMazePlayAsync(&section, 1);
     EXPECT_TRUE(server.Requests().empty());
