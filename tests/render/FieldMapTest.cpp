@@ -102,6 +102,19 @@ TEST(FieldMapNamesTest, SideFilesAndTexturePathsAreBuiltBesideTheirFiles)
     EXPECT_FALSE(MakeTexturePath(path, "a.png", 9, "mesh\\obj\\wood.png")) << "the zero does not fit";
 }
 
+TEST_F(FieldMapTest, OnlyDepthFormatsWithStencilBitsCount)
+{
+    const struct {
+        D3DFORMAT format;
+        bool stencil;
+    } kCases[] = {{D3DFMT_D24S8, true}, {D3DFMT_D15S1, true}, {D3DFMT_D24X4S4, true}, {D3DFMT_D24X8, false},
+                  {D3DFMT_D16, false}};
+    for (const auto& entry : kCases) {
+        g_D3DApplication->m_presentParameters.AutoDepthStencilFormat = entry.format;
+        EXPECT_EQ(HasStencilBuffer(), entry.stencil) << entry.format;
+    }
+}
+
 TEST_F(FieldMapTest, SideFileRecordsChooseBlendAndPass)
 {
     CFieldMap* map = LoadMap("f01.x",
