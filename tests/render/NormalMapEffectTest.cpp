@@ -7,6 +7,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "render/MaterialEffect.h"
 #include "tests/support/D3DApplicationFixture.h"
+#include "tests/support/platform/GoldenImage.h"
 
 namespace {
 
@@ -109,6 +110,20 @@ protected:
         return PixelAt(CaptureBackBuffer(), 160, 120);
     }
 
+    // Linear fog from 1 to 9: half way at the square's depth.
+    void SetFog(D3DCOLOR colour)
+    {
+        const float start = 1, end = 9;
+        DWORD bits[2];
+        std::memcpy(&bits[0], &start, 4);
+        std::memcpy(&bits[1], &end, 4);
+        Device()->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        Device()->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+        Device()->SetRenderState(D3DRS_FOGCOLOR, colour);
+        Device()->SetRenderState(D3DRS_FOGSTART, bits[0]);
+        Device()->SetRenderState(D3DRS_FOGEND, bits[1]);
+    }
+
     static void ExpectNear(D3DCOLOR actual, D3DCOLOR expected, int tolerance)
     {
         for (int shift : {0, 8, 16}) {
@@ -128,15 +143,7 @@ TEST_F(NormalMapEffectTest, DefaultMapLightsAndFogsLikeTheFixedFunctionPipeline)
 {
     ExpectNear(Draw(kTechniqueDefault), Draw(-1), 3);
     ExpectNear(Draw(kTechniqueDefault), 0xFFCC6633, 3);
-    Device()->SetRenderState(D3DRS_FOGENABLE, TRUE);
-    Device()->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
-    Device()->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
-    const float start = 1, end = 9;
-    DWORD bits;
-    std::memcpy(&bits, &start, 4);
-    Device()->SetRenderState(D3DRS_FOGSTART, bits);
-    std::memcpy(&bits, &end, 4);
-    Device()->SetRenderState(D3DRS_FOGEND, bits);
+    SetFog(0xFF0000FF);
     ExpectNear(Draw(kTechniqueDefault), Draw(-1), 3);
     ExpectNear(Draw(kTechniqueDefault), 0xFF66339A, 3);  // half way to the fog colour at depth 5
 }
@@ -153,6 +160,62 @@ TEST_F(NormalMapEffectTest, EveryTechniqueDrawsAFlatNormalMapAsTheSurfaceNormal)
         SCOPED_TRACE(kind);
         EXPECT_NE(Draw(kind) & 0xFFFFFF, 0u);
     }
+}
+
+// Each mapped technique over a checked decal, a normal map of ridges (its
+// alpha rising left to right as the height), and fixed reflection and
+// underwater pictures of stripes, fogged half way at the square's depth.
+TEST_F(NormalMapEffectTest, MappedTechniquesMatchTheirGoldenPictures)
+{
+    const auto picture = [this](const char* name, auto pixel) {
+        WritePicture(name, 32, 32, pixel);
+        D3DTexture* texture = nullptr;
+        D3D_LoadTexture(m_folders.Program(name).c_str(), &texture, 0, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 1, 0);
+        return texture;
+    };
+    D3DTexture* decal = picture("checks.png", [](int x, int y) {
+        return D3DCOLOR{((x / 8 + y / 8) % 2) != 0 ? 0xFFFFFFFFu : 0xFF909090u};
+    });
+    D3DTexture* ridges = picture("ridges.png", [](int x, int) {
+        const int tilt = (x % 8) < 4 ? 0x50 : 0xB0;
+        return D3DCOLOR{(static_cast<DWORD>(x * 8) << 24) | (static_cast<DWORD>(tilt) << 16) | 0x80F0u};
+    });
+    D3DTexture* reflection = picture("sky.png", [](int, int y) { return D3DCOLOR{y % 8 < 4 ? 0xFF4080FFu : 0xFFFFFFFFu}; });
+    D3DTexture* under = picture("deep.png", [](int x, int) { return D3DCOLOR{x % 8 < 4 ? 0xFF004020u : 0xFF20A060u}; });
+    SetFog(0xFF808080);
+    m_effect.aspectWidth = 320;
+    m_effect.aspectHeight = 240;
+    const struct {
+        const char* golden;
+        int kind;
+        float heightScale;
+    } kCases[] = {
+        {"normalmap_normal", kTechniqueNormalMap, 0},     {"normalmap_parallax_0", kTechniqueParallax, 0},
+        {"normalmap_parallax_004", kTechniqueParallax, 0.04f}, {"normalmap_reflect", kTechniqueReflect, 0},
+        {"normalmap_water", kTechniqueWater, 0},          {"normalmap_under", kTechniqueUnder, 0},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.golden);
+        Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        Device()->BeginScene();
+        ASSERT_EQ(m_effect.SetMaterialTechnique(entry.kind), S_OK);
+        m_effect.SetProjection();
+        m_effect.SetParameters(decal->m_texture, ridges->m_texture, reflection->m_texture, under->m_texture, 0.05f,
+                               0.05f, entry.heightScale);
+        Vertex square[4];
+        const float corners[4][2] = {{-2, 2}, {2, 2}, {-2, -2}, {2, -2}};
+        for (int i = 0; i < 4; ++i) {
+            square[i] = {{corners[i][0], corners[i][1], 5}, {0, 0, -1}, 0xFFFFFFFF,
+                         {(corners[i][0] + 2) / 4, (2 - corners[i][1]) / 4}, {0, 0}, {1, 0, 0}, {0, -1, 0}};
+        }
+        Device()->SetVertexDeclaration(m_layout);
+        Device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, square, sizeof(Vertex));
+        m_effect.EndTechnique();
+        Device()->EndScene();
+        EXPECT_TRUE(MatchesGolden(CaptureBackBuffer(), entry.golden));
+    }
+    for (D3DTexture* texture : {decal, ridges, reflection, under})
+        texture->Release();
 }
 
 } // namespace
