@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/D3DTexture.h"
 #include "engine/system/ResultLog.h"
 
 namespace {
@@ -80,6 +81,14 @@ bool VertexBox(ID3DXMesh* mesh, const std::vector<uint16_t>* only, D3DXVECTOR3* 
 }
 
 } // namespace
+
+SModelMaterial::~SModelMaterial()
+{
+    for (size_t i = 0; extend != nullptr && i < extend->animationFrames.size(); ++i) {
+        if (extend->animationFrames[i] != nullptr)
+            extend->animationFrames[i]->Release();
+    }
+}
 
 ModelExtension::ModelExtension() : minimum(FLT_MAX, FLT_MAX, FLT_MAX), maximum(-FLT_MAX, -FLT_MAX, -FLT_MAX)
 {

@@ -27,8 +27,14 @@ using ModelMaterialDraw = int (*)(SModelMaterial& entry, XMeshContainer* contain
 // The per-material set-up run once per loaded object (the mesh build).
 using ModelMaterialCallback = void (*)(XMeshContainer* container, SModelMaterial& entry, void* context);
 
-// One material of a mesh container as the scene draws it.
+// One material of a mesh container as the scene draws it. Its extension's
+// flip-book textures are released with it.
 struct SModelMaterial {
+    SModelMaterial() = default;
+    SModelMaterial(SModelMaterial&&) = default;
+    SModelMaterial& operator=(SModelMaterial&&) = default;
+    ~SModelMaterial();
+
     int32_t materialIndex = 0;
     int32_t blend = 0;
     int32_t layer = 0;

@@ -90,4 +90,15 @@ HRESULT CaptureSurface(IDirect3DDevice9* device, IDirect3DSurface9* surface, Rgb
     return result;
 }
 
+bool WriteBackBufferPng(IDirect3DDevice9* device, const std::string& path)
+{
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+        return false;
+    RgbaImage image;
+    const HRESULT result = CaptureSurface(device, backBuffer, &image);
+    backBuffer->Release();
+    return SUCCEEDED(result) && WritePngFile(path, image);
+}
+
 } // namespace platform::d3d9

@@ -11,5 +11,8 @@ namespace platform::d3d9 {
 // A8R8G8B8, X8R8G8B8 (read as opaque), R5G6B5, X1R5G5B5, A1R5G5B5 or
 // A4R4G4B4.
 HRESULT CaptureSurface(IDirect3DDevice9* device, IDirect3DSurface9* surface, RgbaImage* image);
+// The back buffer as drawn, written as a PNG file; false when it cannot be
+// read or written.
+bool WriteBackBufferPng(IDirect3DDevice9* device, const std::string& path);
 
 } // namespace platform::d3d9

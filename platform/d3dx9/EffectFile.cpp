@@ -51,11 +51,11 @@ public:
         ++m_number;
         if (m_shader != nullptr) {
             const std::string_view word = Trimmed(raw);
-            if (word == "fragment" && m_shader == &Pass().vertexSource) {
-                m_shader = &Pass().fragmentSource;
+            if (word == "fragment" && m_shader == &m_target->vertexSource) {
+                m_shader = &m_target->fragmentSource;
                 return true;
             }
-            if (word == "end" && m_shader == &Pass().fragmentSource) {
+            if (word == "end" && m_shader == &m_target->fragmentSource) {
                 m_shader = nullptr;
                 return true;
             }
@@ -80,12 +80,19 @@ public:
             if (m_file->techniques.empty())
                 return Fail("a pass outside a technique");
             m_file->techniques.back().passes.emplace_back();
-            return Name(words, &Pass().name);
+            m_target = &m_file->techniques.back().passes.back();
+            return Name(words, &m_target->name);
+        }
+        if (keyword == "library") {
+            if (!m_file->techniques.empty())
+                return Fail("the library comes before the techniques");
+            m_target = &m_library;
+            return true;
         }
         if (keyword == "vertex") {
-            if (m_file->techniques.empty() || m_file->techniques.back().passes.empty())
+            if (m_target == nullptr)
                 return Fail("shader code outside a pass");
-            m_shader = &Pass().vertexSource;
+            m_shader = &m_target->vertexSource;
             return true;
         }
         return Fail("unknown statement \"" + keyword + "\"");
@@ -95,15 +102,18 @@ public:
     {
         if (m_shader != nullptr)
             return Fail("a pass's shaders do not end");
-        for (const EffectTechnique& technique : m_file->techniques) {
+        for (EffectTechnique& technique : m_file->techniques) {
             if (technique.passes.empty())
                 return Fail("technique " + technique.name + " has no pass");
+            for (EffectPass& pass : technique.passes) {
+                pass.vertexSource.insert(0, m_library.vertexSource);
+                pass.fragmentSource.insert(0, m_library.fragmentSource);
+            }
         }
         return true;
     }
 
 private:
-    EffectPass& Pass() { return m_file->techniques.back().passes.back(); }
 
     bool Fail(const std::string& why)
     {
@@ -180,6 +190,8 @@ private:
     std::string* m_error;
     int m_number = 0;
     std::string* m_shader = nullptr;
+    EffectPass* m_target = nullptr;  // the pass (or the library) the shader code goes to
+    EffectPass m_library;
 };
 
 } // namespace

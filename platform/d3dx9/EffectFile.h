@@ -4,6 +4,8 @@
 //   shared TYPE NAME [VALUE ...]      the same, its value shared in a pool
 //   texture NAME STAGE                a texture bound to the stage; the
 //                                     passes' sampler2D of that name reads it
+//   library                           shader code every pass starts with:
+//   vertex ... fragment ... end       (before the first technique)
 //   technique NAME
 //   pass NAME                         (inside a technique)
 //   vertex                            GLSL lines of the pass's vertex shader

@@ -7,7 +7,6 @@
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/SurfaceCapture.h"
-#include "platform/os/PngFile.h"
 
 namespace {
 
@@ -138,12 +137,7 @@ int DrawScene(IDirect3DDevice9* device, const char* path)
     DrawLitFan(device);
     device->EndScene();
 
-    IDirect3DSurface9* backBuffer = nullptr;
-    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    platform::RgbaImage image;
-    const HRESULT result = platform::d3d9::CaptureSurface(device, backBuffer, &image);
-    backBuffer->Release();
-    if (FAILED(result) || !platform::WritePngFile(path, image)) {
+    if (!platform::d3d9::WriteBackBufferPng(device, path)) {
         std::fprintf(stderr, "gfxshot: cannot write %s\n", path);
         return 1;
     }

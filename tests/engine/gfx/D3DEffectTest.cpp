@@ -143,6 +143,8 @@ TEST_F(D3DEffectTest, BrokenOrMissingEffectFilesAreRefused)
          D3DERR_INVALIDCALL, "technique T, pass P:"},
         {"parameter float3x2 M\n", D3DXERR_INVALIDDATA, "line 1: unknown type \"float3x2\""},
         {"technique T\npass P\nvertex\nvoid main() {}\n", D3DXERR_INVALIDDATA, "line 4: a pass's shaders do not end"},
+        {"technique T\npass P\nvertex\nvoid main() {}\nfragment\nvoid main() {}\nend\nlibrary\n", D3DXERR_INVALIDDATA,
+         "line 8: the library comes before the techniques"},
         {"parameter raw Light 6\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},
         {"parameter raw Light 8192\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},
         {"parameter raw Light 8 1\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},

@@ -1,4 +1,4 @@
-#include "shell/ShaderSupport.h"
+#include "shell/core/ShaderSupport.h"
 
 #include "engine/gfx/D3DApplication.h"
 #include "shell/core/Settings.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/core/Settings.h"
-#include "shell/ShaderSupport.h"
+#include "shell/core/ShaderSupport.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {

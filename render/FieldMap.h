@@ -1,0 +1,61 @@
+// Field maps: a mesh of the field (or a field object) with its material side
+// file, and the field-render state the loads share: the feature flags the
+// materials ask for and the water plane the reflecting materials give.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/Model.h"
+
+struct SFieldEnv;
+
+// The process-wide field-render state of the map loads; the first map made
+// while no map is listed resets it.
+struct FieldRenderState {
+    uint32_t flags = 0;  // FieldRenderFlags
+    D3DXVECTOR3 normal{0, 0, 0};
+    D3DXVECTOR3 reflectionPoint{0, 0, 0};
+    D3DXVECTOR3 underwaterPoint{0, 0, 0};
+    D3DXPLANE plane{0, 0, 0, 0};
+};
+
+extern FieldRenderState g_FieldRender;
+// Bits every first load of a mesh file adds to the feature flags.
+constexpr uint32_t kFieldFeatureBase = 0x3B000000;
+
+class CFieldMap {
+public:
+    CFieldMap();
+    virtual ~CFieldMap();
+    CFieldMap(const CFieldMap&) = delete;
+    CFieldMap& operator=(const CFieldMap&) = delete;
+
+    int AddRef() { return ++m_refCount; }
+    int Release();
+
+    // The material file "*" is the mesh's own side file (its name with
+    // ".txt"); both answer whether a model was made.
+    bool Load(const char* meshPath, const char* materialFile, const SFieldEnv* environment, const D3DXMATRIX* parent,
+              bool copy);
+    bool LoadObject(const char* meshPath, const char* materialFile, const D3DXMATRIX* parent, bool copy);
+    CModel* LoadModel(const char* meshPath, const char* materialFile, const SFieldEnv* environment,
+                      const D3DXMATRIX* parent, bool copy);
+
+    CModel* Model() const { return m_model; }
+    const std::string& Name() const { return m_name; }
+
+private:
+    int m_refCount = 1;
+    CModel* m_model = nullptr;
+    std::string m_name;
+};
+
+// The listed maps, in construction order.
+const std::vector<CFieldMap*>& FieldMaps();
+// The first listed map with a model loaded from a file of that name
+// (folder ignored, letter case too); null when none.
+CFieldMap* FindFieldMap(const char* meshPath);
+// The side file of a mesh: "*" gives the mesh path with its extension
+// replaced by "txt"; any other name stands as it is.
+std::string SideFileName(const char* meshPath, const char* materialFile);
