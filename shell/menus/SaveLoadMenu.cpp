@@ -215,6 +215,10 @@ bool SAVELOADMENU::OnSelect(int slot)
     const UINT command = (save ? kSaveCommandBase : kLoadCommandBase) + static_cast<UINT>(slot);
     int out[2] = {0x300, 0};
     const bool wasLoad = DoSaveLoadCommand(command, out);
+    // A load resets the story scene, which closes every system menu, this
+    // list among them: nothing of it may be touched then.
+    if (g_SaveLoadMenu != this)
+        return false;
     const int code = out[0] >> 8;
     if (wasLoad) {
         if (out[1] != 0) {
