@@ -4,6 +4,7 @@
 
 #include "platform/dinput/InputFeed.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/Pointer.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ bool DeliverScriptedInput(int frame, HWND window)
     for (; g_nextEvent < g_events.size() && g_events[g_nextEvent].frame <= frame; ++g_nextEvent) {
         const ScriptedInput& event = g_events[g_nextEvent];
         platform::FeedInputMessage(event.message, event.wParam, event.lParam);
+        if (window != nullptr && event.message == WM_MOUSEMOVE) {
+            // The pointer itself moves, as the desktop's does, so that code
+            // asking where it is (GetCursorPos) agrees with the message.
+            POINT point{static_cast<int16_t>(LOWORD(event.lParam)), static_cast<int16_t>(HIWORD(event.lParam))};
+            ClientToScreen(window, &point);
+            SetCursorPos(point.x, point.y);
+        }
         if (window != nullptr)
             PostMessageA(window, event.message, event.wParam, event.lParam);
         delivered = true;

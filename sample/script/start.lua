@@ -1,5 +1,5 @@
--- The script the game starts with: "top" at start-up, "restart" when the
--- player returns to the title.
+-- The script the game starts with: "top" at start-up (which opens the
+-- title screen), "restart" when the player returns to the title.
 
 -- The greeting names the first weapon from the game tables.
 local function Greet()
@@ -53,7 +53,7 @@ end
 DefineScript("start", {
     top = {
         enter = StartMusic,
-        loop = function() return "j", nil, "wait" end,
+        loop = function() return "e", "title", "top" end,
     },
     restart = {
         enter = Greet,
