@@ -68,3 +68,40 @@ TEST_F(SampleTitleGoldenTest, TitleAfterTwoSeconds)
 }
 
 } // namespace
+
+namespace {
+
+// The hovered item's balloon: only after half a second of hovering, and
+// never for a text that begins with '*'.
+TEST_F(SampleTitleGoldenTest, BalloonsWaitHalfASecond)
+{
+    std::filesystem::copy_file(fs::path(TAMARO_SAMPLE_SOURCE) / "archives/bmp.pak/bmp/baloon.png",
+                               m_folders.Program("bmp/baloon.png"));
+    g_TitleFlags.balloons = {"はじめて見た景色", "*"};
+    InitTitle();
+    BeginAddTitleItem();
+    _AddTitleItem("tiMain", -1, "");
+    EndAddTitleItem();
+    TitleItem& button = *g_Title->items[2];
+    button.flagIndex = 0;
+    g_Title->hoverItem = 2;
+    struct Case {
+        int flagIndex;
+        double hoverTime;
+        bool shown;
+    };
+    const Case cases[] = {{0, 0.499, false}, {1, 0.6, false}, {-1, 0.6, false}, {0, 0.5, true}};
+    for (const Case& c : cases) {
+        button.flagIndex = c.flagIndex;
+        g_Title->hoverTime = c.hoverTime;
+        Device()->BeginScene();
+        DrawTitle();
+        Device()->EndScene();
+        EXPECT_EQ(g_TitleBalloon != nullptr, c.shown) << c.flagIndex << " after " << c.hoverTime;
+    }
+    g_Title->UpdateHover({0, 0});
+    EXPECT_EQ(g_TitleBalloon, nullptr) << "a new hovered item takes the balloon away";
+    g_TitleFlags = TitleFlags();
+}
+
+} // namespace
