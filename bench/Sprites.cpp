@@ -15,7 +15,12 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/Sprite.h"
 #include "platform/os/PngFile.h"
+<<<<<<< ours
 #include "tests/support/WrapperDevice.h"
+=======
+#include "bench/PlaneBaseline.h"
+#include "bench/WrapperDevice.h"
+>>>>>>> theirs
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/DataFolders.h"
 
@@ -92,26 +97,14 @@ void ScreenPlanes(benchmark::State& state)
     SpriteScene scene;
     D3DTexture* texture = nullptr;
     D3D_LoadTexture(scene.PicturePath().c_str(), &texture, 0, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE, 0);
-    std::vector<D3DPlane*> planes;
-    for (int i = 0; i < kSprites; ++i) {
-        const RECT source = {(i % 4) * kFrameWidth, 0, (i % 4 + 1) * kFrameWidth, kFrameHeight};
-        D3DPlane* plane = nullptr;
-        D3D_CreateTexturePlane(texture, &plane, &source, 0, D3DPOOL_MANAGED);
-        int x, y;
-        SpriteScene::Place(i, &x, &y);
-        plane->m_x = static_cast<float>(x - kFrameWidth / 2);
-        plane->m_y = static_cast<float>(y - kFrameHeight);
-        plane->m_flags |= D3DPlane::kPositionDirty | D3DPlane::kDrawnByDrawPlanes;
-        plane->Refresh();
-        planes.push_back(plane);
-    }
-    for (auto _ : state) {
-        D3D_DrawPlanes();
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
-    for (D3DPlane* plane : planes)
-        plane->Release();
+    DrawPlanesBaseline(
+        state, texture, kSprites,
+        [](int i) { return RECT{(i % 4) * kFrameWidth, 0, (i % 4 + 1) * kFrameWidth, kFrameHeight}; },
+        [](int i) {
+            int x, y;
+            SpriteScene::Place(i, &x, &y);
+            return POINT{x - kFrameWidth / 2, y - kFrameHeight};
+        });
     texture->Release();
 }
 BENCHMARK(ScreenPlanes)->Unit(benchmark::kMicrosecond);

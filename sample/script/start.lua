@@ -38,9 +38,10 @@ local function OpenMenu()
     print("サンプルゲーム: 選んだ回数 " .. GetVar("Choices"))
     SetVar("Result", -2)
     _param("はじめる", 1, "物語を始めます。")
+    _param("タイトル", 8, "タイトル画面を開きます。")
+    _param("せってい", 2, "音量や画面の設定を/変えます。")
     _param("ムービー", 5, "サンプルの動画を再生します。")
     _param("さいしょから", 6, "スクリプトを最初から/始め直します。")
-    _param("せってい", 2, "音量や画面の設定を/変えます。")
     _param("*つづき", 3, "")
     _param("なかま", 7, PartyLine())
     _param("おわる", 4, "サンプルを終わります。")
@@ -48,7 +49,8 @@ local function OpenMenu()
 end
 
 -- "はじめる" (value 1) plays the story scene, "ムービー" (5) the sample movie,
--- "さいしょから" (6) restarts from the start script; any other choice is printed.
+-- "さいしょから" (6) restarts from the start script, "タイトル" (8) opens the
+-- title screen; any other choice is printed.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
@@ -67,6 +69,8 @@ local function AwaitChoice()
     elseif code == 6 then
         _FromStartScript()
         return nil
+    elseif code == 8 then
+        return "e", "title", "top"
     end
     return "j", nil, "wait"
 end

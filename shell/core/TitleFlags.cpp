@@ -288,8 +288,6 @@ int LoadTitleData()
 
 bool SetTitleMeFlag(const char* name) { return g_TitleFlags.SetSeen(name, true); }
 
-bool CheckFlag(const char* name) { return g_TitleFlags.IsSeen(name); }
-
 uint8_t GetSave99Flag(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= g_TitleFlags.seenBits.size())
@@ -297,7 +295,7 @@ uint8_t GetSave99Flag(int index)
     return g_TitleFlags.seenBits[index];
 }
 
-void SetSave99Flag(int index, int value)
+void SetTitleEntryBits(int index, int value)
 {
     if (index < 0 || static_cast<size_t>(index) >= g_TitleFlags.seenBits.size())
         return;
@@ -308,18 +306,17 @@ void SetSave99Flag(int index, int value)
 void SetTitleMode(int mode) { g_TitleMode = mode; }
 int GetTitleMode() { return g_TitleMode; }
 
-void SetTitlePageMax(int pageMax)
+void SetSelectedPageCount(int pageMax)
 {
     if (SelectedSetSlot())
         g_TitleFlags.pageCount[g_TitleMode] = pageMax;
 }
 
-void SetTitlePage(int page)
+void SetSelectedPage(int page)
 {
     if (SelectedSetSlot())
         g_TitleFlags.currentPage[g_TitleMode] = page;
 }
 
 int GetTitlePage() { return g_TitleFlags.GetCurrentPage(); }
-void BackTitlePage() { StepPage(-1); }
-void NextTitlePage() { StepPage(+1); }
+void StepSelectedPage(int step) { StepPage(step); }

@@ -74,14 +74,17 @@ int LoadTitleData();
 // The story marks every picture it shows.
 bool SetTitleMeFlag(const char* name);
 
-// Script functions of the gallery and its pages.
-bool CheckFlag(const char* name);
+// The gallery's bits and the page sets. The script functions of the same
+// meaning act only while a title exists (shell/title); these do not ask.
 uint8_t GetSave99Flag(int index);
-void SetSave99Flag(int index, int value);
+// Sets an entry's seen bits and saves the flags file.
+void SetTitleEntryBits(int index, int value);
 void SetTitleMode(int mode);
 int GetTitleMode();
-void SetTitlePageMax(int pageMax);
-void SetTitlePage(int page);
 int GetTitlePage();
-void BackTitlePage();
-void NextTitlePage();
+// The selected page set's page count and current page; nothing while no
+// set is selected. A step wraps: back from 1 is the last page, on from the
+// last is 1.
+void SetSelectedPageCount(int pageMax);
+void SetSelectedPage(int page);
+void StepSelectedPage(int step);

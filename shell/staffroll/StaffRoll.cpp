@@ -25,16 +25,16 @@ constexpr DWORD kShadowColor = 0xFF808080;
 // Products with the scale are formed in single precision.
 float Scaled(float value) { return static_cast<float>(g_ScreenScale) * value; }
 
-D3DFont* MakeFont(const StaffFont& spec)
+D3DFont* MakeFont(const StaffFont& row)
 {
     LOGFONTA font{};
-    font.lfHeight = static_cast<LONG>(Scaled(spec.height));
+    font.lfHeight = static_cast<LONG>(Scaled(row.height));
     font.lfWeight = 400;
     font.lfCharSet = 128;
     font.lfQuality = 4;
     std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
     D3DFont* made = nullptr;
-    if (FAILED(D3D_CreateFont(&made, &font, spec.cellTexture, 1))) {
+    if (FAILED(D3D_CreateFont(&made, &font, row.cellTexture, 1))) {
         if (made != nullptr)
             made->Release();
         return nullptr;

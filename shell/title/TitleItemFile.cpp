@@ -116,6 +116,10 @@ std::vector<TitleCell> ExpandTitleRecord(const TitleItemRecord& record, int page
     const int32_t inner = byRows ? record.columns : record.rows;
     const int32_t outer = byRows ? record.rows : record.columns;
     const int64_t limit = std::min<int64_t>(record.maxCells, kMaxCellsPerRecord);
+    // An empty grid makes nothing; without this a damaged count would spin
+    // through billions of empty rows.
+    if (inner <= 0 || outer <= 0 || limit <= 0)
+        return cells;
     int32_t click = record.clickResult;
     int32_t right = record.rightResult;
     int32_t gallery = page == 0 ? -1 : record.clickResult;

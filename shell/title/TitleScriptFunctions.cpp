@@ -8,6 +8,7 @@
 #include "platform/win32/Pointer.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/ScriptServices.h"
+#include "shell/core/TitleFlags.h"
 #include "shell/title/TitleMode.h"
 #include "shell/title/TitleReplay.h"
 #include "shell/title/TitleScreen.h"
@@ -163,4 +164,36 @@ void _MeCall(int number, const char* label)
 {
     if (g_Title != nullptr)
         PlayTitleMeCall(number, label);
+}
+
+bool CheckFlag(const char* name) { return g_Title != nullptr && g_TitleFlags.IsSeen(name); }
+
+void SetSave99Flag(int index, int value)
+{
+    if (g_Title != nullptr)
+        SetTitleEntryBits(index, value);
+}
+
+void SetTitlePageMax(int pageMax)
+{
+    if (g_Title != nullptr)
+        SetSelectedPageCount(pageMax);
+}
+
+void SetTitlePage(int page)
+{
+    if (g_Title != nullptr)
+        SetSelectedPage(page);
+}
+
+void BackTitlePage()
+{
+    if (g_Title != nullptr)
+        StepSelectedPage(-1);
+}
+
+void NextTitlePage()
+{
+    if (g_Title != nullptr)
+        StepSelectedPage(+1);
 }

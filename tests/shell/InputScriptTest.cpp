@@ -7,6 +7,7 @@
 #include "engine/input/DIApplication.h"
 #include "platform/dinput/InputFeed.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/Pointer.h"
 #include "shell/InputReplay.h"
 #include "shell/InputScript.h"
 #include "tests/support/platform/TestWindow.h"
@@ -90,6 +91,27 @@ TEST(InputScriptTest, AMissingFileIsRefused)
     std::string error;
     EXPECT_FALSE(LoadInputScript("/nonexistent/input.txt", &events, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// A replayed move puts the pointer there too, so code that asks where the
+// pointer is agrees with the message.
+TEST(InputReplayTest, MovesMoveThePointer)
+{
+    TestWindow window;
+    std::vector<ScriptedInput> events;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("1 move 123 45\n", &events, &error));
+    SetScriptedInput(events);
+    EXPECT_TRUE(DeliverScriptedInput(1, window.Handle()));
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    ScreenToClient(window.Handle(), &pointer);
+    EXPECT_EQ(pointer.x, 123);
+    EXPECT_EQ(pointer.y, 45);
+    MSG message;
+    while (PeekMessageA(&message, window.Handle(), 0, 0, PM_REMOVE)) {
+    }
+    SetScriptedInput({});
 }
 
 // The replay reaches both the window's queue and the keyboard state, each

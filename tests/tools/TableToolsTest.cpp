@@ -39,7 +39,9 @@ std::vector<SampleFile> SampleFiles()
     std::vector<SampleFile> files;
     for (const auto& entry : fs::directory_iterator(kSample + "/data")) {
         const std::string name = entry.path().stem().string();
-        if (name == "frame")
+        // The game tables are the "bt" files; frame metrics, title and
+        // staff-roll data sit beside them.
+        if (name.rfind("bt", 0) != 0)
             continue;
         const size_t underscore = name.find('_');
         files.push_back({name, name.substr(0, underscore), underscore == std::string::npos ? 0 : 2});

@@ -136,9 +136,9 @@ TEST_F(TitleFlagsTest, SeenNamesAreMarkedOnceSavedAndReadBack)
 
     g_TitleFlags = TitleFlags();
     ASSERT_EQ(LoadTitleData(), 1);
-    EXPECT_TRUE(CheckFlag("cg02"));
-    EXPECT_FALSE(CheckFlag("cg01"));
-    EXPECT_TRUE(CheckFlag("EV01"));
+    EXPECT_TRUE(g_TitleFlags.IsSeen("cg02"));
+    EXPECT_FALSE(g_TitleFlags.IsSeen("cg01"));
+    EXPECT_TRUE(g_TitleFlags.IsSeen("EV01"));
     EXPECT_EQ(GetSave99Flag(0), 2);
 }
 
@@ -220,28 +220,28 @@ TEST_F(TitleFlagsTest, PagesWrapAndNeedASelectedSet)
 {
     ASSERT_EQ(LoadTitleData(), 1);
     EXPECT_EQ(GetTitlePage(), -1);
-    SetTitlePage(3);
-    NextTitlePage();
+    SetSelectedPage(3);
+    StepSelectedPage(+1);
     EXPECT_EQ(GetTitlePage(), -1) << "no set selected";
 
     SetTitleMode(0);
     EXPECT_EQ(GetTitlePage(), 1);
-    BackTitlePage();
+    StepSelectedPage(-1);
     EXPECT_EQ(GetTitlePage(), 5);
-    NextTitlePage();
+    StepSelectedPage(+1);
     EXPECT_EQ(GetTitlePage(), 1);
-    SetTitlePage(5);
-    NextTitlePage();
+    SetSelectedPage(5);
+    StepSelectedPage(+1);
     EXPECT_EQ(GetTitlePage(), 1);
 
     SetTitleMode(1);
-    NextTitlePage();
+    StepSelectedPage(+1);
     EXPECT_EQ(GetTitlePage(), 1) << "a set without pages does not step";
 
     SetTitleMode(4);
     EXPECT_EQ(GetTitlePage(), -1) << "beyond the page file";
-    SetTitlePageMax(2);
-    NextTitlePage();
+    SetSelectedPageCount(2);
+    StepSelectedPage(+1);
     EXPECT_EQ(GetTitlePage(), 2);
     EXPECT_EQ(GetTitleMode(), 4);
 }
@@ -256,12 +256,12 @@ TEST_F(TitleFlagsTest, PageFileFollowsEditionAndAddOns)
     EXPECT_EQ(TitlePageFileName(), "tiPageU18.dat");
 }
 
-TEST_F(TitleFlagsTest, SetSave99FlagSetsAndSaves)
+TEST_F(TitleFlagsTest, EntryBitsAreSetAndSaved)
 {
     ASSERT_EQ(LoadTitleData(), 1);
     SetTitleMeFlag("cg01");
-    SetSave99Flag(1, 0x41);
-    SetSave99Flag(9, 1);
+    SetTitleEntryBits(1, 0x41);
+    SetTitleEntryBits(9, 1);
     EXPECT_EQ(GetSave99Flag(1), 0x41);
     EXPECT_TRUE(g_TitleFlags.HasEntry(1));
     EXPECT_FALSE(g_TitleFlags.HasEntry(2));

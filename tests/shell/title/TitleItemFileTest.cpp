@@ -70,6 +70,12 @@ TEST(TitleItemFileTest, MaximumEndsTheRecord)
     EXPECT_EQ(ExpandTitleRecord(record, 1, TitleFlags()).size(), 4u);
     record.maxCells = 0;
     EXPECT_TRUE(ExpandTitleRecord(record, 1, TitleFlags()).empty());
+    // Damaged counts: no columns but two billion rows ends at once.
+    record = Grid(1, 0, 2000000000);
+    EXPECT_TRUE(ExpandTitleRecord(record, 1, TitleFlags()).empty());
+    record = Grid(2, 100000, 100000);
+    record.maxCells = 2000000000;
+    EXPECT_EQ(ExpandTitleRecord(record, 1, TitleFlags()).size(), 4096u) << "at most 4096 cells a record";
 }
 
 TEST(TitleItemFileTest, PageFilter)

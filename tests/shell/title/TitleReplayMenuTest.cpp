@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/GuiWindow.h"
+#include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/Pointer.h"
+#include "shell/MainWindow.h"
 #include "shell/core/TitleFlags.h"
 #include "shell/title/TitleScriptFunctions.h"
 #include "shell/title/TitleWindowHook.h"
@@ -64,6 +67,45 @@ TEST_F(TitleReplayMenuTest, CancellingWithTheRightButtonIsNotAlsoATitleClick)
     EXPECT_FALSE(g_Title->ignoreRightPress);
     TitleWindowHook(nullptr, WM_RBUTTONDOWN, 0, 0);
     EXPECT_EQ(Count("SetVar(Result,9)"), 1);
+}
+
+} // namespace
+
+namespace {
+
+using TitleWindowHookTest = TitleFixture;
+
+// WM_USER shows the save-slot pop-up (the first pop-up of the main menu's
+// first pop-up) at the pointer, inside the dialog bracket.
+TEST_F(TitleWindowHookTest, WmUserShowsTheSlotMenu)
+{
+    const HMENU saved = g_MainMenu;
+    g_MainMenu = CreateMenu();
+    const HMENU file = CreatePopupMenu();
+    const HMENU slots = CreatePopupMenu();
+    AppendMenuA(file, MF_POPUP, reinterpret_cast<UINT_PTR>(slots), "slots");
+    AppendMenuA(g_MainMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "file");
+    EXPECT_EQ(TitleWindowHook(nullptr, WM_USER, 0, 0), 0);
+    EXPECT_EQ(platform::LastTrackedPopupMenu(), slots);
+    DestroyMenu(g_MainMenu);
+    g_MainMenu = saved;
+}
+
+// Key presses wait out ActiveMouse's pause; other messages pass on.
+TEST_F(TitleWindowHookTest, KeysWaitAfterActiveMouse)
+{
+    AddItem({0, 0, 100, 100}, 1);
+    EndAddTitleItem();
+    ActiveMouse();
+    EXPECT_EQ(TitleWindowHook(nullptr, WM_LBUTTONDOWN, 0, 0), 1) << "a left press during the pause is not taken";
+    EXPECT_EQ(g_Title->pressedItem, -1);
+    EXPECT_EQ(TitleWindowHook(nullptr, WM_LBUTTONDBLCLK, 0, 0), 1);
+    g_TitleMouseWait = 0.0;
+    SetCursorPos(10, 10);
+    EXPECT_EQ(TitleWindowHook(nullptr, WM_LBUTTONDOWN, 0, 0), 0);
+    EXPECT_EQ(g_Title->pressedItem, 0);
+    EXPECT_EQ(TitleWindowHook(nullptr, WM_LBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(Count("SetVar(Result,1)"), 1);
 }
 
 } // namespace

@@ -171,6 +171,12 @@ TEST_F(TitleScreenTest, ASingleFileReplayRunsMecallNextFrame)
     EXPECT_EQ(Count("script\\title.scb,_mecall,1)"), 1);
     EXPECT_EQ(GetMeCallState().pending, -1);
 
+    EXPECT_TRUE(CheckFlag("ev01"));
+    ReleaseTitle();
+    EXPECT_FALSE(CheckFlag("ev01")) << "the title's functions answer only while it exists";
+    SetSave99Flag(0, 0);
+    EXPECT_EQ(GetSave99Flag(0), 1);
+    InitTitle();
     _MeCall(0, "play");
     EXPECT_EQ(Count("script\\ev01.scb,play,1)"), 1);
     _MeCall(1, "play");

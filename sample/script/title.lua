@@ -1,0 +1,91 @@
+-- The title screen: the start, load, gallery and staff-roll items. A click
+-- on an item runs its label here as a call from the title; the return goes
+-- back to the title's mode.
+
+local function AddItems(file, tracks)
+    BeginAddTitleItem()
+    _AddTitleItem(file, -1, tracks)
+    EndAddTitleItem()
+    InitMouse()
+end
+
+local function ShowTitle()
+    print("サンプルゲーム: タイトル画面")
+    InitTitle()
+    SetTitleMode(0)
+    AddItems("tiMain", "tiMainT")
+    ActiveMouse()
+end
+
+-- The mode is entered from the loop: entering a label (at a jump or an
+-- exchange) puts the story mode back after its enter function.
+local function EnterTitleMode()
+    _ExecTitle()
+    return nil
+end
+
+-- A called label waits one loop call before returning, so that a mode it
+-- started (the staff roll) has run before the title comes back.
+local waited = false
+local function ReturnAfterWait()
+    if not waited then
+        waited = true
+        return nil
+    end
+    waited = false
+    print("サンプルゲーム: タイトルへ")
+    return "r"
+end
+
+-- The start item: a short greeting with one choice that goes back to the
+-- title; the first picture of the gallery counts as seen.
+local NoItems = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}
+
+local function StartGame()
+    print("サンプルゲーム: はじめから")
+    _SetMemory("cg01")
+    SetVar("Result", -2)
+    _select(2, false, "タイトルへ戻る", unpack(NoItems))
+end
+
+local function AwaitBack()
+    if GetVar("Result") == -2 then
+        return nil
+    end
+    print("サンプルゲーム: タイトルへ")
+    return "r"
+end
+
+DefineScript("title", {
+    top = {
+        enter = ShowTitle,
+        loop = EnterTitleMode,
+    },
+    game = {
+        enter = StartGame,
+        loop = AwaitBack,
+    },
+    load = {
+        enter = function() _LoadMenu() end,
+        loop = function() return "r" end,
+    },
+    gallery = {
+        enter = function() AddItems("tiGallery", "") end,
+        loop = function() return "r" end,
+    },
+    main = {
+        enter = function() AddItems("tiMain", "tiMainT") end,
+        loop = function() return "r" end,
+    },
+    view = {
+        enter = function() _CallVisual(GetVar("Result"), "", "", "") end,
+        loop = function() return "r" end,
+    },
+    staff = {
+        enter = function()
+            print("サンプルゲーム: スタッフロール")
+            _BeginStaffroll("SSRSample", true)
+        end,
+        loop = ReturnAfterWait,
+    },
+})

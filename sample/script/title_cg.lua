@@ -1,0 +1,7 @@
+-- The gallery's viewer: every picture shows the same way in the sample.
+DefineScript("title_cg", {
+    normal = {
+        enter = function() print("サンプルゲーム: ギャラリー " .. GetVar("Result")) end,
+        loop = function() return "r" end,
+    },
+})
