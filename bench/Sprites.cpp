@@ -15,12 +15,8 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/Sprite.h"
 #include "platform/os/PngFile.h"
-<<<<<<< ours
-#include "tests/support/WrapperDevice.h"
-=======
 #include "bench/PlaneBaseline.h"
-#include "bench/WrapperDevice.h"
->>>>>>> theirs
+#include "tests/support/WrapperDevice.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/DataFolders.h"
 

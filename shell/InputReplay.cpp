@@ -26,14 +26,12 @@ bool DeliverScriptedInput(int frame, HWND window)
     for (; g_nextEvent < g_events.size() && g_events[g_nextEvent].frame <= frame; ++g_nextEvent) {
         const ScriptedInput& event = g_events[g_nextEvent];
         platform::FeedInputMessage(event.message, event.wParam, event.lParam);
-<<<<<<< ours
         // The held state that GetKeyState and GetAsyncKeyState read, as the
         // window backend records it.
         if (event.message == WM_KEYDOWN || event.message == WM_SYSKEYDOWN)
             platform::SetKeyHeld(static_cast<int>(event.wParam), true);
         else if (event.message == WM_KEYUP || event.message == WM_SYSKEYUP)
             platform::SetKeyHeld(static_cast<int>(event.wParam), false);
-=======
         if (window != nullptr && event.message == WM_MOUSEMOVE) {
             // The pointer itself moves, as the desktop's does, so that code
             // asking where it is (GetCursorPos) agrees with the message.
@@ -41,7 +39,6 @@ bool DeliverScriptedInput(int frame, HWND window)
             ClientToScreen(window, &point);
             SetCursorPos(point.x, point.y);
         }
->>>>>>> theirs
         if (window != nullptr)
             PostMessageA(window, event.message, event.wParam, event.lParam);
         delivered = true;
