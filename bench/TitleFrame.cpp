@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/PlaneBaseline.h"
-#include "bench/WrapperDevice.h"
+#include "tests/support/WrapperDevice.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DTexture.h"
 #include "engine/system/Log.h"

@@ -6,7 +6,7 @@
 
 #include "engine/files/LittleEndian.h"
 #include "engine/gfx/D3DTexture.h"
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
 #include "shell/staffroll/StaffRoll.h"
 #include "tests/support/D3DApplicationFixture.h"

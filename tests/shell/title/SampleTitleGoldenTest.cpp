@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "shell/ScreenLayout.h"
+#include "shell/core/ScreenLayout.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/TitleFlags.h"
 #include "shell/title/TitleDraw.h"
