@@ -30,20 +30,8 @@ bool ToggleSystemMainMenu()
 }
 void HandleSystemMenuCommand(UINT) { LogNotBuilt("HandleSystemMenuCommand"); }
 
-void ShowEnvironmentDialog(UINT) { LogNotBuilt("ConfigDlgProc"); }
 void ShowUploadDialog(const char*) { LogNotBuilt("UploadDlgProc"); }
 void ScanSaveSlots(HMENU, bool) { LogNotBuilt("ScanSaveSlots"); }
-// Starts the game with the stored display settings, as the launcher's
-// start button does once the archives are mounted.
-int ShowLauncherDialog()
-{
-    LogNotBuilt("LauncherDlgProc");
-    while (!ArePacksMounted())
-        Sleep(1);
-    ReadDisplaySettings();
-    LoadDisplaySettings();
-    return 1;
-}
 
 void RecoverSaveSlot() { LogNotBuilt("RecoverSaveSlot"); }
 void LoadTitleData() { LogNotBuilt("LoadTitleData"); }

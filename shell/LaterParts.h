@@ -2,7 +2,7 @@
 // nothing (or the neutral thing), logs once that it is not built, and moves
 // to its own file when its part is written:
 //   system menus, title, staff roll,
-//   launcher and settings dialogs, save slots,
+//   save slots,
 //   title data.
 #pragma once
 
@@ -24,15 +24,10 @@ bool CanOpenSystemMenu();
 bool ToggleSystemMainMenu();
 void HandleSystemMenuCommand(UINT command);
 
-// The environment settings dialog at the page of a menu command.
-void ShowEnvironmentDialog(UINT command);
 // The screenshot-upload dialog for a file just saved.
 void ShowUploadDialog(const char* path);
 // Fills the save and load items of the menu from the slot files.
 void ScanSaveSlots(HMENU menu, bool rescan);
-
-// The launcher; 2 means "quit".
-int ShowLauncherDialog();
 
 void RecoverSaveSlot();
 void LoadTitleData();

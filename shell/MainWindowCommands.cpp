@@ -18,6 +18,7 @@
 #include "shell/core/Disguise.h"
 #include "shell/core/MenuSound.h"
 #include "shell/disguise/BossKey.h"
+#include "shell/settings/ConfigDialog.h"
 #include "shell/core/ScriptServices.h"
 #include "shell/core/Settings.h"
 
@@ -141,7 +142,7 @@ void OnMainMenuCommand(HWND window, UINT command)
     case ID_CONFIG_SOUND:
     case ID_CONFIG_SYSTEM:
     case ID_CONFIG_OTHER:
-    case ID_CONFIG_VOICE: ShowEnvironmentDialog(command); return;
+    case ID_CONFIG_VOICE: OpenConfigDialog(command); return;
     case ID_WEB_MAKER: OpenOnDesktop(window, kMakerSite); return;
     case ID_WEB_PRODUCT: OpenOnDesktop(window, kProductPage); return;
     case ID_WEB_REGISTER: OpenOnDesktop(window, kRegistrationPage); return;

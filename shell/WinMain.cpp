@@ -1,6 +1,8 @@
 #include "shell/Cursor.h"
 #include "shell/OnlineShutdown.h"
 #include "shell/WinMain.h"
+#include "shell/settings/AccountValue.h"
+#include "shell/settings/Launcher.h"
 
 #include <cstdio>
 #include <string>
@@ -119,15 +121,6 @@ void ReadNetworkConsent()
     }
 }
 
-void ReadAccount()
-{
-    g_AccountBlock.clear();
-    BYTE account[260];
-    DWORD read = 0;
-    if (RegReadValue(kMainKey, "UserAccount", account, sizeof account, &read))
-        g_AccountBlock.assign(account, account + read);
-}
-
 // How long exit waits for online workers after cancelling their transfers.
 constexpr DWORD kOnlineWorkersGraceMs = 2000;
 
@@ -216,7 +209,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     ReadStartupSettings();
     ReadNetworkConsent();
-    ReadAccount();
+    ReadAccountValue();
     if (g_ConnectNetwork && g_AutoUpdate && CheckUpdate(nullptr) != 0)
         return shutdown.Run();
 

@@ -80,7 +80,6 @@ void _LoadMenu() { LogNotImplemented("_LoadMenu"); }
 void _SaveGameFile(int) { LogNotImplemented("_SaveGameFile"); }
 void _LoadGameFile(int) { LogNotImplemented("_LoadGameFile"); }
 void _LoadGameData(int, bool) { LogNotImplemented("_LoadGameData"); }
-void _OpenConfig() { LogNotImplemented("_OpenConfig"); }
 void _ChangeScreen() { LogNotImplemented("_ChangeScreen"); }
 void _SetMenuPos(double, double) { LogNotImplemented("_SetMenuPos"); }
 void _SetCancelLabel(const char*) { LogNotImplemented("_SetCancelLabel"); }

@@ -37,7 +37,6 @@ void _LoadMenu();
 void _SaveGameFile(int slot);
 void _LoadGameFile(int slot);
 void _LoadGameData(int slot, bool flag);
-void _OpenConfig();
 void _ChangeScreen();
 void _SetMenuPos(double x, double y);
 void _SetCancelLabel(const char* label);
