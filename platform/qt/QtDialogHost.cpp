@@ -332,7 +332,7 @@ void RemoveDialogHost()
 bool PressShownButton(HWND dialog, int id)
 {
     const ShownControl* control = FindShown(dialog, id);
-    auto* button = control != nullptr ? qobject_cast<QPushButton*>(control->widget) : nullptr;
+    auto* button = control != nullptr ? qobject_cast<QAbstractButton*>(control->widget) : nullptr;
     if (button == nullptr)
         return false;
     button->click();

@@ -57,6 +57,8 @@ void Initialise(HWND dialog, UINT menuId)
 
 } // namespace
 
+HWND GetConfigPage() { return g_ConfigPage; }
+
 HWND CreateConfigPage(UINT menuId, HWND tabs)
 {
     for (const ConfigPage& page : kPages)

@@ -15,6 +15,9 @@ INT_PTR ConfigDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // unknown command.
 HWND CreateConfigPage(UINT menuId, HWND tabs);
 
+// The page shown in the dialog's tab control.
+HWND GetConfigPage();
+
 INT_PTR SoundPageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR MessagePageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR VoicePageDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -75,6 +75,8 @@ void Start(HWND dialog)
 
 } // namespace
 
+HWND GetLauncherPage() { return g_LauncherPage; }
+
 HWND CreateLauncherPage(int index, HWND tabs)
 {
     switch (index) {

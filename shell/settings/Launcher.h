@@ -23,5 +23,8 @@ void FillDisplaySettings(HWND page);
 // The online switches and the stored account into the page's controls.
 void FillNetworkSettings(HWND page);
 
+// The page shown in the launcher's tab control.
+HWND GetLauncherPage();
+
 // Timer ids of the launcher.
 constexpr UINT_PTR kMountTimer = 2;
