@@ -57,6 +57,19 @@ DWORD ButtonKind(DWORD style) { return style & BS_TYPEMASK; }
 bool IsCheckBox(DWORD style) { return ButtonKind(style) == BS_CHECKBOX || ButtonKind(style) == BS_AUTOCHECKBOX; }
 bool IsRadio(DWORD style) { return ButtonKind(style) == BS_RADIOBUTTON || ButtonKind(style) == BS_AUTORADIOBUTTON; }
 
+// A label's "&" marks the key of the control after it; Qt's labels would
+// show it, so it goes ("&&" is a plain "&").
+QString WithoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 void PostCommand(HWND dialog, HWND control, WORD code)
 {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
@@ -369,6 +382,8 @@ void RefreshControlWidget(HWND window, const DialogControlTemplate& item, QWidge
     const QSignalBlocker blocker(widget);
     const std::string cp932 = window != nullptr ? WindowText(window) : item.text;
     const QString text = Utf8(cp932);
+    if (window == nullptr)
+        widget->setVisible(!item.hidden);
     if (window != nullptr) {
         // Its own state: the dialog around it may not be up yet.
         widget->setVisible((GetWindowLongPtrA(window, GWL_STYLE) & WS_VISIBLE) != 0);
@@ -381,7 +396,7 @@ void RefreshControlWidget(HWND window, const DialogControlTemplate& item, QWidge
             label->setPixmap(
                 PictureOf(reinterpret_cast<HICON>(SendMessageA(window, STM_GETIMAGE, IMAGE_ICON, 0)), widget->size()));
         else
-            label->setText(text);
+            label->setText(WithoutMnemonic(text));
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         edit->moveCursor(QTextCursor::End);

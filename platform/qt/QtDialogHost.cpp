@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
@@ -205,10 +206,14 @@ private:
         if (widget == nullptr)
             return;
         const QSize origin = Scale(item.x, item.y);
+        QSize size = Scale(item.cx, item.cy);
+        // A combo box's height in the template is that of its open list.
+        if (qobject_cast<QComboBox*>(widget) != nullptr)
+            size.setHeight(std::min(size.height(), widget->sizeHint().height()));
         if (m_modeless && window != nullptr)
             widget->setGeometry(PixelRect(window, m_dialog));
         else
-            widget->setGeometry(QRect(QPoint(origin.width(), origin.height()), Scale(item.cx, item.cy)));
+            widget->setGeometry(QRect(QPoint(origin.width(), origin.height()), size));
         m_controls.push_back({window, &item, widget});
         RefreshControlWidget(window, item, widget);
     }
