@@ -6,7 +6,6 @@
 #include "platform/win32/Icons.h"
 #include "platform/win32/Menus.h"
 #include "shell/DisplayMode.h"
-#include "shell/LaterParts.h"
 #include "shell/Login.h"
 #include "shell/WinMain.h"
 #include "shell/resources/Dialogs.h"

@@ -10,7 +10,6 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/SystemParameters.h"
 #include "shell/FrameTick.h"
-#include "shell/LaterParts.h"
 #include "shell/MainWindow.h"
 #include "shell/core/Settings.h"
 

@@ -12,7 +12,6 @@
 #include "shell/core/Disguise.h"
 #include "shell/core/GameMode.h"
 #include "shell/disguise/BossKey.h"
-#include "shell/LaterParts.h"
 #include "shell/menus/SystemMenu.h"
 #include "shell/core/ScriptServices.h"
 

@@ -2,7 +2,6 @@
 #include "shell/GuiShellHost.h"
 
 #include "engine/gui/GuiHost.h"
-#include "shell/LaterParts.h"
 #include "shell/core/Settings.h"
 
 namespace {

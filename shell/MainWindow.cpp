@@ -19,7 +19,6 @@
 #include "shell/core/Disguise.h"
 #include "shell/core/GameMode.h"
 #include "shell/disguise/BossKey.h"
-#include "shell/LaterParts.h"
 #include "shell/menus/SysMainMenu.h"
 #include "shell/menus/SystemMenu.h"
 #include "shell/core/SystemSwitches.h"

@@ -10,7 +10,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
-#include "shell/LaterParts.h"
+#include "shell/ScreenshotUpload.h"
 #include "shell/menus/SysMainMenu.h"
 #include "shell/menus/SystemMenu.h"
 #include "shell/menus/SaveLoadCommands.h"
@@ -22,6 +22,7 @@
 #include "shell/core/Disguise.h"
 #include "shell/core/MenuSound.h"
 #include "shell/disguise/BossKey.h"
+#include "shell/settings/ConfigDialog.h"
 #include "shell/core/ScriptServices.h"
 #include "shell/core/Settings.h"
 
@@ -69,7 +70,7 @@ void TakeScreenshotCommand(HWND window, UINT command)
         ShowScreenshotFailure(window);
     if (saved && g_ConnectNetwork != 0 && !g_AccountBlock.empty() && command == ID_SCREENSHOT_UPLOAD) {
         SetDialogMode(true);
-        ShowUploadDialog(path);
+        ShowScreenshotUploadDialog(window, path);
         SetDialogMode(false);
     }
 }
@@ -145,7 +146,7 @@ void OnMainMenuCommand(HWND window, UINT command)
     case ID_CONFIG_SOUND:
     case ID_CONFIG_SYSTEM:
     case ID_CONFIG_OTHER:
-    case ID_CONFIG_VOICE: ShowEnvironmentDialog(command); return;
+    case ID_CONFIG_VOICE: OpenConfigDialog(command); return;
     case ID_WEB_MAKER: OpenOnDesktop(window, kMakerSite); return;
     case ID_WEB_PRODUCT: OpenOnDesktop(window, kProductPage); return;
     case ID_WEB_REGISTER: OpenOnDesktop(window, kRegistrationPage); return;

@@ -16,7 +16,9 @@ namespace {
 
 const char kSupportAddress[] = "support@sorawata-works.example";
 
-void PutOnClipboard(HWND owner, const std::string& text)
+} // namespace
+
+void PutTextOnClipboard(HWND owner, const std::string& text)
 {
     if (!OpenClipboard(owner))
         return;
@@ -31,15 +33,18 @@ void PutOnClipboard(HWND owner, const std::string& text)
     CloseClipboard();
 }
 
-} // namespace
-
-void SendSupportMail(HWND owner)
+std::string ReadLogFile()
 {
     char logName[MAX_PATH];
     std::snprintf(logName, sizeof logName, "%s.log", kProductKey);
-    std::string report = ReadDataFileText(MakeDataPath(kAssetUserFile, logName));
+    return ReadDataFileText(MakeDataPath(kAssetUserFile, logName));
+}
+
+void SendSupportMail(HWND owner)
+{
+    std::string report = ReadLogFile();
     report += ReadDataFileText(MakeDataPath(kAssetDocument, "support.txt"));
-    PutOnClipboard(owner, report);
+    PutTextOnClipboard(owner, report);
 
     char mail[1024];
     std::snprintf(mail, sizeof mail, "mailto:%s?subject=%s:%s&body=%s", kSupportAddress, GetFileDescription(),

@@ -1,6 +1,8 @@
 #include "shell/Cursor.h"
 #include "shell/OnlineShutdown.h"
 #include "shell/WinMain.h"
+#include "shell/settings/AccountValue.h"
+#include "shell/settings/Launcher.h"
 
 #include <cstdio>
 #include <string>
@@ -35,7 +37,6 @@
 #include "shell/FpsOverlay.h"
 #include "shell/GuiShellHost.h"
 #include "shell/InputDevices.h"
-#include "shell/LaterParts.h"
 #include "shell/core/SystemSwitches.h"
 #include "shell/core/SaveSlots.h"
 #include "shell/UpdateCheck.h"
@@ -120,15 +121,6 @@ void ReadNetworkConsent()
         g_AutoUpdate = g_ConnectNetwork;
         RegWriteDword(kMainKey, "AutoUpdate", g_AutoUpdate);
     }
-}
-
-void ReadAccount()
-{
-    g_AccountBlock.clear();
-    BYTE account[260];
-    DWORD read = 0;
-    if (RegReadValue(kMainKey, "UserAccount", account, sizeof account, &read))
-        g_AccountBlock.assign(account, account + read);
 }
 
 // How long exit waits for online workers after cancelling their transfers.
@@ -219,7 +211,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     ReadStartupSettings();
     ReadNetworkConsent();
-    ReadAccount();
+    ReadAccountValue();
     if (g_ConnectNetwork && g_AutoUpdate && CheckUpdate(nullptr) != 0)
         return shutdown.Run();
 

@@ -71,7 +71,6 @@ bool _IsHSceneSkip()
     return false;
 }
 void _QuitGame(bool) { LogNotImplemented("_QuitGame"); }
-void _OpenConfig() { LogNotImplemented("_OpenConfig"); }
 void _ChangeScreen() { LogNotImplemented("_ChangeScreen"); }
 void _SetMenuPos(double, double) { LogNotImplemented("_SetMenuPos"); }
 

@@ -28,7 +28,6 @@ bool _IsExist(const char* file);
 bool _IsEffectSkip();
 bool _IsHSceneSkip();
 void _QuitGame(bool destroy);
-void _OpenConfig();
 void _ChangeScreen();
 void _SetMenuPos(double x, double y);
 

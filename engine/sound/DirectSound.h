@@ -34,6 +34,10 @@ public:
     DSSound* FindSound(const char* name);
     // 0 when the sound is not listed.
     BOOL MoveSoundToBack(DSSound* sound);
+    // Calls the function on every live sound, oldest first, with the sound
+    // lock held.
+    template <typename Function>
+    void ForEachSound(Function function);
     // Whether the sound is still listed (it may have been deleted by its
     // play-once check or by another owner).
     bool HasSound(const DSSound* sound);
@@ -66,6 +70,15 @@ extern DirectSound* g_SoundManager;
 
 // Guards the sound list and every sound's volume, fade and deletion.
 extern CRITICAL_SECTION g_SoundLock;
+
+template <typename Function>
+void DirectSound::ForEachSound(Function function)
+{
+    EnterCriticalSection(&g_SoundLock);
+    for (DSSound* sound : m_sounds)
+        function(*sound);
+    LeaveCriticalSection(&g_SoundLock);
+}
 
 // Replaces any manager with a new one on the window; on failure there is none.
 HRESULT CreateDirectSound(HWND window, const GUID* device);

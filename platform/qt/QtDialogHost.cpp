@@ -1,27 +1,29 @@
 #include "platform/qt/QtDialogHost.h"
 
+#include <algorithm>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFontMetrics>
-#include <QIcon>
-#include <QImage>
+#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
-#include <cstdio>
+#include <QTimer>
+#include <QToolTip>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/os/TextEncoding.h"
+#include "platform/qt/ControlWidgets.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/KeyMapping.h"
+#include "platform/win32/CommonControls.h"
 #include "platform/win32/Dialogs.h"
-#include "platform/win32/Icons.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
 #include "platform/win32/Strings.h"
@@ -32,30 +34,11 @@ namespace {
 // The id of controls that are never addressed (labels).
 constexpr WORD kUnaddressed = 0xFFFF;
 
-QString Utf8(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
-
-std::string ControlText(HWND control)
-{
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-// Small pictures are enlarged pixel for pixel to the size they are shown at.
-QIcon IconOf(HICON icon, const QSize& size)
-{
-    IconResource picture{};
-    if (!GetIconPicture(icon, &picture))
-        return {};
-    QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height, picture.width * 4,
-                 QImage::Format_ARGB32);
-    return QIcon(QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation)));
-}
-
-// Escape and the title bar's close button ask the procedure (as WM_CLOSE)
-// instead of closing; only EndDialog (or destroying a modeless dialog)
-// closes. A modeless dialog also hears the keys its controls leave alone; a
-// child dialog's keys go no further (not to the window it lies in).
+// Escape asks the procedure as Windows does, with the command IDCANCEL;
+// the title bar's close button asks with WM_CLOSE. Only EndDialog (or
+// destroying a modeless dialog) closes. A modeless dialog also hears the
+// keys its controls leave alone; a child dialog's keys go no further (not to
+// the window it lies in).
 class DialogWidget final : public QDialog {
 public:
     explicit DialogWidget(HWND dialog) : m_dialog(dialog) {}
@@ -68,6 +51,12 @@ protected:
         if (IsModelessDialog(m_dialog) && key.virtualKey != 0)
             PostMessageA(m_dialog, WM_KEYDOWN, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)),
                          static_cast<LPARAM>(KeyMessageLParam(key, true, event->isAutoRepeat(), false)));
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            HWND cancel = GetDlgItem(m_dialog, IDCANCEL);
+            PostMessageA(m_dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+            event->accept();
+            return;
+        }
         QDialog::keyPressEvent(event);
         if (!isWindow())
             event->accept();
@@ -82,15 +71,6 @@ protected:
 private:
     HWND m_dialog;
 };
-
-// The control's text in the model as the user edits it, with Windows line
-// breaks.
-void StoreEditedText(HWND control, const QString& text)
-{
-    QString windowsText = text;
-    windowsText.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    SetWindowTextA(control, Utf8ToCp932(windowsText.toStdString()).c_str());
-}
 
 // A window's rectangle on the screen (or, for a control, in its dialog).
 QRect PixelRect(HWND window, HWND relativeTo)
@@ -108,6 +88,14 @@ struct ShownControl {
     QWidget* widget;
 };
 
+// A child dialog inside another dialog (a tab page) lies in dialog units
+// of its parent's font, like the parent's own controls.
+bool IsChildOfDialog(HWND dialog)
+{
+    const DialogTemplate* layout = GetDialogTemplate(dialog);
+    return layout != nullptr && (layout->style & WS_CHILD) != 0 && GetDialogTemplate(GetParent(dialog)) != nullptr;
+}
+
 class ShownDialog {
 public:
     ShownDialog(HWND dialog, GameWindow* (*findWindow)(HWND)) : m_dialog(dialog), m_widget(dialog)
@@ -120,17 +108,25 @@ public:
         m_unitX = metrics.averageCharWidth() / 4.0;
         m_unitY = metrics.height() / 8.0;
         m_widget.setWindowTitle(Utf8(layout.caption));
-        // A modeless dialog is laid out in pixels by its procedure.
-        m_modeless = IsModelessDialog(dialog);
+        // A modeless dialog is laid out in pixels by its procedure, unless it
+        // is a page inside another dialog.
+        m_inDialog = IsChildOfDialog(dialog);
+        m_modeless = IsModelessDialog(dialog) && !m_inDialog;
         if (!m_modeless)
             m_widget.setFixedSize(Scale(layout.cx, layout.cy));
         for (size_t i = 0; i < layout.controlCount; ++i)
             AddControl(layout.controls[i]);
+        // Group boxes frame the controls drawn over them.
+        for (const ShownControl& control : m_controls)
+            if (qobject_cast<QGroupBox*>(control.widget) != nullptr)
+                control.widget->lower();
         for (const ShownControl& control : m_controls)
             if (control.widget->focusPolicy() != Qt::NoFocus) {
                 m_widget.setFocusProxy(control.widget);
                 break;
             }
+        if (m_inDialog)
+            return; // placed by its parent's host entry
         // A child dialog lies inside its parent's window, shown only while
         // that window is on the screen.
         if ((layout.style & WS_CHILD) != 0) {
@@ -154,11 +150,32 @@ public:
             m_coveredWindow->Uncover(&m_widget);
     }
 
+    // A page goes inside the shown dialog it belongs to, over its controls.
+    void PlaceIn(ShownDialog& parent)
+    {
+        RECT rect{};
+        GetClientRect(m_dialog, &rect);
+        POINT corner{0, 0};
+        MapWindowPoints(m_dialog, parent.m_dialog, &corner, 1);
+        m_widget.setParent(&parent.m_widget, Qt::Widget);
+        m_widget.move(parent.Scale(corner.x, corner.y).width(), parent.Scale(corner.x, corner.y).height());
+        m_widget.show();
+        m_widget.raise();
+    }
+    // Before the dialog it lies in goes: that one must not take this
+    // widget with it.
+    void LeaveParent()
+    {
+        m_widget.hide();
+        m_widget.setParent(nullptr);
+    }
+    bool InDialog() const { return m_inDialog; }
+
     void Refresh(HWND window)
     {
         for (const ShownControl& control : m_controls)
             if (control.window == window)
-                Refresh(control);
+                RefreshControlWidget(control.window, *control.item, control.widget);
     }
 
     const ShownControl* Find(int id) const
@@ -168,17 +185,16 @@ public:
                 return &control;
         return nullptr;
     }
+    const ShownControl* FindWindow(HWND window) const
+    {
+        for (const ShownControl& control : m_controls)
+            if (control.window == window)
+                return &control;
+        return nullptr;
+    }
 
     QDialog& Widget() { return m_widget; }
     GameWindow* CoveredWindow() const { return m_coveredWindow; }
-
-    void FollowEdits(HWND control, QPlainTextEdit* edit)
-    {
-        QObject::connect(edit, &QPlainTextEdit::textChanged, [this, control, edit] {
-            if (!m_refreshing)
-                StoreEditedText(control, edit->toPlainText());
-        });
-    }
 
 private:
     QSize Scale(int x, int y) const { return {static_cast<int>(x * m_unitX), static_cast<int>(y * m_unitY)}; }
@@ -186,95 +202,85 @@ private:
     void AddControl(const DialogControlTemplate& item)
     {
         HWND window = item.id != kUnaddressed ? GetDlgItem(m_dialog, item.id) : nullptr;
-        QWidget* widget = nullptr;
-        if (lstrcmpiA(item.className, "STATIC") == 0) {
-            auto* label = new QLabel(&m_widget);
-            label->setWordWrap(true);
-            widget = label;
-        } else if (lstrcmpiA(item.className, "EDIT") == 0 && (item.style & ES_MULTILINE) != 0) {
-            auto* edit = new QPlainTextEdit(&m_widget);
-            edit->setReadOnly((item.style & ES_READONLY) != 0);
-            if (window != nullptr && !edit->isReadOnly())
-                FollowEdits(window, edit);
-            widget = edit;
-        } else if (lstrcmpiA(item.className, "EDIT") == 0) {
-            auto* edit = new QLineEdit(&m_widget);
-            edit->setReadOnly((item.style & ES_READONLY) != 0);
-            widget = edit;
-        } else if (lstrcmpiA(item.className, "BUTTON") == 0) {
-            auto* button = new QPushButton(&m_widget);
-            button->setDefault((item.style & BS_DEFPUSHBUTTON) != 0);
-            const WORD id = item.id;
-            HWND dialog = m_dialog;
-            QObject::connect(button, &QPushButton::clicked, [dialog, id, window] {
-                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(window));
-            });
-            widget = button;
-        } else if (lstrcmpiA(item.className, PROGRESS_CLASSA) == 0) {
-            widget = new QProgressBar(&m_widget);
-        } else {
-            std::fprintf(stderr, "dialog control class %s is not shown\n", item.className);
+        QWidget* widget = CreateControlWidget(m_dialog, window, item, &m_widget, m_unitX, m_unitY);
+        if (widget == nullptr)
             return;
-        }
         const QSize origin = Scale(item.x, item.y);
+        QSize size = Scale(item.cx, item.cy);
+        // A combo box's height in the template is that of its open list.
+        if (qobject_cast<QComboBox*>(widget) != nullptr)
+            size.setHeight(std::min(size.height(), widget->sizeHint().height()));
         if (m_modeless && window != nullptr)
             widget->setGeometry(PixelRect(window, m_dialog));
         else
-            widget->setGeometry(QRect(QPoint(origin.width(), origin.height()), Scale(item.cx, item.cy)));
+            widget->setGeometry(QRect(QPoint(origin.width(), origin.height()), size));
         m_controls.push_back({window, &item, widget});
-        Refresh(m_controls.back());
-    }
-
-    void Refresh(const ShownControl& control)
-    {
-        const std::string cp932 = control.window != nullptr ? ControlText(control.window) : control.item->text;
-        const QString text = Utf8(cp932);
-        if (auto* label = qobject_cast<QLabel*>(control.widget)) {
-            label->setText(text);
-        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(control.widget)) {
-            m_refreshing = true;
-            edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            edit->moveCursor(QTextCursor::End);
-            m_refreshing = false;
-        } else if (auto* line = qobject_cast<QLineEdit*>(control.widget)) {
-            line->setText(text);
-        } else if (auto* bar = qobject_cast<QProgressBar*>(control.widget)) {
-            if (control.window != nullptr) {
-                bar->setRange(static_cast<int>(SendMessageA(control.window, PBM_GETRANGE, TRUE, 0)),
-                              static_cast<int>(SendMessageA(control.window, PBM_GETRANGE, FALSE, 0)));
-                bar->setValue(static_cast<int>(SendMessageA(control.window, PBM_GETPOS, 0, 0)));
-            }
-        } else if (auto* button = qobject_cast<QPushButton*>(control.widget)) {
-            if ((control.item->style & BS_ICON) != 0 && control.window != nullptr) {
-                const auto icon = reinterpret_cast<HICON>(SendMessageA(control.window, BM_GETIMAGE, IMAGE_ICON, 0));
-                const QSize size = control.widget->size() * 3 / 4;
-                button->setIcon(IconOf(icon, size));
-                button->setIconSize(size);
-            } else {
-                button->setText(text);
-            }
-        }
+        RefreshControlWidget(window, item, widget);
     }
 
     HWND m_dialog;
     DialogWidget m_widget;
     QPointer<GameWindow> m_coveredWindow;
     bool m_modeless = false;
-    bool m_refreshing = false;
+    bool m_inDialog = false;
     double m_unitX = 1.0;
     double m_unitY = 1.0;
     std::vector<ShownControl> m_controls;
 };
 
-class QtDialogHost final : public DialogHost {
+// Tool tips show as Qt's tool tip over their tool's widget once their delay
+// has passed, for as long as they exist.
+class QtDialogHost final : public DialogHost, public ToolTipHost {
 public:
     explicit QtDialogHost(GameWindow* (*findWindow)(HWND)) : m_findWindow(findWindow) {}
-    void ShowDialog(HWND dialog) override { m_shown[dialog] = std::make_unique<ShownDialog>(dialog, m_findWindow); }
-    void HideDialog(HWND dialog) override { m_shown.erase(dialog); }
+
+    void ShowDialog(HWND dialog) override
+    {
+        auto shown = std::make_unique<ShownDialog>(dialog, m_findWindow);
+        ShownDialog& entry = *shown;
+        m_shown[dialog] = std::move(shown);
+        if (entry.InDialog()) {
+            if (ShownDialog* parent = Find(GetParent(dialog)))
+                entry.PlaceIn(*parent);
+            return;
+        }
+        // Pages made while their dialog was being set up wait for it.
+        for (auto& [child, page] : m_shown)
+            if (page->InDialog() && GetParent(child) == dialog)
+                page->PlaceIn(entry);
+    }
+
+    void HideDialog(HWND dialog) override
+    {
+        auto found = m_shown.find(dialog);
+        if (found == m_shown.end())
+            return;
+        for (auto& [child, page] : m_shown)
+            if (page->Widget().parentWidget() == &found->second->Widget())
+                page->LeaveParent();
+        m_shown.erase(found);
+    }
+
     void ControlChanged(HWND dialog, HWND control) override
     {
         if (ShownDialog* shown = Find(dialog))
             shown->Refresh(control);
+    }
+
+    void ToolTipChanged(HWND toolTip) override
+    {
+        ToolTipInfo info;
+        if (!GetToolTipInfo(toolTip, &info) || info.tool == nullptr)
+            return;
+        QTimer::singleShot(std::max(info.initialDelay, 0), [this, toolTip] { ShowToolTipNow(toolTip); });
+    }
+
+    void ToolTipDestroyed(HWND toolTip) override
+    {
+        if (m_toolTipShown == toolTip) {
+            QToolTip::hideText();
+            m_toolTipShown = nullptr;
+        }
     }
 
     ShownDialog* Find(HWND dialog)
@@ -283,10 +289,25 @@ public:
         return found != m_shown.end() ? found->second.get() : nullptr;
     }
     GameWindow* FindWindow(HWND window) const { return m_findWindow(window); }
+    HWND ToolTipShown() const { return m_toolTipShown; }
 
 private:
+    void ShowToolTipNow(HWND toolTip)
+    {
+        ToolTipInfo info;
+        if (!GetToolTipInfo(toolTip, &info))
+            return; // gone before its delay passed
+        for (auto& [dialog, shown] : m_shown)
+            if (const ShownControl* control = shown->FindWindow(info.tool)) {
+                QToolTip::showText(QCursor::pos(), Utf8(info.text), control->widget);
+                m_toolTipShown = toolTip;
+                return;
+            }
+    }
+
     GameWindow* (*m_findWindow)(HWND);
     std::map<HWND, std::unique_ptr<ShownDialog>> m_shown;
+    HWND m_toolTipShown = nullptr;
 };
 
 std::unique_ptr<QtDialogHost> g_host;
@@ -303,10 +324,12 @@ void InstallDialogHost(GameWindow* (*findWindow)(HWND window))
 {
     g_host = std::make_unique<QtDialogHost>(findWindow);
     SetDialogHost(g_host.get());
+    SetToolTipHost(g_host.get());
 }
 
 void RemoveDialogHost()
 {
+    SetToolTipHost(nullptr);
     SetDialogHost(nullptr);
     g_host.reset();
 }
@@ -314,7 +337,7 @@ void RemoveDialogHost()
 bool PressShownButton(HWND dialog, int id)
 {
     const ShownControl* control = FindShown(dialog, id);
-    auto* button = control != nullptr ? qobject_cast<QPushButton*>(control->widget) : nullptr;
+    auto* button = control != nullptr ? qobject_cast<QAbstractButton*>(control->widget) : nullptr;
     if (button == nullptr)
         return false;
     button->click();
@@ -330,22 +353,29 @@ bool CloseShownDialog(HWND dialog)
     return true;
 }
 
+bool PressEscapeInShownDialog(HWND dialog)
+{
+    ShownDialog* shown = g_host ? g_host->Find(dialog) : nullptr;
+    if (shown == nullptr)
+        return false;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&shown->Widget(), &escape);
+    return true;
+}
+
 std::string ShownControlText(HWND dialog, int id)
 {
     const ShownControl* control = FindShown(dialog, id);
-    if (control == nullptr)
-        return {};
-    QString text;
-    if (auto* label = qobject_cast<QLabel*>(control->widget))
-        text = label->text();
-    else if (auto* edit = qobject_cast<QPlainTextEdit*>(control->widget))
-        text = edit->toPlainText();
-    else if (auto* line = qobject_cast<QLineEdit*>(control->widget))
-        text = line->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(control->widget))
-        text = button->text();
-    return text.toStdString();
+    return control != nullptr ? ShownWidgetText(control->widget).toStdString() : std::string();
 }
+
+QWidget* ShownControlWidget(HWND dialog, int id)
+{
+    const ShownControl* control = FindShown(dialog, id);
+    return control != nullptr ? control->widget : nullptr;
+}
+
+HWND ShownToolTip() { return g_host ? g_host->ToolTipShown() : nullptr; }
 
 bool ShownInParent(HWND dialog, RECT* clientRect)
 {

@@ -8,6 +8,8 @@
 
 #include "platform/win32/Types.h"
 
+class QWidget;
+
 namespace platform::qt {
 
 class GameWindow;
@@ -21,8 +23,14 @@ void RemoveDialogHost();
 // Escape or the title bar. False when the dialog or button is not shown.
 bool PressShownButton(HWND dialog, int id);
 bool CloseShownDialog(HWND dialog);
+bool PressEscapeInShownDialog(HWND dialog);
 // The text a shown control displays (UTF-8); "" when it is not shown.
 std::string ShownControlText(HWND dialog, int id);
+// The widget showing a control, for tests that act on it; null when it is
+// not shown.
+QWidget* ShownControlWidget(HWND dialog, int id);
+// The tool tip shown last and still up, or null.
+HWND ShownToolTip();
 // Where a child dialog lies in its parent's client area while it is a
 // visible widget inside the parent's window on the screen.
 bool ShownInParent(HWND dialog, RECT* clientRect);

@@ -24,6 +24,7 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/WindowGlSurface.h"
 #include "platform/qt/WindowInput.h"
+#include "platform/win32/Dialogs.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/ScreenBackend.h"
@@ -52,7 +53,11 @@ public:
         if (found == m_windows.end()) {
             // A window gets a screen of its own once it is first shown.
             const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE));
-            if ((style & WS_VISIBLE) == 0 || !IsTopLevel(window))
+            // A control of a shown dialog follows its visibility and state;
+            // dialogs themselves are the dialog host's.
+            if (!IsTopLevel(window))
+                NoteDlgControlChanged(window);
+            if ((style & WS_VISIBLE) == 0 || !IsTopLevel(window) || GetDialogTemplate(window) != nullptr)
                 return;
             found = m_windows.emplace(window, std::make_unique<qt::GameWindow>(window)).first;
             qt::GameView& view = found->second->View();

@@ -9,26 +9,18 @@
 #include <vector>
 
 #include "platform/os/TextEncoding.h"
-#include "platform/win32/Strings.h"
+#include "platform/win32/CommonControls.h"
 
 namespace {
 
 const char kDialogClass[] = "#32770";
-const char* const kControlClasses[] = {"STATIC", "EDIT", "BUTTON", PROGRESS_CLASSA};
+const char* const kControlClasses[] = {"STATIC",        "EDIT",         "BUTTON",       "COMBOBOX",     PROGRESS_CLASSA,
+                                       TRACKBAR_CLASSA, WC_TABCONTROLA, WC_LISTVIEWA, TOOLTIPS_CLASSA, HTMLVIEW_CLASSA};
 
 struct Control {
     WORD id;
     HWND window;
     HANDLE image = nullptr;
-    // Edits: the most characters the user may type (0: any).
-    size_t limit = 0;
-    // Check boxes.
-    UINT check = BST_UNCHECKED;
-    // Progress bars.
-    int minimum = 0;
-    int maximum = 100;
-    int step = 10;
-    int position = 0;
 };
 
 struct Dialog {
@@ -125,89 +117,22 @@ LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return message == WM_CLOSE ? 0 : DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool IsProgressMessage(UINT message) { return message >= PBM_SETRANGE && message <= PBM_GETPOS; }
-
-// Answers what the message answers: the previous position for the setters,
-// the previous range for PBM_SETRANGE.
-LRESULT ProgressMessage(Control& bar, UINT message, WPARAM wParam, LPARAM lParam)
+bool IsImageMessage(UINT message)
 {
-    const int previous = bar.position;
-    switch (message) {
-    case PBM_SETRANGE: {
-        const LRESULT range = MAKELONG(static_cast<WORD>(bar.minimum), static_cast<WORD>(bar.maximum));
-        bar.minimum = LOWORD(lParam);
-        bar.maximum = HIWORD(lParam);
-        bar.position = std::clamp(bar.position, bar.minimum, bar.maximum);
-        return range;
-    }
-    case PBM_SETPOS:
-        bar.position = std::clamp(static_cast<int>(wParam), bar.minimum, bar.maximum);
-        return previous;
-    case PBM_SETSTEP:
-        bar.step = static_cast<int>(wParam);
-        return previous;
-    case PBM_STEPIT:
-        bar.position = std::clamp(bar.position + bar.step, bar.minimum, bar.maximum);
-        return previous;
-    case PBM_GETRANGE:
-        return wParam != 0 ? bar.minimum : bar.maximum;
-    case PBM_GETPOS:
-        return bar.position;
-    default:
-        return 0;
-    }
+    return message == BM_SETIMAGE || message == BM_GETIMAGE || message == STM_SETIMAGE || message == STM_GETIMAGE;
 }
 
-// Runs `message` on the control's record under the lock; the host hears of
-// the change unless the message only reads.
-template <typename Message>
-LRESULT RecordMessage(HWND window, bool readsOnly, Message message)
-{
-    HWND dialog = nullptr;
-    LRESULT answer = 0;
-    {
-        std::lock_guard<std::mutex> lock(Global().mutex);
-        Control* control = nullptr;
-        dialog = DialogOfControl(Global(), window, &control);
-        if (dialog == nullptr)
-            return 0;
-        answer = message(*control);
-    }
-    if (!readsOnly)
-        NoteControlChanged(dialog, window);
-    return answer;
-}
-
-LRESULT ProgressControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return RecordMessage(window, message == PBM_GETRANGE || message == PBM_GETPOS,
-                         [&](Control& bar) { return ProgressMessage(bar, message, wParam, lParam); });
-}
-
-// A check box's state and an edit's limit.
-LRESULT StateControlProc(HWND window, UINT message, WPARAM wParam)
-{
-    return RecordMessage(window, message == BM_GETCHECK, [&](Control& control) -> LRESULT {
-        if (message == BM_GETCHECK)
-            return control.check;
-        if (message == EM_LIMITTEXT)
-            control.limit = wParam;
-        else
-            control.check = static_cast<UINT>(wParam);
-        return 0;
-    });
-}
-
-// Controls keep their text as the window title; buttons also keep an image
-// and a check, edits a limit, progress bars their range and position.
+// Buttons and picture labels keep an image beside the control; the rest of
+// a control's state is the common controls' own.
 LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (IsProgressMessage(message))
-        return ProgressControlProc(window, message, wParam, lParam);
-    if (message == EM_LIMITTEXT || message == BM_GETCHECK || message == BM_SETCHECK)
-        return StateControlProc(window, message, wParam);
-    if (message != BM_SETIMAGE && message != BM_GETIMAGE)
+    if (!IsImageMessage(message)) {
+        LRESULT answer = 0;
+        if (platform::CommonControlMessage(window, message, wParam, lParam, &answer))
+            return answer;
         return DefWindowProcA(window, message, wParam, lParam);
+    }
+    const bool setting = message == BM_SETIMAGE || message == STM_SETIMAGE;
     HWND dialog = nullptr;
     HANDLE previous = nullptr;
     {
@@ -217,10 +142,10 @@ LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (dialog == nullptr)
             return 0;
         previous = control->image;
-        if (message == BM_SETIMAGE)
+        if (setting)
             control->image = reinterpret_cast<HANDLE>(lParam);
     }
-    if (message == BM_SETIMAGE)
+    if (setting)
         NoteControlChanged(dialog, window);
     return reinterpret_cast<LRESULT>(previous);
 }
@@ -265,7 +190,8 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate
     record.modeless = modeless;
     for (size_t i = 0; i < dialogTemplate.controlCount; ++i) {
         const DialogControlTemplate& item = dialogTemplate.controls[i];
-        HWND control = CreateWindowExA(0, item.className, item.text, WS_CHILD | WS_VISIBLE | item.style, item.x, item.y,
+        HWND control = CreateWindowExA(0, item.className, item.text,
+                                       WS_CHILD | (item.hidden ? 0 : WS_VISIBLE) | item.style, item.x, item.y,
                                        item.cx, item.cy, dialog, reinterpret_cast<HMENU>(uintptr_t{item.id}),
                                        instance, nullptr);
         if (control != nullptr)
@@ -326,6 +252,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
         std::fprintf(stderr, "%s: no screen to show the dialog on\n",
                      platform::Cp932ToUtf8(dialogTemplate->caption).c_str());
     if (host != nullptr && !IsEnded(dialog)) {
+        ShowWindow(dialog, SW_SHOWNA);
         host->ShowDialog(dialog);
         RunModalLoop(dialog);
         host->HideDialog(dialog);
@@ -355,8 +282,10 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     SendInitDialog(dialog, *dialogTemplate, parameter);
     if (!IsWindow(dialog))
         return nullptr;
-    if (platform::DialogHost* host = CurrentHost())
+    if (platform::DialogHost* host = CurrentHost()) {
+        ShowWindow(dialog, SW_SHOWNA);
         host->ShowDialog(dialog);
+    }
     return dialog;
 }
 
@@ -428,6 +357,8 @@ DialogHost* SetDialogHost(DialogHost* host)
     return std::exchange(Global().host, host);
 }
 
+bool CanShowDialogs() { return CurrentHost() != nullptr; }
+
 bool IsModelessDialog(HWND dialog)
 {
     std::lock_guard<std::mutex> lock(Global().mutex);
@@ -442,15 +373,49 @@ const DialogTemplate* GetDialogTemplate(HWND dialog)
     return found != Global().dialogs.end() ? found->second.dialogTemplate : nullptr;
 }
 
+void NoteDlgControlChanged(HWND control)
+{
+    HWND dialog = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        Control* found = nullptr;
+        dialog = DialogOfControl(Global(), control, &found);
+    }
+    if (dialog != nullptr)
+        NoteControlChanged(dialog, control);
+}
+
+void PressAutoButton(HWND button)
+{
+    const DWORD kind = static_cast<DWORD>(GetWindowLongPtrA(button, GWL_STYLE)) & BS_TYPEMASK;
+    if (kind == BS_AUTOCHECKBOX) {
+        SendMessageA(button, BM_SETCHECK, SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1, 0);
+        return;
+    }
+    if (kind != BS_AUTORADIOBUTTON)
+        return;
+    // The other automatic radio buttons of the same window are its group.
+    HWND parent = GetParent(button);
+    std::vector<HWND> group;
+    {
+        std::lock_guard<std::mutex> lock(Global().mutex);
+        for (auto& [dialog, record] : Global().dialogs)
+            for (const Control& control : record.controls)
+                group.push_back(control.window);
+    }
+    for (HWND other : group)
+        if (other != button && GetParent(other) == parent &&
+            (static_cast<DWORD>(GetWindowLongPtrA(other, GWL_STYLE)) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            SendMessageA(other, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
+}
+
 bool ClickDlgButton(HWND dialog, int id)
 {
     HWND control = GetDlgItem(dialog, id);
-    if (control == nullptr)
+    if (control == nullptr || !IsWindowEnabled(control))
         return false;
-    if ((static_cast<DWORD>(GetWindowLongPtrA(control, GWL_STYLE)) & 0xF) == BS_AUTOCHECKBOX)
-        SendMessageA(control, BM_SETCHECK, SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED
-                                                                                                 : BST_CHECKED,
-                     0);
+    PressAutoButton(control);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
     return true;
 }

@@ -25,18 +25,11 @@ constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
 constexpr DWORD BS_ICON = 0x0040;
 constexpr WORD BN_CLICKED = 0;
 
-// The most characters (not bytes) the user may type into an edit; 0 for no
-// limit. Texts the program sets are not cut.
-constexpr UINT EM_LIMITTEXT = 0x00C5;
-// Check boxes: a click on a BS_AUTOCHECKBOX turns its check over.
-constexpr UINT BM_GETCHECK = 0x00F0;
-constexpr UINT BM_SETCHECK = 0x00F1;
-constexpr UINT BST_UNCHECKED = 0;
-constexpr UINT BST_CHECKED = 1;
-
-// Button images.
+// Button and picture-label images.
 constexpr UINT BM_GETIMAGE = 0x00F6;
 constexpr UINT BM_SETIMAGE = 0x00F7;
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr UINT STM_GETIMAGE = 0x0173;
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
 
@@ -54,15 +47,17 @@ constexpr UINT PBM_GETPOS = WM_USER + 8;
 
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16); }
 
-// One control: the window class ("STATIC", "EDIT", "BUTTON" or
-// PROGRESS_CLASSA), its initial text, id, WS_/ES_/BS_ style bits (WS_CHILD
-// and WS_VISIBLE are added) and its rectangle in dialog units.
+// One control: the window class ("STATIC", "EDIT", "BUTTON", "COMBOBOX" or
+// one of CommonControls.h), its initial text, id, WS_/ES_/BS_ style bits
+// (WS_CHILD is added, and WS_VISIBLE unless the control starts hidden) and
+// its rectangle in dialog units.
 struct DialogControlTemplate {
     LPCSTR className;
     LPCSTR text;
     WORD id;
     DWORD style;
     short x, y, cx, cy;
+    bool hidden = false;
 };
 
 // The dialog's caption, font (point size and face) and client size in dialog
@@ -84,7 +79,7 @@ struct DialogTemplate {
 void RegisterDialogResource(WORD id, const DialogTemplate* dialogTemplate);
 
 // Creates the dialog, sends WM_INITDIALOG (wParam: the first control, lParam:
-// parameter), has the dialog host show it and runs the calling thread's
+// parameter), has the dialog host show it (the window becomes visible) and runs the calling thread's
 // messages until EndDialog; then destroys it and answers EndDialog's result.
 // -1 when the template is unknown, when there is no host to show the dialog,
 // or when WM_QUIT came first (it is posted again for the caller's loop).
@@ -123,16 +118,22 @@ public:
 
 // Answers the host it replaces; null removes it.
 DialogHost* SetDialogHost(DialogHost* host);
+// Whether a host is installed, so that a modal dialog can be shown.
+bool CanShowDialogs();
 
 // Whether a live dialog was made by CreateDialogParamA.
 bool IsModelessDialog(HWND dialog);
 // The template a live dialog was built from, or null.
 const DialogTemplate* GetDialogTemplate(HWND dialog);
-// What a click on the button does: WM_COMMAND (id, BN_CLICKED, the button)
-// sent to the dialog. False when the dialog has no such control.
+// What a click on the button does: an automatic check box toggles, an
+// automatic radio button is checked and the others beside it unchecked, then
+// WM_COMMAND (id, BN_CLICKED, the button) is sent to the dialog. False when
+// the dialog has no such control or it is disabled.
 bool ClickDlgButton(HWND dialog, int id);
-// What typing into an edit does: the text replaces the control's, cut at its
-// EM_LIMITTEXT. False when the dialog has no such control.
-bool TypeIntoDlgItem(HWND dialog, int id, const char* text);
+// The first half of a click: the automatic buttons' change of state (for a
+// host that posts the command itself).
+void PressAutoButton(HWND button);
+// Controls tell the host of their dialog that what they show changed.
+void NoteDlgControlChanged(HWND control);
 
 } // namespace platform

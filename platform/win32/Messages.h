@@ -212,7 +212,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
 
 // Only the owning thread may destroy a window. Its owned windows go first;
-// then it gets WM_DESTROY, and its timers and queued messages are dropped.
+// then it gets WM_DESTROY, then its child windows go, and its timers and
+// queued messages are dropped.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 // WM_CLOSE destroys the window; everything else answers 0.
@@ -231,6 +232,10 @@ ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value);
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
 BOOL IsIconic(HWND window);
+// Enabled is the absence of WS_DISABLED; EnableWindow answers whether the
+// window was disabled before.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
 
 // The window has no frame of its own: the client area is the window's size.
 // A child's rectangle is in its parent's client coordinates, a top-level

@@ -140,6 +140,7 @@ BOOL DestroyWindow(HWND handle)
 {
     State& state = Global();
     std::vector<HWND> owned;
+    std::vector<HWND> children;
     {
         std::lock_guard lock(state.mutex);
         Window* window = FindLocked(state, handle);
@@ -148,11 +149,15 @@ BOOL DestroyWindow(HWND handle)
         window->destroying = true;
         for (const auto& [other, record] : state.windows)
             if (record.parent == handle)
-                owned.push_back(other);
+                ((record.style & WS_CHILD) != 0 ? children : owned).push_back(other);
     }
+    // As on Windows: owned windows go before the owner hears WM_DESTROY,
+    // child windows after it, so that the parent can still read them.
     for (HWND other : owned)
         DestroyWindow(other);
     CallProcedure(handle, WM_DESTROY, 0, 0);
+    for (HWND child : children)
+        DestroyWindow(child);
     if (platform::ScreenBackend* backend = platform::GetScreenBackend())
         backend->WindowDestroyed(handle);
     std::lock_guard lock(state.mutex);
@@ -314,6 +319,23 @@ BOOL IsIconic(HWND handle)
     bool minimized = false;
     ReadWindow(handle, [&](const Window& window) { minimized = (window.style & WS_MINIMIZE) != 0; });
     return minimized ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND handle, BOOL enable)
+{
+    bool wasDisabled = false;
+    ChangeShownWindow(handle, [&](Window& window) {
+        wasDisabled = (window.style & WS_DISABLED) != 0;
+        SetFlag(window.style, WS_DISABLED, enable == FALSE);
+    });
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND handle)
+{
+    bool enabled = false;
+    ReadWindow(handle, [&](const Window& window) { enabled = (window.style & WS_DISABLED) == 0; });
+    return enabled ? TRUE : FALSE;
 }
 
 BOOL GetClientRect(HWND handle, RECT* rect)

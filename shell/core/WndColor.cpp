@@ -56,5 +56,8 @@ HsvColor RgbToHsv(DWORD argb)
         h = b == min ? 60 + rc : 180 - bc;
     else
         h = r == min ? 180 + gc : 300 - rc;
+    // Pure red comes out as 360, which HsvToRgb would take for magenta.
+    if (h >= 360)
+        h -= 360;
     return {h, s, max, a};
 }

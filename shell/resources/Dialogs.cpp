@@ -1,11 +1,11 @@
 #include "shell/resources/Dialogs.h"
 
 #include "platform/win32/Dialogs.h"
+#include "shell/resources/DialogFont.h"
 #include "shell/resources/ProgramIcon.h"
 
 namespace {
 
-const char kFontFace[] = "IPAPGothic";
 constexpr DWORD kReadOnlyText = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
 
 const DialogControlTemplate kAboutControls[] = {
@@ -15,7 +15,7 @@ const DialogControlTemplate kAboutControls[] = {
 };
 
 const DialogTemplate kAbout = {
-    "バージョン情報", 9, kFontFace, 210, 75, kAboutControls, sizeof kAboutControls / sizeof kAboutControls[0],
+    "バージョン情報", 9, kDialogFont, 210, 75, kAboutControls, sizeof kAboutControls / sizeof kAboutControls[0],
 };
 
 const DialogControlTemplate kEmergencyControls[] = {
@@ -27,7 +27,7 @@ const DialogControlTemplate kEmergencyControls[] = {
 };
 
 const DialogTemplate kEmergency = {
-    "確認", 9, kFontFace, 280, 158, kEmergencyControls, sizeof kEmergencyControls / sizeof kEmergencyControls[0],
+    "確認", 9, kDialogFont, 280, 158, kEmergencyControls, sizeof kEmergencyControls / sizeof kEmergencyControls[0],
 };
 
 const DialogControlTemplate kUpdateDownloadControls[] = {
@@ -40,7 +40,7 @@ const DialogControlTemplate kUpdateDownloadControls[] = {
 const DialogTemplate kUpdateDownload = {
     "",
     9,
-    kFontFace,
+    kDialogFont,
     250,
     68,
     kUpdateDownloadControls,

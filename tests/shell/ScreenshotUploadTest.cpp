@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/CommonControls.h"
 #include "shell/ServiceMessages.h"
 #include "shell/resources/Dialogs.h"
 #include "tests/support/OnlineFixture.h"
@@ -58,7 +59,7 @@ protected:
         const bool stays = title.empty() || g_answer == IDNO;
         ScriptedDialogHost host([&](HWND dialog) {
             rulesShown = DlgItemText(dialog, IDC_UPLOAD_TEXT);
-            platform::TypeIntoDlgItem(dialog, IDC_UPLOAD_TITLE, title.c_str());
+            platform::TypeDlgItemText(dialog, IDC_UPLOAD_TITLE, title.c_str());
             if (spoiler)
                 platform::ClickDlgButton(dialog, IDC_UPLOAD_SPOILER);
             platform::ClickDlgButton(dialog, IDC_UPLOAD_SEND);

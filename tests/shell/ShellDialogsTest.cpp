@@ -10,7 +10,6 @@
 #include "platform/win32/ScreenBackend.h"
 #include "shell/AboutDialog.h"
 #include "shell/EmergencyDialog.h"
-#include "shell/LaterParts.h"
 #include "shell/Login.h"
 #include "shell/resources/Dialogs.h"
 #include "tests/support/DataFolders.h"

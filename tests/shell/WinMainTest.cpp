@@ -22,6 +22,7 @@
 #include "shell/RunOptions.h"
 #include "shell/core/Settings.h"
 #include "shell/WinMain.h"
+#include "shell/resources/LauncherDialogs.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/platform/TempFolder.h"
 #include "tests/support/PakFixtures.h"
@@ -46,6 +47,16 @@ int AnswerQuestion(HWND, const char* text, const char* caption, UINT type)
 }
 
 // Runs the whole start-up, loop and shutdown headless in a fresh home.
+constexpr UINT_PTR kPressStartTimer = 77;
+// The launcher's news page is shown as it is made, then the launcher.
+constexpr size_t kLauncherDialogs = 2;
+
+void PressStartOnceEnabled(HWND dialog, UINT, UINT_PTR timer, DWORD)
+{
+    if (platform::ClickDlgButton(dialog, 1))
+        KillTimer(dialog, timer);
+}
+
 class WinMainTest : public testing::Test {
 protected:
     void SetUp() override
@@ -108,6 +119,11 @@ protected:
     int emergencyChoice = 1;
     DWORD safetyQuitAfterChoice = 0xFFFFFFFF;
     ScriptedDialogHost dialogs{[this](HWND dialog) {
+        // The launcher's start button is pressed once the archives are in.
+        if (GetDlgItem(dialog, IDC_TABS) != nullptr) {
+            SetTimer(dialog, kPressStartTimer, 10, PressStartOnceEnabled);
+            return;
+        }
         platform::ClickDlgButton(dialog, emergencyChoice);
         safetyQuitAfterChoice = RegReadDword("main", "SafetyQuit");
     }};
@@ -157,7 +173,7 @@ TEST_F(WinMainTest, StartsInOrderRunsTheStartScriptAndShutsDown)
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_EQ(g_SoundManager, nullptr) << "released at shutdown";
     EXPECT_EQ(g_MusicWindow, nullptr);
-    EXPECT_TRUE(dialogs.shownCaptions.empty());
+    EXPECT_EQ(dialogs.shownCaptions.size(), kLauncherDialogs) << "only the launcher";
 }
 
 TEST_F(WinMainTest, FirstRunAsksAboutTheNetworkOnceAndKeepsTheAnswer)
@@ -247,7 +263,7 @@ TEST_F(WinMainTest, UncleanEndIsNoticedAndClearedOnContinue)
 {
     MarkUncleanEnd();
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
-    EXPECT_EQ(dialogs.shownCaptions.size(), 1u);
+    EXPECT_EQ(dialogs.shownCaptions.size(), 1u + kLauncherDialogs) << "the notice, then the launcher";
     EXPECT_EQ(safetyQuitAfterChoice, 0u) << "continuing clears the mark at once";
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_FALSE(calls.empty()); // the game went on

@@ -102,6 +102,9 @@ D3DCAPS9 DeviceCaps(UINT adapter)
     caps.MaxTextureWidth = caps.MaxTextureHeight = 8192;
     caps.MaxTextureAspectRatio = 8192;
     caps.MaxAnisotropy = 16;
+    caps.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MINFANISOTROPIC |
+                             D3DPTFILTERCAPS_MIPFPOINT | D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT |
+                             D3DPTFILTERCAPS_MAGFLINEAR | D3DPTFILTERCAPS_MAGFANISOTROPIC;
     caps.StencilCaps = D3DSTENCILCAPS_ALL;
     caps.FVFCaps = 8;
     caps.TextureOpCaps = 0x03FFFFFF;

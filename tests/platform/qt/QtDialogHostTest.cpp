@@ -59,8 +59,9 @@ void Pump()
 }
 
 // What the simulated user does once the dialog is up; checked by the test.
-enum class Action { PressOk, Close };
+enum class Action { PressOk, Close, Escape };
 Action g_action = Action::PressOk;
+bool g_closeHeard = false;
 std::string g_shownNotes;
 std::string g_shownOk;
 
@@ -71,8 +72,10 @@ void ActOnShownDialog(HWND dialog, UINT, UINT_PTR, DWORD)
     g_shownOk = platform::qt::ShownControlText(dialog, 1);
     if (g_action == Action::PressOk)
         EXPECT_TRUE(platform::qt::PressShownButton(dialog, 1));
-    else
+    else if (g_action == Action::Close)
         EXPECT_TRUE(platform::qt::CloseShownDialog(dialog));
+    else
+        EXPECT_TRUE(platform::qt::PressEscapeInShownDialog(dialog));
 }
 
 INT_PTR UserDrivenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
@@ -84,6 +87,9 @@ INT_PTR UserDrivenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     case WM_COMMAND:
         return EndOnOkOrCancel(dialog, wParam);
+    case WM_CLOSE:
+        g_closeHeard = true;
+        return FALSE;
     default:
         return FALSE;
     }
@@ -120,14 +126,19 @@ protected:
 
 TEST_F(QtDialogHostTest, ShownDialogAnswersTheUsersButtonAndClose)
 {
+    // Escape is the command IDCANCEL, as on Windows: a dialog that refuses
+    // Cancel (the notepad look-alike) must not hear WM_CLOSE from it.
     const struct {
         Action action;
         INT_PTR result;
-    } cases[] = {{Action::PressOk, 10}, {Action::Close, 20}};
+        bool closeHeard;
+    } cases[] = {{Action::PressOk, 10, false}, {Action::Close, 20, true}, {Action::Escape, 20, false}};
     for (const auto& c : cases) {
         g_action = c.action;
         g_shownNotes.clear();
+        g_closeHeard = false;
         EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTemplateId), nullptr, UserDrivenProc, 0), c.result);
+        EXPECT_EQ(g_closeHeard, c.closeHeard);
         EXPECT_EQ(g_shownNotes, "テスト\nline 2");
         EXPECT_EQ(g_shownOk, "OK");
     }
