@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/net/ServerReply.h"
+#include "platform/win32/CommonControls.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Menus.h"
 #include "shell/ServiceMessages.h"

@@ -569,18 +569,12 @@ bool TypeDlgItemText(HWND dialog, int id, LPCSTR text)
             return false;
         limit = static_cast<size_t>(state.limit);
     }
-    if (typed.size() > limit) {
-        // Never half a double-byte character.
-        size_t kept = 0;
-        for (const char* at = typed.c_str(); *at != '\0';) {
-            const char* next = CharNextA(at);
-            if (static_cast<size_t>(next - typed.c_str()) > limit)
-                break;
-            kept = static_cast<size_t>(next - typed.c_str());
-            at = next;
-        }
-        typed.resize(kept);
-    }
+    // The limit counts characters, a double-byte one as one, as the edit on
+    // screen does; a character is never cut in half.
+    const char* end = typed.c_str();
+    for (size_t count = 0; *end != '\0' && count < limit; ++count)
+        end = CharNextA(end);
+    typed.resize(static_cast<size_t>(end - typed.c_str()));
     SetDlgItemTextA(dialog, id, typed.c_str());
     Notify(edit, EN_UPDATE);
     Notify(edit, EN_CHANGE);

@@ -184,7 +184,7 @@ bool SelectDlgTab(HWND dialog, int id, int index);
 bool DragDlgTrackBar(HWND dialog, int id, int position, WORD code);
 // A combo box line chosen: the selection moves, then CBN_SELCHANGE.
 bool SelectDlgComboItem(HWND dialog, int id, int index);
-// Text typed into an edit: kept to its limit, refused (false) with a
+// Text typed into an edit: kept to its limit (in characters), refused (false) with a
 // non-digit in a number-only edit; then EN_UPDATE and EN_CHANGE.
 bool TypeDlgItemText(HWND dialog, int id, LPCSTR text);
 // The focus leaves an edit: EN_KILLFOCUS.

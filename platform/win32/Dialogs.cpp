@@ -344,11 +344,6 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LP
     return control != nullptr ? SendMessageA(control, message, wParam, lParam) : 0;
 }
 
-UINT IsDlgButtonChecked(HWND dialog, int id)
-{
-    return static_cast<UINT>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
-}
-
 namespace platform {
 
 DialogHost* SetDialogHost(DialogHost* host)
@@ -417,25 +412,6 @@ bool ClickDlgButton(HWND dialog, int id)
         return false;
     PressAutoButton(control);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
-    return true;
-}
-
-bool TypeIntoDlgItem(HWND dialog, int id, const char* text)
-{
-    HWND control = GetDlgItem(dialog, id);
-    if (control == nullptr || text == nullptr)
-        return false;
-    size_t limit = 0;
-    {
-        std::lock_guard<std::mutex> lock(Global().mutex);
-        Control* record = nullptr;
-        if (DialogOfControl(Global(), control, &record) != nullptr)
-            limit = record->limit;
-    }
-    const char* end = text;
-    for (size_t typed = 0; *end != '\0' && (limit == 0 || typed < limit); ++typed)
-        end = CharNextA(end);
-    SetDlgItemTextA(dialog, id, std::string(text, end).c_str());
     return true;
 }
 

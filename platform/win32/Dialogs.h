@@ -21,7 +21,6 @@ constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
-constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
 constexpr DWORD BS_ICON = 0x0040;
 constexpr WORD BN_CLICKED = 0;
 
@@ -98,7 +97,6 @@ BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 // Copies at most size - 1 bytes and answers their number.
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
-UINT IsDlgButtonChecked(HWND dialog, int id);
 
 namespace platform {
 

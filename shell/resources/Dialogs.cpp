@@ -1,5 +1,6 @@
 #include "shell/resources/Dialogs.h"
 
+#include "platform/win32/CommonControls.h"
 #include "platform/win32/Dialogs.h"
 #include "shell/resources/DialogFont.h"
 #include "shell/resources/ProgramIcon.h"
@@ -59,7 +60,7 @@ const DialogControlTemplate kScreenshotUploadControls[] = {
 const DialogTemplate kScreenshotUpload = {
     "スクリーンショットのアップロード",
     9,
-    kFontFace,
+    kDialogFont,
     280,
     159,
     kScreenshotUploadControls,

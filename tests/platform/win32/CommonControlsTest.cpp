@@ -213,9 +213,11 @@ TEST_F(CommonControlsTest, TypingKeepsToTheEditsLimitAndKind)
         {kNumber, 3, "12a", false, "400"},
         {kNumber, 3, "", true, ""},
         {kPassword, 80, "p&ss=+%", true, "p&ss=+%"},
-        // A double-byte character is never cut in half.
-        {kPlain, 3, "a\x82\xa0", true, "a\x82\xa0"},
-        {kPlain, 2, "a\x82\xa0", true, "a"},
+        // The limit counts characters, a double-byte one as one, and never
+        // cuts one in half.
+        {kPlain, 2, "a\x82\xa0" "b", true, "a\x82\xa0"},
+        {kPlain, 1, "a\x82\xa0", true, "a"},
+        {kPlain, 1, "\x82\xa0" "a", true, "\x82\xa0"},
     };
     for (const Case& c : cases) {
         g_heard.clear();
