@@ -1,6 +1,7 @@
 #include "shell/title/TitleItemFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/files/LittleEndian.h"
@@ -31,7 +32,8 @@ bool PassesPage(int32_t filter, int page)
 {
     if (filter == 0)
         return true;
-    return filter > 0 ? page == filter : page != -filter;
+    // In 64 bits: the most negative filter has no 32-bit negation.
+    return filter > 0 ? page == filter : int64_t{page} != -int64_t{filter};
 }
 
 // 2 seen, 1 unseen, -1 no such entry.
