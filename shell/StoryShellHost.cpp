@@ -6,9 +6,6 @@
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/TypedWord.h"
-#include "shell/core/SystemMenuServices.h"
-#include "shell/menus/SysMainMenu.h"
-#include "shell/menus/SystemMenu.h"
 #include "shell/staffroll/StaffRoll.h"
 #include "shell/title/TitleMode.h"
 
@@ -32,15 +29,6 @@ public:
                   point.x >= client.left && point.x < client.right && point.y >= client.top &&
                   point.y < client.bottom;
         return point;
-    }
-    bool IsSystemMenuOpen() override { return GetSystemMenuServices().IsSystemMenuOpen(); }
-    bool CanOpenSystemMenu() override { return ::CanOpenSystemMenu(); }
-    void ToggleSystemMenu() override { ToggleSystemMainMenu(); }
-    void CloseAllSystemMenus() override
-    {
-        SystemMenuServices& menus = GetSystemMenuServices();
-        menus.CloseScriptSaveLoadScreens();
-        menus.CloseAllSystemMenus();
     }
     void ReleaseTitle() override { ::ReleaseTitle(); }
     void EndStaffRoll() override { ::EndStaffRoll(); }

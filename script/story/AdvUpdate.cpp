@@ -22,6 +22,7 @@
 #include "script/story/WindowWidgets.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/Settings.h"
+#include "shell/core/SystemMenuServices.h"
 
 namespace {
 
@@ -120,8 +121,8 @@ void AdvanceOrHide(bool inside)
         StopSkipAndAuto();
         return;
     }
-    if (GetStoryShell().IsSystemMenuOpen() || IsMoviePlaying() || !(g_MessageLineCount > 0 || IsBacklogOpen()) ||
-        !HideInput(inside))
+    if (GetSystemMenuServices().IsSystemMenuOpen() || IsMoviePlaying() ||
+        !(g_MessageLineCount > 0 || IsBacklogOpen()) || !HideInput(inside))
         return;
     if (IsBacklogOpen()) {
         CloseBacklog();
@@ -176,7 +177,7 @@ bool WaitsDone(uint32_t ms)
 void RunScriptWhenFree(uint32_t ms)
 {
     if (g_CurtainTime != 0.0 || g_AdvLockCount != 0 || AllGuiWindowsHaveFlag(GUIWND_HIDDEN) == 0 ||
-        GetStoryShell().IsSystemMenuOpen() || IsBacklogOpen())
+        GetSystemMenuServices().IsSystemMenuOpen() || IsBacklogOpen())
         return;
     if (!WaitsDone(ms))
         return;
@@ -216,7 +217,7 @@ void AdvUpdate(double dt)
         GetStoryDungeon().UpdateBattleMode(dt);
         if (IsLinkListShown())
             SendPadKeys(dt);
-        const bool menuOpen = shell.IsSystemMenuOpen();
+        const bool menuOpen = GetSystemMenuServices().IsSystemMenuOpen();
         if (!busy && !menuOpen && IsActionPadPressed(kActionSkipToggle)) {
             ToggleSkipMode();
             busy = true;
@@ -239,10 +240,10 @@ void AdvUpdate(double dt)
         }
         bool inside = false;
         const POINT cursor = shell.CursorInClient(&inside);
-        if (!busy && !shell.IsSystemMenuOpen())
+        if (!busy && !GetSystemMenuServices().IsSystemMenuOpen())
             MessageWindowInput(cursor, inside, &busy);
         JumpToCancelLabel(inside);
-        if (!busy && !shell.IsSystemMenuOpen() && !IsBacklogOpen())
+        if (!busy && !GetSystemMenuServices().IsSystemMenuOpen() && !IsBacklogOpen())
             AdvanceOrHide(inside);
         g_CurtainTime = g_SkipRunning != 0 ? 0.0 : std::max(0.0, g_CurtainTime - dt);
         if (g_SkipHeld != 0)

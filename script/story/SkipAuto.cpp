@@ -5,10 +5,10 @@
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
-#include "script/story/StoryShell.h"
 #include "script/story/WindowWidgets.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/Settings.h"
+#include "shell/core/SystemMenuServices.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool ToolkitWindowsHidden() { return AllGuiWindowsHaveFlag(GUIWND_HIDDEN) != 0; 
 // The story shows, with nothing over it that takes the input.
 bool StoryFree()
 {
-    return g_GameMode == MODE_ADV && !IsMoviePlaying() && !GetStoryShell().IsSystemMenuOpen();
+    return g_GameMode == MODE_ADV && !IsMoviePlaying() && !GetSystemMenuServices().IsSystemMenuOpen();
 }
 
 void Refresh()

@@ -16,6 +16,7 @@
 #include "script/story/WindowWidgets.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/SystemData.h"
+#include "shell/core/SystemMenuServices.h"
 
 void ReleaseMessageWindow()
 {
@@ -29,7 +30,9 @@ void ResetAdv()
 {
     StoryShellServices& shell = GetStoryShell();
     g_RestartRequested = 0;
-    shell.CloseAllSystemMenus();
+    SystemMenuServices& menus = GetSystemMenuServices();
+    menus.CloseScriptSaveLoadScreens();
+    menus.CloseAllSystemMenus();
     ReleaseScript();
     g_CancelLabels.clear();
     g_ModeStack.clear();

@@ -4,7 +4,7 @@
 
 namespace {
 
-// No shell: no window to be inactive, no menu, title or staff roll open.
+// No shell: no window to be inactive, no title or staff roll open.
 class NoShell final : public StoryShellServices {
 public:
     HWND MainWindow() override { return nullptr; }
@@ -16,10 +16,6 @@ public:
         *inside = false;
         return POINT{0, 0};
     }
-    bool IsSystemMenuOpen() override { return false; }
-    bool CanOpenSystemMenu() override { return false; }
-    void ToggleSystemMenu() override {}
-    void CloseAllSystemMenus() override {}
     void ReleaseTitle() override {}
     void EndStaffRoll() override {}
 };

@@ -1,5 +1,6 @@
 // What the story scene asks of the shell above it: the main window, the
-// typed debug word, the system menus, the title and the staff roll. The
+// typed debug word, the title and the staff roll (the system menus are
+// reached through `GetSystemMenuServices`). The
 // shell installs its implementation at start-up; until then (tools, tests)
 // a stand-in answers that the window is active and nothing is open.
 #pragma once
@@ -19,12 +20,6 @@ public:
     // The pointer in client pixels, and whether it lies in the client area.
     virtual POINT CursorInClient(bool* inside) = 0;
 
-    virtual bool IsSystemMenuOpen() = 0;
-    virtual bool CanOpenSystemMenu() = 0;
-    // Opens the system main menu, or closes it when open.
-    virtual void ToggleSystemMenu() = 0;
-    // The script's save and load screens, then every system menu.
-    virtual void CloseAllSystemMenus() = 0;
     virtual void ReleaseTitle() = 0;
     virtual void EndStaffRoll() = 0;
 };

@@ -14,6 +14,7 @@
 #include "script/story/StorySound.h"
 #include "shell/core/CursorState.h"
 #include "shell/core/Settings.h"
+#include "shell/core/SystemMenuServices.h"
 
 WindowButton g_WindowButtons[kButtonCount];
 WidgetSprite* g_MessageWindowGui = nullptr;
@@ -91,7 +92,7 @@ void RefreshButtonStates()
     g_WindowButtons[0].enabled = CanToggleSkipMode() ? 1 : 0;
     g_WindowButtons[1].enabled = CanToggleAutoMode() ? 1 : 0;
     g_WindowButtons[2].enabled = CanOpenBacklog() ? 1 : 0;
-    g_WindowButtons[3].enabled = GetStoryShell().CanOpenSystemMenu() ? 1 : 0;
+    g_WindowButtons[3].enabled = GetSystemMenuServices().CanOpenSystemMenu() ? 1 : 0;
     const int32_t running[2] = {g_SkipMode, g_AutoMode};
     for (int i = 0; i < 2; ++i) {
         WindowButton& b = g_WindowButtons[i];
@@ -178,7 +179,6 @@ void FollowAutoMode()
 
 bool RunWindowButton(int button, bool flag)
 {
-    StoryShellServices& shell = GetStoryShell();
     bool done = false;
     switch (button) {
     case 0: ToggleSkipMode(); done = true; break;
@@ -190,11 +190,11 @@ bool RunWindowButton(int button, bool flag)
         else if (done)
             CloseBacklog();
         break;
-    case 3:
-        done = flag ? shell.CanOpenSystemMenu() : shell.IsSystemMenuOpen();
-        if (done)
-            shell.ToggleSystemMenu();
+    case 3: {
+        SystemMenuServices& menus = GetSystemMenuServices();
+        done = flag ? menus.OpenSystemMainMenu() : menus.CloseSystemMainMenu();
         break;
+    }
     default: return false;
     }
     PlayStorySound(!done ? "se003" : (button == 2 || button == 3) && !flag ? "se002" : "se001");
@@ -211,7 +211,7 @@ void OpenMenuByKey(bool* busy)
         IsBacklogOpen() || !CanOpenBacklog())
         return;
     PlayStorySound("se001");
-    GetStoryShell().ToggleSystemMenu();
+    GetSystemMenuServices().OpenSystemMainMenu();
     *busy = true;
 }
 
