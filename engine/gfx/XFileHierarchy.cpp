@@ -300,7 +300,8 @@ HRESULT AllocateHierarchy::WalkMaterialNames(ID3DXFileData* data)
     data->GetType(&type);
     if (SameGuid(type, kMeshGuid)) {
         m_materialNameList.push_back({NameOf(data), {}});
-    } else if (SameGuid(type, kMaterialGuid)) {
+    } else if (SameGuid(type, kMaterialGuid) && !m_materialNameList.empty()) {
+        // A material outside any mesh names nothing.
         MaterialNameRecord& last = m_materialNameList.back();
         std::string name = NameOf(data);
         const auto& first = m_materialNameList.front().names;

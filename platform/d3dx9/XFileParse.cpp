@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "platform/d3dx9/XFileLexer.h"
 #include "platform/d3dx9/XFileSyntax.h"
@@ -362,6 +365,81 @@ bool ResolveReferences(File& file, std::string& error)
     return true;
 }
 
+// Readers walk the objects with references followed. References may not
+// lead back into an enclosing object (the walk would never end), nor nest
+// deeper than written objects may, nor multiply the objects seen beyond a
+// small factor of those written (references to references, each taken
+// twice, double the walk at every level).
+class ReferenceWalkCheck {
+public:
+    explicit ReferenceWalkCheck(size_t written) : m_limit(written * 16 + 1024) {}
+
+    bool Check(const std::vector<std::unique_ptr<Object>>& objects, std::string& error)
+    {
+        size_t seen = 0;
+        for (const auto& object : objects) {
+            Shape shape;
+            if (!Measure(*object, &shape, error))
+                return false;
+            seen += shape.count;
+            if (seen > m_limit)
+                return Refuse("references repeat the objects too often", error);
+        }
+        return true;
+    }
+
+private:
+    struct Shape {
+        int depth = 0;
+        size_t count = 0;
+    };
+
+    bool Measure(const Object& written, Shape* shape, std::string& error)
+    {
+        const Object& object = written.Resolved();
+        if (const auto known = m_measured.find(&object); known != m_measured.end()) {
+            *shape = known->second;
+            return true;
+        }
+        if (!m_open.insert(&object).second)
+            return Refuse("a reference leads back into an enclosing object", error);
+        Shape own{1, 1};
+        for (const auto& child : object.children) {
+            Shape inner;
+            if (!Measure(*child, &inner, error))
+                return false;
+            own.depth = std::max(own.depth, inner.depth + 1);
+            own.count += inner.count;
+            if (own.depth > kMaxDepth + 1)
+                return Refuse("references nest objects too deeply", error);
+            if (own.count > m_limit)
+                return Refuse("references repeat the objects too often", error);
+        }
+        m_open.erase(&object);
+        m_measured.emplace(&object, own);
+        *shape = own;
+        return true;
+    }
+
+    static bool Refuse(const char* why, std::string& error)
+    {
+        error = why;
+        return false;
+    }
+
+    size_t m_limit;
+    std::set<const Object*> m_open;
+    std::map<const Object*, Shape> m_measured;
+};
+
+size_t CountObjects(const std::vector<std::unique_ptr<Object>>& objects)
+{
+    size_t count = objects.size();
+    for (const auto& object : objects)
+        count += CountObjects(object->children);
+    return count;
+}
+
 } // namespace
 
 const Template* TemplateSet::Find(const std::string& name) const
@@ -385,7 +463,8 @@ bool Parse(const void* data, size_t size, const std::vector<const TemplateSet*>&
     if (!OpenBody(data, size, &lexer, error))
         return false;
     Parser parser(*lexer, known, out.templates, error);
-    return parser.ParseTopLevel(&out.objects) && ResolveReferences(out, error);
+    return parser.ParseTopLevel(&out.objects) && ResolveReferences(out, error) &&
+           ReferenceWalkCheck(CountObjects(out.objects)).Check(out.objects, error);
 }
 
 bool ParseTemplates(const void* data, size_t size, TemplateSet& set, std::string& error)

@@ -144,6 +144,11 @@ TEST_F(D3DObjectTest, DamagedModelsAreRefusedWithTheFileNamed)
          "a skin weight names a vertex past the vertex count"},
         {"cut.x", "xof 0303txt 0032\nMesh M { 300; 0;0;0;; }\n", "longer than the file"},
         {"zip.x", "xof 0303tzip0032\x10\x00\x00\x00", "compressed X files are not read"},
+        // Followed references would walk for ever.
+        {"loop.x", "xof 0303txt 0032\nFrame A { Frame B { { A } } }\n",
+         "a reference leads back into an enclosing object"},
+        {"pair.x", "xof 0303txt 0032\nFrame A { { B } }\nFrame B { { A } }\n",
+         "a reference leads back into an enclosing object"},
     };
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.name);
