@@ -1,5 +1,7 @@
 #include "shell/staffroll/StaffRoll.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/files/DataFile.h"
@@ -14,6 +16,12 @@
 #include "shell/core/Settings.h"
 
 namespace {
+
+// A position as the log's integer: damaged records may carry any size.
+int LoggedInt(double value)
+{
+    return std::isfinite(value) ? static_cast<int>(std::clamp(value, -2147483648.0, 2147483647.0)) : 0;
+}
 
 struct StaffFont {
     float height; // logical pixels
@@ -176,7 +184,7 @@ void CStaffRoll::Layout(const std::vector<StaffRollRecord>& records)
                 if (pos == total)
                     endTime = total > 0.0 ? g + pos * d / total : g;
                 else
-                    LogPrintf("font time error(%d - %d)", static_cast<int>(pos), static_cast<int>(total));
+                    LogPrintf("font time error(%d - %d)", LoggedInt(pos), LoggedInt(total));
             }
         } else {
             LogPrintf("EndingData Error!");
