@@ -9,6 +9,7 @@
 #include "engine/sound/DirectSound.h"
 #include "script/VariableStore.h"
 #include "script/story/StoryScene.h"
+#include "script/story/VariableWindow.h"
 #include "shell/core/CursorState.h"
 #include "shell/core/DialogMode.h"
 #include "shell/core/MusicPlayer.h"
@@ -46,12 +47,14 @@ void _playmusic(int number, int mode, int volume)
         PlayMusic(number - 1, path, mode, false);
     SetMusicVolume(static_cast<int>(std::clamp<int64_t>(int64_t{volume} * g_MusicVolume / 100, 0, 10000)));
     PauseMusic(0);
+    RefreshVariableWindow();
 }
 
 void _stopmusic()
 {
     StopMusic();
     SetVar("MusicNo", 0);
+    RefreshVariableWindow();
 }
 
 void _playsound(const char* file, const char* name, int volume, int loop)

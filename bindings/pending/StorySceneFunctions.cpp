@@ -109,4 +109,3 @@ void _SelectMindVoice() { LogNotImplemented("_SelectMindVoice"); }
 // Story-scene accessors and small commands
 void _patch(const char*, const char*, int, int) { LogNotImplemented("_patch"); }
 void _capture(const char*, const char*, int, double, double) { LogNotImplemented("_capture"); }
-void _RecordLog(const char*, const char*, const char*, const char*) { LogNotImplemented("_RecordLog"); }

@@ -60,4 +60,3 @@ void _SelectMindVoice();
 // Story-scene accessors and small commands
 void _patch(const char* picture, const char* layer, int x, int y);
 void _capture(const char* layer, const char* sprite, int priority, double scale, double interval);
-void _RecordLog(const char* line, const char* name, const char* voice, const char* face);

@@ -6,6 +6,7 @@ namespace {
 
 constexpr UINT kDefaultKeyboardDelay = 1;
 constexpr UINT kDefaultKeyboardSpeed = 31;
+constexpr int kFrameSize = 4;
 
 std::atomic<int> g_screenWidth{1920};
 std::atomic<int> g_screenHeight{1080};
@@ -28,6 +29,10 @@ int GetSystemMetrics(int index)
     switch (index) {
     case SM_CXSCREEN: return g_screenWidth;
     case SM_CYSCREEN: return g_screenHeight;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return kFrameSize;
+    case SM_CXMAXIMIZED: return g_screenWidth + 2 * kFrameSize;
+    case SM_CYMAXIMIZED: return g_screenHeight + 2 * kFrameSize;
     default: return 0;
     }
 }

@@ -14,10 +14,17 @@ BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID value, UINT winIni);
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_SWAPBUTTON = 23;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+constexpr int SM_CXMAXIMIZED = 61;
+constexpr int SM_CYMAXIMIZED = 62;
 
 // SM_SWAPBUTTON is 0: the desktop already delivers the primary button as the
 // left one. SM_CXSCREEN and SM_CYSCREEN give the primary screen's size (1920
-// x 1080 until a screen backend tells). Other metrics answer 0.
+// x 1080 until a screen backend tells). A maximised window covers the screen
+// with its sizing frame (SM_CXFRAME, SM_CYFRAME: 4 pixels) just outside, so
+// SM_CXMAXIMIZED and SM_CYMAXIMIZED are the screen's size plus two frames.
+// Other metrics answer 0.
 int GetSystemMetrics(int index);
 
 namespace platform {

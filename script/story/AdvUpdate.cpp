@@ -19,6 +19,7 @@
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
 #include "script/story/StorySound.h"
+#include "script/story/VariableWindow.h"
 #include "script/story/WindowWidgets.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/Settings.h"
@@ -182,8 +183,7 @@ void RunScriptWhenFree(uint32_t ms)
     if (!WaitsDone(ms))
         return;
     SaveRecords();
-    if (g_VariableWindow != nullptr)
-        SendMessageA(g_VariableWindow, WM_USER, 0, 0);
+    RefreshVariableWindow();
     if (g_ScriptManager != nullptr)
         g_ScriptManager->RunScript();
 }
@@ -210,6 +210,8 @@ void AdvUpdate(double dt)
     const uint32_t ms = FrameMilliseconds(dt);
 
     if (shell.IsMainWindowActive()) {
+        if (g_VariableWindow == nullptr && shell.IsWindowed() && shell.CheckTypedWord("mizuhiki"))
+            OpenVariableWindow(shell.MainWindow());
         if ((g_MessageWindowFlags & kWindowSetUp) == 0 && g_MessageWindowGui == nullptr) {
             ComputeMessageGeometry();
             g_MessageWindowFlags = kWindowSetUp | kWindowShown;
@@ -240,8 +242,9 @@ void AdvUpdate(double dt)
         }
         bool inside = false;
         const POINT cursor = shell.CursorInClient(&inside);
+        BacklogInput(cursor, inside, dt, &busy);
         if (!busy && !GetSystemMenuServices().IsSystemMenuOpen())
-            MessageWindowInput(cursor, inside, &busy);
+            MessageWindowInput(cursor, inside, &busy, dt);
         JumpToCancelLabel(inside);
         if (!busy && !GetSystemMenuServices().IsSystemMenuOpen() && !IsBacklogOpen())
             AdvanceOrHide(inside);

@@ -179,6 +179,12 @@ bool LayoutMessageText(const MessageLayoutContext& context, const char* text, in
     return printable;
 }
 
+void StartMessageLine(const char* text, MessageLineBuffer* line)
+{
+    if (!InSet(OpeningChars, text))
+        Append(line, "　", 2);
+}
+
 bool LayoutMessageLine(const MessageLayoutContext& context, const char* text, size_t* consumed, bool* newPage,
                        bool nameMode)
 {
@@ -203,8 +209,7 @@ bool LayoutMessageLine(const MessageLayoutContext& context, const char* text, si
             *consumed += 1;
             return true;
         }
-        if (!InSet(OpeningChars, text + *consumed))
-            Append(&line, "　", 2);
+        StartMessageLine(text + *consumed, &line);
         const int x = context.nameX + (context.faceShown ? 5 * cell : -cell);
         const int y = context.textTop + context.fontHeight * 22 / 40 + g_MessageLineCount * context.lineHeight;
         printable = LayoutMessageText(context, text, x, y, consumed, &line, kTextColor, true);

@@ -51,6 +51,10 @@ struct MessageLayoutContext {
     bool backlogOpen = false;
 };
 
+// A message line starts with a full-width space unless its first character
+// is an opening bracket (or that space).
+void StartMessageLine(const char* text, MessageLineBuffer* line);
+
 // Lays out and draws one display line starting at text + *consumed, after
 // what `line` holds already; *consumed moves past the bytes used. False when
 // a character was not printable (it is shown as a space).

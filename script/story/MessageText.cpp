@@ -138,8 +138,10 @@ bool _text(const char* text)
         const uint32_t floor = static_cast<uint32_t>(std::max(g_MsgAutoInterval, 200));
         g_PageAutoWait = base + std::max(g_PageAutoWait - base, floor);
     }
-    if (!printable)
+    if (!printable) {
         LogPrintf("%s:%s: warning. %s", "script", "_text", text);
+        DumpBacklog();
+    }
     return printable;
 }
 

@@ -1,6 +1,8 @@
 #include "script/story/SceneCommands.h"
 
+#include "engine/system/Log.h"
 #include "script/ScriptRunner.h"
+#include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryNeighbours.h"
 #include "script/story/StoryScene.h"
@@ -9,6 +11,7 @@
 #include "shell/core/CursorState.h"
 #include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
+#include "shell/core/SystemSwitches.h"
 
 namespace {
 
@@ -64,10 +67,16 @@ void _SetCancelLabel(const char* label)
 
 void _SetSystemFlag(int flag, bool on)
 {
-    if (flag < 0 || flag >= kSystemFlagCount)
+    if (flag < 0 || flag >= kSystemFlagCount) {
+        LogPrintf("%s:%s: error. flag(%d)", "script", "_SetSystemFlag", flag);
         return;
+    }
     g_SystemFlags[flag] = on ? 1 : 0;
     switch (flag) {
+    case 0: g_SystemLoadSwitch = on ? 1 : 0; break;
+    case 1: g_SystemSaveSwitch = on ? 1 : 0; break;
+    case 2: g_SystemTitleSwitch = on ? 1 : 0; break;
+    case 7: g_SystemMenuLocked = on ? 1 : 0; break;
     case 3: g_AutoMode = on ? 1 : 0; break;
     case 4:
         g_SkipHeld = on ? 1 : 0;
@@ -80,6 +89,11 @@ void _SetSystemFlag(int flag, bool on)
         break;
     default: break;
     }
+}
+
+void _RecordLog(const char* line, const char* name, const char* voice, const char* face)
+{
+    RecordMessage(line, false, name, false, voice, false, face, false);
 }
 
 void _SceneRelease() { GetSceneManager().ReleaseSceneMgr(); }

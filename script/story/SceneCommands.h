@@ -12,7 +12,11 @@ void _curtain(bool close, double seconds);
 void _setbgcolor(int red, int green, int blue);
 void _FromStartScript();
 void _SetCancelLabel(const char* label);
+// 0..2 also switch the main menu's load, save and title entries, 7 locks
+// the system menus; a flag outside 0..9 is logged and ignored.
 void _SetSystemFlag(int flag, bool on);
+// Commits a backlog record of exactly these texts (null: empty).
+void _RecordLog(const char* line, const char* name, const char* voice, const char* face);
 
 void _SceneRelease();
 void _SceneExec(bool flag);

@@ -23,6 +23,7 @@ void ReleaseMessageWindow()
     ReleaseLayers(nullptr);
     RemoveFace();
     ReleaseTextPlanes();
+    ReleaseBacklogDrawing();
     g_MessageWindowFlags = 0;
 }
 
@@ -39,6 +40,7 @@ void ResetAdv()
     g_GameMode = MODE_NONE;
     ReleaseMessageWindow();
     CloseBacklog();
+    DeleteBacklogView();
     ClearMessageLog();
     shell.ReleaseTitle();
     shell.EndStaffRoll();

@@ -1,5 +1,4 @@
-// Stand-ins for the story parts not written yet (layers, faces, voices, the
-// backlog view).
+// Stand-ins for the story parts not written yet (layers, faces, voices).
 #include "script/story/StoryScene.h"
 
 #include "shell/core/NotBuilt.h"
@@ -16,10 +15,3 @@ void DrawFace() {}
 bool IsLinkListShown() { return false; }
 
 void LoadVoiceSettings() { LogNotImplemented("LoadVoiceSettings"); }
-
-void OpenBacklog() { LogNotImplemented("OpenBacklog"); }
-void CloseBacklog() {}
-bool IsBacklogOpen() { return false; }
-void DrawBacklog() {}
-
-void DumpState() { LogNotImplemented("DumpState"); }

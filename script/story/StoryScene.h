@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win32/Types.h"
+#include "script/story/Backlog.h"
 #include "script/story/SkipAuto.h"
 
 // One frame in story mode: input, waits, then the script when nothing waits.
@@ -41,11 +42,5 @@ bool IsLinkListShown();
 // Speaker voices
 void LoadVoiceSettings();
 
-// Backlog
-void OpenBacklog();
-void CloseBacklog();
-bool IsBacklogOpen();
-void DrawBacklog();
-
-// Writes the story scene's state to the log.
+// Writes the story scene's state to the log (the shell's debug key).
 void DumpState();

@@ -5,6 +5,7 @@
 // next-page mark. All of it fades with the window.
 #pragma once
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Types.h"
 #include "script/story/MessageLayout.h"
 
@@ -54,6 +55,10 @@ void RefreshMessagePlanes();
 void DrawMessagePlanes();
 // The bobbing down triangle at the indicator's place.
 void DrawNextPageMark();
+
+// The story's text font of that height: "ＭＳ ゴシック", Shift-JIS, smoothed
+// from 14 pixels up.
+LOGFONTA GothicFont(int height);
 
 // The fade of the window: 0 fully shown, 1 gone.
 double MessageFadeAmount();

@@ -186,7 +186,7 @@ bool RunWindowButton(int button, bool flag)
     case 2:
         done = flag ? CanOpenBacklog() : IsBacklogOpen();
         if (done && flag)
-            OpenBacklog();
+            OpenBacklogAt(false);
         else if (done)
             CloseBacklog();
         break;
@@ -217,8 +217,9 @@ void OpenMenuByKey(bool* busy)
 
 } // namespace
 
-void MessageWindowInput(POINT cursor, bool inside, bool* busy)
+void MessageWindowInput(POINT cursor, bool inside, bool* busy, double dt)
 {
+    WindowButtonKeys(cursor, inside, dt, busy);
     OpenMenuByKey(busy);
     int hovered = kNoButton;
     bool anyButton = false;

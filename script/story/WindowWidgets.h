@@ -59,9 +59,12 @@ void FollowAutoMode();
 // The button's action: 0 skip, 1 auto, 2 backlog, 3 system menu (open
 // with the flag, close without); true when it was done.
 bool RunWindowButton(int button, bool flag);
-// Esc on a shown window opens the system menu; the pointer on the buttons:
-// hover, press (kept from the text advance: *busy), and release over the
-// same button runs it.
-void MessageWindowInput(POINT cursor, bool inside, bool* busy);
+// Keys and pad on the buttons (step, press, leave), Esc on a shown window
+// opens the system menu, and the pointer on the buttons: hover, press (kept
+// from the text advance: *busy), and release over the same button runs it.
+void MessageWindowInput(POINT cursor, bool inside, bool* busy, double dt = 0.0);
+// The keys and pad part: Enter presses the button under the pointer, Esc
+// leaves it, Left and Right step the pointer along the row.
+void WindowButtonKeys(POINT cursor, bool inside, double dt, bool* busy);
 
 void DrawWindowButtons();

@@ -2,6 +2,7 @@
 
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Dialogs.h"
+#include "script/story/VariableWindow.h"
 #include "shell/resources/DialogFont.h"
 #include "shell/resources/ProgramIcon.h"
 
@@ -67,10 +68,20 @@ const DialogTemplate kScreenshotUpload = {
     sizeof kScreenshotUploadControls / sizeof kScreenshotUploadControls[0],
 };
 
+// The debug variable list: one report list view filling the dialog.
+const DialogControlTemplate kValueListControls[] = {
+    {WC_LISTVIEWA, "", IDC_VALUE_LIST, LVS_REPORT | WS_TABSTOP, 0, 0, 320, 160},
+};
+
+const DialogTemplate kValueList = {
+    "Value List", 9, kDialogFont, 320, 160, kValueListControls, 1,
+};
+
 } // namespace
 
 void RegisterDialogResources()
 {
+    RegisterDialogResource(IDD_VALUE_LIST, &kValueList);
     RegisterDialogResource(IDD_ABOUT, &kAbout);
     RegisterDialogResource(IDD_EMERGENCY, &kEmergency);
     RegisterDialogResource(IDD_UPDATE_DOWNLOAD, &kUpdateDownload);

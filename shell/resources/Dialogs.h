@@ -1,6 +1,7 @@
 // The dialogs the shell shows (the About dialog 105, the notice after an
-// unclean end 144, the update download 249 and the screenshot upload 251)
-// and the program's icon 197.
+// unclean end 144, the update download 249 and the screenshot upload 251),
+// the story's debug "Value List" 114 (IDD_VALUE_LIST, script/story) and the
+// program's icon 197.
 #pragma once
 
 #include "platform/win32/Types.h"

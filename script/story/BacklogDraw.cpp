@@ -1,0 +1,179 @@
+// The backlog over the story scene: a dark back, the highlighted row, four
+// messages (name, "♪" for a voice that would play, the lines laid out as the
+// message window lays them out, 30 cells wide), and the widgets, all faded
+// in and out together.
+#include <algorithm>
+
+#include "engine/files/DataPath.h"
+#include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/D3DFont.h"
+#include "engine/gfx/D3DTexture.h"
+#include "platform/d3dx9/D3DX9Tex.h"
+#include "script/story/Backlog.h"
+#include "script/story/BacklogVoice.h"
+#include "script/story/MessageGeometry.h"
+#include "script/story/MessageLayout.h"
+#include "script/story/MessageRecord.h"
+#include "script/story/MessageWindowState.h"
+#include "script/story/TextPlanes.h"
+#include "shell/core/ScreenLayout.h"
+
+namespace {
+
+constexpr D3DCOLOR kNameColor = 0xff7ff4ff;
+constexpr D3DCOLOR kTextColor = 0xffffffff;
+constexpr D3DCOLOR kNoteColor = 0x00ffff00;
+constexpr D3DCOLOR kHighlightColor = 0x000000a0;
+constexpr int kBlockCells = 28;
+constexpr int kFontCellTexture = 256;
+
+struct BacklogDrawing {
+    D3DFont* font = nullptr;
+    bool frameTried = false;
+    BacklogFrame frame;
+};
+
+BacklogDrawing g_drawing;
+
+D3DCOLOR WithAlpha(D3DCOLOR color, double alpha)
+{
+    const DWORD a = static_cast<DWORD>(std::clamp(alpha, 0.0, 255.0));
+    return (a << 24) | (color & 0x00ffffff);
+}
+
+D3DFont* BacklogFont(int height)
+{
+    if (g_drawing.font == nullptr) {
+        const LOGFONTA font = GothicFont(height);
+        if (FAILED(D3D_CreateFont(&g_drawing.font, &font, kFontCellTexture, 0)))
+            g_drawing.font = nullptr;
+    }
+    return g_drawing.font;
+}
+
+// Laid-out lines straight to the back buffer; ruby stays with the message
+// window.
+class BacklogSink final : public GlyphSink {
+public:
+    BacklogSink(D3DFont* font, BYTE alpha) : m_font(font), m_alpha(alpha) {}
+    void DrawLine(int x, int y, D3DCOLOR color, const char* text) override
+    {
+        m_font->m_defaultColor = WithAlpha(color, m_alpha);
+        m_font->Draw(x, y, text, nullptr, TRUE);
+    }
+    void DrawRuby(int, int, D3DCOLOR, const char*) override {}
+    void ClearText() override {}
+
+private:
+    D3DFont* m_font;
+    BYTE m_alpha;
+};
+
+void DrawColorQuad(IDirect3DDevice9* device, float left, float top, float right, float bottom, D3DCOLOR color)
+{
+    const float dest[4] = {left, top, right, bottom};
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    D3DTexture::DrawQuad(nullptr, dest, nullptr, color);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+}
+
+void DrawRecord(const MessageRecord& record, int x, int y, int cell, BYTE alpha, D3DFont* font)
+{
+    BacklogSink sink(font, alpha);
+    if (!record.name.empty())
+        sink.DrawLine(x, y, kNameColor, record.name.c_str());
+    if (HasPlayableVoice(record))
+        sink.DrawLine(x - 3 * cell, y + static_cast<int>(kLineSpacing * cell), kNoteColor, "♪");
+    MessageLayoutContext context;
+    context.sink = &sink;
+    context.lineCell = cell;
+    context.backlogOpen = true;
+    int k = 1;
+    for (const std::string& line : record.lines) {
+        const char* text = line.c_str();
+        size_t consumed = 0;
+        do {
+            MessageLineBuffer buffer;
+            StartMessageLine(text + consumed, &buffer);
+            LayoutMessageText(context, text, x - cell, y + static_cast<int>(k * kLineSpacing * cell), &consumed,
+                              &buffer, kTextColor, true);
+            ++k;
+        } while (consumed < line.size());
+    }
+}
+
+} // namespace
+
+const BacklogFrame& GetBacklogFrame()
+{
+    if (!g_drawing.frameTried && D3D_CurrentDevice() != nullptr) {
+        g_drawing.frameTried = true;
+        D3DTexture* texture = nullptr;
+        if (SUCCEEDED(D3D_LoadTexture(MakeDataPath(kAssetPicture, "frame4"), &texture, 0, 0, D3DFMT_UNKNOWN,
+                                      D3DPOOL_MANAGED, D3DX_FILTER_NONE, 0)) &&
+            texture != nullptr)
+            g_drawing.frame = BacklogFrame{texture, texture->m_imageWidth, texture->m_imageHeight};
+    }
+    return g_drawing.frame;
+}
+
+void ReleaseBacklogDrawing()
+{
+    if (g_drawing.font != nullptr)
+        g_drawing.font->Release();
+    if (g_drawing.frame.texture != nullptr)
+        g_drawing.frame.texture->Release();
+    g_drawing = BacklogDrawing{};
+}
+
+void DrawBacklog()
+{
+    BacklogView* view = GetBacklogView();
+    if (view == nullptr)
+        return;
+    if (view->open == 0 && view->fade <= 0.0) {
+        DeleteBacklogView();
+        return;
+    }
+    IDirect3DDevice9* device = D3D_CurrentDevice();
+    if (device == nullptr)
+        return;
+    double f = view->fade / kMessageFadeSeconds;
+    if (view->open != 0)
+        f = 1.0 - f;
+    f = std::clamp(f, 0.0, 1.0);
+    const RECT& area = g_ScreenRect;
+    const int rowHeight = (area.bottom - area.top) / kBacklogRows;
+    DrawColorQuad(device, static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(area.right),
+                  static_cast<float>(area.bottom), WithAlpha(0, f * 128));
+    if (rowHeight > 0) {
+        const float top = static_cast<float>(area.top + view->highlight * rowHeight);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        DrawColorQuad(device, static_cast<float>(area.left), top, static_cast<float>(area.right),
+                      top + static_cast<float>(rowHeight), WithAlpha(kHighlightColor, f * 192));
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+    const BacklogFrame& frame = GetBacklogFrame();
+    const D3DCOLOR widgetColor = WithAlpha(0x00ffffff, f * 255);
+    view->upButton.Draw(frame, widgetColor);
+    view->downButton.Draw(frame, widgetColor);
+    view->scrollBar.Draw(frame, widgetColor);
+
+    const int cell = g_BaseFontSize * 22 / 20;
+    D3DFont* font = cell > 0 ? BacklogFont(cell) : nullptr;
+    if (font == nullptr)
+        return;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    const int x = area.left + (width - kBlockCells * cell) / 2;
+    const BYTE alpha = static_cast<BYTE>(f * 255);
+    for (int row = 0; row < kBacklogRows; ++row) {
+        if (!view->RowShowsRecord(row))
+            continue;
+        const int y = area.top + static_cast<int>(4 * g_ScreenScale) + row * height / kBacklogRows;
+        DrawRecord(g_MessageLog.records[view->position + static_cast<size_t>(row)], x, y, cell, alpha, font);
+    }
+}
