@@ -133,7 +133,10 @@ void FrameTick(int flag)
         host.PollInput(kPollAllDevices);
     host.AdvanceSpriteGroup(step);
     host.UpdatePlanes(step);
-    host.UpdateModels(step);
+    // The models are the game's: under the system menus it stands still, and
+    // mode 0's dimmed copy of the frame already shows them.
+    if (modeAtStart != MODE_SYSTEMMENU)
+        host.UpdateModels(step);
     host.UpdateGui(step);
 
     host.BeginScene();
@@ -152,7 +155,8 @@ void FrameTick(int flag)
         return;
     }
 
-    host.DrawModels();
+    if (mode != MODE_SYSTEMMENU)
+        host.DrawModels();
     host.Set2DStates();
     host.DrawPlanes();
     host.DrawSpriteGroup();

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +28,21 @@ struct FileObject : platform::KernelObject {
     int fd;
 };
 
+// A search keeps its folder open, so that the files it found open relative
+// to it (OpenFoundFile) without their path being looked up again.
 struct FindObject : platform::KernelObject {
+    ~FindObject() override
+    {
+        if (folder != nullptr)
+            closedir(folder);
+    }
+    int FolderDescriptor() const { return folder != nullptr ? dirfd(folder) : AT_FDCWD; }
+
+    DIR* folder = nullptr; // null for a search without wildcards
     std::vector<WIN32_FIND_DATAA> found;
+    // The names as on disk (UTF-8), relative to the folder; without a folder
+    // the whole path.
+    std::vector<std::string> diskNames;
     size_t next = 0;
 };
 
@@ -105,10 +119,11 @@ FILETIME ToFileTime(const timespec& time)
 }
 
 // Linux keeps no creation time in stat; the last write stands in for it.
-bool FillFindData(const std::string& path, const std::string& cp932Name, WIN32_FIND_DATAA* data)
+// `path` is relative to the folder descriptor (or AT_FDCWD).
+bool FillFindData(int folder, const char* path, const std::string& cp932Name, WIN32_FIND_DATAA* data)
 {
     struct stat info;
-    if (cp932Name.size() >= MAX_PATH || stat(path.c_str(), &info) != 0)
+    if (cp932Name.size() >= MAX_PATH || fstatat(folder, path, &info, 0) != 0)
         return false;
     *data = {};
     data->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
@@ -122,40 +137,51 @@ bool FillFindData(const std::string& path, const std::string& cp932Name, WIN32_F
     return true;
 }
 
-std::string JoinPath(const std::string& folder, const char* name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
+struct Match {
+    WIN32_FIND_DATAA data;
+    std::string diskName;
+};
 
 // Every entry of the folder whose name (as CP932) matches the pattern.
 // Names with no CP932 form cannot be named by the game and are left out.
-void FindMatches(const std::string& folder, std::string_view pattern, std::vector<WIN32_FIND_DATAA>* found)
+void FindMatches(DIR* dir, std::string_view pattern, std::vector<Match>* found)
 {
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-        return;
     while (const dirent* entry = readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
         const std::string name = platform::Utf8ToCp932(entry->d_name);
         if (platform::Cp932ToUtf8(name) != entry->d_name || !MatchWildcard(pattern, name))
             continue;
-        WIN32_FIND_DATAA data;
-        if (FillFindData(JoinPath(folder, entry->d_name), name, &data))
-            found->push_back(data);
+        Match match{{}, entry->d_name};
+        if (FillFindData(dirfd(dir), entry->d_name, name, &match.data))
+            found->push_back(std::move(match));
     }
-    closedir(dir);
 }
 
-bool NameOrder(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b)
+bool NameOrder(const Match& a, const Match& b)
 {
-    const size_t aLength = std::strlen(a.cFileName);
-    const size_t bLength = std::strlen(b.cFileName);
-    if (int order = CompareCp932NoCase(a.cFileName, aLength, b.cFileName, bLength); order != 0)
+    const size_t aLength = std::strlen(a.data.cFileName);
+    const size_t bLength = std::strlen(b.data.cFileName);
+    if (int order = CompareCp932NoCase(a.data.cFileName, aLength, b.data.cFileName, bLength); order != 0)
         return order < 0;
-    return std::strcmp(a.cFileName, b.cFileName) < 0;
+    return std::strcmp(a.data.cFileName, b.data.cFileName) < 0;
+}
+
+// A descriptor of a file that is no folder, as a file handle.
+HANDLE FileHandle(int fd)
+{
+    if (fd < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return new FileObject(fd);
 }
 
 // Repeats one read or write call until the whole count moved. A call that
@@ -196,20 +222,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    const std::string path = platform::ResolveGamePath(name);
-    const int fd = open(path.c_str(), flags, 0644);
-    if (fd < 0) {
-        SetLastError(ErrorFromErrno(errno));
-        return INVALID_HANDLE_VALUE;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return new FileObject(fd);
+    return FileHandle(open(platform::ResolveGamePath(name).c_str(), flags, 0644));
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read, OVERLAPPED*)
@@ -265,17 +278,25 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data)
     const size_t nameAt = platform::FileNameOffset(text);
     const std::string_view namePattern = text.substr(nameAt);
     auto* find = new FindObject;
+    std::vector<Match> matches;
     if (namePattern.find_first_of("*?") == std::string_view::npos) {
-        const std::string path = platform::ResolveGamePath(text);
+        std::string path = platform::ResolveGamePath(text);
         const size_t slash = path.find_last_of('/');
-        WIN32_FIND_DATAA found;
+        Match match{{}, std::move(path)};
+        const std::string name = slash == std::string::npos ? match.diskName : match.diskName.substr(slash + 1);
         if (!namePattern.empty() &&
-            FillFindData(path, platform::Utf8ToCp932(slash == std::string::npos ? path : path.substr(slash + 1)), &found))
-            find->found.push_back(found);
+            FillFindData(AT_FDCWD, match.diskName.c_str(), platform::Utf8ToCp932(name), &match.data))
+            matches.push_back(std::move(match));
     } else {
         const std::string folder = nameAt == 0 ? std::string() : platform::ResolveGamePath(text.substr(0, nameAt));
-        FindMatches(folder, namePattern, &find->found);
-        std::sort(find->found.begin(), find->found.end(), NameOrder);
+        find->folder = opendir(folder.empty() ? "." : folder.c_str());
+        if (find->folder != nullptr)
+            FindMatches(find->folder, namePattern, &matches);
+        std::sort(matches.begin(), matches.end(), NameOrder);
+    }
+    for (Match& match : matches) {
+        find->found.push_back(match.data);
+        find->diskNames.push_back(std::move(match.diskName));
     }
     if (find->found.empty()) {
         delete find;
@@ -298,6 +319,20 @@ BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data)
     return TRUE;
 }
 
+HANDLE OpenFoundFile(HANDLE handle, const WIN32_FIND_DATAA* found)
+{
+    auto* find = FromHandle<FindObject>(handle);
+    if (find == nullptr || found == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_HANDLE_VALUE;
+    }
+    for (size_t i = 0; i < find->found.size(); ++i)
+        if (std::strcmp(find->found[i].cFileName, found->cFileName) == 0)
+            return FileHandle(openat(find->FolderDescriptor(), find->diskNames[i].c_str(), O_RDONLY | O_CLOEXEC));
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+}
+
 BOOL FindClose(HANDLE handle)
 {
     if (FromHandle<FindObject>(handle) == nullptr)
@@ -315,6 +350,52 @@ BOOL MakeSureDirectoryPathExists(LPCSTR path)
         return TRUE;
     if (!platform::CreateFolders(platform::ResolveGamePath(text.substr(0, nameAt))))
         return Fail(ERROR_PATH_NOT_FOUND);
+    return TRUE;
+}
+
+BOOL GetVolumePathNameA(LPCSTR fileName, LPSTR volumePath, DWORD length)
+{
+    if (fileName == nullptr || volumePath == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::string path = platform::ResolveGamePath(fileName);
+    if (path.empty() || path[0] != '/') {
+        char folder[4096];
+        if (getcwd(folder, sizeof folder) == nullptr)
+            return Fail(ErrorFromErrno(errno));
+        path = std::string(folder) + "/" + path;
+    }
+    // Up to the nearest folder that exists, then up while the parent is on
+    // the same file system.
+    struct stat info;
+    while (stat(path.c_str(), &info) != 0 && path != "/")
+        path = platform::ParentFolder(path);
+    while (path != "/") {
+        const std::string parent = platform::ParentFolder(path);
+        struct stat above;
+        if (stat(parent.c_str(), &above) != 0 || above.st_dev != info.st_dev)
+            break;
+        path = parent;
+    }
+    const std::string volume = platform::Utf8ToCp932(path == "/" ? path : path + "/");
+    if (volume.size() >= length)
+        return Fail(ERROR_MORE_DATA);
+    std::memcpy(volumePath, volume.c_str(), volume.size() + 1);
+    return TRUE;
+}
+
+BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree)
+{
+    struct statvfs disk;
+    if (directory == nullptr || statvfs(platform::ResolveGamePath(directory).c_str(), &disk) != 0)
+        return Fail(directory == nullptr ? ERROR_INVALID_PARAMETER : ErrorFromErrno(errno));
+    const auto bytes = [&](fsblkcnt_t blocks) { return static_cast<ULONGLONG>(blocks) * disk.f_frsize; };
+    if (freeToCaller != nullptr)
+        freeToCaller->QuadPart = bytes(disk.f_bavail);
+    if (total != nullptr)
+        total->QuadPart = bytes(disk.f_blocks);
+    if (totalFree != nullptr)
+        totalFree->QuadPart = bytes(disk.f_bfree);
     return TRUE;
 }
 

@@ -76,6 +76,30 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);
 
+// Opens for reading a file that the search found (by its cFileName), in the
+// folder it searched, without looking that folder's path up again: reading
+// many files of one folder costs one look-up, not one per file. Call before
+// FindClose.
+HANDLE OpenFoundFile(HANDLE find, const WIN32_FIND_DATAA* found);
+
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+};
+
+// The folder where the file system holding the path is mounted, with a
+// closing separator ("/" for the root; Windows gives a drive root, "C:\").
+// A path that does not exist yet is held by the file system of the nearest
+// folder above it that does.
+BOOL GetVolumePathNameA(LPCSTR fileName, LPSTR volumePath, DWORD length);
+// The bytes of the file system holding the folder: free for this user, in
+// all, and free in all (the last two may be null).
+BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree);
+
 // Creates every folder of the path up to its last '\' (what follows it is a
 // file name).
 BOOL MakeSureDirectoryPathExists(LPCSTR path);

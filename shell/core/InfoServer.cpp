@@ -36,9 +36,11 @@ std::string BuildVersionQuery(const std::string& product)
     return query;
 }
 
+std::string BuildProductQuery() { return BuildVersionQuery(std::string(kProductKey) + (IsAdult() ? "" : "_u18")); }
+
 std::string BuildUpdateQuery()
 {
-    std::string text = BuildVersionQuery(std::string(kProductKey) + (IsAdult() ? "" : "_u18"));
+    std::string text = BuildProductQuery();
     if (HasAccount()) {
         const BYTE* payload = g_AccountBlock.data() + kZFHeaderSize;
         text += "&account=" + Base64EncodeForUrl(payload, g_AccountBlock.size() - kZFHeaderSize);

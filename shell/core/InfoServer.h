@@ -11,8 +11,11 @@
 // "product=<product>&type=release&major=..&minor=..&revision=.." with the
 // program's version.
 std::string BuildVersionQuery(const std::string& product);
-// "product=...&type=release&major=..&minor=..&revision=.." and, with a
-// stored account, "&account=" and its escaped Base64.
+// "product=...&type=release&major=..&minor=..&revision=..": the game's
+// product (with the edition's suffix) and version.
+std::string BuildProductQuery();
+// BuildProductQuery and, with a stored account, "&account=" and its escaped
+// Base64.
 std::string BuildUpdateQuery();
 
 // Whether the network setting is on and an account is stored.

@@ -1,12 +1,12 @@
 #include "shell/core/SaveSlots.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "engine/files/DataPath.h"
-#include "engine/files/File.h"
 #include "engine/files/ZFBlock.h"
 #include "engine/system/Log.h"
 #include "platform/win32/FileTime.h"
@@ -33,26 +33,20 @@ bool FileOnDisk(const std::string& path, FindRecord* record)
     return !path.empty() && FindDataFile(path.c_str(), record, &fromArchive) && fromArchive == 0;
 }
 
-// Up to `limit` bytes from the start of a file (all of it with 0).
-std::vector<BYTE> ReadStart(const std::string& path, DWORD limit, DWORD fileSize)
-{
-    std::vector<BYTE> bytes(limit != 0 && limit < fileSize ? limit : fileSize);
-    _CFile file;
-    DWORD read = 0;
-    if (!file.Open(path.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL) ||
-        !file.Read(bytes.data(), static_cast<DWORD>(bytes.size()), &read))
-        read = 0;
-    bytes.resize(read);
-    return bytes;
-}
-
 // The header of a save image from the start of its file; false when the
-// file is damaged or its image has no room for a header.
-bool ReadSaveHeader(const std::string& path, SaveHeader* header, DWORD fileSize)
+// file is damaged or its image has no room for a header. The rest of the
+// file is read only when its start does not unpack to a whole header.
+bool ReadSaveHeader(HANDLE file, DWORD fileSize, SaveHeader* header)
 {
-    BYTE image[kSaveImageDataOffset];
-    for (DWORD limit : {kHeadBytes, DWORD{0}}) {
-        const std::vector<BYTE> start = ReadStart(path, limit, fileSize);
+    std::vector<BYTE> start;
+    for (DWORD limit : {std::min(kHeadBytes, fileSize), fileSize}) {
+        const size_t had = start.size();
+        start.resize(limit);
+        DWORD read = 0;
+        if (!ReadFile(file, start.data() + had, static_cast<DWORD>(limit - had), &read, nullptr))
+            return false;
+        start.resize(had + read);
+        BYTE image[kSaveImageDataOffset];
         DWORD produced = sizeof image;
         if (ZUncompressBlockHead(start.data(), static_cast<DWORD>(start.size()), image, &produced) &&
             produced == sizeof image) {
@@ -61,7 +55,7 @@ bool ReadSaveHeader(const std::string& path, SaveHeader* header, DWORD fileSize)
             *header = record.header;
             return true;
         }
-        if (start.size() >= fileSize)
+        if (start.size() >= fileSize || read < limit - had)
             break;
     }
     return false;
@@ -85,51 +79,60 @@ int SlotOfFileName(const char* name)
     return slot;
 }
 
-// The slot files there are, by slot, from one look at the save folder (a
-// look per slot would read the folder a hundred times).
-std::map<int, WIN32_FIND_DATAA> ListSlotFiles()
+// Of two spellings of one slot's name, the file a path to the slot opens:
+// the exact spelling, else the first in name order (the one met first).
+bool OpensForSlot(int slot, const char* name)
 {
-    std::map<int, WIN32_FIND_DATAA> files;
-    const std::string first = SaveSlotPath(0);
-    const size_t folderEnd = first.find_last_of('\\');
-    if (folderEnd == std::string::npos)
-        return files;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((first.substr(0, folderEnd + 1) + "save*.dat").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return files;
-    do {
-        const int slot = SlotOfFileName(data.cFileName);
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && slot >= 0 && slot < kSaveSlotCount)
-            files[slot] = data;
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return files;
+    const std::string path = SaveSlotPath(slot);
+    return path.compare(path.find_last_of('\\') + 1, std::string::npos, name) == 0;
 }
 
-void ReadSlot(int slot, const WIN32_FIND_DATAA* file, SaveSlotInfo* info)
+void ReadSlot(HANDLE find, const WIN32_FIND_DATAA& file, SaveSlotInfo* info)
 {
-    *info = SaveSlotInfo{};
-    info->header = ZeroSaveHeader();
-    if (file == nullptr || !ReadSaveHeader(SaveSlotPath(slot), &info->header, file->nFileSizeLow) ||
-        info->header.size == 0) {
+    HANDLE handle = OpenFoundFile(find, &file);
+    const bool read = handle != INVALID_HANDLE_VALUE && ReadSaveHeader(handle, file.nFileSizeLow, &info->header);
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    if (!read || info->header.size == 0) {
         info->header = ZeroSaveHeader();
         return;
     }
     FILETIME local{};
-    FileTimeToLocalFileTime(&file->ftLastWriteTime, &local);
+    FileTimeToLocalFileTime(&file.ftLastWriteTime, &local);
     FileTimeToSystemTime(&local, &info->saved);
     info->present = true;
 }
 
+// One look at the save folder finds the slot files, and each is read through
+// that search: a look per slot, or a path looked up per file, would walk the
+// folders a hundred times.
 void BuildIndex()
 {
-    const std::map<int, WIN32_FIND_DATAA> files = ListSlotFiles();
-    for (int slot = 0; slot < kSaveSlotCount; ++slot) {
-        const auto found = files.find(slot);
-        ReadSlot(slot, found != files.end() ? &found->second : nullptr, &g_index.slots[slot]);
+    for (SaveSlotInfo& info : g_index.slots) {
+        info = SaveSlotInfo{};
+        info.header = ZeroSaveHeader();
     }
     g_index.built = true;
+    const std::string first = SaveSlotPath(0);
+    const size_t folderEnd = first.find_last_of('\\');
+    if (folderEnd == std::string::npos)
+        return;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((first.substr(0, folderEnd + 1) + "save*.dat").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::map<int, WIN32_FIND_DATAA> files;
+    do {
+        const int slot = SlotOfFileName(data.cFileName);
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || slot < 0 || slot >= kSaveSlotCount)
+            continue;
+        const auto [entry, added] = files.emplace(slot, data);
+        if (!added && OpensForSlot(slot, data.cFileName))
+            entry->second = data;
+    } while (FindNextFileA(find, &data));
+    for (const auto& [slot, file] : files)
+        ReadSlot(find, file, &g_index.slots[slot]);
+    FindClose(find);
 }
 
 void WriteMenuTexts(HMENU menu)

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/files/DataPath.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/system/ByteSize.h"
 #include "engine/system/SystemReport.h"
@@ -30,6 +31,21 @@ std::string DriverVersion(LARGE_INTEGER version)
     return text;
 }
 
+// The disk the game keeps its saves, screenshots and log on: the figures a
+// player short of room needs, where Windows shows its system drive.
+void FillDiskFields(HWND page)
+{
+    const std::string documents = GetDataPathBase(kBaseDocuments);
+    char volume[MAX_PATH];
+    ULARGE_INTEGER freeBytes{}, totalBytes{};
+    if (!GetVolumePathNameA(documents.c_str(), volume, sizeof volume) ||
+        !GetDiskFreeSpaceExA(volume, &freeBytes, &totalBytes, nullptr))
+        return;
+    SetDlgItemTextA(page, IDC_DRIVE_LETTER, volume);
+    SetDlgItemTextA(page, IDC_DRIVE_SIZE, FormatByteSize(totalBytes.QuadPart).c_str());
+    SetDlgItemTextA(page, IDC_DRIVE_FREE, FormatByteSize(freeBytes.QuadPart).c_str());
+}
+
 void FillFields(HWND page)
 {
     const SystemReport& report = GetSystemReport();
@@ -37,6 +53,7 @@ void FillFields(HWND page)
     SetDlgItemTextA(page, IDC_CPU_CLOCK, FormatCpuClock(report.cpuClock).c_str());
     SetDlgItemTextA(page, IDC_OS_NAME, report.osName.c_str());
     SetDlgItemTextA(page, IDC_MEMORY, FormatByteSize(report.totalPhysicalMemory).c_str());
+    FillDiskFields(page);
     if (g_D3DApplication != nullptr) {
         SetDlgItemTextA(page, IDC_VIDEO_CARD, g_D3DApplication->m_adapterIdentifier.Description);
         SetDlgItemTextA(page, IDC_VIDEO_VERSION, DriverVersion(g_D3DApplication->m_adapterIdentifier.DriverVersion).c_str());

@@ -139,6 +139,36 @@ TEST_F(FrameTickTest, DrawSwitchingToStoryScenesCapturesTheFrame)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "CaptureLayer"), calls.end());
 }
 
+TEST_F(FrameTickTest, ModelsStandStillAndUndrawnUnderTheSystemMenus)
+{
+    // Mode 0 draws its dimmed copy of the game's frame; a model drawn over
+    // it would show at full colour and keep moving behind the menu.
+    StartFrames();
+    const struct {
+        int mode;
+        int switchTo; // the mode the frame's update switches to, or -1
+        bool updated;
+        bool drawn;
+    } cases[] = {
+        {MODE_ADV, -1, true, true},
+        {MODE_SYSTEMMENU, -1, false, false},
+        {MODE_BATTLE, -1, true, true},
+        {MODE_ADV, MODE_SYSTEMMENU, true, false}, // a menu opened during the frame
+    };
+    for (const auto& c : cases) {
+        g_GameMode = c.mode;
+        script.onAdvUpdate = [&c](double) {
+            if (c.switchTo >= 0)
+                g_GameMode = c.switchTo;
+        };
+        host.modelSteps.clear();
+        host.modelDraws = 0;
+        StepAfter(0.02);
+        EXPECT_EQ(host.modelSteps.size(), c.updated ? 1u : 0u) << c.mode << " to " << c.switchTo;
+        EXPECT_EQ(host.modelDraws, c.drawn ? 1 : 0) << c.mode << " to " << c.switchTo;
+    }
+}
+
 TEST_F(FrameTickTest, EmptyScriptStackClearsToBlackInsteadOfDrawing)
 {
     StartFrames();

@@ -130,6 +130,8 @@ bool FakeFrameHost::ResetDevice()
 void FakeFrameHost::PollInput(DWORD devices) { m_calls.push_back("PollInput(" + std::to_string(devices) + ")"); }
 void FakeFrameHost::AdvanceSpriteGroup(double) {}
 void FakeFrameHost::UpdatePlanes(double) {}
+void FakeFrameHost::UpdateModels(double step) { modelSteps.push_back(step); }
+void FakeFrameHost::DrawModels() { ++modelDraws; }
 void FakeFrameHost::UpdateGui(double step) { guiSteps.push_back(step); }
 void FakeFrameHost::BeginScene() { m_calls.push_back("BeginScene"); }
 void FakeFrameHost::Clear(DWORD, float, DWORD) { m_calls.push_back("Clear"); }

@@ -120,6 +120,8 @@ public:
     bool resetSucceeds = true;
     HRESULT presentResult = S_OK;
     std::vector<double> guiSteps; // the step each UpdateGui saw
+    std::vector<double> modelSteps; // the step each UpdateModels saw
+    int modelDraws = 0;
 
     bool IsMoviePlaying() override;
     bool CanDraw() override;
@@ -128,6 +130,8 @@ public:
     void PollInput(DWORD devices) override;
     void AdvanceSpriteGroup(double step) override;
     void UpdatePlanes(double step) override;
+    void UpdateModels(double step) override;
+    void DrawModels() override;
     void UpdateGui(double step) override;
     void BeginScene() override;
     void Clear(DWORD color, float depth, DWORD stencil) override;

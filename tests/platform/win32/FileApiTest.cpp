@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +162,78 @@ TEST_F(GamePathTest, FindingWithWildcardsGivesMatchesInNameOrder)
     FindClose(find);
 
     EXPECT_EQ(FindFirstFileA(GamePath("\\*.dat").c_str(), &data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(GamePathTest, FilesOpenThroughTheSearchThatFoundThem)
+{
+    folder.Write("Saves/one.dat", "first");
+    folder.Write("Saves/TWO.dat", "second file");
+    folder.Write("Saves/sub.dat/inside", "");
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(GamePath("\\saves\\*.DAT").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::vector<std::string> contents;
+    do {
+        HANDLE file = OpenFoundFile(find, &data);
+        if (file == INVALID_HANDLE_VALUE) {
+            contents.push_back(std::string(data.cFileName) + ": " + std::to_string(GetLastError()));
+            continue;
+        }
+        char buffer[32] = {};
+        DWORD read = 0;
+        EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+        EXPECT_EQ(read, data.nFileSizeLow);
+        contents.emplace_back(buffer, read);
+        CloseHandle(file);
+    } while (FindNextFileA(find, &data));
+    // A name the search did not find is not opened, even when it exists.
+    WIN32_FIND_DATAA other{};
+    std::strcpy(other.cFileName, "notes.txt");
+    folder.Write("Saves/notes.txt", "");
+    EXPECT_EQ(OpenFoundFile(find, &other), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    FindClose(find);
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "sub.dat: " + std::to_string(ERROR_ACCESS_DENIED),
+                                                  "second file"}));
+
+    find = FindFirstFileA(GamePath("\\SAVES\\one.DAT").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    HANDLE file = OpenFoundFile(find, &data);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "a search without wildcards too";
+    EXPECT_EQ(GetFileSize(file, nullptr), 5u);
+    CloseHandle(file);
+    FindClose(find);
+}
+
+TEST_F(GamePathTest, DiskSpaceAndVolumeOfAFolder)
+{
+    namespace fs = std::filesystem;
+    folder.Write("data/a.txt", "x");
+    char volume[MAX_PATH];
+    // A folder that is not there yet belongs to the volume of the one above.
+    ASSERT_TRUE(GetVolumePathNameA(GamePath("\\data\\new\\").c_str(), volume, sizeof volume));
+    const std::string mount = platform::Cp932ToUtf8(volume);
+    ASSERT_FALSE(mount.empty());
+    EXPECT_EQ(mount.back(), '/');
+    EXPECT_EQ(folder.File("data").rfind(mount == "/" ? "/" : mount.substr(0, mount.size() - 1), 0), 0u);
+    struct stat inside {}, root {}, above {};
+    ASSERT_EQ(stat(folder.File("data").c_str(), &inside), 0);
+    ASSERT_EQ(stat(mount.c_str(), &root), 0);
+    EXPECT_EQ(root.st_dev, inside.st_dev);
+    if (mount != "/") {
+        ASSERT_EQ(stat(fs::path(mount).parent_path().parent_path().c_str(), &above), 0);
+        EXPECT_NE(above.st_dev, root.st_dev) << "the top of its file system";
+    }
+    EXPECT_FALSE(GetVolumePathNameA(GamePath("\\data").c_str(), volume, 1));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
+
+    ULARGE_INTEGER free{}, total{}, totalFree{};
+    ASSERT_TRUE(GetDiskFreeSpaceExA(volume, &free, &total, &totalFree));
+    EXPECT_EQ(total.QuadPart, fs::space(mount).capacity);
+    EXPECT_LE(free.QuadPart, totalFree.QuadPart);
+    EXPECT_LE(totalFree.QuadPart, total.QuadPart);
+    EXPECT_FALSE(GetDiskFreeSpaceExA(GamePath("\\missing").c_str(), &free, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/files/DataFile.h"
@@ -64,6 +65,38 @@ TEST_F(SaveSlotsTest, TheIndexIsReadFromLargeFilesByTheirStart)
     WriteSlot(20, "large", payload);
     EXPECT_TRUE(GetSaveSlot(20).present);
     EXPECT_STREQ(GetSaveSlot(20).header.title, "large");
+}
+
+TEST_F(SaveSlotsTest, TheIndexShowsTheFileThatLoadingTheSlotReads)
+{
+    // Names spelt in other letter cases: the list and the load must agree on
+    // the file, which is the exact spelling, else the first in byte order.
+    namespace fs = std::filesystem;
+    const auto place = [&](const char* title, const char* name) {
+        WriteSlot(99, title);
+        fs::rename(SlotFile(99), fs::path(SlotFile(99)).parent_path() / name);
+    };
+    place("upper", "SAVE040.DAT");
+    place("exact", "save040.dat");
+    place("only upper", "SAVE041.DAT");
+    place("first", "SAVE042.dat");
+    place("second", "Save042.dat");
+    fs::create_directories(SlotFile(43)); // a folder is no save
+    ScanSaveSlots(nullptr, true);
+
+    const struct {
+        int slot;
+        const char* title; // null: empty
+    } cases[] = {{40, "exact"}, {41, "only upper"}, {42, "first"}, {43, nullptr}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetSaveSlot(c.slot).present, c.title != nullptr) << c.slot;
+        if (c.title == nullptr)
+            continue;
+        EXPECT_STREQ(GetSaveSlot(c.slot).header.title, c.title) << c.slot;
+        SaveData loaded;
+        ASSERT_TRUE(ReadSaveFile(SaveSlotPath(c.slot).c_str(), &loaded)) << c.slot;
+        EXPECT_STREQ(loaded.header.title, c.title) << c.slot;
+    }
 }
 
 TEST_F(SaveSlotsTest, MenuItemsFollowTheIndex)

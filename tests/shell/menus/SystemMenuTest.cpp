@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/gui/GuiWindow.h"
 #include "platform/dinput/DInput.h"
+#include "platform/os/Files.h"
 #include "platform/win32/MessageBox.h"
 #include "shell/core/GameMode.h"
+#include "shell/core/MenuSound.h"
 #include "shell/core/SaveData.h"
 #include "shell/core/SaveFile.h"
 #include "shell/core/SaveGame.h"
@@ -49,9 +52,11 @@ protected:
         g_SystemLoadSwitch = g_SystemSaveSwitch = g_SystemTitleSwitch = 1;
         g_SaveData = SaveData{};
         ScanSaveSlots(nullptr, true);
+        SetMenuSoundPlayer([this](const char* name) { sounds.emplace_back(name); });
     }
     void TearDown() override
     {
+        SetMenuSoundPlayer({});
         CloseAllSystemMenus();
         g_GameMode = MODE_NONE;
         GuiFixture::TearDown();
@@ -89,6 +94,7 @@ protected:
     DataFolders folders;
     CallLog calls;
     FakeScriptServices script{calls};
+    std::vector<std::string> sounds; // the menu sounds played, in order
 };
 
 TEST_F(SystemMenuTest, ModeZeroNestsAndRestoresTheFirstSavedModeOnce)
@@ -303,6 +309,83 @@ TEST_F(SystemMenuTest, CancellingTheOverwriteQuestionKeepsTheList)
     EXPECT_FALSE(IsSystemMainMenuOpen());
     EXPECT_TRUE(IsSystemMenuKindOpen(kResultPopupKind));
     SetMessageBoxHandler(nullptr);
+}
+
+TEST_F(SystemMenuTest, OpeningMovingDecidingAndCancellingPlayTheirSounds)
+{
+    using Sounds = std::vector<std::string>;
+    const auto focused = [] { return GetFocusedGuiWindow(); };
+    const auto openMain = [] { ASSERT_TRUE(OpenSystemMainMenu()); };
+    const auto openList = [](bool save) {
+        return [save] {
+            ASSERT_TRUE(OpenSystemMainMenu());
+            ASSERT_TRUE(OpenSaveLoadMenu(save));
+        };
+    };
+    const auto popup = [](UINT type, const char* text = "text") {
+        return [type, text] { ASSERT_TRUE(PopMessage(nullptr, text, "", type, kPlainMenuKind)); };
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> act;
+        Sounds expected;
+    } cases[] = {
+        {"the menu key opens the main menu", [] {}, [] { ToggleSystemMainMenu(); }, {"se001"}},
+        {"the menu key closes it", openMain, [] { ToggleSystemMainMenu(); }, {"se002"}},
+        {"the menu key while menus are locked", [] { g_SystemMenuLocked = 1; }, [] { ToggleSystemMainMenu(); }, {}},
+        {"cancelling the main menu", openMain, [&] { focused()->Notify(GUIMSG_CANCEL, 0); }, {"se002"}},
+        {"a greyed entry",
+         [&] {
+             g_SystemSaveSwitch = 0;
+             openMain();
+         },
+         [&] { Decide(focused(), 1); }, {"se003"}},
+        {"load opens its list", openMain, [&] { Decide(focused(), 2); }, {"se001"}},
+        {"return to the title asks", openMain, [&] { Decide(focused(), 5); }, {"se001"}},
+        {"the title question answered no", [] { ConfirmReturnToTitle(); }, [&] { Press(DIK_N); }, {"se002"}},
+        {"the title question answered yes", [] { ConfirmReturnToTitle(); }, [&] { Press(DIK_Y); }, {"se001"}},
+        {"moving between a pop-up's buttons", popup(MB_YESNO), [&] { Press(DIK_RIGHT); }, {}},
+        {"a pop-up's button by its letter", popup(MB_YESNO), [&] { Press(DIK_Y); }, {"se001"}},
+        {"a pop-up's text line", popup(MB_OKCANCEL), [&] { focused()->Notify(GUIMSG_DECIDE, 0); }, {"se003"}},
+        {"a pop-up cancelled", popup(MB_OKCANCEL), [&] { focused()->Notify(GUIMSG_CANCEL, 0); }, {"se002"}},
+        {"a pop-up without a cancel answer", popup(MB_ABORTRETRYIGNORE),
+         [&] { focused()->Notify(GUIMSG_CANCEL, 0); }, {}},
+        {"a silent pop-up", popup(MB_YESNO | kSilentPopup), [&] { Press(DIK_Y); }, {}},
+        {"a pop-up without buttons", popup(0), [&] { focused()->Notify(GUIMSG_DECIDE, 0); }, {"se001"}},
+        {"a page row of the list", openList(true), [&] { Decide(focused(), 5 - 1000); }, {"se001"}},
+        {"a load slot without a file", openList(false), [&] { Decide(focused(), 4); }, {"se003"}},
+        {"cancelling the list", openList(false), [&] { focused()->Notify(GUIMSG_CANCEL, 0); }, {"se002"}},
+        {"saving to an empty slot", openList(true), [&] { Decide(focused(), 7); }, {"se001"}},
+        {"the overwrite question answered no", openList(true),
+         [&] {
+             Decide(focused(), 0);
+             Press(DIK_N);
+         },
+         {"se002"}},
+        {"a save that cannot be written",
+         [&] {
+             openList(true)();
+             platform::SetWriteFaultForTesting(platform::WriteStep::kOpen);
+         },
+         [&] { Decide(focused(), 8); }, {"se003"}},
+        {"a load that fails", openList(false), [&] { Decide(focused(), 9); }, {"se003"}},
+    };
+    AppendSaveData(&g_SaveData, "game", 4);
+    ASSERT_TRUE(WriteSaveFile(g_SaveData, SaveSlotPath(0).c_str()));
+    ASSERT_TRUE(WriteSaveFile(SaveData{}, SaveSlotPath(9).c_str())); // a header and no game
+    ScanSaveSlots(nullptr, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        sounds.clear();
+        c.act();
+        EXPECT_EQ(sounds, c.expected);
+        platform::SetWriteFaultForTesting(platform::WriteStep::kNone);
+        CloseAllSystemMenus();
+        g_SystemMenuLocked = 0;
+        g_SystemSaveSwitch = 1;
+    }
 }
 
 } // namespace

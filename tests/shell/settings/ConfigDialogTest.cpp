@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "engine/gfx/D3DApplication.h"
+#include "engine/system/ByteSize.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/MessageBox.h"
@@ -259,9 +261,15 @@ TEST_F(ConfigDialogTest, TextureFilterListsFollowTheDeviceCaps)
 
 TEST_F(ConfigDialogTest, SystemPageSwitchesBetweenTheFieldsAndTheLog)
 {
+    // The disk fields are those of the disk the saves go to.
+    std::filesystem::create_directories(folders.Documents());
+    const std::string capacity = FormatByteSize(std::filesystem::space(folders.Documents()).capacity);
     Open(ID_CONFIG_SYSTEM, [&](HWND, HWND page) {
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_SYSTEM_LOG)));
         EXPECT_EQ(DlgItemText(page, IDC_SOUND_VERSION), "0.00.00.0000");
+        EXPECT_EQ(DlgItemText(page, IDC_DRIVE_LETTER).substr(0, 1), "/");
+        EXPECT_EQ(DlgItemText(page, IDC_DRIVE_SIZE), capacity);
+        EXPECT_NE(DlgItemText(page, IDC_DRIVE_FREE), "");
         platform::ClickDlgButton(page, IDC_SYSTEM_DETAILS);
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, IDC_SYSTEM_LOG)));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_CPU_NAME)));

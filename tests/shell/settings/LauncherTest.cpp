@@ -7,14 +7,20 @@
 #include "engine/gfx/D3DApplication.h"
 #include "engine/system/Registry.h"
 #include "platform/d3d9/D3D9Platform.h"
+#include "platform/os/PathResolver.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
 #include "shell/core/Settings.h"
 #include "shell/resources/LauncherDialogs.h"
 #include "shell/settings/AccountValue.h"
 #include "shell/settings/Launcher.h"
+#include "shell/settings/NewsFetch.h"
 #include "tests/support/DataFolders.h"
+#include "tests/support/DesktopRecorder.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/NetTimeouts.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
@@ -135,6 +141,67 @@ TEST_F(LauncherTest, NewsTabShowsTheLocalPageAndTheSettingsTabIsRebuiltEachTime)
     EXPECT_EQ(shownNews, "<html><body><p>お知らせ</p></body></html>");
     ASSERT_EQ(settingsPages.size(), 2u);
     EXPECT_NE(settingsPages[0], nullptr);
+}
+
+TEST_F(LauncherTest, NewsComesFromTheServerAndTheBrowserGetsItWithoutTheAccount)
+{
+    ShortNetTimeouts timeouts;
+    LoopbackServer server;
+    DesktopRecorder desktop;
+    platform::SetScreenBackend(&desktop);
+    folders.root.Write("program/doc/index.html", "local");
+    folders.root.Write("program/plus_vol2.pak", "");
+    const std::string base = server.Url("/info/");
+    RegWriteValue("main", "InfoServer", REG_SZ, base.c_str(), static_cast<DWORD>(base.size() + 1));
+    ASSERT_TRUE(EncodeAccount("tama", "secret", &g_AccountBlock));
+
+    const struct {
+        CannedReply reply;
+        bool network;
+        std::string shown;
+    } cases[] = {
+        {{"<p>新着</p>"}, true, "<p>新着</p>"},
+        {{"no such page", CannedReply::Delivery::Whole, 404}, true, ""},
+        {{std::string(kNewsPageMax + 1, 'x')}, true, ""},
+        {{"", CannedReply::Delivery::Silent}, true, ""},
+        {{"<p>新着</p>"}, false, "local"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.body.substr(0, 20));
+        server.Answer("/info/", c.reply);
+        g_ConnectNetwork = c.network ? 1 : 0;
+        desktop.opened.clear();
+        const size_t requestsBefore = server.Requests().size();
+        std::string shown = "?";
+        Run([&](HWND launcher) {
+            EXPECT_TRUE(WaitForNewsFetch(5000));
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            shown = DlgItemText(news, IDC_NEWS_VIEW);
+            EXPECT_TRUE(platform::ClickDlgButton(news, IDC_NEWS_OPEN));
+            Quit(launcher);
+        });
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_EQ(desktop.opened.size(), 1u);
+        const std::vector<RecordedRequest> requests = server.Requests();
+        if (!c.network) {
+            EXPECT_EQ(requests.size(), requestsBefore) << "no request without the network";
+            EXPECT_EQ(platform::ResolveGamePath(desktop.opened[0]), folders.Program("doc/index.html"));
+            continue;
+        }
+        ASSERT_EQ(requests.size(), requestsBefore + 1);
+        const std::string& asked = requests.back().target;
+        EXPECT_EQ(asked.rfind("/info/?product=", 0), 0u) << asked;
+        EXPECT_NE(asked.find("&account="), std::string::npos) << asked;
+        EXPECT_NE(asked.find("&plus2=on"), std::string::npos) << asked;
+        EXPECT_EQ(asked.find("plus1"), std::string::npos) << asked;
+        const std::string& browsed = desktop.opened[0];
+        EXPECT_EQ(browsed.rfind(base + "?product=", 0), 0u) << browsed;
+        EXPECT_EQ(browsed.find("account"), std::string::npos) << "the account stays in the launcher";
+        EXPECT_NE(browsed.find("&plus2=on"), std::string::npos) << browsed;
+    }
+    platform::SetScreenBackend(nullptr);
 }
 
 TEST_F(LauncherTest, WindowedResolutionsAreSmallerThanTheDesktopOnceWithoutRates)
