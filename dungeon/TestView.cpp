@@ -6,6 +6,7 @@
 #include "platform/win32/Messages.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
+#include "script/story/StoryNeighbours.h"
 #include "shell/core/GameMode.h"
 
 namespace {
@@ -36,6 +37,16 @@ bool TestViewWindowHook(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     return false;
 }
 
+// What a story scene sees of the test view: no scene runs under a story
+// (Escape releases it on the way back), and a story reset drops it.
+class TestViewUnderStory final : public StoryDungeonServices {
+public:
+    bool IsBattleActive() override { return false; }
+    void UpdateBattleMode(double) override {}
+    void DrawBattleScene() override {}
+    void ResetBattleState() override { ReleaseTestView(); }
+};
+
 } // namespace
 
 bool ExecTestView(const char* map, int)
@@ -57,4 +68,9 @@ void ReleaseTestView()
     g_TestMap = nullptr;
 }
 
-void InstallTestViewMode() { InstallGameMode(MODE_BATTLE, {UpdateTestView, DrawTestView, TestViewWindowHook}); }
+void InstallTestViewMode()
+{
+    static TestViewUnderStory underStory;
+    InstallGameMode(MODE_BATTLE, {UpdateTestView, DrawTestView, TestViewWindowHook});
+    SetStoryDungeon(&underStory);
+}

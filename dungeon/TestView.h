@@ -11,6 +11,7 @@ bool ExecTestView(const char* map, int floor);
 // Drops the scene, if any.
 void ReleaseTestView();
 
-// The dungeon mode's row: the scene's models advanced and rendered, Escape
-// releasing it and returning to the story scenes' mode.
+// The dungeon mode's row (the scene's models advanced and rendered, Escape
+// releasing it and returning to the story scenes' mode) and the story's view
+// of the dungeon (a story reset releases the scene).
 void InstallTestViewMode();

@@ -8,6 +8,7 @@
 #include "platform/win32/Messages.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
+#include "script/story/StoryNeighbours.h"
 #include "shell/core/GameMode.h"
 #include "tests/support/D3DApplicationFixture.h"
 
@@ -44,6 +45,7 @@ protected:
     {
         ReleaseTestView();
         ResetGameModes();
+        SetStoryDungeon(nullptr);
         g_FieldEnv = SFieldEnv();
         D3DApplicationFixture::TearDown();
     }
@@ -135,6 +137,14 @@ TEST_F(TestViewTest, EscapeLeavesTheViewForTheStoryAndAMissingMapNeverEntersIt)
     GameModeRowOf(MODE_BATTLE).draw();
     Device()->EndScene();
     EXPECT_EQ(PixelAt(CaptureBackBuffer(), 160, 120), 0xFF000000u) << "no scene draws black";
+}
+
+TEST_F(TestViewTest, AStoryResetDropsTheSceneItLeftBehind)
+{
+    ASSERT_TRUE(ExecTestView("floor", 0));
+    EXPECT_FALSE(GetStoryDungeon().IsBattleActive());
+    GetStoryDungeon().ResetBattleState();
+    EXPECT_TRUE(FieldMaps().empty());
 }
 
 } // namespace
