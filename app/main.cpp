@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bindings/ScriptBindings.h"
+#include "dungeon/TestView.h"
 #include "gamedata/GameDataInit.h"
 #include "gamedata/PartySave.h"
 #include "platform/os/UserFolders.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     InstallTitleMode();
     InstallStaffRollMode();
     InstallSystemMenuMode();
+    InstallTestViewMode();
     InstallScriptBindings();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);

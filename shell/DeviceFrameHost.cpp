@@ -1,5 +1,6 @@
 #include "shell/DeviceFrameHost.h"
 
+#include "dungeon/TestView.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DPlane.h"
 #include "engine/gfx/D3DReport.h"
@@ -96,6 +97,7 @@ void ReleaseGameDevice()
 {
     SetFrameHost(nullptr);
     ReleaseSampleModel();
+    ReleaseTestView();
     if (g_D3DApplication == nullptr)
         return;
     g_D3DApplication->Release();

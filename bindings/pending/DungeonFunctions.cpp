@@ -28,11 +28,6 @@ bool EDIT_IsClear(int)
     return false;
 }
 void EDIT_SetClear(int) { LogNotImplemented("EDIT_SetClear"); }
-bool ExecTestView(const char*, int)
-{
-    LogNotImplemented("ExecTestView");
-    return false;
-}
 void BTL_SetEnable(bool) { LogNotImplemented("BTL_SetEnable"); }
 void BTL_ReleaseStage() { LogNotImplemented("BTL_ReleaseStage"); }
 void BTL_SetBadStatusBegin(bool) { LogNotImplemented("BTL_SetBadStatusBegin"); }

@@ -10,7 +10,6 @@ const char* EDIT_GetFileName(int index);
 const char* EDIT_GetTitle(int index);
 bool EDIT_IsClear(int index);
 void EDIT_SetClear(int index);
-bool ExecTestView(const char* map, int floor);
 void BTL_SetEnable(bool enable);
 void BTL_ReleaseStage();
 void BTL_SetBadStatusBegin(bool on);

@@ -50,25 +50,59 @@ std::string GetDataPathBase(int base)
 
 bool IsAbsoluteDataPath(const char* name) { return name[0] == '/' || std::strchr(name, ':') != nullptr; }
 
+namespace {
+
+// The row's name below `base` with the kind's extension when it has none;
+// empty when the name is too long.
+std::string FormatBelow(const std::string& base, const AssetKind* row, va_list arguments)
+{
+    char name[kMaxFormattedName + 1];
+    const int length = std::vsnprintf(name, sizeof name, row->format, arguments);
+    if (length < 0 || static_cast<size_t>(length) > kMaxFormattedName)
+        return {};
+    std::string path = base + name;
+    if (*PathFindExtensionA(path.c_str()) == '\0' && row->extension != nullptr)
+        path += row->extension;
+    return path.size() < MAX_PATH ? path : std::string();
+}
+
+// The program ships its own effect files in "shader" beside the executable,
+// and they come before the game data's: a player's data holds effects
+// compiled for another platform, which the effect layer cannot run. The
+// kind's fallbacks are tried there too, so our ".fx" beats the data's ".fxo".
+bool FormatOwnEffectPath(char* out, const AssetKind* row, va_list arguments)
+{
+    if (row->kind != kAssetShader && row->kind != kAssetShaderSource)
+        return false;
+    const std::string folder = platform::Utf8ToCp932(platform::ExecutableFolder()) + "\\";
+    for (; row != nullptr; row = row->fallback >= 0 ? FindKind(row->fallback) : nullptr) {
+        va_list copy;
+        va_copy(copy, arguments);
+        const std::string path = FormatBelow(folder, row, copy);
+        va_end(copy);
+        if (!path.empty() && FindDataFile(path.c_str(), nullptr, nullptr)) {
+            std::memcpy(out, path.c_str(), path.size() + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 char* FormatDataPath(char* out, int kind, va_list arguments)
 {
     const AssetKind* row = FindKind(kind);
     if (row == nullptr || out == nullptr)
         return nullptr;
+    if (FormatOwnEffectPath(out, row, arguments))
+        return out;
     va_list fallbackArguments;
     va_copy(fallbackArguments, arguments);
-
-    char name[kMaxFormattedName + 1];
-    const int length = std::vsnprintf(name, sizeof name, row->format, arguments);
-    std::string path = GetDataPathBase(row->base);
-    if (length >= 0 && static_cast<size_t>(length) <= kMaxFormattedName) {
-        path += name;
-        if (*PathFindExtensionA(path.c_str()) == '\0' && row->extension != nullptr)
-            path += row->extension;
-    }
     // No log line for a path too long: the log's own path is made here.
+    const std::string path = FormatBelow(GetDataPathBase(row->base), row, arguments);
     char* result = nullptr;
-    if (length >= 0 && static_cast<size_t>(length) <= kMaxFormattedName && path.size() < MAX_PATH) {
+    if (!path.empty()) {
         std::memcpy(out, path.c_str(), path.size() + 1);
         result = out;
         if (row->fallback >= 0 && !FindDataFile(out, nullptr, nullptr))

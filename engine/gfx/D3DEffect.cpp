@@ -49,7 +49,7 @@ HRESULT D3DEffect::Load(const char* path, DWORD flags, ID3DXEffectPool* pool)
                                             pool, &m_effect, &errors);
     LocalFree(data);
     if (errors != nullptr) {
-        LogPrintf("%s", static_cast<const char*>(errors->GetBufferPointer()));
+        LogPrintf("%s: %s", path, static_cast<const char*>(errors->GetBufferPointer()));
         errors->Release();
     }
     if (FAILED(result))

@@ -199,6 +199,12 @@ private:
 bool ParseEffectFile(std::string_view text, EffectFile* file, std::string* error)
 {
     *file = EffectFile{};
+    // A game's own effects are compiled for another platform: binary, which
+    // no text line of ours holds.
+    if (text.find('\0') != std::string_view::npos) {
+        *error = "a compiled effect of another platform, not one of this program's effect files";
+        return false;
+    }
     Parser parser(file, error);
     while (!text.empty()) {
         const size_t end = text.find('\n');

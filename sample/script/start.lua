@@ -44,13 +44,14 @@ local function OpenMenu()
     _param("さいしょから", 6, "スクリプトを最初から/始め直します。")
     _param("*つづき", 3, "")
     _param("なかま", 7, PartyLine())
+    _param("フィールド", 9, "中庭のフィールドを表示します。/Escでメニューに戻ります。")
     _param("おわる", 4, "サンプルを終わります。")
     _select(1, true, unpack(NoItems))
 end
 
 -- "はじめる" (value 1) plays the story scene, "ムービー" (5) the sample movie,
 -- "さいしょから" (6) restarts from the start script, "タイトル" (8) opens the
--- title screen; any other choice is printed.
+-- title screen, "フィールド" (9) the courtyard; any other choice is printed.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
@@ -71,6 +72,8 @@ local function AwaitChoice()
         return nil
     elseif code == 8 then
         return "e", "title", "top"
+    elseif code == 9 then
+        return "j", nil, "field"
     end
     return "j", nil, "wait"
 end
@@ -90,6 +93,23 @@ local function AwaitMovie()
     return "j", nil, "wait"
 end
 
+-- The courtyard shows in the field's own mode, where no script runs. The
+-- view opens from the field label's loop, which answers nothing then (a jump
+-- would bring the story's mode back), and goes back to the menu when it runs
+-- again: after Escape, or at once when the view could not open.
+local fieldShown = false
+
+local function AwaitField()
+    if not fieldShown then
+        fieldShown = true
+        if ExecTestView("courtyard", 0) then
+            return nil
+        end
+    end
+    fieldShown = false
+    return "j", nil, "wait"
+end
+
 DefineScript("start", {
     -- The story proper is a call, as a new game from the title is: only a
     -- running story can be saved.
@@ -105,6 +125,10 @@ DefineScript("start", {
     wait = {
         enter = OpenMenu,
         loop = AwaitChoice,
+    },
+    field = {
+        enter = function() fieldShown = false end,
+        loop = AwaitField,
     },
     movie = {
         enter = function() _playmovie("sample") end,

@@ -15,6 +15,7 @@
 #include "render/FieldMaterialBuild.h"
 #include "render/MaterialEffect.h"
 #include "shell/core/Settings.h"
+#include "tools/common/HeadlessDevice.h"
 
 namespace {
 
@@ -67,21 +68,6 @@ int DrawThroughEffect(SModelMaterial& entry, XMeshContainer* container, void*)
     container->MeshData.pMesh->DrawSubset(index);
     effect.EndTechnique();
     return 1;
-}
-
-bool MakeDevice()
-{
-    if (CreateD3DApplication() != 1)
-        return false;
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kWidth;
-    parameters.BackBufferHeight = kHeight;
-    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-    parameters.Windowed = TRUE;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    return SUCCEEDED(g_D3DApplication->SetDevice(nullptr, &parameters, D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0));
 }
 
 void SetScene(const ModelExtension& extension)
@@ -159,7 +145,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: modelview MODEL [--side FILE] --out PNG\n");
         return 2;
     }
-    if (!MakeDevice()) {
+    if (!MakeHeadlessDevice(kWidth, kHeight)) {
         std::fprintf(stderr, "modelview: no device\n");
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "engine/system/Log.h"
 #include "engine/files/PakSet.h"
 #include "platform/os/TextEncoding.h"
+#include "platform/os/UserFolders.h"
 #include "platform/win32/Memory.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/PakFixtures.h"
@@ -74,12 +75,31 @@ TEST_F(DataPathTest, AMissingFirstChoiceFallsBack)
 {
     EXPECT_EQ(MakeDataPath(kAssetSound, "hit"), Base(kBaseProgram) + "sound\\hit.wav");
     EXPECT_EQ(MakeDataPath(kAssetPicture, "title"), Base(kBaseProgram) + "bmp\\title.jpg");
-    EXPECT_EQ(MakeDataPath(kAssetShader, "NormalMap"), Base(kBaseProgram) + "shader\\NormalMap.fx");
+    EXPECT_EQ(MakeDataPath(kAssetShader, "Water"), Base(kBaseProgram) + "shader\\Water.fx");
 
     folders.root.Write("program/Sound/HIT.ogg", "ogg");
     EXPECT_EQ(MakeDataPath(kAssetSound, "hit"), Base(kBaseProgram) + "sound\\hit.ogg") << "on disk, in any case";
     MountArchiveWith("bmp\\title.png", "png");
     EXPECT_EQ(MakeDataPath(kAssetPicture, "title"), Base(kBaseProgram) + "bmp\\title.png") << "in an archive";
+}
+
+// The build puts the program's own effects in "shader" beside the test
+// program, as it does beside the game.
+TEST_F(DataPathTest, TheProgramsOwnEffectsComeBeforeTheGameDataOnes)
+{
+    const std::string own = platform::Utf8ToCp932(platform::ExecutableFolder()) + "\\shader\\NormalMap.fx";
+    ASSERT_TRUE(FindDataFile(own.c_str(), nullptr, nullptr)) << own;
+    folders.root.Write("program/shader/NormalMap.fxo", std::string("\x01\x09\xFF\xFE\0\0", 6));
+    folders.root.Write("program/shader/NormalMap.fx", "the data's");
+    folders.root.Write("program/shader/Glow.fxo", std::string("\x01\x09\xFF\xFE\0\0", 6));
+    MountArchiveWith("shader\\Haze.fx", "archived");
+
+    EXPECT_EQ(MakeDataPath(kAssetShader, "NormalMap"), own) << "ours, even as the fallback kind's file";
+    EXPECT_EQ(MakeDataPath(kAssetShaderSource, "NormalMap"), own);
+    EXPECT_EQ(MakeDataPath(kAssetShader, "Glow"), Base(kBaseProgram) + "shader\\Glow.fxo") << "only the data has it";
+    EXPECT_EQ(MakeDataPath(kAssetShader, "Haze"), Base(kBaseProgram) + "shader\\Haze.fx");
+    EXPECT_EQ(MakeDataPath(kAssetPicture, "NormalMap.fx"), Base(kBaseProgram) + "bmp\\NormalMap.fx")
+        << "other kinds never look beside the program";
 }
 
 TEST_F(DataPathTest, NamesResolveInAnyCaseAndFromEitherPlace)

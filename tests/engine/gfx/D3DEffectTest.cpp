@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/gfx/D3DEffect.h"
 #include "engine/gfx/D3DReport.h"
@@ -134,7 +135,7 @@ TEST_F(D3DEffectTest, BeginningAnotherEffectEndsTheCurrentOne)
 TEST_F(D3DEffectTest, BrokenOrMissingEffectFilesAreRefused)
 {
     struct Case {
-        const char* text;
+        std::string_view text;
         HRESULT result;
         const char* logged;
     };
@@ -148,9 +149,12 @@ TEST_F(D3DEffectTest, BrokenOrMissingEffectFilesAreRefused)
         {"parameter raw Light 6\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},
         {"parameter raw Light 8192\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},
         {"parameter raw Light 8 1\n", D3DXERR_INVALIDDATA, "line 1: a raw value needs a size in bytes"},
+        // A game's own effect, compiled for another platform.
+        {std::string_view("\x01\x09\xFF\xFE\x00\x02\x00\x00technique", 17), D3DXERR_INVALIDDATA,
+         "broken.fx: a compiled effect of another platform"},
     };
     for (const Case& c : cases) {
-        m_folders.root.Write("program/broken.fx", c.text);
+        m_folders.root.Write("program/broken.fx", std::string(c.text));
         D3DEffect* effect = nullptr;
         EXPECT_EQ(D3D_LoadEffect(&effect, m_folders.Program("broken.fx").c_str(), 0, nullptr), c.result) << c.text;
         EXPECT_EQ(effect, nullptr);

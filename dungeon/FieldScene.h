@@ -1,0 +1,29 @@
+// The field scene of a map as the dungeon field shows it: the map found as
+// the game finds its data, its environment beside it, and the frame steps
+// (models advanced, the scene rendered).
+#pragma once
+
+#include <string>
+
+#include "platform/win32/Types.h"
+
+class CFieldMap;
+struct SFieldEnv;
+
+// The environment file of a map file: its own folder and name with "_env"
+// added and the extension "txt" ("mesh\map\a.x" -> "mesh\map\a_env.txt").
+std::string FieldEnvPath(const char* meshPath);
+
+// Loads "mesh\map\NAME" with its side file, after reading its environment
+// into `environment` (a fresh record when the file is missing or bad).
+// Null, logged, when the mesh cannot be loaded.
+CFieldMap* LoadFieldMap(const char* name, SFieldEnv* environment);
+
+// Advances every listed model by dt and refreshes the layer table.
+void UpdateFieldScene(double dt);
+
+// The field render step: the viewport (rect, or the whole back buffer when
+// null), the environment applied and the scene drawn. It leaves alpha
+// blending on (source alpha over inverse source alpha) and alpha test, fog,
+// lighting, specular, depth test and depth write off.
+void RenderFieldStep(const SFieldEnv& environment, const RECT* rect);
