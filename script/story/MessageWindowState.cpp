@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/core/Settings.h"
+#include "shell/core/SystemSwitches.h"
 
 int32_t g_SkipMode = 0;
 int32_t g_AutoMode = 0;
@@ -25,7 +26,9 @@ D3DCOLOR g_BackgroundColor = 0xFF000000;
 uint32_t g_PageAutoWait = 0;
 int32_t g_TextUnread = 0;
 int32_t g_VoicePlayed = 0;
-BYTE g_SystemFlags[kSystemFlagCount] = {};
+// 0..2 (the main menu's load, save and title switches) start on, as a story
+// reset leaves them, so that a save point before the first reset saves.
+BYTE g_SystemFlags[kSystemFlagCount] = {1, 1, 1};
 
 float MessageFadeStart() { return g_AdvEffectEnable != 0 ? kMessageFadeSeconds : 0.0f; }
 
@@ -61,6 +64,7 @@ void ResetMessageWindowState()
     g_VoicePlayed = 0;
     for (int flag : {0, 1, 2})
         g_SystemFlags[flag] = 1;
+    g_SystemLoadSwitch = g_SystemSaveSwitch = g_SystemTitleSwitch = 1;
     for (int flag : {4, 5, 6, 9})
         g_SystemFlags[flag] = 0;
 }
