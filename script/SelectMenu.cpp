@@ -2,16 +2,19 @@
 
 #include <string>
 
+#include "engine/gui/GuiHost.h"
 #include "engine/gui/GuiWindow.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "script/SelectRecordList.h"
 #include "script/VariableStore.h"
 #include "script/story/MessageGeometry.h"
+#include "script/story/MessageRecord.h"
 #include "script/story/StoryInput.h"
 #include "shell/core/MenuSound.h"
 
 GuiWindow* g_SelectWindow = nullptr;
+SelectMenuPos g_SelectMenuPos;
 
 namespace {
 
@@ -19,14 +22,25 @@ constexpr int32_t kSelectLineHeight = 24;
 constexpr LONG kSelectFontHeight = 20;
 constexpr uint32_t kMarkedItemColor = 0xFF00C0FF;
 
+// The menu's name in the backlog, and the text of a cancel there.
+const char kSelectRecordName[] = "選択";
+const char kCancelRecordText[] = "キャンセル";
+
 bool g_cancelAllowed = false;
 int g_selectId = 0;
+// Where the open menu asked to be: its centre as fractions of the screen.
+SelectMenuPos g_windowPos;
 
 const char* CurrentScriptName()
 {
     if (g_ScriptManager == nullptr || g_ScriptManager->Frames().empty())
         return "";
     return g_ScriptManager->Frames().back().name.c_str();
+}
+
+void RecordChoice(const char* text)
+{
+    RecordMessage(text, false, kSelectRecordName, false, nullptr, false, nullptr, false);
 }
 
 int32_t SelectCallback(GuiWindow* window, int32_t message, intptr_t param, void*)
@@ -41,6 +55,7 @@ int32_t SelectCallback(GuiWindow* window, int32_t message, intptr_t param, void*
         RecordSelectChoice(CurrentScriptName(), g_selectId, item->value);
         SetVar("Result", static_cast<int>(param));
         SetVar("Code", item->value);
+        RecordChoice(item->text);
         PlayMenuSound("se001");
         DestroyGuiWindow(window);
         return 0;
@@ -50,6 +65,7 @@ int32_t SelectCallback(GuiWindow* window, int32_t message, intptr_t param, void*
             return 0;
         SetVar("Result", -1);
         SetVar("Code", -1);
+        RecordChoice(kCancelRecordText);
         PlayMenuSound("se002");
         DestroyGuiWindow(window);
         RereadInput();
@@ -57,6 +73,7 @@ int32_t SelectCallback(GuiWindow* window, int32_t message, intptr_t param, void*
     case GUIMSG_DESTROY:
         if (g_SelectWindow == window)
             g_SelectWindow = nullptr;
+        g_windowPos = SelectMenuPos{};
         RereadInput();
         return 0;
     default:
@@ -75,12 +92,22 @@ GuiWindow* SelectWindow()
         LOGFONTA font = GetGuiDefaultFont();
         font.lfHeight = kSelectFontHeight;
         g_SelectWindow->SetFont(font);
+        g_windowPos = g_SelectMenuPos;
     }
+    g_SelectMenuPos = SelectMenuPos{};
     return g_SelectWindow;
 }
 
+// The left (top) of a window of `size` whose centre sits at `fraction` of
+// the screen: exactly the toolkit's centring at one half.
+int32_t PlaceAt(float fraction, int32_t screen, int32_t size)
+{
+    return (screen - size) / 2 + static_cast<int32_t>((fraction - 0.5f) * static_cast<float>(screen));
+}
+
 // Rows up to the message window's top, less three: the menu stays clear of
-// the message window once its geometry is known.
+// the message window once its geometry is known. The toolkit keeps the
+// window inside the screen wherever it was asked to be.
 void LayOutSelectWindow(GuiWindow* window)
 {
     const int bound = g_MessageGeometry.planeTop;
@@ -88,6 +115,11 @@ void LayOutSelectWindow(GuiWindow* window)
     window->m_height = g_MessageGeometry.lineCell != 0 && maxRows > 0 && window->GetItemCount() > maxRows
                            ? maxRows * kSelectLineHeight
                            : GUI_AUTO;
+    const int32_t width = window->m_width == GUI_AUTO ? window->m_contentWidth : window->m_width;
+    const int32_t height = window->m_height == GUI_AUTO ? window->m_contentHeight : window->m_height;
+    GuiHost& host = GetGuiHost();
+    window->m_x = PlaceAt(g_windowPos.x, host.ScreenWidth(), width);
+    window->m_y = PlaceAt(g_windowPos.y, host.ScreenHeight(), height);
     window->UpdateLayout();
 }
 
@@ -155,6 +187,10 @@ void _param(const char* text, int value, const char* help)
         window->m_current = window->GetItemCount() - 1;
     LayOutSelectWindow(window);
 }
+
+void _SetMenuPos(double x, double y) { g_SelectMenuPos = {static_cast<float>(x), static_cast<float>(y)}; }
+
+void SetSelectWindow(GuiWindow* window) { g_SelectWindow = window; }
 
 void CloseSelectWindow()
 {

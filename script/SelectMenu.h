@@ -1,12 +1,21 @@
 // The select menu of story scenes: a toolkit window of text items built by
 // _select or item by item by _param. The player's choice goes to the script
 // variables "Result" (the row, -1 cancelled) and "Code" (the item's value),
-// which the script reads on its next run.
+// which the script reads on its next run, and to the backlog as a record
+// named "選択" (the item's text, or "キャンセル").
 #pragma once
 
 class GuiWindow;
 
 extern GuiWindow* g_SelectWindow; // null when no menu is open
+
+// Where the next menu is centred, as fractions of the screen; each new menu
+// takes it and puts it back to the middle.
+struct SelectMenuPos {
+    float x = 0.5f;
+    float y = 0.5f;
+};
+extern SelectMenuPos g_SelectMenuPos;
 
 void _select(int id, bool cancel, const char* item0, const char* item1, const char* item2, const char* item3,
              const char* item4, const char* item5, const char* item6, const char* item7, const char* item8,
@@ -17,5 +26,9 @@ void _select(int id, bool cancel, const char* item0, const char* item1, const ch
 // menu.
 void _param(const char* text, int value, const char* help);
 
+void _SetMenuPos(double x, double y);
+
+// The town menus make their own window the current select window.
+void SetSelectWindow(GuiWindow* window);
 // Destroys the menu when it is still alive.
 void CloseSelectWindow();

@@ -8,6 +8,7 @@
 #include "engine/files/DataPath.h"
 #include "engine/sound/DirectSound.h"
 #include "script/VariableStore.h"
+#include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
 #include "script/story/VariableWindow.h"
 #include "shell/core/CursorState.h"
@@ -25,6 +26,19 @@ constexpr long kMovieEnded = EC_COMPLETE;
 std::vector<DSSound*> g_LoopingSounds;
 
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+// A percent of a 0..10000 setting as an attenuation in hundredths of a
+// decibel: 100 % of a full setting is 0, 0 % is -10000.
+LONG SoundAttenuation(int percent, int setting)
+{
+    return static_cast<LONG>(std::clamp<int64_t>(int64_t{percent} * setting / 100 - 10000, -10000, 0));
+}
+
+// A percent of the MusicVolume setting, on the music player's 0..10000 scale.
+int MusicVolumeOf(int percent)
+{
+    return static_cast<int>(std::clamp<int64_t>(int64_t{percent} * g_MusicVolume / 100, 0, 10000));
+}
 
 // Releases a sound unless the sound manager (or its own play-once check)
 // already deleted it.
@@ -45,7 +59,7 @@ void _playmusic(int number, int mode, int volume)
     char path[MAX_PATH];
     if (BuildDataPath(path, kAssetMusic, number) != nullptr)
         PlayMusic(number - 1, path, mode, false);
-    SetMusicVolume(static_cast<int>(std::clamp<int64_t>(int64_t{volume} * g_MusicVolume / 100, 0, 10000)));
+    SetMusicVolume(MusicVolumeOf(volume));
     PauseMusic(0);
     RefreshVariableWindow();
 }
@@ -76,7 +90,7 @@ void _playsound(const char* file, const char* name, int volume, int loop)
     sound->m_volumePercent = volume;
     if (named)
         sound->SetName(name);
-    sound->SetVolume(static_cast<LONG>(std::clamp<int64_t>(int64_t{volume} * g_SoundVolume / 100 - 10000, -10000, 0)));
+    sound->SetVolume(SoundAttenuation(volume, g_SoundVolume));
     if (loop == 1) {
         sound->Play(DSBPLAY_LOOPING);
         g_LoopingSounds.push_back(sound);
@@ -100,6 +114,22 @@ void _stopsound(const char* name)
         return;
     std::erase(g_LoopingSounds, sound);
     sound->Release();
+}
+
+void _fadesound(const char* name, int volume, double seconds)
+{
+    if (IsEmpty(name) || g_SoundManager == nullptr)
+        return;
+    DSSound* sound = g_SoundManager->FindSound(name);
+    if (sound == nullptr)
+        return;
+    sound->m_volumePercent = volume;
+    sound->FadeVolume(SoundAttenuation(volume, g_SoundVolume), SecondsToMilliseconds(seconds));
+}
+
+void _volume(int volume, double seconds)
+{
+    FadeMusicVolume(g_SkipRunning != 0 ? 0 : SecondsToMilliseconds(seconds), MusicVolumeOf(volume));
 }
 
 bool _playmovie(const char* file)

@@ -15,6 +15,12 @@ void _stopmusic();
 void _playsound(const char* file, const char* name, int volume, int loop);
 // An empty name releases every looping effect; else the sound of that name.
 void _stopsound(const char* name);
+// Fades the named sound to a percent of the SoundVolume setting; nothing
+// when no sound has that name.
+void _fadesound(const char* name, int volume, double seconds);
+// Fades the music to a percent of the MusicVolume setting, at once while
+// skipping.
+void _volume(int volume, double seconds);
 
 // Opens and plays a movie (kAssetMovie); false when MovieSkip is on or the
 // movie cannot play.

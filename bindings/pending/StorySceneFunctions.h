@@ -8,28 +8,7 @@
 // Story-scene commands
 void _rename(const char* layer, const char* newName);
 void _priority(const char* layer, int priority);
-void _fadesound(const char* name, int volume, double seconds);
-void _volume(int volume, double seconds);
-int _getregistry(const char* name);
-void _setregistry(const char* name, int value);
 void _fadevoice(int volume, double seconds);
-void _branch(int index, const char* label0, const char* label1, const char* label2, const char* label3,
-             const char* label4, const char* label5, const char* label6, const char* label7, const char* label8,
-             const char* label9, const char* label10, const char* label11, const char* label12, const char* label13,
-             const char* label14, const char* label15);
-double _ClientWidth();
-double _ClientHeight();
-double _ClientWidthBase();
-double _ClientHeightBase();
-double _VisualWidth();
-double _VisualHeight();
-int _GetVersion();
-bool _IsExist(const char* file);
-bool _IsEffectSkip();
-bool _IsHSceneSkip();
-void _QuitGame(bool destroy);
-void _ChangeScreen();
-void _SetMenuPos(double x, double y);
 
 // Picture layers
 void _effect(int type, double a, double b, int c, int d, int e, int f, const char* text, double duration, int ease);

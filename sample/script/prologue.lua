@@ -45,15 +45,74 @@ local function Play()
     step = step + 1
     local action = Steps[step]
     if action == nil then
-        return "e", "start", "wait"
+        return "j", nil, "fork"
     end
     action()
     return nil
 end
+
+-- After the steps, a fork in the road, then back to the start menu. A
+-- cancel on the fork's page (Backspace) turns back home; otherwise a
+-- save point, then a choice of two roads (cancel allowed: back home too)
+-- whose answer branches to its own page.
+
+-- A label that shows one page under a cancel label ("" for none) and, once
+-- the player has read it, answers with `after`. Its loop also runs right
+-- after a jump enters it: that first run only waits.
+local function PageLabel(number, name, text, cancelLabel, after)
+    local read = false
+    return {
+        enter = function()
+            read = false
+            _SetCancelLabel(cancelLabel)
+            _name(name)
+            _text(text)
+            _page(number, -1, true)
+        end,
+        loop = function()
+            if not read then
+                read = true
+                return nil
+            end
+            return after()
+        end,
+    }
+end
+
+-- The rest of the 16 answers of _select and labels of _branch.
+local Unused = {"", "", "", "", "", "", "", "", "", "", "", "", "", ""}
+
+local function AskTheWay()
+    _SetCancelLabel("")
+    _save("プロローグ 森の分かれ道", "choice")
+    SetVar("Result", -2)
+    _SetMenuPos(0.5, 0.4)
+    _select(3, true, "右の道を行く", "左の道を行く", unpack(Unused))
+end
+
+local function FollowTheWay()
+    local result = GetVar("Result")
+    if result == -2 then
+        return nil
+    end
+    if result == -1 then
+        return "j", nil, "home"
+    end
+    _branch(result, "right", "left", unpack(Unused))
+    return nil
+end
+
+local function ToTheChoice() return "j", nil, "choice" end
+local function BackToTheMenu() return "e", "start", "wait" end
 
 DefineScript("prologue", {
     top = {
         enter = function() step = 0 end,
         loop = Play,
     },
+    fork = PageLabel(6, "", "森の中で、道が二つに分かれていた。", "home", ToTheChoice),
+    choice = { enter = AskTheWay, loop = FollowTheWay },
+    right = PageLabel(7, "ミナ", "右の道には、小川が流れているね。", "", BackToTheMenu),
+    left = PageLabel(8, "ミナ", "左の道は、丘の上まで続いているよ。", "", BackToTheMenu),
+    home = PageLabel(9, "", "旅人は、来た道を村へ引き返した。", "", BackToTheMenu),
 })

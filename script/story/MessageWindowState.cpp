@@ -26,7 +26,8 @@ D3DCOLOR g_BackgroundColor = 0xFF000000;
 uint32_t g_PageAutoWait = 0;
 int32_t g_TextUnread = 0;
 int32_t g_VoicePlayed = 0;
-// 0..2 start on, as after ResetAdv: before the first reset _save saves.
+// 0..2 (the main menu's load, save and title switches) start on, as a story
+// reset leaves them, so that a save point before the first reset saves.
 BYTE g_SystemFlags[kSystemFlagCount] = {1, 1, 1};
 
 float MessageFadeStart() { return g_AdvEffectEnable != 0 ? kMessageFadeSeconds : 0.0f; }

@@ -36,8 +36,10 @@ constexpr uint32_t kWindowShown = 2;
 // The fade of showing or hiding the message window.
 constexpr float kMessageFadeSeconds = 0.2f;
 
-// System flags of _SetSystemFlag: 3 auto mode, 4 skip held back, 5 backlog
-// forbidden, 6 messages not logged; the others are kept for whoever reads them.
+// System flags of _SetSystemFlag: 0, 1, 2 the main menu's load, save and
+// title switches, 3 auto mode, 4 skip held back, 5 backlog forbidden, 6
+// messages not logged, 7 no system menu; the others are kept for whoever
+// reads them.
 constexpr int kSystemFlagCount = 10;
 extern BYTE g_SystemFlags[kSystemFlagCount];
 

@@ -1,6 +1,7 @@
 #include "script/story/SceneCommands.h"
 
 #include "engine/system/Log.h"
+#include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr unsigned kSceneEffectMask = 0x80000000u;
+constexpr int kBranchCount = 16;
 
 } // namespace
 
@@ -59,6 +61,22 @@ void _setbgcolor(int red, int green, int blue)
 
 void _FromStartScript() { g_RestartRequested = 1; }
 
+void _branch(int index, const char* label0, const char* label1, const char* label2, const char* label3,
+             const char* label4, const char* label5, const char* label6, const char* label7, const char* label8,
+             const char* label9, const char* label10, const char* label11, const char* label12, const char* label13,
+             const char* label14, const char* label15)
+{
+    const char* labels[kBranchCount] = {label0, label1, label2,  label3,  label4,  label5,  label6,  label7,
+                                        label8, label9, label10, label11, label12, label13, label14, label15};
+    if (index < 0 || index >= kBranchCount) {
+        LogPrintf("Branch(%d): error no. (%d)", kBranchCount, index);
+        return;
+    }
+    const char* label = labels[index];
+    if (label != nullptr && label[0] != '\0' && g_ScriptManager != nullptr)
+        g_ScriptManager->JumpScript(label);
+}
+
 void _SetCancelLabel(const char* label)
 {
     if (!g_CancelLabels.empty())
@@ -76,7 +94,6 @@ void _SetSystemFlag(int flag, bool on)
     case 0: g_SystemLoadSwitch = on ? 1 : 0; break;
     case 1: g_SystemSaveSwitch = on ? 1 : 0; break;
     case 2: g_SystemTitleSwitch = on ? 1 : 0; break;
-    case 7: g_SystemMenuLocked = on ? 1 : 0; break;
     case 3: g_AutoMode = on ? 1 : 0; break;
     case 4:
         g_SkipHeld = on ? 1 : 0;
@@ -87,6 +104,7 @@ void _SetSystemFlag(int flag, bool on)
         if (on && IsBacklogOpen())
             CloseBacklog();
         break;
+    case 7: g_SystemMenuLocked = on ? 1 : 0; break;
     default: break;
     }
 }

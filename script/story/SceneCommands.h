@@ -1,6 +1,6 @@
 // The story scripts' small scene commands: waits, the curtain, the
-// background colour, the restart, the cancel label, the system flags and the
-// ambient particle scene.
+// background colour, the restart, branches, the cancel label, the system
+// flags and the ambient particle scene.
 #pragma once
 
 // Hides the message window at once. An empty name waits `seconds` (1 ms
@@ -11,6 +11,12 @@ int _wait(const char* name, double seconds);
 void _curtain(bool close, double seconds);
 void _setbgcolor(int red, int green, int blue);
 void _FromStartScript();
+// Jumps to label number index of the current script; an empty label stays.
+// An index outside 0..15 is logged and jumps nowhere.
+void _branch(int index, const char* label0, const char* label1, const char* label2, const char* label3,
+             const char* label4, const char* label5, const char* label6, const char* label7, const char* label8,
+             const char* label9, const char* label10, const char* label11, const char* label12, const char* label13,
+             const char* label14, const char* label15);
 void _SetCancelLabel(const char* label);
 // 0..2 also switch the main menu's load, save and title entries, 7 locks
 // the system menus; a flag outside 0..9 is logged and ignored.

@@ -180,4 +180,6 @@ void FadeMusicVolume(DWORD milliseconds, int target)
     SetTimer(g_MusicWindow, kMusicFadeTimer, kFadeStepMilliseconds, nullptr);
 }
 
+int GetMusicVolume() { return g_currentVolume; }
+
 DWORD GetMusicPosition() { return static_cast<DWORD>(SendToPlayer(WM_MUSIC_POSITION, 0, 0)); }

@@ -36,4 +36,6 @@ void SetMusicVolumeCap(int cap);
 int GetMusicVolumeCap();
 // From the current volume to the target in steps of 50 ms.
 void FadeMusicVolume(DWORD milliseconds, int target);
+// The volume the music plays at now, 0..10000 (a fade moves it step by step).
+int GetMusicVolume();
 DWORD GetMusicPosition();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <string>
 
 #include "platform/os/PngFile.h"
 #include "script/ReadPageList.h"
+#include "shell/core/SaveData.h"
+#include "shell/core/SaveFile.h"
 #include "tests/support/platform/GoldenImage.h"
 #include "tests/support/platform/TempFolder.h"
 
@@ -15,13 +18,24 @@ namespace {
 class StoryReplayTest : public testing::Test {
 protected:
     // The run's last frame; false when the program failed.
-    bool Play(const TempFolder& home, const std::string& screenshot)
+    bool Play(const TempFolder& home, const std::string& screenshot, int frames = 240)
     {
         const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" +
-                                    home.File("data") + "' '" TAMARO_PROGRAM "' --headless --frames 240 --input '" +
-                                    std::string(TAMARO_FIXTURES_DIR) + "/replay/story-scene.txt' --screenshot '" +
-                                    screenshot + "' > /dev/null 2>&1";
+                                    home.File("data") + "' '" TAMARO_PROGRAM "' --headless --frames " +
+                                    std::to_string(frames) + " --input '" + std::string(TAMARO_FIXTURES_DIR) +
+                                    "/replay/story-scene.txt' --screenshot '" + screenshot + "' > /dev/null 2>&1";
         return std::system(command.c_str()) == 0;
+    }
+
+    // The pages of the prologue marked read in save 900.
+    static uint32_t ReadPages(const TempFolder& home)
+    {
+        ReadPageList pages;
+        const std::string saved = home.Read("data/SorawataWorks/Tamaro/save/save900.dat");
+        if (!pages.Parse(reinterpret_cast<const BYTE*>(saved.data()), saved.size()) || pages.records.size() != 1 ||
+            pages.records[0].script != "prologue" || pages.records[0].pages.empty())
+            return 0;
+        return pages.records[0].pages[0];
     }
 };
 
@@ -40,13 +54,28 @@ TEST_F(StoryReplayTest, PagesThroughTheSceneToTheSamePictureEachTime)
     EXPECT_TRUE(MatchesGolden(one, "story_replay"));
 
     // The pages read so far are marked in save 900.
-    ReadPageList pages;
-    const std::string saved = first.Read("data/SorawataWorks/Tamaro/save/save900.dat");
-    ASSERT_TRUE(pages.Parse(reinterpret_cast<const BYTE*>(saved.data()), saved.size()));
-    ASSERT_EQ(pages.records.size(), 1u);
-    EXPECT_EQ(pages.records[0].script, "prologue");
-    ASSERT_FALSE(pages.records[0].pages.empty());
-    EXPECT_EQ(pages.records[0].pages[0] & 0x1E, 0x1E) << "pages 1 to 4";
+    EXPECT_EQ(ReadPages(first) & 0x1E, 0x1E) << "pages 1 to 4";
+}
+
+// At the fork the left road is chosen by keys: the scene goes on with the
+// left road's page, and the save point before the choice is in save 100.
+TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
+{
+    TempFolder home;
+    ASSERT_TRUE(Play(home, home.File("last.png"), 330));
+    platform::RgbaImage last;
+    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
+    EXPECT_TRUE(MatchesGolden(last, "story_choice"));
+
+    const uint32_t pages = ReadPages(home);
+    EXPECT_EQ(pages & (1u << 6), 1u << 6) << "the fork's page was read";
+    EXPECT_EQ(pages & (1u << 7 | 1u << 9), 0u) << "neither the right road's page nor the way home";
+
+    SaveData saved;
+    ASSERT_TRUE(ReadSaveFile(home.File("data/SorawataWorks/Tamaro/save/save100.dat").c_str(), &saved));
+    EXPECT_STREQ(saved.header.title, "プロローグ 森の分かれ道");
+    EXPECT_STREQ(saved.header.script, "prologue");
+    EXPECT_STREQ(saved.header.label, "choice");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/gui/GuiWindow.h"
 #include "script/SelectMenu.h"
 #include "script/VariableStore.h"
 #include "script/story/MessageGeometry.h"
+#include "script/story/MessageRecord.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GuiFixture.h"
 
@@ -61,6 +63,67 @@ TEST_F(SelectMenuTest, CancellingGivesMinusOne)
     EXPECT_EQ(g_SelectWindow, nullptr);
     EXPECT_EQ(GetVar("Result"), -1);
     EXPECT_EQ(GetVar("Code"), -1);
+}
+
+// A choice and a cancel go to the backlog as records named "選択"; the
+// message being built goes on.
+TEST_F(SelectMenuTest, ChoicesAreRecordedInTheBacklog)
+{
+    ClearMessageLog();
+    AddMessageLine("building");
+    Select(true, "はい", "いいえ", "");
+    Frame({});
+    Frame({DIK_DOWN});
+    Frame({});
+    Frame({DIK_RETURN});
+    Frame({});
+    Select(true, "はい", "いいえ", "");
+    Frame({});
+    Frame({DIK_ESCAPE});
+    ASSERT_EQ(g_SelectWindow, nullptr);
+
+    ASSERT_EQ(g_MessageLog.records.size(), 2u);
+    const MessageRecord& chosen = g_MessageLog.records[0];
+    EXPECT_EQ(chosen.name, "選択");
+    EXPECT_EQ(chosen.lines, std::vector<std::string>{" いいえ "});
+    EXPECT_TRUE(chosen.voices.empty());
+    EXPECT_EQ(chosen.face, "");
+    EXPECT_EQ(g_MessageLog.records[1].name, "選択");
+    EXPECT_EQ(g_MessageLog.records[1].lines, std::vector<std::string>{"キャンセル"});
+    EXPECT_EQ(g_MessageLog.current.lines, std::vector<std::string>{"building"});
+    ClearMessageLog();
+}
+
+// _SetMenuPos places the centre of the next menu only, inside the screen.
+TEST_F(SelectMenuTest, TheNextMenuIsCentredWhereAsked)
+{
+    auto centre = [] {
+        const RECT& r = g_SelectWindow->m_clientRect;
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    Select(false, "a", "b", "");
+    const POINT middle = centre();
+    EXPECT_NEAR(middle.x, 400, 1);
+    EXPECT_NEAR(middle.y, 300, 1);
+    CloseSelectWindow();
+
+    _SetMenuPos(0.25, 0.75);
+    Select(false, "a", "b", "");
+    EXPECT_NEAR(centre().x, 200, 1);
+    EXPECT_NEAR(centre().y, 450, 1);
+    EXPECT_EQ(g_SelectMenuPos.x, 0.5f) << "taken by this menu";
+    _param("c", 2, ""); // laid out again where it was asked to be
+    EXPECT_NEAR(centre().x, 200, 1);
+    CloseSelectWindow();
+
+    Select(false, "a", "b", "");
+    EXPECT_NEAR(centre().x, middle.x, 1) << "the menu after it is centred again";
+    CloseSelectWindow();
+
+    _SetMenuPos(2.0, -1.0);
+    Select(false, "a", "b", "");
+    EXPECT_LE(g_SelectWindow->m_outerRect.right, 800);
+    EXPECT_GE(g_SelectWindow->m_outerRect.top, 0);
 }
 
 TEST_F(SelectMenuTest, ParamMarksSetTheItemFlags)

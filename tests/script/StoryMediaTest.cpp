@@ -13,6 +13,7 @@
 #include "engine/system/Product.h"
 #include "script/StoryMedia.h"
 #include "script/VariableStore.h"
+#include "script/story/MessageWindowState.h"
 #include "shell/core/MusicPlayer.h"
 #include "shell/core/MusicStream.h"
 #include "shell/core/Settings.h"
@@ -146,6 +147,47 @@ TEST_F(StoryMediaTest, StoppingWithoutANameReleasesEveryLoop)
     g_SoundVolume = 0;
     _playsound("se", "rain", 100, 1);
     EXPECT_EQ(g_SoundManager->FindSound("rain"), nullptr) << "silent setting: nothing plays";
+}
+
+TEST_F(StoryMediaTest, ASoundFadesToAPercentOfTheSoundSetting)
+{
+    _playsound("se", "rain", 100, 1);
+    DSSound* rain = g_SoundManager->FindSound("rain");
+    ASSERT_NE(rain, nullptr);
+    struct Case {
+        int setting;
+        int percent;
+        LONG target;
+    };
+    for (const Case& c : {Case{9500, 50, -5250}, Case{10000, 100, 0}, Case{10000, 0, -10000}, Case{8000, 300, 0}}) {
+        g_SoundVolume = c.setting;
+        _fadesound("rain", c.percent, 0.0);
+        EXPECT_EQ(rain->m_volumePercent, c.percent);
+        EXPECT_TRUE(m_window.PumpUntil([&] { return rain->GetVolume() == c.target; }, 2000))
+            << c.percent << " % of " << c.setting << " ends at " << rain->GetVolume();
+    }
+    _fadesound("snow", 10, 0.0); // no such sound: nothing
+    _fadesound(nullptr, 10, 0.0);
+}
+
+// The music fades over the given time, or at its first step while skipping.
+TEST_F(StoryMediaTest, TheMusicFadesToAPercentOfTheMusicSetting)
+{
+    struct Case {
+        int skipRunning;
+        double seconds;
+        bool reachedAtFirstStep;
+    };
+    g_MusicVolume = 8500;
+    for (const Case& c : {Case{1, 2.0, true}, Case{0, 0.5, false}}) {
+        SetMusicVolume(10000);
+        g_SkipRunning = c.skipRunning;
+        _volume(50, c.seconds);
+        ASSERT_TRUE(m_window.PumpUntil([] { return GetMusicVolume() != 10000; }, 2000));
+        EXPECT_EQ(GetMusicVolume() == 4250, c.reachedAtFirstStep) << GetMusicVolume();
+        EXPECT_TRUE(m_window.PumpUntil([] { return GetMusicVolume() == 4250; }, 2000)) << GetMusicVolume();
+    }
+    g_SkipRunning = 0;
 }
 
 TEST_F(StoryMediaTest, AMoviePlaysToItsEndUnlessSkippedOrMissing)

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "script/ScriptManager.h"
+#include "script/ScriptRunner.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/SceneCommands.h"
 #include "script/story/StoryNeighbours.h"
 #include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
+#include "shell/core/SystemSwitches.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {
@@ -101,6 +104,81 @@ TEST_F(SceneCommandsTest, TheRestartAndSystemFlagsAreOnlyNoted)
     _SetSystemFlag(3, true);
     EXPECT_EQ(g_AutoMode, 1);
     _SetSystemFlag(12, true); // outside the flags: nothing
+}
+
+// Flags 0, 1, 2 and 7 are the main menu's switches; a story reset turns the
+// first three back on.
+TEST_F(SceneCommandsTest, MenuFlagsAreTheMainMenuSwitches)
+{
+    struct Case {
+        int flag;
+        int* switchValue;
+    };
+    for (const Case& c : {Case{0, &g_SystemLoadSwitch}, Case{1, &g_SystemSaveSwitch}, Case{2, &g_SystemTitleSwitch},
+                          Case{7, &g_SystemMenuLocked}}) {
+        _SetSystemFlag(c.flag, true);
+        EXPECT_EQ(*c.switchValue, 1) << c.flag;
+        _SetSystemFlag(c.flag, false);
+        EXPECT_EQ(*c.switchValue, 0) << c.flag;
+        EXPECT_EQ(g_SystemFlags[c.flag], 0) << c.flag;
+    }
+    ResetMessageWindowState();
+    EXPECT_EQ(g_SystemLoadSwitch + g_SystemSaveSwitch + g_SystemTitleSwitch, 3);
+    EXPECT_EQ(g_SystemFlags[0] + g_SystemFlags[1] + g_SystemFlags[2], 3);
+    EXPECT_EQ(g_SystemMenuLocked, 0) << "a reset leaves flag 7";
+}
+
+class BranchTest : public SceneCommandsTest {
+protected:
+    void SetUp() override
+    {
+        SceneCommandsTest::SetUp();
+        WriteScript("_global", "function reload() end");
+        WriteScript("scene", "function _scene_jump_(label) end\n"
+                             "function _scene_loop_(label) end\n"
+                             "function _scene_exist_(label) return true end\n");
+        ASSERT_EQ(RunScriptAtLabel("script\\scene.scb", "top", 1), 1);
+    }
+    void TearDown() override
+    {
+        ReleaseScript();
+        SceneCommandsTest::TearDown();
+    }
+    static void Branch(int index, const char* first, const char* second)
+    {
+        _branch(index, first, second, "", "", "", "", "", "", "", "", "", "", "", "", "", "last");
+    }
+};
+
+TEST_F(BranchTest, JumpsToTheLabelOfTheIndex)
+{
+    struct Case {
+        int index;
+        const char* first;
+        const char* second;
+        const char* label; // where the script is afterwards
+        const char* logged;
+    };
+    const Case cases[] = {
+        {0, "yes", "no", "yes", nullptr},
+        {1, "yes", "no", "no", nullptr},
+        {15, "yes", "no", "last", nullptr},
+        {1, "yes", "", "top", nullptr},      // an empty label stays
+        {1, "yes", nullptr, "top", nullptr}, // so does nil
+        {17, "yes", "no", "top", "Branch(16): error no. (17)"},
+        {16, "yes", "no", "top", "Branch(16): error no. (16)"},
+        {-1, "yes", "no", "top", "Branch(16): error no. (-1)"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(g_ScriptManager->JumpScript("top"));
+        ClearOutput();
+        Branch(c.index, c.first, c.second);
+        EXPECT_EQ(g_ScriptManager->TopFrame()->label, c.label) << c.index;
+        if (c.logged != nullptr)
+            EXPECT_TRUE(OutputHas(c.logged)) << c.index;
+        else
+            EXPECT_EQ(Output(), "") << c.index;
+    }
 }
 
 TEST_F(SceneCommandsTest, SceneCommandsReachTheSceneManager)
