@@ -1,5 +1,7 @@
 #include "script/SelectMenu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/gui/GuiHost.h"
@@ -98,6 +100,13 @@ GuiWindow* SelectWindow()
     return g_SelectWindow;
 }
 
+// A centre beyond an edge ends at that edge anyway, as the toolkit keeps the
+// window on the screen; what is not a number is the middle.
+float ScreenFraction(double value)
+{
+    return std::isnan(value) ? 0.5f : static_cast<float>(std::clamp(value, 0.0, 1.0));
+}
+
 // The left (top) of a window of `size` whose centre sits at `fraction` of
 // the screen: exactly the toolkit's centring at one half.
 int32_t PlaceAt(float fraction, int32_t screen, int32_t size)
@@ -188,7 +197,7 @@ void _param(const char* text, int value, const char* help)
     LayOutSelectWindow(window);
 }
 
-void _SetMenuPos(double x, double y) { g_SelectMenuPos = {static_cast<float>(x), static_cast<float>(y)}; }
+void _SetMenuPos(double x, double y) { g_SelectMenuPos = {ScreenFraction(x), ScreenFraction(y)}; }
 
 void SetSelectWindow(GuiWindow* window) { g_SelectWindow = window; }
 

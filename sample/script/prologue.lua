@@ -57,24 +57,26 @@ end
 -- whose answer branches to its own page.
 
 -- A label that shows one page under a cancel label ("" for none) and, once
--- the player has read it, answers with `after`. Its loop also runs right
--- after a jump enters it: that first run only waits.
+-- the player has read it, answers with `after`. Its loop shows the page,
+-- not its entry: a cancel's jump ends the wait of a page shown on entering,
+-- and each jump makes the level's cancel label new after the entry. While a
+-- cancel label is set the backlog is off (system flag 5), so that Backspace
+-- reaches it instead of opening the system menu.
 local function PageLabel(number, name, text, cancelLabel, after)
-    local read = false
+    local shown = false
     return {
-        enter = function()
-            read = false
+        enter = function() shown = false end,
+        loop = function()
+            if shown then
+                return after()
+            end
+            shown = true
             _SetCancelLabel(cancelLabel)
+            _SetSystemFlag(5, cancelLabel ~= "")
             _name(name)
             _text(text)
             _page(number, -1, true)
-        end,
-        loop = function()
-            if not read then
-                read = true
-                return nil
-            end
-            return after()
+            return nil
         end,
     }
 end
@@ -83,7 +85,6 @@ end
 local Unused = {"", "", "", "", "", "", "", "", "", "", "", "", "", ""}
 
 local function AskTheWay()
-    _SetCancelLabel("")
     _save("プロローグ 森の分かれ道", "choice")
     SetVar("Result", -2)
     _SetMenuPos(0.5, 0.4)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <cstdint>
 #include <string>
 
@@ -17,25 +18,31 @@ namespace {
 // input in a home of its own.
 class StoryReplayTest : public testing::Test {
 protected:
+    static std::string SceneInput() { return std::string(TAMARO_FIXTURES_DIR) + "/replay/story-scene.txt"; }
+
     // The run's last frame; false when the program failed.
-    bool Play(const TempFolder& home, const std::string& screenshot, int frames = 240)
+    bool Play(const TempFolder& home, const std::string& screenshot, int frames = 240,
+              const std::string& input = SceneInput())
     {
         const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" +
                                     home.File("data") + "' '" TAMARO_PROGRAM "' --headless --frames " +
-                                    std::to_string(frames) + " --input '" + std::string(TAMARO_FIXTURES_DIR) +
-                                    "/replay/story-scene.txt' --screenshot '" + screenshot + "' > /dev/null 2>&1";
+                                    std::to_string(frames) + " --input '" + input + "' --screenshot '" +
+                                    screenshot + "' > /dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
 
-    // The pages of the prologue marked read in save 900.
+    // The pages of the prologue marked read in save 900, page n as bit n.
     static uint32_t ReadPages(const TempFolder& home)
     {
         ReadPageList pages;
         const std::string saved = home.Read("data/SorawataWorks/Tamaro/save/save900.dat");
         if (!pages.Parse(reinterpret_cast<const BYTE*>(saved.data()), saved.size()) || pages.records.size() != 1 ||
-            pages.records[0].script != "prologue" || pages.records[0].pages.empty())
+            pages.records[0].script != "prologue")
             return 0;
-        return pages.records[0].pages[0];
+        uint32_t bits = 0;
+        for (size_t i = 0; i < pages.records[0].pages.size() && i < 4; ++i)
+            bits |= uint32_t{pages.records[0].pages[i]} << (8 * i);
+        return bits;
     }
 };
 
@@ -70,12 +77,32 @@ TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
     const uint32_t pages = ReadPages(home);
     EXPECT_EQ(pages & (1u << 6), 1u << 6) << "the fork's page was read";
     EXPECT_EQ(pages & (1u << 7 | 1u << 9), 0u) << "neither the right road's page nor the way home";
+    EXPECT_EQ(pages & (1u << 8), 0u) << "the left road's page waits to be read";
 
     SaveData saved;
     ASSERT_TRUE(ReadSaveFile(home.File("data/SorawataWorks/Tamaro/save/save100.dat").c_str(), &saved));
     EXPECT_STREQ(saved.header.title, "プロローグ 森の分かれ道");
     EXPECT_STREQ(saved.header.script, "prologue");
     EXPECT_STREQ(saved.header.label, "choice");
+}
+
+// Backspace on the fork's page takes its cancel label: the way home is read
+// and no road is chosen.
+TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
+{
+    TempFolder home;
+    std::ifstream scene(SceneInput());
+    std::string input;
+    for (std::string line; std::getline(scene, line) && line.rfind("245 ", 0) != 0;)
+        input += line + "\n";
+    input += "245 key down RETURN\n246 key up RETURN\n300 key down BACK\n301 key up BACK\n"
+             "330 key down RETURN\n331 key up RETURN\n";
+    home.Write("cancel.txt", input);
+    ASSERT_TRUE(Play(home, home.File("last.png"), 345, home.File("cancel.txt")));
+
+    const uint32_t pages = ReadPages(home);
+    EXPECT_EQ(pages & (1u << 6 | 1u << 9), 1u << 6 | 1u << 9) << "the fork's page and the way home";
+    EXPECT_EQ(pages & (1u << 7 | 1u << 8), 0u) << "no road";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,12 @@ TEST_F(SelectMenuTest, TheNextMenuIsCentredWhereAsked)
     Select(false, "a", "b", "");
     EXPECT_LE(g_SelectWindow->m_outerRect.right, 800);
     EXPECT_GE(g_SelectWindow->m_outerRect.top, 0);
+    CloseSelectWindow();
+
+    _SetMenuPos(std::numeric_limits<double>::quiet_NaN(), 1e300);
+    Select(false, "a", "b", "");
+    EXPECT_NEAR(centre().x, middle.x, 1) << "not a number: the middle";
+    EXPECT_LE(g_SelectWindow->m_outerRect.bottom, 600);
 }
 
 TEST_F(SelectMenuTest, ParamMarksSetTheItemFlags)
