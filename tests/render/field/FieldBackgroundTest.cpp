@@ -12,6 +12,12 @@
 
 namespace {
 
+struct PanoramaVertex {
+    float x, y, z, rhw;
+    D3DCOLOR diffuse;
+    float u, v;
+};
+
 struct GroundVertex {
     float x, y, z, rhw;
     D3DCOLOR diffuse, specular;
@@ -109,6 +115,50 @@ TEST_F(FieldBackgroundTest, TheGroundStartsAtTheHorizonAndFogBringsItCloser)
     EXPECT_EQ(corners[0].specular, 0u) << "fully fogged at the horizon";
     EXPECT_GT(corners[2].specular >> 24, 0u) << "nearer ground shows through";
     EXPECT_EQ(corners[2].specular & 0xFFFFFF, 0u);
+}
+
+// A 200 x 100 picture in a 256 x 128 texture, scale 2 x 1: su = 1.5625,
+// sv = 0.78125; the field of view 0.5 spans su x 0.5 / 2 pi of u.
+TEST_F(FieldBackgroundTest, PanoramaAndSphereTurnWithTheCamera)
+{
+    m_texture->m_width = 256;
+    m_texture->m_height = 128;
+    m_texture->m_imageWidth = 200;
+    m_texture->m_imageHeight = 100;
+    m_env.backgroundScaleU = 2;
+    m_env.backgroundScaleV = 1;
+    m_env.fieldOfView = 0.5f;
+    m_env.aspect = 2;
+    const float su = 1.5625f, sv = 0.78125f, turn = 6.2831855f;
+    const RECT rect{100, 50, 300, 150};
+    struct Case {
+        D3DVECTOR target; // seen from the origin
+        float yaw;
+        float height; // 0.5 level, 1 straight down
+    };
+    const Case cases[] = {{{0, 0, 10}, 0.0f, 0.5f}, {{10, 0, 0}, turn / 4, 0.5f}, {{0, -10, 10}, 0.0f, 0.75f}};
+    for (const Case& c : cases) {
+        LookFrom({0, 0, 0}, c.target);
+        ASSERT_EQ(DrawPanoramaBackground(0xFF808080, &rect, m_texture, &m_env), D3D_OK);
+        PanoramaVertex quad[4];
+        std::memcpy(quad, m_recording.device.draws.back().vertices.data(), sizeof(quad));
+        EXPECT_EQ(quad[0].x, 99.5f);
+        EXPECT_EQ(quad[3].y, 149.5f);
+        EXPECT_NEAR(quad[0].u, su * c.yaw / turn, 1e-5f);
+        EXPECT_NEAR(quad[1].u - quad[0].u, su * 0.5f / turn, 1e-5f);
+        EXPECT_EQ(quad[0].v, 0.0f);
+        EXPECT_EQ(quad[2].v, 1.0f);
+
+        ASSERT_EQ(DrawSkySphereBackground(m_texture, &m_env, &rect, 0xFF808080), D3D_OK);
+        std::memcpy(quad, m_recording.device.draws.back().vertices.data(), sizeof(quad));
+        const float spread = 0.5f / turn;
+        EXPECT_NEAR((quad[0].u + quad[1].u) / 2, su * c.yaw / turn, 1e-5f);
+        EXPECT_NEAR(quad[1].u - quad[0].u, 2 * su * spread, 1e-5f);
+        EXPECT_NEAR((quad[0].v + quad[2].v) / 2, sv * c.height, 1e-5f);
+        EXPECT_NEAR(quad[2].v - quad[0].v, 2 * sv * 2 * spread, 1e-5f) << "the aspect widens v";
+        EXPECT_EQ(quad[0].diffuse, 0xFF808080);
+    }
+    EXPECT_EQ(DrawPanoramaBackground(0xFF808080, &rect, nullptr, &m_env), 0) << "no picture, nothing drawn";
 }
 
 } // namespace

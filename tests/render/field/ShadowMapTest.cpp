@@ -208,4 +208,20 @@ TEST(ShadowReceiverTest, DarknessAndAlphaGiveTheLightAmbient)
     }
 }
 
+// The recording device cannot give its render target back.
+TEST(ShadowCasterTest, ATargetThatCannotBeReadStartsNoPass)
+{
+    RecordingApplication recording;
+    RecordingEffect effect;
+    ShadowMapRenderer renderer;
+    renderer.m_effect = new D3DEffect;
+    renderer.m_effect->m_effect = &effect;
+    effect.AddRef();
+    renderer.m_shadowTexture = new D3DTexture;
+    EXPECT_EQ(renderer.BeginCasterPass(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(renderer.EndCasterPass(), E_FAIL) << "nothing was saved";
+    EXPECT_TRUE(effect.calls.empty());
+    EXPECT_TRUE(recording.device.changes.empty()) << "no state changed";
+}
+
 } // namespace
