@@ -8,6 +8,7 @@
 #include "tests/render/HeapCounter.h"
 #include "tests/render/RecordingApplication.h"
 #include "tests/render/RecordingEffect.h"
+#include "tests/render/field/RecordingShadowRenderer.h"
 
 namespace {
 
@@ -132,9 +133,7 @@ class FitShadowMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_renderer.m_effect = new D3DEffect;
-        m_renderer.m_effect->m_effect = &m_effect;
-        m_effect.AddRef();
+        UseRecordingEffect(m_renderer, m_effect);
         m_effect.calls.reserve(64);
         D3DXMATRIX projection;
         D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 4.0f / 3.0f, 1.0f, 100.0f);

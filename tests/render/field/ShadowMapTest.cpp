@@ -11,6 +11,7 @@
 #include "render/field/ShadowMap.h"
 #include "tests/render/RecordingApplication.h"
 #include "tests/render/RecordingEffect.h"
+#include "tests/render/field/RecordingShadowRenderer.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {
@@ -196,9 +197,7 @@ TEST(ShadowReceiverTest, DarknessAndAlphaGiveTheLightAmbient)
     RecordingApplication recording;
     RecordingEffect effect;
     ShadowMapRenderer renderer;
-    renderer.m_effect = new D3DEffect;
-    renderer.m_effect->m_effect = &effect;
-    effect.AddRef();
+    UseRecordingEffect(renderer, effect);
     EXPECT_FLOAT_EQ(renderer.darkness, 0.7f) << "the default";
     for (const Case& c : cases) {
         renderer.darkness = c.darkness;
@@ -214,9 +213,7 @@ TEST(ShadowCasterTest, ATargetThatCannotBeReadStartsNoPass)
     RecordingApplication recording;
     RecordingEffect effect;
     ShadowMapRenderer renderer;
-    renderer.m_effect = new D3DEffect;
-    renderer.m_effect->m_effect = &effect;
-    effect.AddRef();
+    UseRecordingEffect(renderer, effect);
     renderer.m_shadowTexture = new D3DTexture;
     EXPECT_EQ(renderer.BeginCasterPass(), D3DERR_INVALIDCALL);
     EXPECT_EQ(renderer.EndCasterPass(), E_FAIL) << "nothing was saved";
