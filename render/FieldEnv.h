@@ -9,6 +9,15 @@
 
 #include "platform/d3d9/D3D9Types.h"
 
+// A camera of the field: it looks at the target from `distance` away, turned
+// by pitch about x, then by yaw about y (radians).
+struct SFieldCamera {
+    D3DVECTOR target;
+    float yaw;
+    float pitch;
+    float distance;
+};
+
 struct SFieldEnv {
     SFieldEnv();
 
@@ -16,6 +25,25 @@ struct SFieldEnv {
     // first). False when the file is missing (nothing logged) or a key is
     // bad (logged; the keys before it stay applied).
     bool Load(const char* path);
+
+    // Sets camera, perspective, light, ambient, specular and fog on the
+    // device, in this order (render/field/FieldEnvApply.cpp).
+    void Apply() const;
+    // The look-at of the current camera, shaken by the camera shake.
+    void ApplyFieldCamera() const;
+    void ApplyFieldLight() const;
+    void ApplyFieldAmbient() const;
+    // Fog start and end follow the camera's zoom away from the fog
+    // reference distance, never below 0.
+    void ApplyFieldFog() const;
+    SFieldCamera CurrentCamera() const;
+    // Turns and moves the camera (null: the current one) so that it looks at
+    // its target from the eye; the target stays.
+    void SetCameraEye(const D3DVECTOR& eye, SFieldCamera* camera = nullptr);
+    // Each component into the camera position range.
+    void ClampCameraPosition(D3DVECTOR* position) const;
+    // Null when no sky image is named.
+    const char* SkyImageName() const;
 
     std::string backgroundImage;
     float backgroundScaleU = 1.0f;
@@ -73,6 +101,9 @@ struct SFieldEnv {
 
 // The environment of the current floor.
 extern SFieldEnv g_FieldEnv;
+
+// Where the camera's eye stands.
+D3DVECTOR CameraEyePosition(const SFieldCamera& camera);
 
 // The width / height of the screen setting.
 float ScreenAspect();

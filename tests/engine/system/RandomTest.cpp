@@ -127,6 +127,10 @@ TEST_F(RandomTest, FloatEnds)
         EXPECT_EQ(RandomFloatBetween(-x, x), x);
         g_Random = kZeroDraws;
         EXPECT_EQ(RandomFloatBetween(-x, x), -x);
+        g_Random = kTopDraws;
+        EXPECT_LT(RandomFloatHalfOpen(-x, x), x);
+        g_Random = kZeroDraws;
+        EXPECT_EQ(RandomFloatHalfOpen(-x, x), -x);
     }
     g_Random = kTopDraws;
     EXPECT_EQ(RandomUnitFloat(), 1.0f);
