@@ -35,6 +35,7 @@ float RandomUnitFloat();                        // 0 .. 1 inclusive
 float RandomFloatUpTo(float x);                 // 0 .. x inclusive
 float RandomFloatBetween(float a, float b);     // a .. b inclusive
 float RandomFloatBelow(float x);                // 0 .. x, never x itself
+float RandomFloatHalfOpen(float a, float b);    // a .. b, never b itself (24 bits of the step)
 
 // No draw: (cos a cos b, sin b, sin a cos b) and (cos t, 0, sin t); y is up.
 D3DXVECTOR3 VectorFromAngles(float a, float b);
