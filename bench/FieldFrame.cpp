@@ -52,7 +52,7 @@ std::string CourtyardMesh()
         materials += std::string(" Material ") + kNames[i] + " { 0.8;0.8;0.8;1;; 1; 0;0;0;; 0;0;0;; }\n";
     }
     const std::string count = std::to_string(kMaterials);
-    return "xof 0303txt 0032\nFrame Courtyard {\nMesh {\n" + std::to_string(kMaterials * 4) + ";\n" + vertices +
+    return "xof 0303txt 0032\nFrame Courtyard {\nMesh Court {\n" + std::to_string(kMaterials * 4) + ";\n" + vertices +
            ";\n" + std::to_string(kMaterials * 2) + ";\n" + faces + ";\nMeshMaterialList { " + count + "; " +
            std::to_string(kMaterials * 2) + "; " + list + ";\n" + materials + "}\n}\n}\n";
 }
@@ -116,9 +116,9 @@ void DrawFrames(benchmark::State& state, bool everyPass)
             device->EndScene();
             g_D3DApplication->Present(nullptr, nullptr, nullptr, nullptr);
         }
-        state.counters["targets"] = static_cast<double>(
-            (g_FieldRender.textures[kFieldReflectTarget] != nullptr) + (g_FieldRender.textures[kFieldUnderTarget] != nullptr) +
-            (g_FieldRender.textures[kFieldSceneTarget] != nullptr) + (g_FieldRender.textures[kFieldGlareTarget] != nullptr));
+        state.counters["reflect"] = g_FieldRender.textures[kFieldReflectTarget] != nullptr;
+        state.counters["under"] = g_FieldRender.textures[kFieldUnderTarget] != nullptr;
+        state.counters["glare"] = g_FieldRender.textures[kFieldGlareTarget] != nullptr;
     }
     ReleaseWrapperDevice();
 }
