@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <vector>
 
+#include "engine/gfx/D3DCamera.h"
 #include "engine/gfx/D3DTexture.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
@@ -174,6 +177,57 @@ TEST_F(FieldTargetsTest, TheReflectionCameraIsMirroredInTheWaterPlane)
     EXPECT_NEAR(turned.eye.z, -2, 1e-5f);
     EXPECT_NEAR(turned.up.y, 0, 1e-5f) << "turned twice 45 degrees";
     EXPECT_NEAR(std::fabs(turned.up.z), 1, 1e-5f);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint32_t> g_passStarts;
+
+int RecordPassStart(int code, uint32_t passFlags, CFieldMap*)
+{
+    if (code == kHookPassStart || code == kHookSceneEnd)
+        g_passStarts.push_back(code == kHookSceneEnd ? 0xFFFFFFFF : passFlags);
+    return 1;
+}
+
+// A pond that reflects, on the real device: the scene runs the reflection,
+// underwater and main passes in that order and leaves no clip plane on.
+TEST_F(FieldTargetsTest, TheSceneRunsItsPassesInOrderOnTheDevice)
+{
+    const std::string mesh = m_folders.Program("pond.x");
+    std::ofstream(mesh, std::ios::binary)
+        << "xof 0303txt 0032\nFrame F {\nMesh Pond {\n3;\n0;0;0;, 1;0;0;, 0;0;1;;\n1;\n3;0,2,1;;\n"
+           "MeshMaterialList { 1; 1; 0;\n Material Water { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n}\n}\n}\n";
+    std::ofstream(m_folders.Program("pond.txt"), std::ios::binary) << "@material Water @water 0.06 0 @reflect\n";
+    m_map->Release();
+    m_map = new CFieldMap;
+    ASSERT_TRUE(m_map->Load(mesh.c_str(), "*", &m_environment, nullptr, false));
+    ASSERT_NE(g_FieldRender.flags & kFieldReflect, 0u);
+    g_FieldRender.flags |= kFieldUnder;
+    m_environment.glareInteger1 = 4;
+    m_environment.glareInteger2 = 2;
+    const D3DVECTOR eye{0, 10, -10}, target{0, 0, 0}, up{0, 1, 0};
+    D3D_SetLookAt(&eye, &target, &up);
+    D3D_SetPerspective(0.8f, 4.0f / 3.0f, 1.0f, 100.0f);
+    g_passStarts.clear();
+    g_FieldDrawHook = RecordPassStart;
+    Device()->BeginScene();
+    EXPECT_EQ(DrawFieldScene(nullptr, &m_environment, nullptr, nullptr), 0);
+    Device()->EndScene();
+    g_FieldDrawHook = nullptr;
+    EXPECT_EQ(g_passStarts, (std::vector<uint32_t>{kPassReflect, kPassUnder, kPassMain, 0xFFFFFFFF}));
+    EXPECT_NE(Target(kFieldSceneTarget), nullptr);
+    DWORD clipPlanes = 1;
+    Device()->GetRenderState(D3DRS_CLIPPLANEENABLE, &clipPlanes);
+    EXPECT_EQ(clipPlanes, 0u);
+    D3DXMATRIX view;
+    g_D3DApplication->GetTransform(D3DTS_VIEW, &view);
+    D3DXMATRIX expected;
+    const D3DXVECTOR3 eyeVector(0, 10, -10), targetVector(0, 0, 0), upVector(0, 1, 0);
+    D3DXMatrixLookAtLH(&expected, &eyeVector, &targetVector, &upVector);
+    EXPECT_NEAR(view._22, expected._22, 1e-5f) << "the camera is back after the mirror pass";
 }
 
 } // namespace
