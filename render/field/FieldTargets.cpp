@@ -73,7 +73,7 @@ void KeepImage(FieldTexture slot, uint32_t bit, const std::string& name)
 void KeepMirrorTarget(FieldTexture slot, uint32_t bit, int level, int divisor, int shrink, const char* name)
 {
     FieldRenderState& state = g_FieldRender;
-    if (level == 0 || (state.flags & bit) == 0) {
+    if (level <= 0 || (state.flags & bit) == 0) {
         ReleaseTexture(slot);
         return;
     }
@@ -183,7 +183,7 @@ void PrepareFieldTargets(const SFieldEnv* environment, CFieldMap* map)
         state.flags &= ~(kFieldPocket | kFieldClip);
 
     const int level = IsBumpEnable() ? GetReflectLevel() : 0;
-    if (level != 0 && (state.flags & kFieldReflect) != 0)
+    if (level > 0 && (state.flags & kFieldReflect) != 0)
         KeepImage(kFieldSkyImage, kFieldSky, environment->skyImage);
     KeepMirrorTarget(kFieldReflectTarget, kFieldReflect, level, 4, shrink, "REFLECT");
     KeepMirrorTarget(kFieldUnderTarget, kFieldUnder, level, 2, shrink, "UNDER");

@@ -255,3 +255,37 @@ TEST_F(FieldMaterialDrawTest, MultiLayerKeepsItsSecondTexture)
 }
 
 } // namespace
+
+namespace {
+
+// A fading entry is drawn so that what lies behind it shows: an opaque one
+// writes its depth first, a blended one draws its two alpha halves.
+TEST_F(FieldMaterialDrawTest, AFadingEntryDrawsBehindItselfFirst)
+{
+    struct Case {
+        int32_t home;
+        float fade;
+        size_t draws;
+        std::vector<DWORD> sourceBlends;
+        std::vector<DWORD> alphaFunctions;
+    };
+    const std::vector<Case> cases = {
+        {kBlendCopy, 0.5f, 3, {D3DBLEND_ZERO, D3DBLEND_SRCALPHA}, {}},  // depth, then both sides
+        {kBlendAlpha2, 0.5f, 4, {}, {D3DCMP_LESS, D3DCMP_GREATEREQUAL}},  // each half double-sided
+        {kBlendCopy, 1.0f, 1, {}, {}},
+    };
+    for (const Case& item : cases) {
+        SModelMaterial& entry = Entry(kMaterialTransPass, item.fade < 1 ? kBlendAlpha : item.home);
+        entry.extend->blendMode = item.home;
+        entry.extend->transFade = item.fade;
+        m_recording.device.changes.clear();
+        g_FieldRender.passFlags = kPassMain;
+        const size_t before = m_recording.device.draws.size();
+        EXPECT_EQ(DrawTransparentSubset(*m_model, m_container, entry, nullptr), 1);
+        EXPECT_EQ(m_recording.device.draws.size() - before, item.draws) << item.home << " " << item.fade;
+        EXPECT_EQ(RenderStates(D3DRS_SRCBLEND), item.sourceBlends) << item.home;
+        EXPECT_EQ(RenderStates(D3DRS_ALPHAFUNC), item.alphaFunctions) << item.home;
+    }
+}
+
+} // namespace

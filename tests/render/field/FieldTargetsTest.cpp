@@ -71,11 +71,13 @@ TEST_F(FieldTargetsTest, TheSharedSizeIsThePowerOfTwoCoveringTheSmallerSide)
 
 TEST_F(FieldTargetsTest, MirrorTargetsFollowTheReflectLevelAndReduction)
 {
-    g_FieldRender.flags = kFieldReflect | kFieldUnder;
-    g_ReflectLevel = 0;
-    PrepareFieldTargets(&m_environment, m_map);
-    EXPECT_EQ(Target(kFieldReflectTarget), nullptr);
-    EXPECT_EQ(Target(kFieldUnderTarget), nullptr);
+    for (const int32_t off : {0, -1}) {
+        g_FieldRender.flags = kFieldReflect | kFieldUnder;
+        g_ReflectLevel = off;
+        PrepareFieldTargets(&m_environment, m_map);
+        EXPECT_EQ(Target(kFieldReflectTarget), nullptr) << off;
+        EXPECT_EQ(Target(kFieldUnderTarget), nullptr) << off;
+    }
 
     g_ReflectLevel = 2;
     g_FieldReduce = 1;
