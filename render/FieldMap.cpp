@@ -6,8 +6,11 @@
 #include "engine/system/Log.h"
 #include "platform/win32/Strings.h"
 #include "render/FieldMaterialBuild.h"
+#include "render/field/FieldTargets.h"
 
 FieldRenderState g_FieldRender;
+FieldDrawHook g_FieldDrawHook = nullptr;
+void* g_FieldDrawOwner = nullptr;
 
 namespace {
 
@@ -40,8 +43,11 @@ const std::vector<CFieldMap*>& FieldMaps() { return g_FieldMapList; }
 
 CFieldMap::CFieldMap()
 {
-    if (g_FieldMapList.empty())
+    if (g_FieldMapList.empty()) {
         g_FieldRender = FieldRenderState();
+        g_FieldDrawHook = nullptr;
+        g_FieldDrawOwner = nullptr;
+    }
     g_FieldMapList.push_back(this);
 }
 
@@ -50,6 +56,8 @@ CFieldMap::~CFieldMap()
     if (m_model != nullptr)
         m_model->Release();
     std::erase(g_FieldMapList, this);
+    if (g_FieldMapList.empty())
+        ReleaseFieldTargets();
 }
 
 int CFieldMap::Release()

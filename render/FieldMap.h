@@ -7,17 +7,31 @@
 #include <vector>
 
 #include "render/Model.h"
+#include "render/field/FieldRenderFlags.h"
 
 struct SFieldEnv;
+struct MaterialEffect;
+class D3DTexture;
+class ShadowMapRenderer;
 
-// The process-wide field-render state of the map loads; the first map made
-// while no map is listed resets it.
+// The process-wide field-render state of the map loads and the renderer;
+// the first map made while no map is listed resets it, and the last map
+// going releases what it owns.
 struct FieldRenderState {
-    uint32_t flags = 0;  // FieldRenderFlags
+    uint32_t flags = 0;      // FieldRenderFlags
+    uint32_t passFlags = 0;  // FieldPassFlags
     D3DXVECTOR3 normal{0, 0, 0};
     D3DXVECTOR3 reflectionPoint{0, 0, 0};
     D3DXVECTOR3 underwaterPoint{0, 0, 0};
     D3DXPLANE plane{0, 0, 0, 0};
+    // kNoFocus on every axis while no focus point is set.
+    D3DXVECTOR3 focus{kNoFocus, kNoFocus, kNoFocus};
+    // Owned references, indexed by FieldTexture.
+    D3DTexture* textures[kFieldTextureCount] = {};
+    ShadowMapRenderer* shadow = nullptr;
+    MaterialEffect* effect = nullptr;
+    // The power-of-two size the targets derive from.
+    int32_t targetSize = 0;
 };
 
 extern FieldRenderState g_FieldRender;

@@ -11,6 +11,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/VertexElements.h"
 #include "engine/system/Log.h"
+#include "render/field/SubsetVertices.h"
 #include "shell/core/ShaderSupport.h"
 
 FieldMaterialRoutines g_FieldMaterialRoutines;
@@ -127,6 +128,8 @@ void GrowDeclaration(XMeshContainer* container, uint32_t flags)
                 LogPrintf("D3DXComputeNormals: error.");
             if (FAILED(D3DXComputeTangent(grown, 0, 0, 0, 1, container->pAdjacency)))
                 LogPrintf("D3DXComputeTangent: error.");
+            else
+                BuildTangentFrame(grown);
         }
         if (!hadColours)
             FillColours(grown, kWhite);

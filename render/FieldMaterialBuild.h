@@ -7,16 +7,17 @@
 
 #include "render/Model.h"
 #include "render/XFileExtend.h"
+#include "render/field/FieldMaterialDraw.h"
 
 struct SFieldEnv;
 
-// The draw routines of the field passes, installed by the field renderer;
-// null draws the plain subset.
+// The routines the build stores in the entries: the field renderer's
+// unless a tool draws field meshes its own way; null draws the plain subset.
 struct FieldMaterialRoutines {
-    ModelMaterialDraw ordinary = nullptr;
-    ModelMaterialDraw clip = nullptr;
-    ModelMaterialDraw trans = nullptr;
-    ModelMaterialUpdate transUpdate = nullptr;
+    ModelMaterialDraw ordinary = DrawFieldSubset;
+    ModelMaterialDraw clip = DrawClipSubset;
+    ModelMaterialDraw trans = DrawTransparentSubset;
+    ModelMaterialUpdate transUpdate = UpdateSubsetFade;
 };
 extern FieldMaterialRoutines g_FieldMaterialRoutines;
 

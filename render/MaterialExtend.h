@@ -106,5 +106,8 @@ struct SFieldMaterialExtend : _SMaterialExtend, SCommonMaterialExtend {
     int32_t blendMode = kBlendCopy;
     // One colour per vertex, for bump materials.
     std::vector<DWORD> vertexColors;
+    // Loaded on the first draw that maps normals; apart from the mesh's
+    // second-layer texture, so a material can have both.
+    D3DTexture* normalMap = nullptr;
     int32_t reserved = 0;
 };

@@ -88,6 +88,8 @@ SModelMaterial::~SModelMaterial()
         if (extend->animationFrames[i] != nullptr)
             extend->animationFrames[i]->Release();
     }
+    if (extend != nullptr && extend->normalMap != nullptr)
+        extend->normalMap->Release();
 }
 
 ModelExtension::ModelExtension() : minimum(FLT_MAX, FLT_MAX, FLT_MAX), maximum(-FLT_MAX, -FLT_MAX, -FLT_MAX)
@@ -247,7 +249,7 @@ void CModel::RunMaterialUpdates(double dt, uint32_t flagFilter, void* context)
             if (!prepared && g_D3DApplication != nullptr && g_D3DApplication->m_device != nullptr)
                 D3D_PrepareContainer(materials.frame, materials.container);
             prepared = true;
-            entry.update(entry, materials.container, dt, context);
+            entry.update(*this, materials.container, entry, dt, context);
         }
     }
 }

@@ -21,9 +21,10 @@ constexpr int32_t kAllLayers = 0x7FFFFFFF;
 
 struct SModelMaterial;
 // A material's per-frame update, with the scaled time step and the caller's context.
-using ModelMaterialUpdate = void (*)(SModelMaterial& entry, XMeshContainer* container, double dt, void* context);
+using ModelMaterialUpdate = void (*)(CModel& model, XMeshContainer* container, SModelMaterial& entry, double dt,
+                                     void* context);
 // A material's own draw; non-zero when it drew the material itself.
-using ModelMaterialDraw = int (*)(SModelMaterial& entry, XMeshContainer* container, void* context);
+using ModelMaterialDraw = int (*)(CModel& model, XMeshContainer* container, SModelMaterial& entry, void* context);
 // The per-material set-up run once per loaded object (the mesh build).
 using ModelMaterialCallback = void (*)(XMeshContainer* container, SModelMaterial& entry, void* context);
 
@@ -119,7 +120,7 @@ private:
 };
 
 // Draws one entry with its own routine, else its material, texture and subset.
-HRESULT DrawModelMaterial(SModelMaterial& entry, XMeshContainer* container, void* context);
+HRESULT DrawModelMaterial(CModel& model, SModelMaterial& entry, XMeshContainer* container, void* context);
 // Whether the entry takes part in a draw of that blend code, layer and flags.
 bool ModelMaterialMatches(const SModelMaterial& entry, int32_t blend, int32_t layer, uint32_t flagFilter);
 

@@ -40,9 +40,9 @@ bool ModelMaterialMatches(const SModelMaterial& entry, int32_t blend, int32_t la
            !entry.indices.empty();
 }
 
-HRESULT DrawModelMaterial(SModelMaterial& entry, XMeshContainer* container, void* context)
+HRESULT DrawModelMaterial(CModel& model, SModelMaterial& entry, XMeshContainer* container, void* context)
 {
-    if (entry.draw != nullptr && entry.draw(entry, container, context) != 0)
+    if (entry.draw != nullptr && entry.draw(model, container, entry, context) != 0)
         return S_OK;
     const auto index = static_cast<DWORD>(entry.materialIndex);
     if (index >= container->NumMaterials)
@@ -108,7 +108,7 @@ HRESULT CModel::DrawLayer(int32_t blend, int32_t layer, uint32_t flagFilter, voi
             HRESULT result = prepared ? S_OK : D3D_PrepareContainer(materials->frame, materials->container);
             prepared = true;
             if (SUCCEEDED(result))
-                result = DrawModelMaterial(entry, materials->container, context);
+                result = DrawModelMaterial(*this, entry, materials->container, context);
             if (FAILED(result))
                 return result;
         }
@@ -156,7 +156,7 @@ HRESULT CModel::DrawSorted(int order, int32_t blend, int32_t layer, uint32_t fla
             result = D3D_PrepareContainer(item.materials->frame, item.materials->container);
         prepared = item.materials;
         if (SUCCEEDED(result))
-            result = DrawModelMaterial(*item.entry, item.materials->container, context);
+            result = DrawModelMaterial(*this, *item.entry, item.materials->container, context);
         if (FAILED(result))
             return result;
     }

@@ -111,7 +111,9 @@ float RandomFloatBelow(float x) { return static_cast<float>((g_Random.Next() >> 
 
 float RandomFloatHalfOpen(float a, float b)
 {
-    return a + (b - a) * static_cast<float>((g_Random.Next() >> 8) * kBelowOneScale);
+    const float value = a + (b - a) * static_cast<float>((g_Random.Next() >> 8) * kBelowOneScale);
+    // The top draw can round up to b itself, which the range leaves out.
+    return a < b && value >= b ? std::nextafter(b, a) : value;
 }
 
 D3DXVECTOR3 VectorFromAngles(float a, float b)

@@ -86,6 +86,13 @@ HRESULT D3DXComputeTangent(ID3DXMesh* mesh, DWORD texStage, DWORD tangentIndex, 
 HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* firstPosition, DWORD count, DWORD stride, D3DXVECTOR3* minimum,
                                D3DXVECTOR3* maximum);
 
+// The nearest face of that attribute the ray meets, at or after its start:
+// its index, the weights of its second and third corners and the distance
+// in units of the direction's length. Without a hit only *hit is written.
+HRESULT D3DXIntersectSubset(ID3DXMesh* mesh, DWORD attributeId, const D3DXVECTOR3* rayPosition,
+                            const D3DXVECTOR3* rayDirection, BOOL* hit, DWORD* faceIndex, float* u, float* v,
+                            float* distance);
+
 // An empty mesh of faces x 3 indices and vertices in the format.
 HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, IDirect3DDevice9* device,
                           ID3DXMesh** mesh);

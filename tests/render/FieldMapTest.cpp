@@ -42,9 +42,9 @@ std::string FlatMesh(const std::vector<FixtureMaterial>& materials)
            ";\n" + objects + "}\n}\n}\n";
 }
 
-int FakeOrdinary(SModelMaterial&, XMeshContainer*, void*) { return 0; }
-int FakeClip(SModelMaterial&, XMeshContainer*, void*) { return 0; }
-int FakeTrans(SModelMaterial&, XMeshContainer*, void*) { return 0; }
+int FakeOrdinary(CModel&, XMeshContainer*, SModelMaterial&, void*) { return 0; }
+int FakeClip(CModel&, XMeshContainer*, SModelMaterial&, void*) { return 0; }
+int FakeTrans(CModel&, XMeshContainer*, SModelMaterial&, void*) { return 0; }
 
 class FieldMapTest : public D3DApplicationFixture {
 protected:

@@ -50,7 +50,7 @@ void Build(XMeshContainer*, SModelMaterial& entry, void* context)
     entry.blend = 1;
     entry.flags = 1;
     entry.layer = static_cast<size_t>(entry.materialIndex) < log->layers.size() ? log->layers[entry.materialIndex] : 0;
-    entry.draw = [](SModelMaterial& drawn, XMeshContainer*, void* drawContext) {
+    entry.draw = [](CModel&, XMeshContainer*, SModelMaterial& drawn, void* drawContext) {
         static_cast<BuildLog*>(drawContext)->drawn.push_back(drawn.materialIndex);
         return 1;
     };

@@ -50,7 +50,7 @@ struct Viewer {
 
 Viewer* g_Viewer = nullptr;
 
-int DrawThroughEffect(SModelMaterial& entry, XMeshContainer* container, void*)
+int DrawThroughEffect(CModel&, XMeshContainer* container, SModelMaterial& entry, void*)
 {
     const auto index = static_cast<DWORD>(entry.materialIndex);
     D3DTexture* decal = container->textures[index];

@@ -124,6 +124,10 @@ TEST_F(RandomTest, FloatEnds)
         g_Random = kTopDraws;
         EXPECT_LT(RandomFloatBelow(x), x);
         g_Random = kTopDraws;
+        EXPECT_LT(RandomFloatHalfOpen(-x, x), x);
+        g_Random = kZeroDraws;
+        EXPECT_EQ(RandomFloatHalfOpen(-x, x), -x);
+        g_Random = kTopDraws;
         EXPECT_EQ(RandomFloatBetween(-x, x), x);
         g_Random = kZeroDraws;
         EXPECT_EQ(RandomFloatBetween(-x, x), -x);
