@@ -7,6 +7,7 @@
 #include "render/field/FieldScene.h"
 #include "tests/render/HeapCounter.h"
 #include "render/field/ShadowMap.h"
+#include "tests/render/field/RecordingShadowRenderer.h"
 #include "tests/render/field/FieldPassFixture.h"
 
 namespace {
@@ -22,12 +23,34 @@ protected:
         g_FieldRender.shadow = nullptr;
     }
 
-    // Shadows as the target set-up leaves them when they are on.
-    void EnableShadows()
+    // Shadows as the target set-up leaves them when they are on, over a
+    // recording effect: the camera at (0, 10, -10) looks at the origin, the
+    // sun shines down at a slant unless a test says otherwise and the bounds
+    // hold the scene.
+    void EnableShadows(D3DVECTOR sunDirection = {0.3f, -1, 0.2f})
     {
         g_FieldRender.shadow = new ShadowMapRenderer;
+        UseRecordingEffect(*g_FieldRender.shadow, m_effect);
+        m_effect.calls.reserve(256);
+        g_FieldRender.shadow->SetBounds({-10, 0, -10}, {10, 5, 10});
         g_FieldRender.flags |= kFieldShadow;
+
+        D3DApplication& application = m_recording.application;
+        D3DXMATRIX projection, view;
+        D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 4.0f / 3.0f, 1.0f, 100.0f);
+        application.SetTransform(D3DTS_PROJECTION, &projection);
+        application.m_eye = {0, 10, -10};
+        application.m_target = {0, 0, 0};
+        const D3DXVECTOR3 eye(0, 10, -10), target(0, 0, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+        application.SetTransform(D3DTS_VIEW, &view);
+        D3DLIGHT9 sun{};
+        sun.Type = D3DLIGHT_DIRECTIONAL;
+        sun.Direction = sunDirection;
+        m_recording.device.SetLight(0, &sun);
     }
+
+    RecordingEffect m_effect;
 
     std::vector<int> HookCodes() const
     {
@@ -87,6 +110,21 @@ TEST_F(FieldModelPassesTest, ShadowsRunTheOpaqueLoopThriceOnlyInTheMainPass)
         ASSERT_EQ(s_drawn.size(), 1u);
         EXPECT_EQ(s_drawn[0].passFlags, mirrored);
     }
+}
+
+// Without a light projection for the frame (the sun along the view) the
+// scene is drawn once, unshadowed, and no shadow pass is left open.
+TEST_F(FieldModelPassesTest, AFailedFitDrawsTheFrameWithoutShadows)
+{
+    AddModel({{kBlendCopy, kOrdinary}});
+    EnableShadows({0, -1, 1});
+    InstallHook();
+    g_FieldRender.passFlags = kPassMain;
+    EXPECT_EQ(DrawFieldModels(m_map), 1);
+    EXPECT_EQ(HookCodes(), (std::vector<int>{32, 0, 3, 1, 2}));
+    ASSERT_EQ(s_drawn.size(), 1u);
+    EXPECT_EQ(s_drawn[0].passFlags & kShadowBits, 0u);
+    EXPECT_EQ(g_FieldRender.passFlags, kPassMain);
 }
 
 // A stop in the caster or receiver iteration closes that pass, so the next
@@ -240,6 +278,7 @@ TEST_F(FieldModelPassesTest, SteadyFramesAllocateNothing)
         s_drawn.clear();
         m_recording.device.changes.clear();
         m_recording.device.draws.clear();
+        m_effect.calls.clear();
         g_FieldRender.passFlags = kPassMain;
         EXPECT_EQ(DrawFieldModels(m_map), 1);
     }
