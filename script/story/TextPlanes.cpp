@@ -34,17 +34,6 @@ struct TextPlanes {
 
 TextPlanes g_text;
 
-LOGFONTA GothicFont(int height)
-{
-    LOGFONTA font{};
-    font.lfHeight = height;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = SHIFTJIS_CHARSET;
-    font.lfQuality = height >= 14 ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
-    std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
-    return font;
-}
-
 // The planes' fade: letters drift up-left and the shadow down-right.
 bool FadeTextPlane(D3DPlane* plane, double, DWORD_PTR index)
 {
@@ -128,6 +117,17 @@ void ReleasePlane(D3DPlane*& plane)
 }
 
 } // namespace
+
+LOGFONTA GothicFont(int height)
+{
+    LOGFONTA font{};
+    font.lfHeight = height;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    font.lfQuality = height >= 14 ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
+    std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
+    return font;
+}
 
 double MessageFadeAmount()
 {

@@ -5,11 +5,16 @@
 // next-page mark. All of it fades with the window.
 #pragma once
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Types.h"
 #include "script/story/MessageLayout.h"
 
 class D3DFont;
 class D3DPlane;
+
+// The message font's description at a height (the ruby and mind-voice
+// texts use it too).
+LOGFONTA GothicFont(int height);
 
 // Once: the texture, the planes "MSG SHADOW", "MSG MASK", "MSG WORD" and the
 // message font. False (everything released) when any of it fails.
