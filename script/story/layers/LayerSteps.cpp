@@ -55,6 +55,17 @@ void StepColor(D3DCOLOR& color, LayerStep& step, double progress, bool capture)
     color = LerpColor(static_cast<D3DCOLOR>(step.startNumber), static_cast<D3DCOLOR>(step.number), progress);
 }
 
+// A pair of the layer's values eased from where the step found them.
+void StepPair(float& a, float& b, LayerStep& step, double progress, bool capture)
+{
+    if (capture) {
+        step.startX = a;
+        step.startY = b;
+    }
+    a = Lerp(step.startX, step.x, progress);
+    b = Lerp(step.startY, step.y, progress);
+}
+
 // Kinds 2 and 3 from the start point.
 void MovedPoint(const LayerStep& step, double progress, float& x, float& y)
 {
@@ -191,10 +202,7 @@ int StepLayer(CLayer& layer, double dt)
         const float duration = static_cast<float>(step.clock.duration);
         switch (step.kind) {
         case kStepPivot:
-            if (capture) {
-                step.startX = layer.m_pivotX;
-                step.startY = layer.m_pivotY;
-            }
+            StepPair(layer.m_pivotX, layer.m_pivotY, step, progress, capture);
             if (duration == 0.0f) {
                 // The picture stays where it is on screen.
                 layer.m_x += step.x - step.startX;
@@ -203,8 +211,6 @@ int StepLayer(CLayer& layer, double dt)
                 layer.m_baseX = layer.m_x;
                 layer.m_baseY = layer.m_y;
             }
-            layer.m_pivotX = Lerp(step.startX, step.x, progress);
-            layer.m_pivotY = Lerp(step.startY, step.y, progress);
             layer.m_flags |= D3DPlane::kPositionDirty;
             break;
         case kStepMoveTo:
@@ -225,12 +231,7 @@ int StepLayer(CLayer& layer, double dt)
             layer.m_flags |= D3DPlane::kAlphaDirty;
             break;
         case kStepScale:
-            if (capture) {
-                step.startX = layer.m_scaleX;
-                step.startY = layer.m_scaleY;
-            }
-            layer.m_scaleX = Lerp(step.startX, step.x, progress);
-            layer.m_scaleY = Lerp(step.startY, step.y, progress);
+            StepPair(layer.m_scaleX, layer.m_scaleY, step, progress, capture);
             layer.m_flags |= D3DPlane::kPositionDirty;
             transformed = transformed || layer.m_scaleX != 1.0f || layer.m_scaleY != 1.0f;
             break;
@@ -242,12 +243,7 @@ int StepLayer(CLayer& layer, double dt)
             transformed = transformed || layer.m_rotation != 0.0f;
             break;
         case kStepShake:
-            if (capture) {
-                step.startX = layer.m_shakeX;
-                step.startY = layer.m_shakeY;
-            }
-            layer.m_shakeX = Lerp(step.startX, step.x, progress);
-            layer.m_shakeY = Lerp(step.startY, step.y, progress);
+            StepPair(layer.m_shakeX, layer.m_shakeY, step, progress, capture);
             if (layer.m_shakeX == 0.0f && layer.m_shakeY == 0.0f) {
                 layer.m_x = layer.m_baseX;
                 layer.m_y = layer.m_baseY;
@@ -260,12 +256,7 @@ int StepLayer(CLayer& layer, double dt)
         case kStepRestart: return Walk::Restart;
         case kStepPriority: SetPriority(layer.m_name, step.number); break;
         case kStepScroll:
-            if (capture) {
-                step.startX = layer.m_scrollX;
-                step.startY = layer.m_scrollY;
-            }
-            layer.m_scrollX = Lerp(step.startX, step.x, progress);
-            layer.m_scrollY = Lerp(step.startY, step.y, progress);
+            StepPair(layer.m_scrollX, layer.m_scrollY, step, progress, capture);
             break;
         case kStepSound: PlayStepSound(step); break;
         case kStepColor:

@@ -10,6 +10,7 @@
 #include "script/story/layers/LayerCreate.h"
 #include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
+#include "platform/d3d9/SurfaceCapture.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {
@@ -32,6 +33,17 @@ protected:
     }
 
     static const LayerEntry* Entry(const char* name) { return FindNamedLayerEntry(name); }
+
+    // The top-left texel of the layer's texture.
+    D3DCOLOR FirstTexel(const CLayer& layer)
+    {
+        IDirect3DSurface9* surface = nullptr;
+        EXPECT_EQ(layer.m_texture->m_texture->GetSurfaceLevel(0, &surface), D3D_OK);
+        platform::RgbaImage image;
+        EXPECT_EQ(platform::d3d9::CaptureSurface(Device(), surface, &image), D3D_OK);
+        surface->Release();
+        return PixelAt(image, 0, 0);
+    }
 };
 
 TEST_F(LayerCreateTest, LayerNamesPrioritiesAndColours)
@@ -99,6 +111,23 @@ TEST_F(LayerCreateTest, CapturesOfTheScreenOrALayer)
 
     ASSERT_EQ(CaptureLayer(nullptr, "cap", 0, 1.0f), D3D_OK);
     EXPECT_EQ(FindLayer("BG")->m_width, 160) << "a layer's texture as the source";
+}
+
+TEST_F(LayerCreateTest, APeriodicCaptureFillsItsLayerFromTheScreen)
+{
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    _capture("cap", "", -1, 1.0, 0.5);
+    const LayerEntry* entry = Entry("cap");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->priority, 1) << "a negative priority is 1";
+    EXPECT_EQ(g_LastLayerName, "cap");
+    EXPECT_EQ(FirstTexel(*entry->plane), 0xff000000u) << "the scene as drawn";
+    ASSERT_EQ(Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xffff0000, 1.0f, 0), D3D_OK);
+    UpdateLayers(0.3);
+    EXPECT_EQ(FirstTexel(*entry->plane), 0xff000000u) << "not yet";
+    UpdateLayers(0.3);
+    EXPECT_EQ(FirstTexel(*entry->plane), 0xffff0000u) << "once the interval has passed";
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
 }
 
 TEST_F(LayerCreateTest, AMindVoiceIsATremblingTextLayer)
