@@ -78,6 +78,7 @@ struct LayerSprite {
     float baseX = 0.0f, baseY = 0.0f;
     double shakeTimer = 0.0;
     int32_t moved = 0;
+    std::string nextAnimation; // starts, looping, when the one playing ends
 };
 
 // LayerEntry::kind.

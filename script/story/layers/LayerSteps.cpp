@@ -356,6 +356,10 @@ int StepLayerSprite(LayerSprite& layer, double dt)
         sprite.m_screenX = static_cast<int32_t>(layer.baseX + dx);
         sprite.m_screenY = static_cast<int32_t>(layer.baseY + dy);
     });
+    if (!layer.nextAnimation.empty() && (sprite.m_flags & ISprite::kPlaying) == 0) {
+        sprite.SetAnimation(layer.nextAnimation.c_str(), ISprite::kVisible | ISprite::kPlaying | ISprite::kLooping, 0.0);
+        layer.nextAnimation.clear();
+    }
     sprite.m_filter = g_ScreenScale == 1.0 && sprite.m_scaleX == 1.0f && sprite.m_scaleY == 1.0f ? D3DTEXF_POINT
                                                                                                 : D3DTEXF_LINEAR;
     return 1;
