@@ -4,6 +4,7 @@
 #include "script/ScriptData.h"
 #include "script/ScriptRunner.h"
 #include "script/VariableStore.h"
+#include "script/story/SpeakerVoices.h"
 #include "script/story/StoryScene.h"
 
 void ScriptEngineServices::ResetAdv() { ::ResetAdv(); }
@@ -11,6 +12,7 @@ void ScriptEngineServices::RestartAdv() { ::RestartAdv(); }
 void ScriptEngineServices::ReleaseScript() { ::ReleaseScript(); }
 void ScriptEngineServices::_InitVar(bool clearAll) { ::_InitVar(clearAll); }
 void ScriptEngineServices::LoadVoiceSettings() { ::LoadVoiceSettings(); }
+void ScriptEngineServices::SaveSampleVoices() { ::SaveSampleVoices(); }
 
 int ScriptEngineServices::RunScriptAtLabel(const char* script, const char* label, int flag)
 {

@@ -12,6 +12,7 @@ public:
     void ReleaseScript() override;
     void _InitVar(bool clearAll) override;
     void LoadVoiceSettings() override;
+    void SaveSampleVoices() override;
     int RunScriptAtLabel(const char* script, const char* label, int flag) override;
     int RunMenuScriptAtLabel(const char* script, const char* label, int flag) override;
     bool IsScriptLabelExist(const char* script, const char* label) override;

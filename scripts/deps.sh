@@ -16,7 +16,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev
   # sample-game assets made at build time
-  ffmpeg
+  ffmpeg espeak-ng
 )
 
 missing=()

@@ -137,6 +137,7 @@ public:
         StopOnlineWorkers(kOnlineWorkersGraceMs);
         GetScriptServices().ResetAdv();
         GetScriptServices().ReleaseScript();
+        GetScriptServices().SaveSampleVoices();
         // A movie still open would outlive the device it draws with.
         CloseMovie();
         g_SystemMenuLocked = 1;

@@ -60,6 +60,30 @@ int RegReadValue(const char* subkey, const char* name, void* buffer, DWORD size,
     return ok ? 1 : 0;
 }
 
+bool RegReadString(const char* subkey, const char* name, std::string* text)
+{
+    char path[MAX_PATH];
+    if (text == nullptr || !BuildKeyPath(subkey, path))
+        return false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD stored = 0;
+    std::string bytes;
+    bool ok = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &stored) == ERROR_SUCCESS;
+    if (ok) {
+        bytes.resize(stored);
+        DWORD read = stored;
+        ok = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(bytes.data()), &read) ==
+             ERROR_SUCCESS;
+        bytes.resize(ok ? read : 0);
+    }
+    RegCloseKey(key);
+    if (ok)
+        *text = bytes.substr(0, bytes.find('\0'));
+    return ok;
+}
+
 int RegReadDword(const char* subkey, const char* name)
 {
     int32_t value = 0;

@@ -5,6 +5,8 @@
 // keep their built-in defaults.
 #pragma once
 
+#include <string>
+
 #include "engine/system/Product.h"
 
 #include "platform/win32/Registry.h"
@@ -17,6 +19,10 @@
 // only for buffers that hold any value that name may carry: a DWORD
 // destination passes 4, never 0.
 int RegReadValue(const char* subkey, const char* name, void* buffer, DWORD size, DWORD* bytesRead);
+
+// A text value of any length, up to its first zero byte or its end (a
+// value stored without a terminator is taken whole). False when absent.
+bool RegReadString(const char* subkey, const char* name, std::string* text);
 
 // The value as an int32; 0 when it is absent or not exactly 4 bytes long.
 int RegReadDword(const char* subkey, const char* name);

@@ -1,6 +1,7 @@
 -- The sample's story scene: narration, a speaker, ruby, a long line that
 -- keeps its full stop at the wrap, a wait, a page that ends by itself, the
--- curtain closing and opening, then back to the start menu. Each call of the
+-- curtain closing and opening, then pictures, standing pictures, faces and
+-- voices, and back to the start menu. Each call of the
 -- loop plays one step; the story calls it again only when nothing waits.
 
 local Steps = {
@@ -36,6 +37,71 @@ local Steps = {
         _name("")
         _text("幕が上がると、そこは見知らぬ森だった。")
         _page(5, -1, true)
+    end,
+    -- Pictures and voices: the village fades in, Mina (voices "Ka…") and
+    -- Tetsu (voices "Ts…") enter at codes 4 and 5, the ground shakes, Mina
+    -- steps to the centre and changes her picture in place, a thought shows
+    -- as trembling text, and the scene dissolves into the forest.
+    function()
+        _layer("village", "", 255, 0, 0, 0, -1, -1, -1)
+        _effect(4, 0, 0, 0, 0, 0, 0, "", 1000, 1000)
+        _effect(4, 1, 0, 0, 0, 0, 0, "", 1.0, 1000)
+        _effect(0, 0, 0, 0, 0, 0, 0, "BG", 1000, 1000)
+        _stand("s_mina01", 4, 0.5, 0)
+        _stand("s_tetsu01", 5, 0.5, 0)
+        _name("ミナ")
+        _face("f_mina")
+        _playvoice("Ka0001")
+        _text("ただいま、テツ。村に戻ってきたよ。")
+        _page(6, -1, true)
+    end,
+    function()
+        _name("テツ")
+        _face("f_tetsu")
+        _playvoice("Ts0001")
+        _text("おかえり、ミナ。……おや、地面が揺れているぞ。")
+        -- After the fade-in, if it still runs.
+        _effect(8, 0.01, 0.01, 0, 0, 0, 0, "", 1000, 1000)
+        _effect(8, 0, 0, 0, 0, 0, 0, "", 1.5, 1000)
+        _effect(0, 2, 0, 0, 0, 0, 0, "BG", 1000, 1000)
+        _page(7, -1, true)
+    end,
+    function()
+        _stand("s_mina01", 3, 0.5, 0)
+        _name("")
+        _text("ミナが村の真ん中へ駆けだした。")
+        _page(8, -1, true)
+    end,
+    function()
+        _stand("s_mina02", 1, 0.3, 0)
+        _name("ミナ")
+        _face("f_mina")
+        _playvoice("Ka0002")
+        _text("だいじょうぶ、すぐに止まるよ！")
+        _SetMindVoice(1, "（……本当に？）", 0.5, 0.3)
+        _page(9, -1, true)
+    end,
+    function()
+        _clear("@1")
+        _name("テツ")
+        _face("f_tetsu")
+        _playvoice("Ts0002")
+        _text("それなら、森へ出かけよう。")
+        _page(10, -1, true)
+    end,
+    function()
+        _capture("DISSOLVE", "", 200, 1.0, 0)
+        _effect(4, 0, 0, 0, 0, 0, 0, "", 1.0, 1000)
+        _effect(10, 0, 0, 0, 0, 0, 0, "", 1000, 1000)
+        _effect(0, 0, 0, 0, 0, 0, 0, "DISSOLVE", 1000, 1000)
+        _stand("", 1, 0, 0)
+        _layer("forest", "", 255, 0, 0, 0, -1, -1, -1)
+        _wait("", 1.2)
+    end,
+    function()
+        _name("")
+        _text("二人は森の奥へと歩いていった。")
+        _page(11, -1, true)
     end,
 }
 

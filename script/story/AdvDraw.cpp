@@ -36,8 +36,13 @@ void SetPlaneStates(IDirect3DDevice9* device, DWORD filter)
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 }
 
-void DrawScene(IDirect3DDevice9* device)
+} // namespace
+
+void DrawStoryScene()
 {
+    IDirect3DDevice9* device = D3D_CurrentDevice();
+    if (device == nullptr)
+        return;
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
     if (GetStoryDungeon().IsBattleActive()) {
         GetStoryDungeon().DrawBattleScene();
@@ -54,15 +59,13 @@ void DrawScene(IDirect3DDevice9* device)
     DrawCurtainBars(g_CurtainTime, g_CurtainFlag != 0, g_ScreenRect, g_ScreenWidth, g_ScreenHeight);
 }
 
-} // namespace
-
 void AdvDraw()
 {
     IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr)
         return;
     D3D_SetRenderTarget(g_D3DApplication, nullptr);
-    DrawScene(device);
+    DrawStoryScene();
     RefreshButtonStates();
     ShowIndicator();
 

@@ -14,8 +14,11 @@ double StepClock::Advance(double dt)
 {
     if (duration == 0.0 || g_SkipRunning != 0 || dt < 0.0)
         return 1.0;
-    if (dt == 0.0 && started == 0)
+    if (dt == 0.0) {
+        // A hand-over run: the step starts anew from the values of now.
+        started = 0;
         return 0.0;
+    }
     if (started == 0) {
         started = 1;
         elapsed = 0.0;

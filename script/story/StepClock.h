@@ -13,6 +13,7 @@ struct StepClock {
     // Sets the step going again; the next advance with dt > 0 reports 0.
     void Restart();
     // Advances by dt seconds and reports the progress 0..1. Skipping
-    // finishes every step; a negative dt finishes it too; dt 0 only reads.
+    // finishes every step; a negative dt finishes it too; dt 0 sets it
+    // going again from where it is.
     double Advance(double dt);
 };

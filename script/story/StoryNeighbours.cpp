@@ -2,6 +2,7 @@
 
 #include "engine/system/ServiceSlot.h"
 #include "script/story/MessageWindowState.h"
+#include "script/story/SpeakerVoices.h"
 #include "shell/core/NotBuilt.h"
 
 namespace {
@@ -25,15 +26,15 @@ public:
     void SetSceneMgrFov(float) override { LogNotBuilt("SetSceneMgrFov"); }
 };
 
-class NoVoice final : public StoryVoiceServices {
+class CurrentSpeakerVoice final : public StoryVoiceServices {
 public:
-    bool IsVoicePlaying() override { return false; }
-    void StopVoice() override {}
+    bool IsVoicePlaying() override { return ::IsVoicePlaying(); }
+    void StopVoice() override { ReleaseCurrentVoice(); }
 };
 
 ServiceSlot<StoryDungeonServices, NoDungeon> g_dungeon;
 ServiceSlot<SceneManagerServices, NotBuiltSceneManager> g_sceneManager;
-ServiceSlot<StoryVoiceServices, NoVoice> g_voice;
+ServiceSlot<StoryVoiceServices, CurrentSpeakerVoice> g_voice;
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The parts below and beside the story scene that other subsystems own: the
 // dungeon scene that keeps running under a story, the ambient particle scene
 // of story scripts, and the speaker voice. Each is a seam installed from
-// where the part is built; the stand-ins answer "none".
+// where the part is built; the stand-ins answer "none", except the voice's,
+// which is the speaker voice of SpeakerVoices (tests put a fake in).
 #pragma once
 
 // The dungeon play under a story scene.

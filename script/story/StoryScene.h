@@ -20,27 +20,32 @@ bool AdvWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // mode 1 sets it up again.
 void ReleaseMessageWindow();
 
-// The parts below are not written yet: each stand-in logs "not implemented:
-// NAME" once (unless it runs every frame) and gives a neutral value.
+// The scene without the message window: background, layers, curtain.
+void DrawStoryScene();
 
-// Picture layers and faces
-void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale);
-// Null releases every layer.
+// Picture layers (script/story/layers/) and the face.
+// The screen (null source) or a picture layer's texture, stretched by the
+// factor, as layer `layerName` (null: "BG"), centred on the game area.
+HRESULT CaptureLayer(const char* layerName, const char* sourceLayer, int priority, float factor);
+// Removes the layers of that name (case aside); "*NAME" every layer but
+// NAME; null every layer.
 void ReleaseLayers(const char* pattern);
+// Sorts the list, runs every layer's steps (removing finished ones) and the
+// periodic capture.
 void UpdateLayers(double step);
 void DrawLayers();
-void RemoveFace();
 // For _wait: 1 when the named layer or sprite has no pending steps, 2 when
 // it has, 0 when neither exists.
 int LayerStepState(const char* name);
+void RemoveFace();
 bool IsFaceShown();
 void DrawFace();
 
+// The parts below are not written yet: each stand-in logs "not implemented:
+// NAME" once (unless it runs every frame) and gives a neutral value.
+
 // Selections and links: whether a link list is shown.
 bool IsLinkListShown();
-
-// Speaker voices
-void LoadVoiceSettings();
 
 // Writes the story scene's state to the log (the shell's debug key).
 void DumpState();

@@ -12,6 +12,10 @@
 class D3DFont;
 class D3DPlane;
 
+// The message font's description at a height (the ruby and mind-voice
+// texts use it too).
+LOGFONTA GothicFont(int height);
+
 // Once: the texture, the planes "MSG SHADOW", "MSG MASK", "MSG WORD" and the
 // message font. False (everything released) when any of it fails.
 bool CreateTextPlanes();

@@ -13,6 +13,7 @@ public:
     void ReleaseScript() override { LogNotBuilt("ReleaseScript"); }
     void _InitVar(bool) override { LogNotBuilt("_InitVar"); }
     void LoadVoiceSettings() override { LogNotBuilt("LoadVoiceSettings"); }
+    void SaveSampleVoices() override {}
     int RunScriptAtLabel(const char*, const char*, int) override
     {
         LogNotBuilt("RunScriptAtLabel");

@@ -26,6 +26,8 @@ public:
     virtual void ReleaseScript() = 0;
     virtual void _InitVar(bool clearAll) = 0;
     virtual void LoadVoiceSettings() = 0;
+    // Program exit: the speakers' sample voices back into the registry.
+    virtual void SaveSampleVoices() = 0;
     virtual int RunScriptAtLabel(const char* script, const char* label, int flag) = 0;
     virtual int RunMenuScriptAtLabel(const char* script, const char* label, int flag) = 0;
     virtual bool IsScriptLabelExist(const char* script, const char* label) = 0;

@@ -156,7 +156,8 @@ TEST_F(WinMainTest, StartsInOrderRunsTheStartScriptAndShutsDown)
 
     const std::string startScript = home.File("program") + "\\script\\start.scb";
     const CallLog expected = {"_InitVar(1)", "LoadVoiceSettings", "InitGameData",
-                              "RunScriptAtLabel(" + startScript + ",top,1)", "ResetAdv", "ReleaseScript"};
+                              "RunScriptAtLabel(" + startScript + ",top,1)", "ResetAdv", "ReleaseScript",
+                              "SaveSampleVoices"};
     EXPECT_EQ(calls, expected);
     int fromArchive = 0;
     EXPECT_TRUE(FindDataFile("bmp\\title.png", nullptr, &fromArchive)) << "the archives were mounted";
@@ -219,7 +220,7 @@ TEST_F(WinMainTest, MissingPictureArchiveFailsNamingTheFolderAndNoScriptRuns)
         EXPECT_NE(terminal.find("no bmp.pak in " + home.File("program")), std::string::npos) << terminal;
         EXPECT_NE(terminal.find("--data"), std::string::npos) << terminal;
         EXPECT_NE(LogText().find("bmp.pak"), std::string::npos);
-        EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript"}));
+        EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript", "SaveSampleVoices"}));
         EXPECT_EQ(g_questionsAsked, 0);
         // A player who started it from the desktop sees a box.
         ASSERT_EQ(g_notices.size(), headless ? 0u : 1u);
@@ -296,7 +297,7 @@ TEST_F(WinMainTest, StartThatFailsInGoodOrderLeavesNoUncleanEndBehind)
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
     DestroyWindow(existing);
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
-    EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript"}));
+    EXPECT_TRUE(calls == CallLog({"ResetAdv", "ReleaseScript", "SaveSampleVoices"}));
 }
 
 TEST_F(WinMainTest, SecondCopyLeavesTheFirstOnesLogAlone)
@@ -333,7 +334,7 @@ TEST_F(WinMainTest, QuitSignalEndsTheLoopAsTheGamesOwnQuitDoes)
     StartsStory story{calls, SIGTERM};
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
     EXPECT_LT(std::count(calls.begin(), calls.end(), "AdvUpdate(0.016667)"), 10);
-    EXPECT_EQ(calls.back(), "ReleaseScript") << "the shutdown sequence ran";
+    EXPECT_EQ(calls.back(), "SaveSampleVoices") << "the shutdown sequence ran";
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_NE(LogText().find("asked to quit by a signal"), std::string::npos);
 }

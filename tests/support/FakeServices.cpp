@@ -44,6 +44,7 @@ void FakeScriptServices::RestartAdv() { m_calls.push_back("RestartAdv"); }
 void FakeScriptServices::ReleaseScript() { m_calls.push_back("ReleaseScript"); }
 void FakeScriptServices::_InitVar(bool clearAll) { m_calls.push_back(clearAll ? "_InitVar(1)" : "_InitVar(0)"); }
 void FakeScriptServices::LoadVoiceSettings() { m_calls.push_back("LoadVoiceSettings"); }
+void FakeScriptServices::SaveSampleVoices() { m_calls.push_back("SaveSampleVoices"); }
 int FakeScriptServices::RunScriptAtLabel(const char* script, const char* label, int flag)
 {
     m_calls.push_back("RunScriptAtLabel(" + Text(script) + "," + Text(label) + "," + std::to_string(flag) + ")");

@@ -1,0 +1,83 @@
+#include "script/story/layers/LinkHighlight.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/gfx/Sprite.h"
+#include "script/story/StoryScene.h"
+#include "script/story/layers/LayerCreate.h"
+#include "shell/core/ScreenLayout.h"
+#include "tests/engine/gfx/SpriteBytes.h"
+#include "tests/support/D3DApplicationFixture.h"
+
+namespace {
+
+// A link sprite with one-frame animations of each state, and a picture link.
+class LinkHighlightTest : public D3DApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        D3DApplicationFixture::SetUp();
+        g_ScreenScale = 1.0;
+        std::filesystem::create_directories(m_folders.Program("sprite"));
+        WritePicture("sprite/parts.png", 4, 2, [](int, int) { return 0xffffffff; });
+        SpriteBytes file;
+        file.animations = {{"rest", "p0"}, {"over", "p0"}, {"enter", "p0"}, {"leave", "p0"}};
+        const std::vector<uint8_t> bytes = file.Build();
+        std::ofstream(m_folders.Program("sprite/LINK.spr"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void TearDown() override
+    {
+        ReleaseLayers(nullptr);
+        DeleteAllSprites();
+        D3DApplicationFixture::TearDown();
+    }
+
+    // Plays the frame's animation to its end and starts the follower.
+    static std::string AfterItEnds(LayerSprite& layer)
+    {
+        layer.sprite->Advance(1.0);
+        UpdateLayers(0.0);
+        return layer.sprite->m_animationName;
+    }
+};
+
+TEST_F(LinkHighlightTest, ASpritePlaysItsPassingThenItsSteadyAnimation)
+{
+    LayerSprite* layer = CreateSpriteLayer("LINK", "door", 110);
+    ASSERT_NE(layer, nullptr);
+    struct Case {
+        std::map<int, std::string> animations;
+        bool pointed;
+        const char* first;
+        const char* then;
+    };
+    const Case cases[] = {
+        {{{0, "rest"}, {1, "over"}, {3, "enter"}, {4, "leave"}}, true, "enter", "over"},
+        {{{0, "rest"}, {1, "over"}, {3, "enter"}, {4, "leave"}}, false, "leave", "rest"},
+        {{{0, "rest"}, {1, "over"}}, true, "over", "over"},
+        {{{0, "rest"}, {1, "over"}, {4, "missing"}}, false, "rest", "rest"},
+    };
+    for (const Case& c : cases) {
+        HighlightLink({"door", c.animations}, c.pointed);
+        EXPECT_STREQ(layer->sprite->m_animationName, c.first);
+        EXPECT_EQ(AfterItEnds(*layer), c.then);
+        EXPECT_NE(layer->sprite->m_flags & ISprite::kLooping, 0u) << "the steady one loops";
+    }
+}
+
+TEST_F(LinkHighlightTest, APictureLinkTremblesWhilePointedAt)
+{
+    ASSERT_EQ(CreateColorLayer(0xffffffff, "sign", 5, 10.0f, 10.0f), D3D_OK);
+    HighlightLink({"sign", {}}, true);
+    EXPECT_FLOAT_EQ(FindLayer("sign")->m_shakeX, 3.0f);
+    HighlightLink({"sign", {}}, false);
+    EXPECT_FLOAT_EQ(FindLayer("sign")->m_shakeY, 0.5f);
+    HighlightLink({"nothing", {}}, true); // no such layer: nothing happens
+}
+
+} // namespace
