@@ -177,9 +177,9 @@ DefineScript("prologue", {
         enter = function() step = 0 end,
         loop = Play,
     },
-    fork = PageLabel(6, "", "森の中で、道が二つに分かれていた。", "home", ToTheChoice),
+    fork = PageLabel(12, "", "森の中で、道が二つに分かれていた。", "home", ToTheChoice),
     choice = { enter = AskTheWay, loop = FollowTheWay },
-    right = PageLabel(7, "ミナ", "右の道には、小川が流れているね。", "", BackToTheMenu),
-    left = PageLabel(8, "ミナ", "左の道は、丘の上まで続いているよ。", "", BackToTheMenu),
-    home = PageLabel(9, "", "旅人は、来た道を村へ引き返した。", "", BackToTheMenu),
+    right = PageLabel(13, "ミナ", "右の道には、小川が流れているね。", "", BackToTheMenu),
+    left = PageLabel(14, "ミナ", "左の道は、丘の上まで続いているよ。", "", BackToTheMenu),
+    home = PageLabel(15, "", "旅人は、来た道を村へ引き返した。", "", BackToTheMenu),
 })

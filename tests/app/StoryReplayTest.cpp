@@ -69,15 +69,15 @@ TEST_F(StoryReplayTest, PagesThroughTheSceneToTheSamePictureEachTime)
 TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
 {
     TempFolder home;
-    ASSERT_TRUE(Play(home, home.File("last.png"), 330));
+    ASSERT_TRUE(Play(home, home.File("last.png"), 650));
     platform::RgbaImage last;
     ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
     EXPECT_TRUE(MatchesGolden(last, "story_choice"));
 
     const uint32_t pages = ReadPages(home);
-    EXPECT_EQ(pages & (1u << 6), 1u << 6) << "the fork's page was read";
-    EXPECT_EQ(pages & (1u << 7 | 1u << 9), 0u) << "neither the right road's page nor the way home";
-    EXPECT_EQ(pages & (1u << 8), 0u) << "the left road's page waits to be read";
+    EXPECT_EQ(pages & (1u << 12), 1u << 12) << "the fork's page was read";
+    EXPECT_EQ(pages & (1u << 13 | 1u << 15), 0u) << "neither the right road's page nor the way home";
+    EXPECT_EQ(pages & (1u << 14), 0u) << "the left road's page waits to be read";
 
     SaveData saved;
     ASSERT_TRUE(ReadSaveFile(home.File("data/SorawataWorks/Tamaro/save/save100.dat").c_str(), &saved));
@@ -93,16 +93,15 @@ TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
     TempFolder home;
     std::ifstream scene(SceneInput());
     std::string input;
-    for (std::string line; std::getline(scene, line) && line.rfind("245 ", 0) != 0;)
+    for (std::string line; std::getline(scene, line) && line.rfind("585 ", 0) != 0;)
         input += line + "\n";
-    input += "245 key down RETURN\n246 key up RETURN\n300 key down BACK\n301 key up BACK\n"
-             "330 key down RETURN\n331 key up RETURN\n";
+    input += "640 key down BACK\n641 key up BACK\n670 key down RETURN\n671 key up RETURN\n";
     home.Write("cancel.txt", input);
-    ASSERT_TRUE(Play(home, home.File("last.png"), 345, home.File("cancel.txt")));
+    ASSERT_TRUE(Play(home, home.File("last.png"), 685, home.File("cancel.txt")));
 
     const uint32_t pages = ReadPages(home);
-    EXPECT_EQ(pages & (1u << 6 | 1u << 9), 1u << 6 | 1u << 9) << "the fork's page and the way home";
-    EXPECT_EQ(pages & (1u << 7 | 1u << 8), 0u) << "no road";
+    EXPECT_EQ(pages & (1u << 12 | 1u << 15), 1u << 12 | 1u << 15) << "the fork's page and the way home";
+    EXPECT_EQ(pages & (1u << 13 | 1u << 14), 0u) << "no road";
 }
 
 } // namespace
