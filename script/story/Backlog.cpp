@@ -112,6 +112,7 @@ void OpenBacklogAt(bool atStart)
     RefreshButtonStates();
     ShowIndicator();
 
+    ForgetBacklogRows(); // the records may have changed since the last view
     g_view = std::make_unique<BacklogView>();
     BacklogView& view = *g_view;
     view.position = atStart ? 0 : LastPosition();

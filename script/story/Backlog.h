@@ -64,6 +64,8 @@ void BacklogInput(POINT cursor, bool inside, double dt, bool* busy);
 void DrawBacklog();
 // Releases the font and the picture the drawing keeps (message window release).
 void ReleaseBacklogDrawing();
+// The rows are laid out again at the next draw (the records changed).
+void ForgetBacklogRows();
 
 // The records shown and the one being built, to the log.
 void DumpBacklog();
