@@ -186,11 +186,14 @@ void DrawBacklog()
     f = std::clamp(f, 0.0, 1.0);
     const RECT& area = g_ScreenRect;
     const int rowHeight = (area.bottom - area.top) / kBacklogRows;
+    // The message planes drawn before leave their own blending behind.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     DrawColorQuad(device, static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(area.right),
                   static_cast<float>(area.bottom), WithAlpha(0, f * 128));
     if (rowHeight > 0) {
         const float top = static_cast<float>(area.top + view->highlight * rowHeight);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
         DrawColorQuad(device, static_cast<float>(area.left), top, static_cast<float>(area.right),
                       top + static_cast<float>(rowHeight), WithAlpha(kHighlightColor, f * 192));

@@ -15,11 +15,13 @@ namespace {
 class StoryReplayTest : public testing::Test {
 protected:
     // The run's last frame; false when the program failed.
-    bool Play(const TempFolder& home, const std::string& screenshot)
+    bool Play(const TempFolder& home, const std::string& screenshot, const std::string& input = "story-scene.txt",
+              int frames = 240)
     {
         const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" +
-                                    home.File("data") + "' '" TAMARO_PROGRAM "' --headless --frames 240 --input '" +
-                                    std::string(TAMARO_FIXTURES_DIR) + "/replay/story-scene.txt' --screenshot '" +
+                                    home.File("data") + "' '" TAMARO_PROGRAM "' --headless --frames " + std::to_string(frames) +
+                                    " --input '" + std::string(TAMARO_FIXTURES_DIR) + "/replay/" + input +
+                                    "' --screenshot '" +
                                     screenshot + "' > /dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
@@ -47,6 +49,15 @@ TEST_F(StoryReplayTest, PagesThroughTheSceneToTheSamePictureEachTime)
     EXPECT_EQ(pages.records[0].script, "prologue");
     ASSERT_FALSE(pages.records[0].pages.empty());
     EXPECT_EQ(pages.records[0].pages[0] & 0x1E, 0x1E) << "pages 1 to 4";
+}
+
+TEST_F(StoryReplayTest, TheWheelOpensTheBacklogOverTheScene)
+{
+    TempFolder home;
+    ASSERT_TRUE(Play(home, home.File("last.png"), "story-backlog.txt", 230));
+    platform::RgbaImage last;
+    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
+    EXPECT_TRUE(MatchesGolden(last, "story_backlog_replay"));
 }
 
 } // namespace

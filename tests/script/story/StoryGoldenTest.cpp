@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -144,7 +145,7 @@ TEST_F(StoryGoldenTest, TheOpenBacklogWithFourRows)
     SetBacklogVoices(&voices);
     UseScreen(800, 600);
     g_AdvEffectEnable = 0;
-    g_MessageLog.records = {
+    const std::deque<MessageRecord> records = {
         {"ミナ", "", {}, {"最初の記録は画面の外。"}},
         {"", "", {}, {"二つ目も外。"}},
         {"ミナ", "", {"mina001"}, {"おはよう！　今日はいよいよ{冒険/ぼうけん}の日だね。"}},
@@ -153,6 +154,10 @@ TEST_F(StoryGoldenTest, TheOpenBacklogWithFourRows)
         {"ミナ", "", {"mina002"}, {"行こう！"}},
         {"", "", {}, {"最後の記録も外。"}},
     };
+    g_MessageLog.records = records;
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    WritePage(); // its planes leave their own blending behind
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
     OpenBacklogAt(false);
     ScrollBack(1); // one record back: records 2..5 of 7, the thumb two thirds down
     ScrollBack(0); // the highlight on row 2
