@@ -36,9 +36,9 @@ struct BacklogView {
 // The view, or null.
 BacklogView* GetBacklogView();
 
-// Opens at the first record (Home) or at the newest page. Nothing while a
-// view still fades out.
-void OpenBacklogAt(bool atStart);
+// Opens at the first record (Home) or at the newest page; false (nothing
+// done) while it is open or a view still fades out.
+bool OpenBacklogAt(bool atStart);
 // What the window button and the menu command do: the newest page.
 void OpenBacklog();
 void CloseBacklog();
