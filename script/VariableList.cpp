@@ -21,7 +21,7 @@ size_t FindListStart(std::string_view text)
         while (i < text.size() && !IsSeparator(text[i]))
             ++i;
         if (text.substr(start, i - start) == kStartToken) {
-            const size_t end = text.find('\n', i);
+            const size_t end = text.find_first_of("\r\n", i);
             return end == std::string_view::npos ? text.size() : end + 1;
         }
     }
@@ -38,13 +38,12 @@ std::vector<VariableListEntry> ParseVariableList(const char* bytes, size_t size)
     const std::string_view text(bytes, size);
     size_t pos = FindListStart(text);
     while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
+        // CR, LF and CR LF all end a line (CR LF leaves an empty one).
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
+        const std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '/' || !IsLetter(line[first]))
             continue;

@@ -6,6 +6,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/TypedWord.h"
+#include "shell/resources/Dialogs.h"
 #include "shell/staffroll/StaffRoll.h"
 #include "shell/title/TitleMode.h"
 
@@ -40,4 +41,6 @@ void InstallStoryShellHost()
 {
     static StoryShellHost host;
     SetStoryShell(&host);
+    // The story opens its debug "Value List" (dialog 114) itself.
+    RegisterDialogResources();
 }

@@ -453,6 +453,16 @@ QString ShownWidgetText(QWidget* widget)
         return tabs->Bar()->tabText(tabs->Bar()->currentIndex());
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return button->text();
+    if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
+        QStringList rows;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < list->columnCount(); ++column)
+                cells << list->topLevelItem(row)->text(column);
+            rows << cells.join('\t');
+        }
+        return rows.join('\n');
+    }
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QtDialogHost.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
+#include <QResizeEvent>
 #include <map>
 #include <memory>
 #include <vector>
@@ -43,8 +45,16 @@ class DialogWidget final : public QDialog {
 public:
     explicit DialogWidget(HWND dialog) : m_dialog(dialog) {}
     void reject() override { PostMessageA(m_dialog, WM_CLOSE, 0, 0); }
+    // What follows a change of size made on the screen.
+    void OnResize(std::function<void()> handler) { m_onResize = std::move(handler); }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QDialog::resizeEvent(event);
+        if (m_onResize)
+            m_onResize();
+    }
     void keyPressEvent(QKeyEvent* event) override
     {
         const WindowsKey key = MapKey(event->key(), event->nativeScanCode(), false);
@@ -70,6 +80,7 @@ protected:
 
 private:
     HWND m_dialog;
+    std::function<void()> m_onResize;
 };
 
 // A window's rectangle on the screen (or, for a control, in its dialog).
@@ -136,8 +147,10 @@ public:
                 m_coveredWindow->Cover(&m_widget, PixelRect(dialog, parent));
             return;
         }
-        if (m_modeless)
+        if (m_modeless) {
             m_widget.setGeometry(PixelRect(dialog, nullptr));
+            m_widget.OnResize([this] { FollowResize(); });
+        }
         m_widget.setModal(!m_modeless);
         m_widget.show();
         m_widget.raise();
@@ -197,6 +210,23 @@ public:
     GameWindow* CoveredWindow() const { return m_coveredWindow; }
 
 private:
+    // A modeless dialog resized by the user: the window takes the size and
+    // hears WM_SIZE, and its controls go where the procedure put them.
+    void FollowResize()
+    {
+        const QSize size = m_widget.size();
+        RECT client{};
+        GetClientRect(m_dialog, &client);
+        if (client.right - client.left == size.width() && client.bottom - client.top == size.height())
+            return;
+        SetWindowPos(m_dialog, nullptr, 0, 0, size.width(), size.height(), SWP_NOMOVE | SWP_NOZORDER);
+        SendMessageA(m_dialog, WM_SIZE, 0,
+                     static_cast<LPARAM>((size.width() & 0xFFFF) | ((size.height() & 0xFFFF) << 16)));
+        for (const ShownControl& control : m_controls)
+            if (control.window != nullptr)
+                control.widget->setGeometry(PixelRect(control.window, m_dialog));
+    }
+
     QSize Scale(int x, int y) const { return {static_cast<int>(x * m_unitX), static_cast<int>(y * m_unitY)}; }
 
     void AddControl(const DialogControlTemplate& item)
@@ -373,6 +403,25 @@ QWidget* ShownControlWidget(HWND dialog, int id)
 {
     const ShownControl* control = FindShown(dialog, id);
     return control != nullptr ? control->widget : nullptr;
+}
+
+bool ShownControlRect(HWND dialog, int id, RECT* rect)
+{
+    const ShownControl* control = FindShown(dialog, id);
+    if (control == nullptr)
+        return false;
+    const QRect shown = control->widget->geometry();
+    *rect = RECT{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
+    return true;
+}
+
+bool ResizeShownDialog(HWND dialog, int width, int height)
+{
+    ShownDialog* shown = g_host ? g_host->Find(dialog) : nullptr;
+    if (shown == nullptr)
+        return false;
+    shown->Widget().resize(width, height);
+    return true;
 }
 
 HWND ShownToolTip() { return g_host ? g_host->ToolTipShown() : nullptr; }

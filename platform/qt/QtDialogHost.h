@@ -24,11 +24,16 @@ void RemoveDialogHost();
 bool PressShownButton(HWND dialog, int id);
 bool CloseShownDialog(HWND dialog);
 bool PressEscapeInShownDialog(HWND dialog);
-// The text a shown control displays (UTF-8); "" when it is not shown.
+// Drags the shown dialog's border to the size; false when it is not shown.
+bool ResizeShownDialog(HWND dialog, int width, int height);
+// The text a shown control displays (UTF-8; a list's rows one a line, the
+// columns apart by tabs); "" when it is not shown.
 std::string ShownControlText(HWND dialog, int id);
 // The widget showing a control, for tests that act on it; null when it is
 // not shown.
 QWidget* ShownControlWidget(HWND dialog, int id);
+// Where a shown control lies in its dialog, in pixels.
+bool ShownControlRect(HWND dialog, int id, RECT* rect);
 // The tool tip shown last and still up, or null.
 HWND ShownToolTip();
 // Where a child dialog lies in its parent's client area while it is a

@@ -98,11 +98,11 @@ void LayoutBacklogWidgets(BacklogView& view)
     view.scrollBar.SetRange(static_cast<int>(view.position), static_cast<int>(LastPosition()), g_ScreenRect, frame);
 }
 
-void OpenBacklogAt(bool atStart)
+bool OpenBacklogAt(bool atStart)
 {
     if (g_view != nullptr) {
         if (g_view->open != 0 || g_view->fade > 0.0)
-            return; // open already, or still fading out
+            return false; // open already, or still fading out
         g_view.reset();
     }
     g_AutoMode = 0;
@@ -112,6 +112,7 @@ void OpenBacklogAt(bool atStart)
     RefreshButtonStates();
     ShowIndicator();
 
+    ForgetBacklogRows(); // the records may have changed since the last view
     g_view = std::make_unique<BacklogView>();
     BacklogView& view = *g_view;
     view.position = atStart ? 0 : LastPosition();
@@ -129,6 +130,7 @@ void OpenBacklogAt(bool atStart)
     SetIndicatorVisible(false);
     if (g_VoiceSkip != 0)
         StopStoryVoice();
+    return true;
 }
 
 void OpenBacklog()

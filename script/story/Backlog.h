@@ -36,9 +36,9 @@ struct BacklogView {
 // The view, or null.
 BacklogView* GetBacklogView();
 
-// Opens at the first record (Home) or at the newest page. Nothing while a
-// view still fades out.
-void OpenBacklogAt(bool atStart);
+// Opens at the first record (Home) or at the newest page; false (nothing
+// done) while it is open or a view still fades out.
+bool OpenBacklogAt(bool atStart);
 // What the window button and the menu command do: the newest page.
 void OpenBacklog();
 void CloseBacklog();
@@ -64,6 +64,8 @@ void BacklogInput(POINT cursor, bool inside, double dt, bool* busy);
 void DrawBacklog();
 // Releases the font and the picture the drawing keeps (message window release).
 void ReleaseBacklogDrawing();
+// The rows are laid out again at the next draw (the records changed).
+void ForgetBacklogRows();
 
 // The records shown and the one being built, to the log.
 void DumpBacklog();

@@ -3,6 +3,9 @@
 // message window lays them out, 30 cells wide), and the widgets, all faded
 // in and out together.
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/files/DataPath.h"
 #include "engine/gfx/D3DApplication.h"
@@ -51,37 +54,42 @@ D3DFont* BacklogFont(int height)
     return g_drawing.font;
 }
 
-// Laid-out lines straight to the back buffer; ruby stays with the message
-// window.
-class BacklogSink final : public GlyphSink {
+// A row's display lines, laid out once when the row shows another record
+// (ruby stays with the message window).
+struct RowText {
+    struct Line {
+        int x, y;
+        D3DCOLOR color;
+        std::string text;
+    };
+    size_t record = SIZE_MAX;
+    int x = 0, y = 0, cell = 0;
+    std::vector<Line> lines;
+};
+
+class RowTextSink final : public GlyphSink {
 public:
-    BacklogSink(D3DFont* font, BYTE alpha) : m_font(font), m_alpha(alpha) {}
+    explicit RowTextSink(RowText* row) : m_row(row) {}
     void DrawLine(int x, int y, D3DCOLOR color, const char* text) override
     {
-        m_font->m_defaultColor = WithAlpha(color, m_alpha);
-        m_font->Draw(x, y, text, nullptr, TRUE);
+        m_row->lines.push_back({x, y, color, text});
     }
     void DrawRuby(int, int, D3DCOLOR, const char*) override {}
     void ClearText() override {}
 
 private:
-    D3DFont* m_font;
-    BYTE m_alpha;
+    RowText* m_row;
 };
 
-void DrawColorQuad(IDirect3DDevice9* device, float left, float top, float right, float bottom, D3DCOLOR color)
-{
-    const float dest[4] = {left, top, right, bottom};
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-    D3DTexture::DrawQuad(nullptr, dest, nullptr, color);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-}
+RowText g_rows[kBacklogRows];
 
-void DrawRecord(const MessageRecord& record, int x, int y, int cell, BYTE alpha, D3DFont* font)
+void LayOutRecord(RowText& row, const MessageRecord& record)
 {
-    BacklogSink sink(font, alpha);
+    RowTextSink sink(&row);
+    const int x = row.x;
+    const int y = row.y;
+    const int cell = row.cell;
+    row.lines.clear();
     if (!record.name.empty())
         sink.DrawLine(x, y, kNameColor, record.name.c_str());
     if (HasPlayableVoice(record))
@@ -102,6 +110,31 @@ void DrawRecord(const MessageRecord& record, int x, int y, int cell, BYTE alpha,
             ++k;
         } while (consumed < line.size());
     }
+}
+
+void DrawRow(RowText& row, size_t record, int x, int y, int cell, BYTE alpha, D3DFont* font)
+{
+    if (row.record != record || row.x != x || row.y != y || row.cell != cell) {
+        row.record = record;
+        row.x = x;
+        row.y = y;
+        row.cell = cell;
+        LayOutRecord(row, g_MessageLog.records[record]);
+    }
+    for (const RowText::Line& line : row.lines) {
+        font->m_defaultColor = WithAlpha(line.color, alpha);
+        font->Draw(line.x, line.y, line.text.c_str(), nullptr, TRUE);
+    }
+}
+
+void DrawColorQuad(IDirect3DDevice9* device, float left, float top, float right, float bottom, D3DCOLOR color)
+{
+    const float dest[4] = {left, top, right, bottom};
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    D3DTexture::DrawQuad(nullptr, dest, nullptr, color);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
 }
 
 } // namespace
@@ -126,6 +159,13 @@ void ReleaseBacklogDrawing()
     if (g_drawing.frame.texture != nullptr)
         g_drawing.frame.texture->Release();
     g_drawing = BacklogDrawing{};
+    ForgetBacklogRows();
+}
+
+void ForgetBacklogRows()
+{
+    for (RowText& row : g_rows)
+        row = RowText{};
 }
 
 void DrawBacklog()
@@ -146,11 +186,14 @@ void DrawBacklog()
     f = std::clamp(f, 0.0, 1.0);
     const RECT& area = g_ScreenRect;
     const int rowHeight = (area.bottom - area.top) / kBacklogRows;
+    // The message planes drawn before leave their own blending behind.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     DrawColorQuad(device, static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(area.right),
                   static_cast<float>(area.bottom), WithAlpha(0, f * 128));
     if (rowHeight > 0) {
         const float top = static_cast<float>(area.top + view->highlight * rowHeight);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
         DrawColorQuad(device, static_cast<float>(area.left), top, static_cast<float>(area.right),
                       top + static_cast<float>(rowHeight), WithAlpha(kHighlightColor, f * 192));
@@ -171,9 +214,11 @@ void DrawBacklog()
     const int x = area.left + (width - kBlockCells * cell) / 2;
     const BYTE alpha = static_cast<BYTE>(f * 255);
     for (int row = 0; row < kBacklogRows; ++row) {
-        if (!view->RowShowsRecord(row))
+        if (!view->RowShowsRecord(row)) {
+            g_rows[row] = RowText{};
             continue;
+        }
         const int y = area.top + static_cast<int>(4 * g_ScreenScale) + row * height / kBacklogRows;
-        DrawRecord(g_MessageLog.records[view->position + static_cast<size_t>(row)], x, y, cell, alpha, font);
+        DrawRow(g_rows[row], view->position + static_cast<size_t>(row), x, y, cell, alpha, font);
     }
 }

@@ -184,10 +184,8 @@ bool RunWindowButton(int button, bool flag)
     case 0: ToggleSkipMode(); done = true; break;
     case 1: ToggleAutoMode(); done = true; break;
     case 2:
-        done = flag ? CanOpenBacklog() : IsBacklogOpen();
-        if (done && flag)
-            OpenBacklogAt(false);
-        else if (done)
+        done = flag ? CanOpenBacklog() && OpenBacklogAt(false) : IsBacklogOpen();
+        if (done && !flag)
             CloseBacklog();
         break;
     case 3: {

@@ -104,4 +104,13 @@ TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
     EXPECT_EQ(pages & (1u << 13 | 1u << 14), 0u) << "no road";
 }
 
+TEST_F(StoryReplayTest, TheWheelOpensTheBacklogOverTheScene)
+{
+    TempFolder home;
+    ASSERT_TRUE(Play(home, home.File("last.png"), 230, std::string(TAMARO_FIXTURES_DIR) + "/replay/story-backlog.txt"));
+    platform::RgbaImage last;
+    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
+    EXPECT_TRUE(MatchesGolden(last, "story_backlog_replay"));
+}
+
 } // namespace

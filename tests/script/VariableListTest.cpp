@@ -37,6 +37,7 @@ TEST(VariableListTest, ReadsNamesAndCommentsAfterTheStartToken)
         {"empty", "", {}},
         {"the token at the very end", "x\n" + kStart, {}},
         {"a slash at the very end", kStart + "\nA /", {"A|"}},
+        {"a lone carriage return ends a line", kStart + "\rA / one\rB / two\r\n", {"A|one", "B|two"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parse(c.text), c.rows) << c.what;

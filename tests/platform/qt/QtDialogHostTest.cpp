@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/qt/QtScreen.h"
+#include "platform/win32/CommonControls.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Menus.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
@@ -187,6 +188,55 @@ TEST_F(QtDialogHostTest, ChildDialogOfAWindowOffTheScreenIsNotShown)
     EXPECT_NE(dialog, nullptr);
     EXPECT_FALSE(platform::qt::ShownInParent(dialog, &shown));
     DestroyWindow(window);
+}
+
+// A modeless list of values, fitted to its dialog on WM_SIZE.
+constexpr WORD kListTemplateId = 922;
+constexpr WORD kList = 13;
+const DialogControlTemplate kListControls[] = {
+    {WC_LISTVIEWA, "", kList, LVS_REPORT, 0, 0, 200, 100},
+};
+const DialogTemplate kListTemplate = {"Value List", 9, "Sans", 200, 100, kListControls, 1};
+LPARAM g_lastSize = 0;
+
+INT_PTR ListProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = const_cast<char*>("Name");
+        SendDlgItemMessageA(dialog, kList, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.pszText = const_cast<char*>("Chapter");
+        SendDlgItemMessageA(dialog, kList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        return TRUE;
+    }
+    case WM_SIZE:
+        g_lastSize = lParam;
+        MoveWindow(GetDlgItem(dialog, kList), 0, 0, LOWORD(static_cast<uintptr_t>(lParam)),
+                   HIWORD(static_cast<uintptr_t>(lParam)), TRUE);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+TEST_F(QtDialogHostTest, AModelessListFollowsItsDialogsSize)
+{
+    RegisterDialogResource(kListTemplateId, &kListTemplate);
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kListTemplateId), nullptr, ListProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    Pump();
+    EXPECT_EQ(platform::qt::ShownControlText(dialog, kList), "Chapter");
+
+    ASSERT_TRUE(platform::qt::ResizeShownDialog(dialog, 300, 180));
+    EXPECT_EQ(g_lastSize, static_cast<LPARAM>(300 | (180 << 16)));
+    RECT list{};
+    ASSERT_TRUE(platform::qt::ShownControlRect(dialog, kList, &list));
+    EXPECT_EQ(list.right - list.left, 300);
+    EXPECT_EQ(list.bottom - list.top, 180);
+    DestroyWindow(dialog);
 }
 
 } // namespace

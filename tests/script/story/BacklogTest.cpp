@@ -8,6 +8,7 @@
 #include "script/story/BacklogVoice.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
+#include "script/story/WindowWidgets.h"
 #include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
 #include "tests/script/story/StoryFixture.h"
@@ -164,6 +165,9 @@ TEST_F(BacklogTest, AViewFadingOutBlocksReopening)
     CloseBacklog();
     OpenBacklogAt(false);
     EXPECT_FALSE(IsBacklogOpen());
+    sounds.clear();
+    EXPECT_FALSE(RunWindowButton(2, true)) << "the LOG button is refused too";
+    EXPECT_EQ(sounds, std::vector<std::string>({"se003"}));
     bool busy = false;
     BacklogInput(POINT{}, false, 0.25, &busy); // the fade runs out
     OpenBacklogAt(false);

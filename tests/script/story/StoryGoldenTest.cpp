@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
 #include <string>
 
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/Gdiplus.h"
 #include "engine/system/Clock.h"
+#include "script/story/Backlog.h"
+#include "script/story/BacklogVoice.h"
 #include "script/story/MessageGeometry.h"
+#include "script/story/MessageRecord.h"
 #include "script/story/MessageText.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/SceneCommands.h"
@@ -14,6 +19,7 @@
 #include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
+#include "tests/support/DataFolders.h"
 #include "tests/support/platform/GoldenImage.h"
 
 namespace {
@@ -106,6 +112,63 @@ TEST_F(StoryGoldenTest, TheCurtainHalfClosedOnAWideScreen)
     const platform::RgbaImage picture = Draw();
     ASSERT_EQ(Device()->EndScene(), D3D_OK);
     EXPECT_TRUE(MatchesGolden(picture, "story_curtain"));
+}
+
+// Every voice plays, except those named "mute".
+class AllVoices final : public BacklogVoiceServices {
+public:
+    int GetSpeakerVolume(const char* voice, bool) override { return std::string(voice) == "mute" ? 0 : 100; }
+    bool ReplayBacklogVoices(size_t) override { return true; }
+};
+
+// A 64 x 64 widget picture of four flat quarters: light thumb caps, grey
+// body, blue down arrow, green up arrow.
+void WriteWidgetPicture(const std::string& path)
+{
+    platform::RgbaImage image;
+    image.width = image.height = 64;
+    const uint8_t quarters[4][4] = {{220, 220, 220, 255}, {150, 150, 150, 255}, {60, 90, 220, 255}, {60, 200, 90, 255}};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* colour = quarters[(y / 32) * 2 + x / 32];
+            image.pixels.insert(image.pixels.end(), colour, colour + 4);
+        }
+    ASSERT_TRUE(platform::WritePngFile(path, image));
+}
+
+TEST_F(StoryGoldenTest, TheOpenBacklogWithFourRows)
+{
+    DataFolders folders;
+    std::filesystem::create_directories(folders.Program("bmp"));
+    WriteWidgetPicture(folders.Program("bmp/frame4.png"));
+    AllVoices voices;
+    SetBacklogVoices(&voices);
+    UseScreen(800, 600);
+    g_AdvEffectEnable = 0;
+    const std::deque<MessageRecord> records = {
+        {"ミナ", "", {}, {"最初の記録は画面の外。"}},
+        {"", "", {}, {"二つ目も外。"}},
+        {"ミナ", "", {"mina001"}, {"おはよう！　今日はいよいよ{冒険/ぼうけん}の日だね。"}},
+        {"", "", {}, {"長い坂道を朝から歩いた旅人は、夕方やっと小さな村に着いた。門番が笑って手を振っている。"}},
+        {"門番", "", {"mute"}, {"ようこそ。", "今夜は祭りだ。"}},
+        {"ミナ", "", {"mina002"}, {"行こう！"}},
+        {"", "", {}, {"最後の記録も外。"}},
+    };
+    g_MessageLog.records = records;
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    WritePage(); // its planes leave their own blending behind
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
+    OpenBacklogAt(false);
+    ScrollBack(1); // one record back: records 2..5 of 7, the thumb two thirds down
+    ScrollBack(0); // the highlight on row 2
+    ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+    const platform::RgbaImage picture = Draw();
+    ASSERT_EQ(Device()->EndScene(), D3D_OK);
+    EXPECT_TRUE(MatchesGolden(picture, "story_backlog"));
+    DeleteBacklogView();
+    ReleaseBacklogDrawing();
+    ClearMessageLog();
+    SetBacklogVoices(nullptr);
 }
 
 // Texts longer than the formatting buffer are cut, not written past it.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dinput/DInput.h"
+#include "script/story/Backlog.h"
 #include "script/story/CurtainBars.h"
 #include "script/story/MessageGeometry.h"
 #include "script/story/MessageRecord.h"
@@ -11,6 +12,7 @@
 #include "script/story/StepClock.h"
 #include "script/story/StoryInput.h"
 #include "script/story/WindowWidgets.h"
+#include "shell/core/CursorState.h"
 #include "shell/core/ScreenLayout.h"
 #include "tests/script/story/StoryFixture.h"
 
@@ -234,6 +236,38 @@ TEST_F(WindowWidgetsTest, AClickOnAButtonRunsItAndIsKeptFromTheText)
     input.mouseState.rgbButtons[0] = 0;
     MessageWindowInput(POINT{10, 10}, true, &busy);
     EXPECT_EQ(g_AutoMode, 1);
+}
+
+TEST_F(WindowWidgetsTest, KeysOnAButtonLeaveItOrPressIt)
+{
+    FakeSprite logButton;
+    logButton.bounds = RECT{600, 560, 650, 590};
+    g_WindowButtons[2].sprite = &logButton;
+    g_MessageLog.records.push_back({"", "", {}, {"seen"}});
+    g_WaitingForPlayer = 1;
+    g_MessageShown = 1;
+    g_MessageLineCount = 2;
+    SetCursorKind(1);
+    const POINT over{620, 570};
+
+    bool busy = false;
+    Press(DIK_ESCAPE);
+    MessageWindowInput(over, true, &busy, 0.016);
+    EXPECT_TRUE(busy) << "Esc over a button leaves it instead of opening the menu";
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), "se002"); // then "se004": the pointer (still) hovers
+    Release(DIK_ESCAPE);
+    input.previousKeys[DIK_ESCAPE] = 0x80;
+
+    busy = false;
+    sounds.clear();
+    Press(DIK_RETURN);
+    MessageWindowInput(over, true, &busy, 0.016);
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(IsBacklogOpen()) << "Enter pressed the LOG button";
+    EXPECT_EQ(sounds.front(), "se001");
+    DeleteBacklogView();
+    ClearMessageLog();
 }
 
 TEST_F(WindowWidgetsTest, EscapeOnAShownWindowOpensTheSystemMenu)

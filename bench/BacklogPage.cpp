@@ -1,0 +1,121 @@
+// The open backlog (back, highlight, four messages with names, "♪" marks
+// and their lines laid out, widgets) drawn into the back buffer, against the
+// same names and lines drawn straight with D3DFont::Draw. The ratio
+// BacklogDraw / BacklogFontDraw is the cost of the layout, the two shaded
+// quads and the widgets; the goal is 1.3 or less.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/D3DFont.h"
+#include "engine/gfx/Gdiplus.h"
+#include "script/story/Backlog.h"
+#include "script/story/BacklogVoice.h"
+#include "script/story/MessageGeometry.h"
+#include "script/story/MessageRecord.h"
+#include "script/story/MessageWindowState.h"
+#include "script/story/TextPlanes.h"
+#include "shell/core/ScreenLayout.h"
+#include "shell/core/Settings.h"
+#include "tests/support/WrapperDevice.h"
+
+namespace {
+
+constexpr int kWarmUpFrames = 30;
+
+class AllVoices final : public BacklogVoiceServices {
+public:
+    int GetSpeakerVolume(const char*, bool) override { return 100; }
+    bool ReplayBacklogVoices(size_t) override { return true; }
+};
+
+const MessageRecord kRecords[4] = {
+    {"ミナ", "", {"mina001"}, {"おはよう！　今日はいよいよ冒険の日だね。"}},
+    {"", "", {}, {"長い坂道を歩いた旅人は、夕方やっと村に着いた。", "門番が笑って手を振っている。"}},
+    {"門番", "", {"gate001"}, {"ようこそ。", "今夜は祭りだ。"}},
+    {"ミナ", "", {}, {"「さあ、行こう。みんなが待っているよ」"}},
+};
+
+class BacklogScene {
+public:
+    BacklogScene()
+    {
+        CreateWrapperDevice(800, 600);
+        InitGdiplus();
+        ResetSettingsToDefaults();
+        g_AdvEffectEnable = 0;
+        g_ScreenRect = RECT{0, 0, 800, 600};
+        g_BaseFontSize = 20;
+        SetBacklogVoices(&m_voices);
+        g_MessageLog.records.assign(std::begin(kRecords), std::end(kRecords));
+        OpenBacklogAt(false);
+    }
+    ~BacklogScene()
+    {
+        DeleteBacklogView();
+        ClearMessageLog();
+        ReleaseBacklogDrawing();
+        SetBacklogVoices(nullptr);
+        ReleaseAllFonts();
+        ShutdownGdiplus();
+        ReleaseWrapperDevice();
+    }
+
+private:
+    AllVoices m_voices;
+};
+
+void BacklogFontDraw(benchmark::State& state)
+{
+    BacklogScene scene;
+    const int cell = 22;
+    D3DFont* font = nullptr;
+    const LOGFONTA description = GothicFont(cell);
+    D3D_CreateFont(&font, &description, 256, 0);
+    std::vector<std::string> indented[4];
+    for (int row = 0; row < 4; ++row)
+        for (const std::string& line : kRecords[row].lines)
+            indented[row].push_back("　" + line);
+    auto draw = [&] {
+        for (int row = 0; row < 4; ++row) {
+            const MessageRecord& record = kRecords[row];
+            const int y = 4 + row * 150;
+            font->Draw(92, y, record.name.c_str(), nullptr, TRUE);
+            if (!record.voices.empty())
+                font->Draw(26, y + 30, "♪", nullptr, TRUE);
+            int k = 1;
+            for (const std::string& line : indented[row])
+                font->Draw(70, y + 30 * k++, line.c_str(), nullptr, TRUE);
+        }
+        glFinish();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        draw();
+    for (auto _ : state)
+        draw();
+    state.SetItemsProcessed(state.iterations());
+    font->Release();
+}
+BENCHMARK(BacklogFontDraw)->Unit(benchmark::kMillisecond);
+
+void BacklogDraw(benchmark::State& state)
+{
+    BacklogScene scene;
+    auto draw = [] {
+        DrawBacklog();
+        glFinish();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) // glyph cells filled, the rasteriser's threads up
+        for (int i = 0; i < kWarmUpFrames; ++i)
+        draw();
+    for (auto _ : state)
+        draw();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BacklogDraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
