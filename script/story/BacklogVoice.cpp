@@ -1,28 +1,29 @@
 #include "script/story/BacklogVoice.h"
 
+#include <climits>
+
 #include "script/story/MessageRecord.h"
-#include "shell/core/NotBuilt.h"
+#include "script/story/SpeakerVoices.h"
 
 namespace {
 
-class NoVoices final : public BacklogVoiceServices {
+class SpeakerBacklogVoices final : public BacklogVoiceServices {
 public:
-    int GetSpeakerVolume(const char*, bool) override { return 0; }
-    bool ReplayBacklogVoices(size_t) override
+    int GetSpeakerVolume(const char* voice, bool remember) override { return ::GetSpeakerVolume(voice, remember); }
+    bool ReplayBacklogVoices(size_t record) override
     {
-        LogNotImplemented("ReplayBacklogVoices");
-        return false;
+        return record <= INT_MAX && ::ReplayBacklogVoices(static_cast<int>(record));
     }
 };
 
-NoVoices g_noVoices;
-BacklogVoiceServices* g_voices = &g_noVoices;
+SpeakerBacklogVoices g_speakerVoices;
+BacklogVoiceServices* g_voices = &g_speakerVoices;
 
 } // namespace
 
 BacklogVoiceServices& GetBacklogVoices() { return *g_voices; }
 
-void SetBacklogVoices(BacklogVoiceServices* services) { g_voices = services != nullptr ? services : &g_noVoices; }
+void SetBacklogVoices(BacklogVoiceServices* services) { g_voices = services != nullptr ? services : &g_speakerVoices; }
 
 bool HasPlayableVoice(const MessageRecord& record)
 {

@@ -1,7 +1,7 @@
 // What the backlog asks of the speaker voices: whether a record's voice
 // would play (the "♪" mark, the pointer over a row) and replaying a
-// record's voices. The speaker voices install their implementation; the
-// stand-in plays nothing.
+// record's voices. The speaker voices answer unless a test installs its
+// own.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ public:
 };
 
 BacklogVoiceServices& GetBacklogVoices();
-// Null goes back to the stand-in.
+// Null goes back to the speaker voices.
 void SetBacklogVoices(BacklogVoiceServices* services);
 
 struct MessageRecord;
