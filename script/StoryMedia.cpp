@@ -7,6 +7,7 @@
 #include "engine/sound/DSMovie9.h"
 #include "engine/files/DataPath.h"
 #include "engine/sound/DirectSound.h"
+#include "engine/sound/SoundAttenuation.h"
 #include "script/VariableStore.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
@@ -26,13 +27,6 @@ constexpr long kMovieEnded = EC_COMPLETE;
 std::vector<DSSound*> g_LoopingSounds;
 
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
-
-// A percent of a 0..10000 setting as an attenuation in hundredths of a
-// decibel: 100 % of a full setting is 0, 0 % is -10000.
-LONG SoundAttenuation(int percent, int setting)
-{
-    return static_cast<LONG>(std::clamp<int64_t>(int64_t{percent} * setting / 100 - 10000, -10000, 0));
-}
 
 // A percent of the MusicVolume setting, on the music player's 0..10000 scale.
 int MusicVolumeOf(int percent)
@@ -90,7 +84,7 @@ void _playsound(const char* file, const char* name, int volume, int loop)
     sound->m_volumePercent = volume;
     if (named)
         sound->SetName(name);
-    sound->SetVolume(SoundAttenuation(volume, g_SoundVolume));
+    sound->SetVolume(SettingPercentAttenuation(volume, g_SoundVolume));
     if (loop == 1) {
         sound->Play(DSBPLAY_LOOPING);
         g_LoopingSounds.push_back(sound);
@@ -124,7 +118,7 @@ void _fadesound(const char* name, int volume, double seconds)
     if (sound == nullptr)
         return;
     sound->m_volumePercent = volume;
-    sound->FadeVolume(SoundAttenuation(volume, g_SoundVolume), SecondsToMilliseconds(seconds));
+    sound->FadeVolume(SettingPercentAttenuation(volume, g_SoundVolume), SecondsToMilliseconds(seconds));
 }
 
 void _volume(int volume, double seconds)

@@ -5,16 +5,8 @@
 // part that is written removes its section.
 #pragma once
 
-// Story-scene commands
-void _rename(const char* layer, const char* newName);
-void _priority(const char* layer, int priority);
-void _fadevoice(int volume, double seconds);
-
 // Selections and links
 void _setlink(const char* sprite, int value, const char* animation0, const char* animation1, const char* animation2,
               const char* animation3, const char* animation4);
 void _startlink(bool cancel, const char* sprite);
 void _SelectMindVoice();
-
-// Story-scene accessors and small commands
-void _patch(const char* picture, const char* layer, int x, int y);

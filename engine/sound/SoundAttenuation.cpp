@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -26,4 +27,9 @@ float AttenuationToVolume(LONG attenuation)
     if (attenuation >= 0)
         return 1.0f;
     return std::clamp(static_cast<float>(std::exp(attenuation / 100.0 / 20.0)), 0.0f, 1.0f);
+}
+
+LONG SettingPercentAttenuation(int percent, int setting)
+{
+    return static_cast<LONG>(std::clamp<int64_t>(int64_t{percent} * setting / 100 + kSilent, kSilent, 0));
 }

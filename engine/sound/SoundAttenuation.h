@@ -8,3 +8,6 @@
 LONG VolumeToAttenuation(float volume);
 // -10000 or less: 0; 0 or more: 1; else exp(a / 2000), within 0..1.
 float AttenuationToVolume(LONG attenuation);
+// A percent of a 0..10000 volume setting, on the straight scale the story
+// scripts use: percent x setting / 100 - 10000, within -10000..0.
+LONG SettingPercentAttenuation(int percent, int setting);

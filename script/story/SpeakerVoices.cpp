@@ -243,6 +243,15 @@ void _stopvoice()
     g_VoicePlayed = 0;
 }
 
+void _fadevoice(int volume, double seconds)
+{
+    if (g_CurrentVoice == nullptr || g_SoundManager == nullptr || !g_SoundManager->HasSound(g_CurrentVoice))
+        return;
+    g_CurrentVoice->m_volumePercent = volume;
+    g_CurrentVoice->FadeVolume(SettingPercentAttenuation(volume, g_EffectiveVoiceVolume),
+                               SecondsToMilliseconds(seconds));
+}
+
 int _random(int a, int b)
 {
     if (a == b)

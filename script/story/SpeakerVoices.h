@@ -64,5 +64,7 @@ bool ReplayBacklogVoices(int record);
 // Script functions.
 void _playvoice(const char* voice);
 void _stopvoice();
+// Fades the voice playing to a percent of its own volume; nothing when none plays.
+void _fadevoice(int volume, double seconds);
 // a == b: 0 .. a - 1; otherwise the smaller .. the larger, both included.
 int _random(int a, int b);

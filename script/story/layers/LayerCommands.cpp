@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/files/DataPath.h"
+#include "engine/files/File.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/system/Log.h"
 #include "platform/win32/Strings.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
@@ -27,6 +30,10 @@ constexpr int kMindVoicePriority = 198;
 constexpr int kMindVoiceHeight = 60;
 constexpr int kFontCellTexture = 256;
 constexpr double kNoValue = 1000.0; // a duration or ease of 1000 means none
+constexpr int kDifferenceLimit = 512; // LimitDifferenceCG: patches from here on are not loaded
+// Exists while _patch loads, for a watcher outside the game that wants to
+// know a load did not come back.
+constexpr const char* kPatchMarker = "LimitDifferenceCGCheck.dat";
 
 bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
 
@@ -285,4 +292,52 @@ void _capture(const char* layer, const char* sprite, int priority, double scale,
     CaptureLayer(name.c_str(), IsEmpty(sprite) ? nullptr : sprite, priority, static_cast<float>(scale));
     g_LastLayerName = name;
     SetPeriodicCapture(name.c_str(), interval);
+}
+
+void _rename(const char* layer, const char* newName)
+{
+    LayerEntry* entry = FindLayerEntry(layer != nullptr ? layer : "");
+    if (entry == nullptr)
+        return;
+    entry->name = newName != nullptr ? newName : "";
+    g_LastLayerName = entry->name;
+}
+
+void _priority(const char* layer, int priority)
+{
+    const char* name = layer != nullptr ? layer : "";
+    LayerEntry* entry = FindLayerEntry(name);
+    if (entry == nullptr)
+        return;
+    if (priority >= 0)
+        entry->priority = priority;
+    g_LastLayerName = name;
+}
+
+void _patch(const char* picture, const char* layer, int x, int y)
+{
+    const std::string target = IsEmpty(layer) ? g_LastLayerName : layer;
+    CLayer* plane = FindLayer(target.c_str());
+    if (plane == nullptr) {
+        LogPrintf("%s:%s: error. layer(%s)", "script", "_patch", target.c_str());
+        return;
+    }
+    const char* name = picture != nullptr ? picture : "";
+    SetTitleMeFlag(name);
+    if (g_LimitDifferenceCG != 0 && (x >= kDifferenceLimit || y >= kDifferenceLimit))
+        return;
+    if (plane->m_texture == nullptr)
+        return;
+    char marker[MAX_PATH];
+    const bool marked = BuildDataPath(marker, kAssetUserFile, kPatchMarker) != nullptr;
+    if (marked) {
+        _CFile file(marker, GENERIC_WRITE, 0, CREATE_ALWAYS, 0);
+        const int32_t one = 1;
+        DWORD written = 0;
+        file.Write(&one, sizeof one, &written);
+    }
+    const std::string path = std::string("visual\\") + name;
+    plane->m_texture->LoadFromFile(MakeDataPath(kAssetPicture, path.c_str()), x, y);
+    if (marked)
+        DeleteFileA(marker);
 }

@@ -18,3 +18,13 @@ void _SetMindVoice(int number, const char* text, double x, double y);
 // Draws the scene and captures it (or the picture layer `sprite`) as a
 // layer; an interval above 0 captures the screen into it again that often.
 void _capture(const char* layer, const char* sprite, int priority, double scale, double interval);
+// Renames the first layer whose name begins with `layer` (letter case
+// aside); the new name becomes the last layer name.
+void _rename(const char* layer, const char* newName);
+// The first layer whose name begins with `layer` takes a priority of 0 or
+// more; a negative one leaves it. The given name becomes the last layer name.
+void _priority(const char* layer, int priority);
+// Marks the picture as seen and loads "visual\" + picture into the texture
+// of the layer (empty: the last layer) at (x, y). With LimitDifferenceCG on,
+// an offset of 512 or more loads nothing. A missing layer is logged.
+void _patch(const char* picture, const char* layer, int x, int y);

@@ -152,6 +152,28 @@ TEST_F(SpeakerVoicesTest, PlaysOneVoiceAtItsSpeakersVolume)
     EXPECT_FALSE(ReplayBacklogVoices(0)) << "the backlog is closed";
 }
 
+// The fade's base is the voice's own volume (the speaker's share of the
+// VoiceVolume setting), not the setting itself.
+TEST_F(SpeakerVoicesTest, AVoiceFadesToAPercentOfItsOwnVolume)
+{
+    _fadevoice(50, 0.0); // no voice: nothing
+    SetSpeakerVoice(1422, 50, true);
+    g_VoiceVolume = 10000;
+    ASSERT_EQ(PlayVoice("Ts01", false), 1);
+    ASSERT_NE(g_CurrentVoice, nullptr);
+    ASSERT_EQ(g_EffectiveVoiceVolume, 8614);
+    struct Case {
+        int percent;
+        LONG target;
+    };
+    for (const Case& c : {Case{50, -5693}, Case{100, -1386}, Case{0, -10000}, Case{200, 0}}) {
+        _fadevoice(c.percent, 0.0);
+        EXPECT_EQ(g_CurrentVoice->m_volumePercent, c.percent);
+        EXPECT_TRUE(window.PumpUntil([&] { return g_CurrentVoice->GetVolume() == c.target; }, 2000))
+            << c.percent << " % ends at " << g_CurrentVoice->GetVolume();
+    }
+}
+
 TEST_F(SpeakerVoicesTest, RandomRangesDrawOneGeneratorValue)
 {
     g_Random = CRandom{1, 2, 3, 4};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/D3DTexture.h"
@@ -34,16 +35,17 @@ protected:
 
     static const LayerEntry* Entry(const char* name) { return FindNamedLayerEntry(name); }
 
-    // The top-left texel of the layer's texture.
-    D3DCOLOR FirstTexel(const CLayer& layer)
+    // A texel of the layer's texture.
+    D3DCOLOR TexelAt(const CLayer& layer, int x, int y)
     {
         IDirect3DSurface9* surface = nullptr;
         EXPECT_EQ(layer.m_texture->m_texture->GetSurfaceLevel(0, &surface), D3D_OK);
         platform::RgbaImage image;
         EXPECT_EQ(platform::d3d9::CaptureSurface(Device(), surface, &image), D3D_OK);
         surface->Release();
-        return PixelAt(image, 0, 0);
+        return PixelAt(image, x, y);
     }
+    D3DCOLOR FirstTexel(const CLayer& layer) { return TexelAt(layer, 0, 0); }
 };
 
 TEST_F(LayerCreateTest, LayerNamesPrioritiesAndColours)
@@ -128,6 +130,37 @@ TEST_F(LayerCreateTest, APeriodicCaptureFillsItsLayerFromTheScreen)
     UpdateLayers(0.3);
     EXPECT_EQ(FirstTexel(*entry->plane), 0xffff0000u) << "once the interval has passed";
     ASSERT_EQ(Device()->EndScene(), D3D_OK);
+}
+
+// A patch lands in the layer's texture at its offset, except far offsets
+// under LimitDifferenceCG; its marker file is gone afterwards.
+TEST_F(LayerCreateTest, APatchLoadsIntoTheLayersTexture)
+{
+    WritePicture("bmp/visual/wide.png", 520, 8, [](int, int) { return 0xffff0000; });
+    WritePicture("bmp/visual/mouth.png", 4, 4, [](int, int) { return 0xff00ff00; });
+    struct Case {
+        int limit;
+        int x;
+        D3DCOLOR texel; // at (x, 0) afterwards
+    };
+    for (const Case& c : {Case{0, 0, 0xff00ff00}, Case{1, 508, 0xff00ff00}, Case{0, 512, 0xff00ff00},
+                          Case{1, 512, 0xffff0000}}) {
+        SCOPED_TRACE(std::to_string(c.limit) + " " + std::to_string(c.x));
+        _layer("wide", "", 255, 0, 0, 0, -1, -1.0, -1.0);
+        g_LimitDifferenceCG = c.limit;
+        _patch("mouth", "", c.x, 0);
+        const CLayer& wide = *FindLayer("BG");
+        EXPECT_EQ(TexelAt(wide, c.x, 0), c.texel);
+        EXPECT_EQ(TexelAt(wide, c.x + 4, 0), 0xffff0000u) << "only the patch's own size";
+        EXPECT_FALSE(std::filesystem::exists(m_folders.Documents("LimitDifferenceCGCheck.dat")));
+        ReleaseLayers(nullptr); // the next layer loads the picture anew
+    }
+    g_LimitDifferenceCG = 0;
+    _patch("mouth", "none", 0, 0);
+    EXPECT_TRUE(LogHas("_patch: error. layer(none)"));
+    g_LastLayerName.clear();
+    _patch(nullptr, nullptr, 0, 0);
+    EXPECT_TRUE(LogHas("_patch: error. layer()")) << "nil texts: the last layer name, here none";
 }
 
 TEST_F(LayerCreateTest, AMindVoiceIsATremblingTextLayer)

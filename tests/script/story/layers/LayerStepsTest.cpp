@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/system/Random.h"
@@ -14,6 +15,48 @@
 namespace {
 
 using LayerListTest = LayerFixture;
+
+// Both find the first layer whose name begins with the text, letter case
+// aside; a miss changes nothing, not even the last layer name.
+TEST_F(LayerListTest, RenameAndPriorityTakeTheFirstLayerBeginningWithTheName)
+{
+    struct Case {
+        const char* command; // "rename" or "priority"
+        const char* layer;
+        const char* newName;
+        int priority;
+        std::vector<std::string> names;
+        int abcPriority; // of the layer first named "ABc"
+        const char* lastName;
+    };
+    const Case cases[] = {
+        {"rename", "ab", "face", 0, {"BG", "face", "abd"}, 3, "face"},
+        {"rename", "AB", "face", 0, {"BG", "face", "abd"}, 3, "face"},
+        {"rename", "zz", "face", 0, {"BG", "ABc", "abd"}, 3, "before"},
+        {"rename", "abd", nullptr, 0, {"BG", "ABc", ""}, 3, ""},
+        {"priority", "ab", nullptr, 7, {"BG", "ABc", "abd"}, 7, "ab"},
+        {"priority", "ab", nullptr, 0, {"BG", "ABc", "abd"}, 0, "ab"},
+        {"priority", "ab", nullptr, -1, {"BG", "ABc", "abd"}, 3, "ab"},
+        {"priority", "zz", nullptr, 7, {"BG", "ABc", "abd"}, 3, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.layer + " " + std::to_string(c.priority));
+        ReleaseLayers(nullptr);
+        AddLayer("BG", 0);
+        CLayer& abc = AddLayer("ABc", 3);
+        AddLayer("abd", 4);
+        g_LastLayerName = "before";
+        if (std::string(c.command) == "rename")
+            _rename(c.layer, c.newName);
+        else
+            _priority(c.layer, c.priority);
+        EXPECT_EQ(Names(), c.names);
+        for (const LayerEntry& entry : g_LayerList)
+            if (entry.plane == &abc)
+                EXPECT_EQ(entry.priority, c.abcPriority);
+        EXPECT_EQ(g_LastLayerName, c.lastName);
+    }
+}
 
 TEST_F(LayerListTest, ReleasePatternsAndClear)
 {
