@@ -3,8 +3,13 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/sound/DSSound.h"
+#include "engine/sound/DirectSound.h"
+#include "engine/sound/SoundAttenuation.h"
 #include "engine/system/Registry.h"
+#include "platform/dsound/LoopbackSound.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
@@ -18,6 +23,8 @@
 #include "shell/settings/SliderEditSync.h"
 #include "tests/shell/settings/SettingsDialogFixture.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
+#include "tests/support/platform/TestWindow.h"
+#include "tests/support/platform/WaveBytes.h"
 
 namespace {
 
@@ -237,6 +244,52 @@ TEST_F(VoicePageTest, ResetTurnsEveryKnownSpeakerOnAtFullVolume)
     EXPECT_EQ(RegReadDword("voice", "female"), 1);
     EXPECT_EQ(RegReadDword("main", "VoiceSkip"), 0);
     EXPECT_EQ(GetSpeakerVolume("Tu0001", false), 100);
+}
+
+// The sound manager on a loopback device; the speaker's last voice heard is
+// its sample.
+TEST_F(VoicePageTest, DraggingThePopupsSliderLoopsTheSpeakersSampleUntilLetGo)
+{
+    const std::string wave = Wave16(1, 22050, std::vector<int16_t>(22050, 4000));
+    folders.root.Write("program/voice/Ka01.wav", wave);
+    TestWindow window;
+    IDirectSound8* device = nullptr;
+    ASSERT_EQ(platform::CreateLoopbackDirectSound(44100, &device), DS_OK);
+    ASSERT_EQ(CreateDirectSoundOn(window.Handle(), device), DS_OK);
+    Store(kKaede, 100);
+    GetSpeakerVolume("Ka01", true);
+    struct Playing {
+        int count = 0;
+        bool looping = false;
+        LONG volume = 0;
+    };
+    auto playing = [] {
+        Playing found;
+        g_SoundManager->ForEachSound([&](DSSound& sound) {
+            DWORD status = 0;
+            sound.GetBuffer()->GetStatus(&status);
+            ++found.count;
+            found.looping = (status & DSBSTATUS_LOOPING) != 0;
+            found.volume = sound.GetVolume();
+        });
+        return found;
+    };
+    popupUser = [&](HWND popup) {
+        platform::DragDlgTrackBar(popup, IDC_VOICE_SLIDER, 50, TB_THUMBTRACK);
+        const Playing dragged = playing();
+        EXPECT_EQ(dragged.count, 1);
+        EXPECT_TRUE(dragged.looping);
+        EXPECT_EQ(dragged.volume, VolumeToAttenuation(AttenuationToVolume(0) * 50 / 100));
+        platform::DragDlgTrackBar(popup, IDC_VOICE_SLIDER, 60, TB_THUMBTRACK);
+        EXPECT_EQ(playing().count, 1) << "one sample at a time";
+        platform::DragDlgTrackBar(popup, IDC_VOICE_SLIDER, 60, TB_THUMBPOSITION);
+        EXPECT_EQ(playing().count, 0);
+        platform::ClickDlgButton(popup, 1);
+    };
+    Open(kVoiceTab, [&](HWND page) { platform::ClickDlgButton(page, g_SpeakerVoices[kKaede].firstId); });
+    EXPECT_EQ(Stored(kKaede), 60u);
+    SaveSampleVoices(); // forgets the sample
+    DeleteDirectSound();
 }
 
 } // namespace
