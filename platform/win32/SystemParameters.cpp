@@ -7,6 +7,7 @@ namespace {
 constexpr UINT kDefaultKeyboardDelay = 1;
 constexpr UINT kDefaultKeyboardSpeed = 31;
 constexpr int kFrameSize = 4;
+constexpr int kSmallCaptionHeight = 17;
 
 std::atomic<int> g_screenWidth{1920};
 std::atomic<int> g_screenHeight{1080};
@@ -31,6 +32,7 @@ int GetSystemMetrics(int index)
     case SM_CYSCREEN: return g_screenHeight;
     case SM_CXFRAME:
     case SM_CYFRAME: return kFrameSize;
+    case SM_CYSMCAPTION: return kSmallCaptionHeight;
     case SM_CXMAXIMIZED: return g_screenWidth + 2 * kFrameSize;
     case SM_CYMAXIMIZED: return g_screenHeight + 2 * kFrameSize;
     default: return 0;

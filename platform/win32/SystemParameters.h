@@ -16,6 +16,7 @@ constexpr int SM_CYSCREEN = 1;
 constexpr int SM_SWAPBUTTON = 23;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
+constexpr int SM_CYSMCAPTION = 51;
 constexpr int SM_CXMAXIMIZED = 61;
 constexpr int SM_CYMAXIMIZED = 62;
 
@@ -24,6 +25,7 @@ constexpr int SM_CYMAXIMIZED = 62;
 // x 1080 until a screen backend tells). A maximised window covers the screen
 // with its sizing frame (SM_CXFRAME, SM_CYFRAME: 4 pixels) just outside, so
 // SM_CXMAXIMIZED and SM_CYMAXIMIZED are the screen's size plus two frames.
+// A tool window's small caption (SM_CYSMCAPTION) is 17 pixels high.
 // Other metrics answer 0.
 int GetSystemMetrics(int index);
 

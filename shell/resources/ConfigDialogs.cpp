@@ -71,17 +71,56 @@ const DialogControlTemplate kMessageControls[] = {
     {"BUTTON", "このページを初期設定に戻す", IDC_MESSAGE_RESET, WS_TABSTOP, 158, 188, 128, 16},
 };
 
+// A speaker row: its check box (voice on) and its button (name and volume).
+#define SPEAKER_ROW(name, buttonId, checkId, x, y)                                                                     \
+    {"BUTTON", "", checkId, kCheck, x, y + 2, 10, 10}, {"BUTTON", name, buttonId, WS_TABSTOP, x + 14, y, 116, 14}
+
+constexpr short kFemaleColumn = 12;
+constexpr short kMaleColumn = 150;
+constexpr short kRowTop = 20;
+constexpr short kRowPitch = 16;
+#define ROW_Y(row) static_cast<short>(kRowTop + (row) * kRowPitch)
+
 const DialogControlTemplate kVoiceControls[] = {
-    {"BUTTON", "女性", IDC_VOICE_FEMALE, kCheck, 12, 6, 130, 10},
-    {"BUTTON", "男性", IDC_VOICE_MALE, kCheck, 150, 6, 130, 10},
+    {"BUTTON", "女性", IDC_VOICE_FEMALE, kCheck, kFemaleColumn, 6, 130, 10},
+    SPEAKER_ROW("カエデ", 1407, 1405, kFemaleColumn, ROW_Y(0)),
+    SPEAKER_ROW("ツバキ", 1222, 1406, kFemaleColumn, ROW_Y(1)),
+    SPEAKER_ROW("リコ", 1223, 1408, kFemaleColumn, ROW_Y(2)),
+    SPEAKER_ROW("マユ", 1229, 1418, kFemaleColumn, ROW_Y(3)),
+    SPEAKER_ROW("ユズ", 1355, 1414, kFemaleColumn, ROW_Y(4)),
+    SPEAKER_ROW("ハナ", 1226, 1415, kFemaleColumn, ROW_Y(5)),
+    SPEAKER_ROW("キリ", 1227, 1416, kFemaleColumn, ROW_Y(6)),
+    SPEAKER_ROW("サキコ", 1228, 1417, kFemaleColumn, ROW_Y(7)),
+    SPEAKER_ROW("その他の女性", 1234, 1412, kFemaleColumn, ROW_Y(8)),
+    {"BUTTON", "男性", IDC_VOICE_MALE, kCheck, kMaleColumn, 6, 130, 10},
+    SPEAKER_ROW("ミシャグジ", 1230, 1409, kMaleColumn, ROW_Y(0)),
+    SPEAKER_ROW("ドラゴン", 1231, 1410, kMaleColumn, ROW_Y(1)),
+    SPEAKER_ROW("その他の男性", 1225, 1404, kMaleColumn, ROW_Y(2)),
     {"BUTTON", "ページ切り替え時、常に音声をストップする", IDC_VOICE_SKIP, kCheck, 12, 170, 200, 10},
     {"BUTTON", "このページを初期設定に戻す", IDC_VOICE_RESET, WS_TABSTOP, 158, 188, 128, 16},
 };
 
 const DialogControlTemplate kVoice2Controls[] = {
-    {"BUTTON", "女性", IDC_VOICE_FEMALE, kCheck, 12, 6, 130, 10},
-    {"BUTTON", "男性", IDC_VOICE_MALE, kCheck, 150, 6, 130, 10},
+    {"BUTTON", "女性", IDC_VOICE_FEMALE, kCheck, kFemaleColumn, 6, 130, 10},
+    SPEAKER_ROW("トモコ", 1233, 1420, kFemaleColumn, ROW_Y(0)),
+    SPEAKER_ROW("マムシ", 1232, 1419, kFemaleColumn, ROW_Y(1)),
+    SPEAKER_ROW("チアキ", 1424, 1427, kFemaleColumn, ROW_Y(2)),
+    {"BUTTON", "男性", IDC_VOICE_MALE, kCheck, kMaleColumn, 6, 130, 10},
+    SPEAKER_ROW("テツヤ", 1422, 1425, kMaleColumn, ROW_Y(0)),
+    SPEAKER_ROW("テツヤ２", 1423, 1426, kMaleColumn, ROW_Y(1)),
 };
+
+#undef ROW_Y
+#undef SPEAKER_ROW
+
+const DialogControlTemplate kSpeakerVolumeControls[] = {
+    {TRACKBAR_CLASSA, "", IDC_VOICE_SLIDER, WS_TABSTOP, 4, 4, 100, 16},
+    {"EDIT", "", IDC_VOICE_EDIT, kNumber, 106, 6, 22, 12},
+    {"STATIC", "%", kLabel, 0, 130, 8, 10, 8},
+    {"BUTTON", "OK", 1, BS_DEFPUSHBUTTON | WS_TABSTOP, 48, 24, 50, 14},
+};
+// The caption is the speaker's name, set when the pop-up opens.
+const DialogTemplate kSpeakerVolume = {"", 9, kDialogFont, 144, 42, CONTROLS(kSpeakerVolumeControls)};
 
 const DialogControlTemplate kOtherControls[] = {
     {"BUTTON", "カーソル自動移動", IDC_CURSOR_AUTO_MOVE, kCheck, 12, 6, 120, 10},
@@ -165,4 +204,5 @@ void RegisterConfigDialogs()
     RegisterDialogResource(IDD_CONFIG, &kContainer);
     for (size_t i = 0; i < sizeof kPageIds / sizeof kPageIds[0]; ++i)
         RegisterDialogResource(kPageIds[i], &kPages[i]);
+    RegisterDialogResource(IDD_SPEAKER_VOLUME, &kSpeakerVolume);
 }

@@ -1,5 +1,6 @@
 // The environment settings dialog (163) and its pages: sound 137, message
-// 166, voice 165 and 250, other 145, system information 167.
+// 166, voice 165 and 250, other 145, system information 167; the voice
+// pages' speaker volume pop-up 247.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -11,6 +12,7 @@ constexpr WORD IDD_CONFIG_VOICE = 165;
 constexpr WORD IDD_CONFIG_VOICE2 = 250;
 constexpr WORD IDD_CONFIG_OTHER = 145;
 constexpr WORD IDD_CONFIG_SYSTEM = 167;
+constexpr WORD IDD_SPEAKER_VOLUME = 247;
 
 // The container: the close button is 1; the tab control is IDC_TABS (1203).
 
@@ -29,7 +31,9 @@ enum : WORD {
     IDC_SKIP_LOW_CANCEL = 1382,
 };
 
-// The voice pages.
+// The voice pages; the speaker rows carry the ids of the story's speaker
+// table. The volume pop-up has the sound page's voice slider and edit and
+// the button 1 (OK).
 enum : WORD {
     IDC_VOICE_SKIP = 1149,
     IDC_VOICE_MALE = 1214,

@@ -17,29 +17,15 @@
 #include "shell/resources/LauncherDialogs.h"
 #include "shell/settings/ConfigDialog.h"
 #include "shell/settings/SliderEditSync.h"
-#include "tests/support/DataFolders.h"
+#include "tests/shell/settings/SettingsDialogFixture.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
 
-int AnswerYes(HWND, const char*, const char*, UINT) { return IDYES; }
-
-// The settings dialog with the registry in a file of its own; the player
-// acts on the page shown first and on the dialog, then closes it.
-class ConfigDialogTest : public testing::Test {
+// The settings dialog; the player acts on the page shown first and on the
+// dialog, then closes it.
+class ConfigDialogTest : public SettingsDialogFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(RegistryUseFile(folders.root.File("registry.txt")));
-        ResetSettingsToDefaults();
-        previousBoxes = SetMessageBoxHandler(AnswerYes);
-    }
-    void TearDown() override
-    {
-        SetMessageBoxHandler(previousBoxes);
-        ResetSettingsToDefaults();
-    }
-
     // Opens the dialog at the page of the menu command; the player gets the
     // dialog and the page and ends with the close button.
     void Open(UINT menuId, const std::function<void(HWND dialog, HWND page)>& player)
@@ -62,8 +48,6 @@ protected:
 
     int Position(HWND page, int id) { return static_cast<int>(SendDlgItemMessageA(page, id, TBM_GETPOS, 0, 0)); }
 
-    DataFolders folders;
-    MessageBoxHandler previousBoxes = nullptr;
 };
 
 TEST_F(ConfigDialogTest, OpensAtThePageOfTheMenuCommandAndRebuildsPagesOnTabChange)
