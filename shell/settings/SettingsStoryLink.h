@@ -1,6 +1,6 @@
 // What the settings dialogs need of the story engine: the message window's
-// colour and whether voices can play. The story engine installs its link;
-// until then there is no voice. (The speakers are the story's table in
+// colour and whether voices can play. The running story answers unless a
+// test installs its own link. (The speakers are the story's table in
 // script/story/SpeakerVoices.h.)
 #pragma once
 
@@ -12,5 +12,5 @@ public:
 };
 
 SettingsStoryLink& GetSettingsStoryLink();
-// Null goes back to the neutral link.
+// Null goes back to the running story.
 void SetSettingsStoryLink(SettingsStoryLink* link);
