@@ -21,12 +21,17 @@ constexpr int kBranchCount = 16;
 
 } // namespace
 
-int _wait(const char* name, double seconds)
+void HideMessageWindowAtOnce()
 {
     g_MessageShown = 0;
     g_MessageFadeTime = 0.0f;
     ResetTextPlanes();
     SetIndicatorVisible(false);
+}
+
+int _wait(const char* name, double seconds)
+{
+    HideMessageWindowAtOnce();
     SetCursorKind(0);
     if (name == nullptr || name[0] == '\0') {
         if (g_SkipRunning != 0)

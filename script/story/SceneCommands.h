@@ -3,7 +3,9 @@
 // flags and the ambient particle scene.
 #pragma once
 
-// Hides the message window at once. An empty name waits `seconds` (1 ms
+// Hides the message window and the AUTO/SKIP indicator at once, text and all.
+void HideMessageWindowAtOnce();
+// Hides the message window at once and hides the cursor. An empty name waits `seconds` (1 ms
 // while skipping, none when effects are off) and answers 0; with a layer or
 // sprite name: 1 when it has no pending steps, 2 when it has, 0 when neither exists.
 int _wait(const char* name, double seconds);

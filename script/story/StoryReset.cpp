@@ -6,6 +6,7 @@
 #include "script/ScriptRunner.h"
 #include "script/StoryMedia.h"
 #include "script/VariableStore.h"
+#include "script/story/Links.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageText.h"
 #include "script/story/MessageWindowState.h"
@@ -58,6 +59,7 @@ void ResetAdv()
     LoadSystemData();
     g_CurtainTime = 0.0;
     g_CurtainFlag = 0;
+    ClearLinks();
 }
 
 bool RestartAdv()
@@ -65,6 +67,3 @@ bool RestartAdv()
     ResetAdv();
     return RunScriptAtLabel(MakeDataPath(kAssetScript, "start"), "restart", 0) != 0;
 }
-
-// The story takes no window message of its own.
-bool AdvWindowHook(HWND, UINT, WPARAM, LPARAM) { return true; }

@@ -41,10 +41,7 @@ void RemoveFace();
 bool IsFaceShown();
 void DrawFace();
 
-// The parts below are not written yet: each stand-in logs "not implemented:
-// NAME" once (unless it runs every frame) and gives a neutral value.
-
-// Selections and links: whether a link list is shown.
+// A link choice waits (script/story/Links.cpp).
 bool IsLinkListShown();
 
 // Writes the story scene's state to the log (the shell's debug key).

@@ -51,9 +51,11 @@ TEST_F(LayerListTest, RenameAndPriorityTakeTheFirstLayerBeginningWithTheName)
         else
             _priority(c.layer, c.priority);
         EXPECT_EQ(Names(), c.names);
-        for (const LayerEntry& entry : g_LayerList)
-            if (entry.plane == &abc)
+        for (const LayerEntry& entry : g_LayerList) {
+            if (entry.plane == &abc) {
                 EXPECT_EQ(entry.priority, c.abcPriority);
+            }
+        }
         EXPECT_EQ(g_LastLayerName, c.lastName);
     }
 }
