@@ -117,7 +117,8 @@ local function Play()
     return nil
 end
 
--- After the steps, a fork in the road, then back to the start menu. A
+-- After the steps, a fork in the road, two thoughts to follow as links,
+-- then back to the start menu. A
 -- cancel on the fork's page (Backspace) turns back home; otherwise a
 -- save point, then a choice of two roads (cancel allowed: back home too)
 -- whose answer branches to its own page.
@@ -171,6 +172,37 @@ end
 
 local function ToTheChoice() return "j", nil, "choice" end
 local function BackToTheMenu() return "e", "start", "wait" end
+local function ToTheWays() return "j", nil, "ways" end
+
+-- At the road's end two thoughts float over the scene as links: the arrows
+-- point at one, Enter (or a click) takes it, and its number comes back in
+-- "Code". The links are shown from the loop, like the pages.
+local function WaysLabel()
+    local shown = false
+    return {
+        enter = function() shown = false end,
+        loop = function()
+            if not shown then
+                shown = true
+                SetVar("Code", -2)
+                _SetMindVoice(1, "村へ戻ろう", 0.3, 0.45)
+                _SetMindVoice(2, "丘の上を目指そう", 0.7, 0.45)
+                _SelectMindVoice()
+                return nil
+            end
+            local code = GetVar("Code")
+            if code == -2 then
+                return nil
+            end
+            _clear("@1")
+            _clear("@2")
+            if code == 2 then
+                return "j", nil, "hill"
+            end
+            return "j", nil, "village"
+        end,
+    }
+end
 
 DefineScript("prologue", {
     top = {
@@ -179,7 +211,10 @@ DefineScript("prologue", {
     },
     fork = PageLabel(12, "", "森の中で、道が二つに分かれていた。", "home", ToTheChoice),
     choice = { enter = AskTheWay, loop = FollowTheWay },
-    right = PageLabel(13, "ミナ", "右の道には、小川が流れているね。", "", BackToTheMenu),
-    left = PageLabel(14, "ミナ", "左の道は、丘の上まで続いているよ。", "", BackToTheMenu),
+    right = PageLabel(13, "ミナ", "右の道には、小川が流れているね。", "", ToTheWays),
+    left = PageLabel(14, "ミナ", "左の道は、丘の上まで続いているよ。", "", ToTheWays),
+    ways = WaysLabel(),
+    hill = PageLabel(16, "", "二人は丘の上を目指した。", "", BackToTheMenu),
+    village = PageLabel(17, "", "二人は村へ戻ることにした。", "", BackToTheMenu),
     home = PageLabel(15, "", "旅人は、来た道を村へ引き返した。", "", BackToTheMenu),
 })

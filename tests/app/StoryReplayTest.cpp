@@ -86,6 +86,18 @@ TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
     EXPECT_STREQ(saved.header.label, "choice");
 }
 
+// At the left road's end the thoughts float up as links: Right points at
+// the one on the right and Enter takes it, so the hill's page follows.
+TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
+{
+    TempFolder home;
+    ASSERT_TRUE(Play(home, home.File("last.png"), 760));
+    platform::RgbaImage last;
+    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
+    EXPECT_TRUE(MatchesGolden(last, "story_link"));
+    EXPECT_EQ(ReadPages(home) & (1u << 14), 1u << 14) << "the left road's page was read";
+}
+
 // Backspace on the fork's page takes its cancel label: the way home is read
 // and no road is chosen.
 TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
