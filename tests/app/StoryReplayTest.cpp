@@ -31,6 +31,19 @@ protected:
         return std::system(command.c_str()) == 0;
     }
 
+    // Plays the input for `frames` frames; whether the last one matches the
+    // golden picture.
+    testing::AssertionResult EndsLike(const TempFolder& home, int frames, const char* golden,
+                                      const std::string& input = SceneInput())
+    {
+        if (!Play(home, home.File("last.png"), frames, input))
+            return testing::AssertionFailure() << "the program failed";
+        platform::RgbaImage last;
+        if (!platform::ReadPngFile(home.File("last.png"), &last))
+            return testing::AssertionFailure() << "no last frame";
+        return MatchesGolden(last, golden);
+    }
+
     // The pages of the prologue marked read in save 900, page n as bit n.
     static uint32_t ReadPages(const TempFolder& home)
     {
@@ -69,10 +82,7 @@ TEST_F(StoryReplayTest, PagesThroughTheSceneToTheSamePictureEachTime)
 TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
 {
     TempFolder home;
-    ASSERT_TRUE(Play(home, home.File("last.png"), 650));
-    platform::RgbaImage last;
-    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
-    EXPECT_TRUE(MatchesGolden(last, "story_choice"));
+    EXPECT_TRUE(EndsLike(home, 650, "story_choice"));
 
     const uint32_t pages = ReadPages(home);
     EXPECT_EQ(pages & (1u << 12), 1u << 12) << "the fork's page was read";
@@ -91,10 +101,7 @@ TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
 TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
 {
     TempFolder home;
-    ASSERT_TRUE(Play(home, home.File("last.png"), 760));
-    platform::RgbaImage last;
-    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
-    EXPECT_TRUE(MatchesGolden(last, "story_link"));
+    EXPECT_TRUE(EndsLike(home, 760, "story_link"));
     EXPECT_EQ(ReadPages(home) & (1u << 14), 1u << 14) << "the left road's page was read";
 }
 
@@ -119,10 +126,8 @@ TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
 TEST_F(StoryReplayTest, TheWheelOpensTheBacklogOverTheScene)
 {
     TempFolder home;
-    ASSERT_TRUE(Play(home, home.File("last.png"), 230, std::string(TAMARO_FIXTURES_DIR) + "/replay/story-backlog.txt"));
-    platform::RgbaImage last;
-    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
-    EXPECT_TRUE(MatchesGolden(last, "story_backlog_replay"));
+    EXPECT_TRUE(EndsLike(home, 230, "story_backlog_replay",
+                         std::string(TAMARO_FIXTURES_DIR) + "/replay/story-backlog.txt"));
 }
 
 } // namespace
