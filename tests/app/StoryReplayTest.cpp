@@ -123,6 +123,30 @@ TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
     EXPECT_EQ(pages & (1u << 13 | 1u << 14), 0u) << "no road";
 }
 
+// On the left road's page Escape opens the system menu: "セーブ" to slot 0
+// keeps the save point before the choice; "ロード" of that slot brings the
+// scene back to the choice of roads.
+TEST_F(StoryReplayTest, SavesFromTheSystemMenuAndLoadsBackToTheChoice)
+{
+    TempFolder home;
+    std::ifstream scene(SceneInput());
+    std::string input;
+    for (std::string line; std::getline(scene, line) && line.rfind("660 ", 0) != 0;)
+        input += line + "\n";
+    input += "660 key down ESCAPE\n661 key up ESCAPE\n664 key down RETURN\n665 key up RETURN\n"
+             "668 key down RETURN\n669 key up RETURN\n672 key down RETURN\n673 key up RETURN\n"
+             "700 key down ESCAPE\n701 key up ESCAPE\n704 key down DOWN\n705 key up DOWN\n"
+             "708 key down RETURN\n709 key up RETURN\n712 key down RETURN\n713 key up RETURN\n";
+    home.Write("save.txt", input);
+    EXPECT_TRUE(EndsLike(home, 760, "story_loaded", home.File("save.txt")));
+
+    SaveData saved;
+    ASSERT_TRUE(ReadSaveFile(home.File("data/SorawataWorks/Tamaro/save/save000.dat").c_str(), &saved));
+    EXPECT_STREQ(saved.header.title, "プロローグ 森の分かれ道");
+    EXPECT_STREQ(saved.header.script, "prologue");
+    EXPECT_STREQ(saved.header.label, "choice");
+}
+
 TEST_F(StoryReplayTest, TheWheelOpensTheBacklogOverTheScene)
 {
     TempFolder home;
