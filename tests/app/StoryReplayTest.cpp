@@ -31,6 +31,17 @@ protected:
         return std::system(command.c_str()) == 0;
     }
 
+    // The scene's input up to the line of the given frame, for a test that
+    // goes on its own way from there.
+    static std::string SceneInputBefore(const std::string& frame)
+    {
+        std::ifstream scene(SceneInput());
+        std::string input;
+        for (std::string line; std::getline(scene, line) && line.rfind(frame + " ", 0) != 0;)
+            input += line + "\n";
+        return input;
+    }
+
     // Plays the input for `frames` frames; whether the last one matches the
     // golden picture.
     testing::AssertionResult EndsLike(const TempFolder& home, int frames, const char* golden,
@@ -110,10 +121,7 @@ TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
 TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
 {
     TempFolder home;
-    std::ifstream scene(SceneInput());
-    std::string input;
-    for (std::string line; std::getline(scene, line) && line.rfind("585 ", 0) != 0;)
-        input += line + "\n";
+    std::string input = SceneInputBefore("585");
     input += "640 key down BACK\n641 key up BACK\n670 key down RETURN\n671 key up RETURN\n";
     home.Write("cancel.txt", input);
     ASSERT_TRUE(Play(home, home.File("last.png"), 685, home.File("cancel.txt")));
@@ -129,10 +137,7 @@ TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
 TEST_F(StoryReplayTest, SavesFromTheSystemMenuAndLoadsBackToTheChoice)
 {
     TempFolder home;
-    std::ifstream scene(SceneInput());
-    std::string input;
-    for (std::string line; std::getline(scene, line) && line.rfind("660 ", 0) != 0;)
-        input += line + "\n";
+    std::string input = SceneInputBefore("660");
     input += "660 key down ESCAPE\n661 key up ESCAPE\n664 key down RETURN\n665 key up RETURN\n"
              "668 key down RETURN\n669 key up RETURN\n672 key down RETURN\n673 key up RETURN\n"
              "700 key down ESCAPE\n701 key up ESCAPE\n704 key down DOWN\n705 key up DOWN\n"
