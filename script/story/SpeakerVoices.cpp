@@ -33,6 +33,8 @@ float g_VoicePowerGain = 5.0f;
 int32_t g_EffectiveVoiceVolume = 0;
 DSSound* g_CurrentVoice = nullptr;
 
+float VoiceGain() { return g_VoicePower != 0 ? g_VoicePowerGain : 1.0f; }
+
 namespace {
 
 constexpr const char* kVoiceKey = "voice";
@@ -164,9 +166,8 @@ int PlayVoice(const char* voice, bool remember)
     if (g_SoundManager == nullptr)
         return 0;
     char path[MAX_PATH];
-    const float gain = g_VoicePower != 0 ? g_VoicePowerGain : 1.0f;
     if (BuildDataPath(path, kAssetVoice, voice) == nullptr ||
-        FAILED(g_SoundManager->CreateWaveBuffer(path, &g_CurrentVoice, kVoiceFlags, 0, gain))) {
+        FAILED(g_SoundManager->CreateWaveBuffer(path, &g_CurrentVoice, kVoiceFlags, 0, VoiceGain()))) {
         g_CurrentVoice = nullptr;
         return 0;
     }

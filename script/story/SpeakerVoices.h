@@ -38,6 +38,9 @@ extern float g_VoicePowerGain;          // the gain while "VoicePower" is on
 extern int32_t g_EffectiveVoiceVolume;  // the current voice's volume, for _fadevoice
 extern DSSound* g_CurrentVoice;         // the voice playing, null when none
 
+// The gain voices play with: g_VoicePowerGain while "VoicePower" is on, else 1.
+float VoiceGain();
+
 // The speaker whose code begins the name (letter case aside), first match
 // in table order; kSpeakerCount when none does.
 int FindSpeaker(const char* voice);

@@ -3,6 +3,7 @@
 #include "engine/sound/DirectSound.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/CommonControls.h"
+#include "script/story/SpeakerVoices.h"
 #include "shell/DialogControls.h"
 #include "shell/core/MusicPlayer.h"
 #include "shell/core/Settings.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-// The gain of voices while "VoicePower" is on.
-constexpr float kVoiceAmplify = 5.0f;
 constexpr DWORD kSampleFlags = 128;
 
 const ControlHelpText kHelp[] = {
@@ -29,8 +28,6 @@ const ControlHelpText kHelp[] = {
 
 // The sample that plays while a slider is dragged.
 DSSound* g_VolumeSample = nullptr;
-
-float VoiceGain() { return g_VoicePower != 0 ? kVoiceAmplify : 1.0f; }
 
 void ReleaseSample()
 {

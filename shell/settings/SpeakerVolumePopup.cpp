@@ -41,10 +41,9 @@ void PlaySample(int position)
     char voice[MAX_PATH] = "";
     if (!GetSpeakerSampleVoice(g_context->index, voice, sizeof voice) || voice[0] == '\0')
         std::snprintf(voice, sizeof voice, "%s", kDefaultSample);
-    const float gain = g_VoicePower != 0 ? g_VoicePowerGain : 1.0f;
     const std::string path = MakeDataPath(kAssetVoice, voice);
     DSSound* sample = nullptr;
-    if (FAILED(CreateWaveBuffer(path.c_str(), &sample, kSampleFlags, 0, gain)))
+    if (FAILED(CreateWaveBuffer(path.c_str(), &sample, kSampleFlags, 0, VoiceGain())))
         return;
     LONG attenuation = g_VoiceVolume - 10000;
     if (position < kFullVolume)
