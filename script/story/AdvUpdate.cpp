@@ -18,7 +18,7 @@
 #include "script/story/StoryNeighbours.h"
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
-#include "script/story/StorySound.h"
+#include "shell/core/MenuSound.h"
 #include "script/story/VariableWindow.h"
 #include "script/story/WindowWidgets.h"
 #include "shell/core/GameMode.h"
@@ -74,10 +74,10 @@ void JumpToCancelLabel(bool inside)
     if (g_WaitingForPlayer == 0 || g_CancelLabels.empty() || g_CancelLabels.back().empty() || !CancelInput(inside))
         return;
     if (g_ScriptManager != nullptr && g_ScriptManager->JumpScript(g_CancelLabels.back())) {
-        PlayStorySound("se002");
+        PlayMenuSound("se002");
         g_WaitingForPlayer = 0;
     } else {
-        PlayStorySound("se003");
+        PlayMenuSound("se003");
     }
     RereadInput();
 }
@@ -127,7 +127,7 @@ void AdvanceOrHide(bool inside)
         return;
     if (IsBacklogOpen()) {
         CloseBacklog();
-        PlayStorySound("se002");
+        PlayMenuSound("se002");
         return;
     }
     if (g_WaitingForPlayer != 0) {

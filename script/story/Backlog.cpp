@@ -9,7 +9,7 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/SkipAuto.h"
 #include "script/story/StoryNeighbours.h"
-#include "script/story/StorySound.h"
+#include "shell/core/MenuSound.h"
 #include "script/story/WindowWidgets.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/ScreenLayout.h"
@@ -76,7 +76,7 @@ void MoveTo(BacklogView& view, size_t position, int highlight)
     view.position = position;
     view.highlight = highlight;
     LayoutBacklogWidgets(view);
-    PlayStorySound("se004");
+    PlayMenuSound("se004");
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryInput.h"
 #include "script/story/StoryScene.h"
-#include "script/story/StorySound.h"
+#include "shell/core/MenuSound.h"
 #include "shell/core/CursorState.h"
 #include "shell/core/SystemMenuServices.h"
 
@@ -117,7 +117,7 @@ void RowInput(BacklogView& view, POINT cursor, bool inside, bool* busy)
     const bool onRow = view.RowShowsRecord(row);
     if (onRow && (moved || IsMouseButtonPressed(0)) && row != view.highlight) {
         view.highlight = row;
-        PlayStorySound("se004");
+        PlayMenuSound("se004");
     }
     if (DecideInput(onRow) && view.RowShowsRecord(view.highlight)) {
         GetBacklogVoices().ReplayBacklogVoices(view.position + static_cast<size_t>(view.highlight));
@@ -164,14 +164,14 @@ void BacklogInput(POINT cursor, bool inside, double dt, bool* busy)
 
     const bool nowOpen = IsBacklogOpen();
     if (wasOpen && nowOpen && newPress)
-        PlayStorySound("se001");
+        PlayMenuSound("se001");
     if (wasOpen && !nowOpen) {
-        PlayStorySound("se002");
+        PlayMenuSound("se002");
         g_WheelBlockTime = kWheelBlockSeconds;
         *busy = true;
     }
     if (!wasOpen && nowOpen)
-        PlayStorySound("se001");
+        PlayMenuSound("se001");
     if (nowOpen && !*busy)
         RowInput(*GetBacklogView(), cursor, inside, busy);
 }

@@ -13,7 +13,7 @@
 #include "script/story/SceneCommands.h"
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
-#include "script/story/StorySound.h"
+#include "shell/core/MenuSound.h"
 #include "script/story/layers/Layer.h"
 #include "shell/core/CursorState.h"
 #include "shell/core/Settings.h"
@@ -144,7 +144,7 @@ void StepByArrow(int key)
     LinkPoint(g_LinkList[best], &target);
     MovePointerTo(target);
     PointAt(best);
-    PlayStorySound("se004");
+    PlayMenuSound("se004");
     SetCursorKind(2);
 }
 
@@ -261,7 +261,7 @@ void ChooseLink(int index)
             return;
         PointAt(kNoLink);
         g_Link = LinkState{};
-        PlayStorySound("se002");
+        PlayMenuSound("se002");
         SetVar("Code", -1);
         return;
     }
@@ -280,7 +280,7 @@ void ChooseLink(int index)
         SetVar("Code", g_LinkList[index].value);
     ClearLinks();
     SetCursorKind(0);
-    PlayStorySound("se001");
+    PlayMenuSound("se001");
 }
 
 void ClearLinks()

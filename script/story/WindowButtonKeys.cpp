@@ -9,7 +9,7 @@
 #include "script/story/StoryInput.h"
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
-#include "script/story/StorySound.h"
+#include "shell/core/MenuSound.h"
 #include "script/story/WindowWidgets.h"
 #include "shell/core/CursorState.h"
 #include "shell/core/SystemMenuServices.h"
@@ -104,7 +104,7 @@ void WindowButtonKeys(POINT cursor, bool inside, double dt, bool* busy)
         switch (fired) {
         case kLeave:
             MoveCursorOffButton(cursor, &insideClient);
-            PlayStorySound("se002");
+            PlayMenuSound("se002");
             break;
         case kDecide:
             if (GetCursorKind() != 0 && RunWindowButton(over, true))

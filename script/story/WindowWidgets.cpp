@@ -11,7 +11,7 @@
 #include "script/story/StoryInput.h"
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
-#include "script/story/StorySound.h"
+#include "shell/core/MenuSound.h"
 #include "shell/core/CursorState.h"
 #include "shell/core/Settings.h"
 #include "shell/core/SystemMenuServices.h"
@@ -55,7 +55,7 @@ bool SetButtonState(int button, int state, bool force)
     b.state = state;
     UpdateButtonAnimation(button);
     if (state == 1 && b.enabled != 0 && g_SkipRunning == 0 && !(button == 1 && g_AutoMode != 0))
-        PlayStorySound("se004");
+        PlayMenuSound("se004");
     return true;
 }
 
@@ -195,7 +195,7 @@ bool RunWindowButton(int button, bool flag)
     }
     default: return false;
     }
-    PlayStorySound(!done ? "se003" : (button == 2 || button == 3) && !flag ? "se002" : "se001");
+    PlayMenuSound(!done ? "se003" : (button == 2 || button == 3) && !flag ? "se002" : "se001");
     return done;
 }
 
@@ -208,7 +208,7 @@ void OpenMenuByKey(bool* busy)
     if (*busy || !key || g_MessageShown == 0 || g_AutoMode != 0 || AllGuiWindowsHaveFlag(GUIWND_HIDDEN) == 0 ||
         IsBacklogOpen() || !CanOpenBacklog())
         return;
-    PlayStorySound("se001");
+    PlayMenuSound("se001");
     GetSystemMenuServices().OpenSystemMainMenu();
     *busy = true;
 }

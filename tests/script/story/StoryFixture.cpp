@@ -6,7 +6,7 @@
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
-#include "script/story/StorySound.h"
+#include "shell/core/MenuSound.h"
 #include "shell/core/GameMode.h"
 #include "shell/core/Settings.h"
 
@@ -20,12 +20,12 @@ void StoryFixture::SetUp()
     g_GameMode = MODE_ADV;
     g_DIApplication = &input;
     SetStoryVoice(&voice);
-    SetStorySoundPlayer([this](const char* name) { sounds.emplace_back(name); });
+    SetMenuSoundPlayer([this](const char* name) { sounds.emplace_back(name); });
 }
 
 void StoryFixture::TearDown()
 {
-    SetStorySoundPlayer({});
+    SetMenuSoundPlayer({});
     SetStoryVoice(nullptr);
     g_DIApplication = nullptr;
     platform::ReleaseAllKeys();
