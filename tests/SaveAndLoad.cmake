@@ -4,7 +4,7 @@
 #   cmake -DTAMARO=... -DSAVEDUMP=... -DINPUT=... -DDOCUMENTS=... -P SaveAndLoad.cmake
 file(REMOVE_RECURSE ${DOCUMENTS}/save)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env TAMARO_DEBUG_OUTPUT=1 ${TAMARO} --headless --frames 110 --input ${INPUT}
+  COMMAND ${CMAKE_COMMAND} -E env TAMARO_DEBUG_OUTPUT=1 ${TAMARO} --headless --frames 135 --input ${INPUT}
   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the run ended with ${result}:\n${errors}")

@@ -1,5 +1,6 @@
 -- The script the game starts with: "top" at start-up, "restart" when the
--- player returns to the title.
+-- player returns to the title. Both open the title screen, whose start item
+-- begins a new game here at "begin".
 
 -- The greeting names the first weapon from the game tables.
 local function Greet()
@@ -50,8 +51,9 @@ local function OpenMenu()
 end
 
 -- "はじめる" (value 1) plays the story scene, "ムービー" (5) the sample movie,
--- "さいしょから" (6) restarts from the start script, "タイトル" (8) opens the
--- title screen, "フィールド" (9) the courtyard; any other choice is printed.
+-- "さいしょから" (6) restarts from the start script, "タイトル" (8) goes back
+-- to the title screen as the system menu's does (the game is left), "フィールド"
+-- (9) the courtyard; any other choice is printed.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
@@ -71,18 +73,36 @@ local function AwaitChoice()
         _FromStartScript()
         return nil
     elseif code == 8 then
-        return "e", "title", "top"
+        print("サンプルゲーム: タイトルへ")
+        _FromStartScript()
+        return nil
     elseif code == 9 then
         return "j", nil, "field"
     end
     return "j", nil, "wait"
 end
 
--- Track 1: its intro, then its loop.
+-- Track 1: its intro, then its loop; the title screen follows.
+local function OpenTitle()
+    return "e", "title", "top"
+end
+
 local function StartMusic()
-    SetupParty()
-    Greet()
     _playmusic(1, 2, 100)
+end
+
+-- The title runs a new game's loop in the frame it starts it; the story's own
+-- update holds the loop while the greeting shows. Waiting for that first
+-- call to pass brings the menu after the greeting, as at any other start.
+local titleFrameOver = false
+
+local function MenuAfterGreeting()
+    if not titleFrameOver then
+        titleFrameOver = true
+        return nil
+    end
+    titleFrameOver = false
+    return "j", nil, "wait"
 end
 
 -- Waits while the movie plays (at once when it could not, or is skipped).
@@ -111,15 +131,24 @@ local function AwaitField()
 end
 
 DefineScript("start", {
-    -- The story proper is a call, as a new game from the title is: only a
-    -- running story can be saved.
     top = {
         enter = StartMusic,
-        loop = function() return "c", "start", "wait" end,
+        loop = OpenTitle,
     },
     restart = {
-        enter = Greet,
-        loop = function() return "j", nil, "wait" end,
+        enter = StartMusic,
+        loop = OpenTitle,
+    },
+    -- A new game: the title's start item comes here, as a call from the
+    -- title (only a running story can be saved). The title left its picture
+    -- behind as the scene's background; the game starts on black.
+    begin = {
+        enter = function()
+            _clear("BG")
+            SetupParty()
+            Greet()
+        end,
+        loop = MenuAfterGreeting,
     },
     -- Shows the menu again after every choice.
     wait = {

@@ -37,23 +37,11 @@ local function ReturnAfterWait()
     return "r"
 end
 
--- The start item: a short greeting with one choice that goes back to the
--- title; the first picture of the gallery counts as seen.
-local NoItems = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}
-
+-- The start item: a new game in the start script, whose menu opens; the
+-- first picture of the gallery counts as seen.
 local function StartGame()
     print("サンプルゲーム: はじめから")
     _SetMemory("cg01")
-    SetVar("Result", -2)
-    _select(2, false, "タイトルへ戻る", unpack(NoItems))
-end
-
-local function AwaitBack()
-    if GetVar("Result") == -2 then
-        return nil
-    end
-    print("サンプルゲーム: タイトルへ")
-    return "r"
 end
 
 DefineScript("title", {
@@ -63,7 +51,7 @@ DefineScript("title", {
     },
     game = {
         enter = StartGame,
-        loop = AwaitBack,
+        loop = function() return "e", "start", "begin" end,
     },
     load = {
         enter = function() _LoadMenu() end,

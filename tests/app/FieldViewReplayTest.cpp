@@ -39,12 +39,12 @@ protected:
 TEST_F(FieldViewReplayTest, TheCourtyardShowsUntilEscapeBringsTheMenuBack)
 {
     platform::RgbaImage field;
-    ASSERT_TRUE(Play(90, &field));
+    ASSERT_TRUE(Play(115, &field));
     EXPECT_TRUE(MatchesGolden(field, "field_view", kFieldTolerance));
     EXPECT_NE(Pixel(field, 4, 4), 0x000000u) << "the courtyard's background, not the story's black";
 
     platform::RgbaImage menu;
-    ASSERT_TRUE(Play(130, &menu));
+    ASSERT_TRUE(Play(155, &menu));
     EXPECT_EQ(Pixel(menu, 4, 4), 0x000000u) << "the story's black again";
 }
 

@@ -24,7 +24,7 @@ TEST(StoryPicturesReplayTest, PlaysPicturesAndVoicesWithTheSpeakerSettings)
                "\"TETSUYA\"=dword:00010064\n");
     const std::string screenshot = home.File("last.png");
     const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
-                                "' '" TAMARO_PROGRAM "' --headless --frames 420 --input '" +
+                                "' '" TAMARO_PROGRAM "' --headless --frames 445 --input '" +
                                 std::string(TAMARO_FIXTURES_DIR) + "/replay/story-pictures.txt' --screenshot '" +
                                 screenshot + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -21,7 +21,7 @@ protected:
     static std::string SceneInput() { return std::string(TAMARO_FIXTURES_DIR) + "/replay/story-scene.txt"; }
 
     // The run's last frame; false when the program failed.
-    bool Play(const TempFolder& home, const std::string& screenshot, int frames = 240,
+    bool Play(const TempFolder& home, const std::string& screenshot, int frames = 265,
               const std::string& input = SceneInput())
     {
         const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" +
@@ -93,7 +93,7 @@ TEST_F(StoryReplayTest, PagesThroughTheSceneToTheSamePictureEachTime)
 TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
 {
     TempFolder home;
-    EXPECT_TRUE(EndsLike(home, 650, "story_choice"));
+    EXPECT_TRUE(EndsLike(home, 675, "story_choice"));
 
     const uint32_t pages = ReadPages(home);
     EXPECT_EQ(pages & (1u << 12), 1u << 12) << "the fork's page was read";
@@ -112,7 +112,7 @@ TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
 TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
 {
     TempFolder home;
-    EXPECT_TRUE(EndsLike(home, 760, "story_link"));
+    EXPECT_TRUE(EndsLike(home, 785, "story_link"));
     EXPECT_EQ(ReadPages(home) & (1u << 14), 1u << 14) << "the left road's page was read";
 }
 
@@ -121,10 +121,10 @@ TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
 TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
 {
     TempFolder home;
-    std::string input = SceneInputBefore("585");
-    input += "640 key down BACK\n641 key up BACK\n670 key down RETURN\n671 key up RETURN\n";
+    std::string input = SceneInputBefore("610");
+    input += "665 key down BACK\n666 key up BACK\n695 key down RETURN\n696 key up RETURN\n";
     home.Write("cancel.txt", input);
-    ASSERT_TRUE(Play(home, home.File("last.png"), 685, home.File("cancel.txt")));
+    ASSERT_TRUE(Play(home, home.File("last.png"), 710, home.File("cancel.txt")));
 
     const uint32_t pages = ReadPages(home);
     EXPECT_EQ(pages & (1u << 12 | 1u << 15), 1u << 12 | 1u << 15) << "the fork's page and the way home";
@@ -137,13 +137,13 @@ TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
 TEST_F(StoryReplayTest, SavesFromTheSystemMenuAndLoadsBackToTheChoice)
 {
     TempFolder home;
-    std::string input = SceneInputBefore("660");
-    input += "660 key down ESCAPE\n661 key up ESCAPE\n664 key down RETURN\n665 key up RETURN\n"
-             "668 key down RETURN\n669 key up RETURN\n672 key down RETURN\n673 key up RETURN\n"
-             "700 key down ESCAPE\n701 key up ESCAPE\n704 key down DOWN\n705 key up DOWN\n"
-             "708 key down RETURN\n709 key up RETURN\n712 key down RETURN\n713 key up RETURN\n";
+    std::string input = SceneInputBefore("685");
+    input += "685 key down ESCAPE\n686 key up ESCAPE\n689 key down RETURN\n690 key up RETURN\n"
+             "693 key down RETURN\n694 key up RETURN\n697 key down RETURN\n698 key up RETURN\n"
+             "725 key down ESCAPE\n726 key up ESCAPE\n729 key down DOWN\n730 key up DOWN\n"
+             "733 key down RETURN\n734 key up RETURN\n737 key down RETURN\n738 key up RETURN\n";
     home.Write("save.txt", input);
-    EXPECT_TRUE(EndsLike(home, 760, "story_loaded", home.File("save.txt")));
+    EXPECT_TRUE(EndsLike(home, 785, "story_loaded", home.File("save.txt")));
 
     SaveData saved;
     ASSERT_TRUE(ReadSaveFile(home.File("data/SorawataWorks/Tamaro/save/save000.dat").c_str(), &saved));
@@ -155,7 +155,7 @@ TEST_F(StoryReplayTest, SavesFromTheSystemMenuAndLoadsBackToTheChoice)
 TEST_F(StoryReplayTest, TheWheelOpensTheBacklogOverTheScene)
 {
     TempFolder home;
-    EXPECT_TRUE(EndsLike(home, 230, "story_backlog_replay",
+    EXPECT_TRUE(EndsLike(home, 255, "story_backlog_replay",
                          std::string(TAMARO_FIXTURES_DIR) + "/replay/story-backlog.txt"));
 }
 
