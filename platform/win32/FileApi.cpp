@@ -142,6 +142,15 @@ struct Match {
     std::string diskName;
 };
 
+// A name without an extension also matches as if it ended in a dot, so
+// that "*.*" and "*." find it, as Windows searches do.
+bool MatchesSearch(std::string_view pattern, const std::string& name)
+{
+    if (MatchWildcard(pattern, name))
+        return true;
+    return name.find('.') == std::string::npos && MatchWildcard(pattern, name + ".");
+}
+
 // Every entry of the folder whose name (as CP932) matches the pattern.
 // Names with no CP932 form cannot be named by the game and are left out.
 void FindMatches(DIR* dir, std::string_view pattern, std::vector<Match>* found)
@@ -150,7 +159,7 @@ void FindMatches(DIR* dir, std::string_view pattern, std::vector<Match>* found)
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
         const std::string name = platform::Utf8ToCp932(entry->d_name);
-        if (platform::Cp932ToUtf8(name) != entry->d_name || !MatchWildcard(pattern, name))
+        if (platform::Cp932ToUtf8(name) != entry->d_name || !MatchesSearch(pattern, name))
             continue;
         Match match{{}, entry->d_name};
         if (FillFindData(dirfd(dir), entry->d_name, name, &match.data))

@@ -19,6 +19,7 @@ TEST(TempFilesTest, OnlyTheFilesOfTheProgramsOwnTemporaryFolderGo)
     const Case cases[] = {
         {"Tamaro/update.tmp", false},
         {"Tamaro/notes.txt", false},
+        {"Tamaro/download", false}, // no extension
         {"Tamaro/sub/kept.tmp", true}, // sub-folders are left alone
         {"Tamaro.tmp", true},
         {"other/update.tmp", true},

@@ -165,6 +165,37 @@ TEST_F(GamePathTest, FindingWithWildcardsGivesMatchesInNameOrder)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// A name without an extension counts as ending in a dot: "*.*" and "*."
+// find it, as they do in the game's own folders on Windows.
+TEST_F(GamePathTest, NamesWithoutAnExtensionMatchADottedPattern)
+{
+    for (const char* name : {"Makefile", "notes.txt", "tmp1"})
+        folder.Write(name, "");
+    const struct {
+        const char* pattern;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"*.*", {"Makefile", "notes.txt", "tmp1"}},
+        {"*.", {"Makefile", "tmp1"}},
+        {"*", {"Makefile", "notes.txt", "tmp1"}},
+        {"makefile", {"Makefile"}},
+        {"tmp?.*", {"tmp1"}},
+        {"*.txt", {"notes.txt"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> found;
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA(GamePath(std::string("\\") + c.pattern).c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                found.push_back(data.cFileName);
+            while (FindNextFileA(find, &data));
+            FindClose(find);
+        }
+        EXPECT_EQ(found, c.expected) << c.pattern;
+    }
+}
+
 TEST_F(GamePathTest, FilesOpenThroughTheSearchThatFoundThem)
 {
     folder.Write("Saves/one.dat", "first");
