@@ -110,7 +110,6 @@ void BacklogDraw(benchmark::State& state)
         glFinish();
     };
     for (int i = 0; i < kWarmUpFrames; ++i) // glyph cells filled, the rasteriser's threads up
-        for (int i = 0; i < kWarmUpFrames; ++i)
         draw();
     for (auto _ : state)
         draw();
