@@ -13,6 +13,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "script/story/Backlog.h"
+#include "script/story/BacklogBack.h"
 #include "script/story/BacklogVoice.h"
 #include "script/story/MessageGeometry.h"
 #include "script/story/MessageLayout.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr D3DCOLOR kNameColor = 0xff7ff4ff;
 constexpr D3DCOLOR kTextColor = 0xffffffff;
 constexpr D3DCOLOR kNoteColor = 0x00ffff00;
-constexpr D3DCOLOR kHighlightColor = 0x000000a0;
 constexpr int kBlockCells = 28;
 constexpr int kFontCellTexture = 256;
 
@@ -38,11 +38,7 @@ struct BacklogDrawing {
 
 BacklogDrawing g_drawing;
 
-D3DCOLOR WithAlpha(D3DCOLOR color, double alpha)
-{
-    const DWORD a = static_cast<DWORD>(std::clamp(alpha, 0.0, 255.0));
-    return (a << 24) | (color & 0x00ffffff);
-}
+D3DCOLOR WithAlpha(D3DCOLOR color, double alpha) { return (BacklogAlphaByte(alpha) << 24) | (color & 0x00ffffff); }
 
 D3DFont* BacklogFont(int height)
 {
@@ -127,16 +123,6 @@ void DrawRow(RowText& row, size_t record, int x, int y, int cell, BYTE alpha, D3
     }
 }
 
-void DrawColorQuad(IDirect3DDevice9* device, float left, float top, float right, float bottom, D3DCOLOR color)
-{
-    const float dest[4] = {left, top, right, bottom};
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-    D3DTexture::DrawQuad(nullptr, dest, nullptr, color);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-}
-
 } // namespace
 
 const BacklogFrame& GetBacklogFrame()
@@ -185,20 +171,9 @@ void DrawBacklog()
         f = 1.0 - f;
     f = std::clamp(f, 0.0, 1.0);
     const RECT& area = g_ScreenRect;
-    const int rowHeight = (area.bottom - area.top) / kBacklogRows;
-    // The message planes drawn before leave their own blending behind.
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    DrawColorQuad(device, static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(area.right),
-                  static_cast<float>(area.bottom), WithAlpha(0, f * 128));
-    if (rowHeight > 0) {
-        const float top = static_cast<float>(area.top + view->highlight * rowHeight);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-        DrawColorQuad(device, static_cast<float>(area.left), top, static_cast<float>(area.right),
-                      top + static_cast<float>(rowHeight), WithAlpha(kHighlightColor, f * 192));
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    }
+    // The message planes drawn before leave their own blending behind; the
+    // back sets it and leaves source alpha blending for the widgets.
+    DrawBacklogBack(area, view->highlight, f);
     const BacklogFrame& frame = GetBacklogFrame();
     const D3DCOLOR widgetColor = WithAlpha(0x00ffffff, f * 255);
     view->upButton.Draw(frame, widgetColor);

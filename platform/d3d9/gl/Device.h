@@ -171,6 +171,8 @@ private:
     bool ValidPresentParameters(D3DPRESENT_PARAMETERS* parameters, HWND window) const;
 
     // Drawing.
+    void NoteVertexColors(bool uniform);
+    bool BufferColorsUniform();
     bool PrepareDraw();
     void ApplyFramebuffer();
     void ApplyViewport();
@@ -262,6 +264,7 @@ private:
     float m_objectClipPlanes[kD3DMaxUserClipPlanes][4] = {};
     bool m_framebufferComplete = false;
 
+    bool m_colorsUniform = false; // the draw's vertices all carry one colour
     FixedFunctionKey m_key{};
     GlProgram* m_currentProgram = nullptr;
     std::unordered_map<FixedFunctionKey, std::unique_ptr<GlProgram>, FixedFunctionKeyHash> m_programs;

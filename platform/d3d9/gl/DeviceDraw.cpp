@@ -327,7 +327,7 @@ GlProgram* Device::SelectProgram()
     for (DWORD stage = 0; stage < kD3DMaxTextureStages; ++stage)
         bound |= (m_textures[stage] != nullptr ? 1u : 0u) << stage;
     FixedFunctionKey key;
-    BuildFixedFunctionKey(m_state, *layout, m_activeLights, bound, &key);
+    BuildFixedFunctionKey(m_state, *layout, m_activeLights, bound, m_colorsUniform, &key);
     if (m_currentProgram != nullptr && key == m_key)
         return m_currentProgram;
     m_key = key;
@@ -475,6 +475,21 @@ void Device::UploadUniforms(GlProgram& program)
         glUniform1i(program.alphaFunc, rs[D3DRS_ALPHATESTENABLE] ? static_cast<GLint>(rs[D3DRS_ALPHAFUNC]) : 0);
 }
 
+void Device::NoteVertexColors(bool uniform)
+{
+    if (uniform == m_colorsUniform)
+        return;
+    m_colorsUniform = uniform;
+    m_dirty |= kDirtyShaderKey;
+}
+
+// Vertices in buffers are not read back to compare their colours.
+bool Device::BufferColorsUniform()
+{
+    const VertexLayout* layout = CurrentLayout();
+    return layout != nullptr && !layout->hasColor[0] && !layout->hasColor[1];
+}
+
 bool Device::PrepareDraw()
 {
     MakeCurrent();
@@ -581,6 +596,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     const UINT count = ElementCount(type, primitiveCount);
     if (count == 0)
         return primitiveCount == 0 ? D3D_OK : D3DERR_INVALIDCALL;
+    NoteVertexColors(BufferColorsUniform());
     if (!PrepareDraw())
         return D3D_OK;
     // Every stream the layout reads must hold the vertices drawn.
@@ -612,6 +628,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const UINT indexSize = m_indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
     if ((static_cast<uint64_t>(startIndex) + count) * indexSize > m_indices->Length())
         return D3DERR_INVALIDCALL;
+    NoteVertexColors(BufferColorsUniform());
     if (!PrepareDraw())
         return D3D_OK;
     if (!ApplyVertexInput(m_streams.data(), 0))
@@ -631,7 +648,11 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         return D3DERR_INVALIDCALL;
     // Drawing from user memory leaves stream 0 empty, as in Direct3D.
     SetStreamSource(0, nullptr, 0, 0);
-    if (count == 0 || !PrepareDraw())
+    if (count == 0)
+        return D3D_OK;
+    const VertexLayout* layout = CurrentLayout();
+    NoteVertexColors(layout != nullptr && VertexColorsUniform(*layout, vertices, count, stride));
+    if (!PrepareDraw())
         return D3D_OK;
     m_gl.BindArrayBuffer(m_vertexRing.Name());
     const GLintptr offset = m_vertexRing.Write(vertices, static_cast<GLsizeiptr>(count) * stride, stride);
@@ -650,7 +671,14 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         return D3DERR_INVALIDCALL;
     SetStreamSource(0, nullptr, 0, 0);
     SetIndices(nullptr);
-    if (count == 0 || !PrepareDraw())
+    if (count == 0)
+        return D3D_OK;
+    const VertexLayout* layout = CurrentLayout();
+    NoteVertexColors(layout != nullptr &&
+                     VertexColorsUniform(*layout, static_cast<const uint8_t*>(vertices) +
+                                                      static_cast<size_t>(minVertexIndex) * stride,
+                                         vertexCount, stride));
+    if (!PrepareDraw())
         return D3D_OK;
     const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     m_gl.BindArrayBuffer(m_vertexRing.Name());

@@ -69,7 +69,7 @@ ActiveLights FindActiveLights(const DeviceState& state)
 }
 
 void BuildFixedFunctionKey(const DeviceState& state, const VertexLayout& layout, const ActiveLights& lights,
-                           unsigned textureBound, FixedFunctionKey* key)
+                           unsigned textureBound, bool colorsUniform, FixedFunctionKey* key)
 {
     std::memset(key, 0, sizeof *key);
     const auto& rs = state.renderStates;
@@ -95,7 +95,9 @@ void BuildFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     BuildFog(state, layout, key);
     if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS)
         key->alphaFunc = static_cast<uint8_t>(rs[D3DRS_ALPHAFUNC]);
-    key->flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    // Interpolating one colour gives that colour, and a software rasteriser
+    // spends far less per pixel on a flat input.
+    key->flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT || (colorsUniform && !key->lighting);
     if (!layout.pretransformed)
         key->clipPlanes = static_cast<uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & ((1u << kD3DMaxUserClipPlanes) - 1));
 

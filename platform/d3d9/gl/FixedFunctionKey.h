@@ -57,7 +57,7 @@ struct FixedFunctionKey {
     uint8_t rangeFog;
     uint8_t tableFogFromDepth; // table fog on depth instead of view distance
     uint8_t alphaFunc;         // 0: no alpha test
-    uint8_t flatShading;
+    uint8_t flatShading; // also when the draw's colours are all one: nothing to interpolate
     uint8_t clipPlanes; // bit i: user clip plane i cuts (never for pre-transformed vertices)
     uint8_t stageCount;
     StageKey stages[kD3DMaxTextureStages];
@@ -77,8 +77,9 @@ struct ActiveLights {
 };
 ActiveLights FindActiveLights(const DeviceState& state);
 
-// textureBound: which of the eight stages has a texture set.
+// textureBound: which of the eight stages has a texture set; colorsUniform:
+// every vertex of the draw carries the same colours.
 void BuildFixedFunctionKey(const DeviceState& state, const VertexLayout& layout, const ActiveLights& lights,
-                           unsigned textureBound, FixedFunctionKey* key);
+                           unsigned textureBound, bool colorsUniform, FixedFunctionKey* key);
 
 } // namespace platform::d3d9

@@ -1,5 +1,7 @@
 #include "platform/d3d9/gl/VertexLayout.h"
 
+#include <cstring>
+
 #include "platform/os/PlatformLog.h"
 
 namespace platform::d3d9 {
@@ -148,6 +150,22 @@ bool LayoutFromDeclaration(const D3DVERTEXELEMENT9* elements, VertexLayout* layo
             continue;
         layout->attributes.push_back({element.Stream, element.Offset, location, type.size, type.type, type.normalized});
         Note(layout, location, type.components, element.Usage == D3DDECLUSAGE_POSITIONT);
+    }
+    return true;
+}
+
+bool VertexColorsUniform(const VertexLayout& layout, const void* vertices, UINT count, UINT stride)
+{
+    const auto* first = static_cast<const uint8_t*>(vertices);
+    for (const VertexAttribute& attribute : layout.attributes) {
+        if (attribute.location != kAttributeColor0 && attribute.location != kAttributeColor1)
+            continue;
+        if (attribute.stream != 0 || attribute.size != GL_BGRA)
+            return false;
+        for (UINT i = 1; i < count; ++i) {
+            if (std::memcmp(first + attribute.offset, first + static_cast<size_t>(i) * stride + attribute.offset, 4) != 0)
+                return false;
+        }
     }
     return true;
 }

@@ -48,6 +48,10 @@ struct VertexLayout {
     UINT fvfStride = 0;
 };
 
+// Whether every one of count vertices (stride bytes apart, stream 0) carries
+// the colours of the first; true for a layout without colours.
+bool VertexColorsUniform(const VertexLayout& layout, const void* vertices, UINT count, UINT stride);
+
 // False (with a log line) for a format that cannot be drawn.
 bool LayoutFromFvf(DWORD fvf, VertexLayout* layout);
 // Reads elements up to D3DDECL_END; false for an element that cannot be used.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "tests/support/platform/GoldenImage.h"
@@ -281,6 +282,61 @@ TEST_F(Pixels, AlphaBlendingSourceAlphaAndAdditive)
     const D3DCOLOR added = PixelAt(image, 36, 36);
     EXPECT_NEAR(static_cast<int>((added >> 8) & 0xFF), 0xC0 + static_cast<int>((kBackground >> 8) & 0xFF) / 2, 1);
     EXPECT_TRUE(MatchesGolden(image, "d3d9_alpha_blending"));
+}
+
+// A draw whose vertices share one colour reads it flat; the next draw with
+// colours that differ must interpolate them again, however it is drawn.
+TEST_F(Pixels, VertexColoursThatDifferAreInterpolatedAfterADrawOfOneColour)
+{
+    enum class Kind { kUserMemory, kUserIndexed, kVertexBuffer };
+    const Kind kinds[] = {Kind::kUserMemory, Kind::kUserIndexed, Kind::kVertexBuffer};
+    const D3DCOLOR kRed = 0xFFFF0000;
+    const D3DCOLOR kBlue = 0xFF0000FF;
+    const WORD indices[6] = {0, 1, 2, 2, 1, 3};
+    int band = 0;
+    for (const Kind kind : kinds) {
+        const float top = band * 16.0f - 0.5f;
+        DrawQuad(-0.5f, top, 63.5f, top + 8.0f, 0xFF00C000);
+        const ScreenVertex gradient[4] = {
+            {-0.5f, top + 8.0f, 0.0f, 1.0f, kRed, 0.0f, 0.0f},
+            {63.5f, top + 8.0f, 0.0f, 1.0f, kBlue, 0.0f, 0.0f},
+            {-0.5f, top + 16.0f, 0.0f, 1.0f, kRed, 0.0f, 0.0f},
+            {63.5f, top + 16.0f, 0.0f, 1.0f, kBlue, 0.0f, 0.0f},
+        };
+        m_device->SetFVF(kScreenVertexFvf);
+        if (kind == Kind::kUserMemory) {
+            ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, gradient, sizeof(ScreenVertex)), D3D_OK);
+        } else if (kind == Kind::kUserIndexed) {
+            ASSERT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, gradient,
+                                                       sizeof(ScreenVertex)),
+                      D3D_OK);
+        } else {
+            IDirect3DVertexBuffer9* buffer = nullptr;
+            ASSERT_EQ(m_device->CreateVertexBuffer(sizeof gradient, 0, kScreenVertexFvf, D3DPOOL_MANAGED, &buffer, nullptr),
+                      D3D_OK);
+            void* data = nullptr;
+            ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+            std::memcpy(data, gradient, sizeof gradient);
+            buffer->Unlock();
+            m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+            EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+            m_device->SetStreamSource(0, nullptr, 0, 0);
+            buffer->Release();
+        }
+        ++band;
+    }
+
+    const auto image = CaptureBackBuffer();
+    for (int i = 0; i < band; ++i) {
+        const int y = i * 16;
+        EXPECT_EQ(PixelAt(image, 0, y + 4), 0xFF00C000u) << "band " << i;
+        EXPECT_EQ(PixelAt(image, 63, y + 4), 0xFF00C000u) << "band " << i;
+        EXPECT_GT(static_cast<int>((PixelAt(image, 0, y + 12) >> 16) & 0xFF), 0xF0) << "band " << i;
+        const D3DCOLOR middle = PixelAt(image, 32, y + 12);
+        EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xFF), 0x7F, 4) << "band " << i;
+        EXPECT_NEAR(static_cast<int>(middle & 0xFF), 0x80, 4) << "band " << i;
+        EXPECT_GT(static_cast<int>(PixelAt(image, 63, y + 12) & 0xFF), 0xF0) << "band " << i;
+    }
 }
 
 TEST_F(Pixels, AlphaTestComparesTheEightBitAlphaWithTheReference)

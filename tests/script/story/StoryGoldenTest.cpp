@@ -8,6 +8,7 @@
 #include "engine/gfx/Gdiplus.h"
 #include "engine/system/Clock.h"
 #include "script/story/Backlog.h"
+#include "script/story/BacklogBack.h"
 #include "script/story/BacklogVoice.h"
 #include "script/story/MessageGeometry.h"
 #include "script/story/MessageRecord.h"
@@ -169,6 +170,82 @@ TEST_F(StoryGoldenTest, TheOpenBacklogWithFourRows)
     ReleaseBacklogDrawing();
     ClearMessageLog();
     SetBacklogVoices(nullptr);
+}
+
+// The back and its highlighted row blended once per pixel leave exactly what
+// the back drawn over the whole area and the row then added over it leave,
+// alphas included, at every fade and over every value beneath them.
+TEST_F(StoryGoldenTest, TheBacklogBackMatchesTheBackAndTheRowDrawnInTwoPasses)
+{
+    // Every row holds each value 0..255 once in each channel.
+    constexpr int kWidth = 256;
+    constexpr int kHeight = 32;
+    IDirect3DTexture9* under = nullptr;
+    ASSERT_EQ(Device()->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &under, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(under->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (DWORD y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+        for (DWORD x = 0; x < kWidth; ++x)
+            row[x] = (((x * 101 + y * 17) & 0xff) << 24) | (x << 16) | ((255 - x) << 8) | ((x * 37) & 0xff);
+    }
+    under->UnlockRect(0);
+    struct Vertex {
+        float x, y, z, rhw;
+        D3DCOLOR color;
+        float u, v;
+    };
+    auto quad = [&](float right, float bottom, float top, D3DCOLOR color) {
+        const Vertex corners[4] = {{-0.5f, top - 0.5f, 0, 1, color, 0, 0},
+                                   {right - 0.5f, top - 0.5f, 0, 1, color, 1, 0},
+                                   {-0.5f, bottom - 0.5f, 0, 1, color, 0, 1},
+                                   {right - 0.5f, bottom - 0.5f, 0, 1, color, 1, 1}};
+        Device()->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        ASSERT_EQ(Device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(Vertex)), D3D_OK);
+    };
+    auto drawUnder = [&] {
+        Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        Device()->SetTexture(0, under);
+        Device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        quad(kWidth, kHeight, 0, 0xffffffff);
+        Device()->SetTexture(0, nullptr);
+        Device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    };
+    const RECT area = {0, 0, kWidth, kHeight};
+    const int highlight = 1;
+    const float rowTop = kHeight / 4.0f;
+    for (const double fade : {1.0, 0.75, 0.5, 0.3, 0.05, 0.0}) {
+        ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+        drawUnder();
+        Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        Device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        Device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        quad(kWidth, kHeight, 0, BacklogAlphaByte(fade * 128) << 24);
+        Device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        quad(kWidth, rowTop * (highlight + 1), rowTop * highlight, (BacklogAlphaByte(fade * 192) << 24) | 0xa0);
+        ASSERT_EQ(Device()->EndScene(), D3D_OK);
+        const platform::RgbaImage twoPasses = CaptureBackBuffer();
+
+        ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+        drawUnder();
+        DrawBacklogBack(area, highlight, fade);
+        ASSERT_EQ(Device()->EndScene(), D3D_OK);
+        const platform::RgbaImage onePass = CaptureBackBuffer();
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const D3DCOLOR wanted = PixelAt(twoPasses, x, y);
+                const D3DCOLOR got = PixelAt(onePass, x, y);
+                if (got != wanted && differing++ < 5)
+                    ADD_FAILURE() << "fade " << fade << " at " << x << ", " << y << ": " << std::hex << got
+                                  << " against " << wanted;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "fade " << fade;
+    }
+    under->Release();
 }
 
 // Texts longer than the formatting buffer are cut, not written past it.
