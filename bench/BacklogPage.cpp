@@ -63,6 +63,12 @@ public:
         SetBacklogVoices(&m_voices);
         g_MessageLog.records.assign(std::begin(kRecords), std::end(kRecords));
         OpenBacklogAt(false);
+        // Text over a scene is blended, as the frame leaves the states
+        // before anything 2D is drawn: both ways of drawing start there.
+        IDirect3DDevice9* device = D3D_CurrentDevice();
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     }
     ~BacklogScene()
     {
