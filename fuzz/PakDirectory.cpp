@@ -14,15 +14,15 @@ PakTotals Count(const PakFolder& folder)
 {
     PakTotals totals;
     for (const PakEntry& entry : folder) {
-        if (&entry != &folder.front() && ComparePakNames((&entry)[-1].name, entry.name) >= 0)
+        if (&entry != &folder.front() && ComparePakNames((&entry)[-1].Name(), entry.Name()) >= 0)
             std::abort();
-        if (entry.record.IsFolder()) {
-            const PakTotals below = Count(entry.children);
+        if (entry.IsFolder()) {
+            const PakTotals below = Count(entry.Children());
             totals.fileCount += below.fileCount;
             totals.totalSize += below.totalSize;
         } else {
             totals.fileCount += 1;
-            totals.totalSize += entry.record.size;
+            totals.totalSize += entry.Size();
         }
     }
     return totals;

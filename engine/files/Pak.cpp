@@ -12,6 +12,10 @@ namespace {
 
 constexpr DWORD kReadBufferSize = 65536;
 constexpr size_t kMaxArchives = 65536; // archive numbers are 16 bits
+// A worker inflates and parses: zlib and a recursion at most 64 folders deep
+// need a few kilobytes. A small stack is one the C library can hand the next
+// mount again instead of mapping a fresh one.
+constexpr size_t kWorkerStackSize = 256 * 1024;
 
 bool MatchesPattern(std::string_view pattern, std::string_view name)
 {
@@ -134,6 +138,7 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
     archive->settled = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     archive->batch = batch;
     PakArchive* mounted = archive.get();
+    MountJob* job = nullptr;
     {
         ScopedLock mount(m_mountLock);
         uint16_t index = 0;
@@ -150,8 +155,14 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
             index = static_cast<uint16_t>(m_archives.size());
             m_archives.push_back(std::move(archive));
         }
-        MountJob* job = m_mountJobs.emplace_back(new MountJob{this, mounted, index, mode, event, {}}).get();
-        if (HANDLE worker = CreateThread(nullptr, 0, PakWorker, job, 0, nullptr)) {
+        job = m_mountJobs.emplace_back(new MountJob{this, mounted, index, mode, event, {}}).get();
+    }
+    // Started without the lock, which the workers before it need to merge.
+    // Once started, the job belongs to its worker.
+    HANDLE worker = CreateThread(nullptr, kWorkerStackSize, PakWorker, job, 0, nullptr);
+    {
+        ScopedLock mount(m_mountLock);
+        if (worker != nullptr) {
             m_workers.push_back(worker);
         } else {
             LogPrintf("PAK: %s: no thread to read the directory on", path);
@@ -228,9 +239,9 @@ const PakFolder* _CPack::FindFolder(std::string_view folder) const
         if (i == folder.size() || IsSeparator(folder[i])) {
             if (i > begin) {
                 const PakEntry* entry = FindPakEntry(*current, folder.substr(begin, i - begin));
-                if (entry == nullptr || !entry->record.IsFolder())
+                if (entry == nullptr || !entry->IsFolder())
                     return nullptr;
-                current = &entry->children;
+                current = &entry->Children();
             }
             begin = ++i;
             continue;
@@ -257,14 +268,14 @@ const PakEntry* _CPack::FindMatch(FindRecord* record, LPCSTR name)
     const std::string& pattern = record->searchPattern;
     if (name != nullptr && IsPlainName(pattern)) {
         const PakEntry* entry = FindPakEntry(*folder, pattern);
-        return entry != nullptr && MatchesPattern(pattern, entry->name) ? entry : nullptr;
+        return entry != nullptr && MatchesPattern(pattern, entry->Name()) ? entry : nullptr;
     }
     auto it = folder->begin();
     if (name == nullptr)
         it = std::upper_bound(folder->begin(), folder->end(), std::string_view(record->searchPosition),
-                              [](std::string_view key, const PakEntry& entry) { return ComparePakNames(key, entry.name) < 0; });
+                              [](std::string_view key, const PakEntry& entry) { return ComparePakNames(key, entry.Name()) < 0; });
     for (; it != folder->end(); ++it)
-        if (MatchesPattern(pattern, it->name))
+        if (MatchesPattern(pattern, it->Name()))
             return &*it;
     return nullptr;
 }
@@ -279,8 +290,8 @@ bool _CPack::Find(FindRecord* record, LPCSTR name)
         m_lastError = ERROR_FILE_NOT_FOUND;
         return false;
     }
-    FillRecord(record, match->name, match->record);
-    record->searchPosition.assign(match->name);
+    FillRecord(record, match->Name(), match->Record());
+    record->searchPosition.assign(match->Name());
     return true;
 }
 
@@ -308,11 +319,11 @@ bool _CPack::ReadLocated(LPCSTR name, Locate locate, void* buffer, DWORD count, 
     {
         ScopedLock lock(m_directoryLock);
         const PakEntry* match = locate();
-        if (match == nullptr || match->record.IsFolder()) {
+        if (match == nullptr || match->IsFolder()) {
             m_lastError = ERROR_FILE_NOT_FOUND;
             return false;
         }
-        entry = match->record;
+        entry = match->Record();
         index = match->archive;
     }
     if (buffer == nullptr) {

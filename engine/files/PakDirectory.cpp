@@ -12,21 +12,16 @@ namespace {
 constexpr size_t kMinRecordSize = kPakRecordSize + 1;
 constexpr int kMaxDepth = 64;
 
-bool NameLess(const PakEntry& a, const PakEntry& b) { return ComparePakNames(a.name, b.name) < 0; }
+const PakFolder kNoChildren;
 
-bool IsLater(const FILETIME& a, const FILETIME& b)
-{
-    if (a.dwHighDateTime != b.dwHighDateTime)
-        return a.dwHighDateTime > b.dwHighDateTime;
-    return a.dwLowDateTime > b.dwLowDateTime;
-}
+bool NameLess(const PakEntry& a, const PakEntry& b) { return ComparePakNames(a.Name(), b.Name()) < 0; }
 
 PakTotals CountFiles(const PakEntry& entry)
 {
-    if (!entry.record.IsFolder())
-        return {1, entry.record.size};
+    if (!entry.IsFolder())
+        return {1, entry.Size()};
     PakTotals totals;
-    for (const PakEntry& child : entry.children) {
+    for (const PakEntry& child : entry.Children()) {
         const PakTotals childTotals = CountFiles(child);
         totals.fileCount += childTotals.fileCount;
         totals.totalSize += childTotals.totalSize;
@@ -49,28 +44,30 @@ public:
         for (uint32_t i = 0; i < count; ++i) {
             if (m_size - m_at < kPakRecordSize)
                 return Fail("a record runs past the end");
-            PakEntry& entry = into.emplace_back();
-            entry.record = DecodePakRecord(m_data + m_at);
-            entry.archive = m_archive;
-            m_at += kPakRecordSize;
-            const auto* name = reinterpret_cast<const char*>(m_data + m_at);
-            const auto* end = static_cast<const char*>(std::memchr(name, 0, m_size - m_at));
+            const uint8_t* raw = m_data + m_at;
+            const uint8_t* name = raw + kPakRecordSize;
+            const auto* end = static_cast<const uint8_t*>(std::memchr(name, 0, m_size - m_at - kPakRecordSize));
             if (end == nullptr)
                 return Fail("a name runs past the end");
-            entry.name = std::string_view(name, static_cast<size_t>(end - name));
-            m_at += entry.name.size() + 1;
             // An empty name would stand for the folder it is in: paths
             // through it never end.
-            if (entry.name.empty())
+            if (end == name)
                 return Fail("a record has no name");
-            if (entry.record.IsFolder()) {
+            m_at = static_cast<size_t>(end + 1 - m_data);
+            PakEntry& entry = into.emplace_back(PakEntry{raw, nullptr, static_cast<uint32_t>(end - name), m_archive});
+            if (entry.IsFolder()) {
                 if (depth >= kMaxDepth)
                     return Fail("folders nest too deep");
-                if (!Parse(entry.children, static_cast<uint32_t>(entry.record.size), depth + 1))
-                    return false;
+                // The low 32 bits of a folder's size count its records.
+                const auto children = static_cast<uint32_t>(entry.Size());
+                if (children != 0) {
+                    entry.children = std::make_unique<PakFolder>();
+                    if (!Parse(*entry.children, children, depth + 1))
+                        return false;
+                }
             } else {
                 m_totals->fileCount += 1;
-                m_totals->totalSize += entry.record.size;
+                m_totals->totalSize += entry.Size();
             }
         }
         m_merger.Settle(into);
@@ -97,11 +94,14 @@ private:
 
 } // namespace
 
+const PakFolder& PakEntry::Children() const { return children != nullptr ? *children : kNoChildren; }
+
 const PakEntry* FindPakEntry(const PakFolder& folder, std::string_view name)
 {
-    auto it = std::lower_bound(folder.begin(), folder.end(), name,
-                               [](const PakEntry& entry, std::string_view key) { return ComparePakNames(entry.name, key) < 0; });
-    return it != folder.end() && ComparePakNames(it->name, name) == 0 ? &*it : nullptr;
+    auto it = std::lower_bound(folder.begin(), folder.end(), name, [](const PakEntry& entry, std::string_view key) {
+        return ComparePakNames(entry.Name(), key) < 0;
+    });
+    return it != folder.end() && ComparePakNames(it->Name(), name) == 0 ? &*it : nullptr;
 }
 
 void PakTreeMerger::Merge(PakFolder& into, PakFolder&& from)
@@ -118,7 +118,7 @@ void PakTreeMerger::Merge(PakFolder& into, PakFolder&& from)
     auto present = into.begin();
     auto newcomer = from.begin();
     while (present != into.end() && newcomer != from.end()) {
-        const int order = ComparePakNames(present->name, newcomer->name);
+        const int order = ComparePakNames(present->Name(), newcomer->Name());
         if (order < 0) {
             merged.push_back(std::move(*present++));
         } else if (order > 0) {
@@ -143,7 +143,7 @@ void PakTreeMerger::Settle(PakFolder& folder)
     std::stable_sort(folder.begin(), folder.end(), NameLess);
     size_t kept = 0;
     for (size_t i = 1; i < folder.size(); ++i) {
-        if (ComparePakNames(folder[kept].name, folder[i].name) == 0)
+        if (ComparePakNames(folder[kept].Name(), folder[i].Name()) == 0)
             Settle(folder[kept], std::move(folder[i]));
         else if (++kept != i)
             folder[kept] = std::move(folder[i]);
@@ -154,19 +154,21 @@ void PakTreeMerger::Settle(PakFolder& folder)
 
 void PakTreeMerger::Settle(PakEntry& present, PakEntry&& newcomer)
 {
-    if (present.record.IsFolder() != newcomer.record.IsFolder()) {
+    if (present.IsFolder() != newcomer.IsFolder()) {
         LogPrintf("PAK: %s: \"%s\" is a %s in an earlier archive; the %s here is left out", m_archiveName,
-                  std::string(newcomer.name).c_str(), present.record.IsFolder() ? "folder" : "file",
-                  newcomer.record.IsFolder() ? "folder" : "file");
+                  std::string(newcomer.Name()).c_str(), present.IsFolder() ? "folder" : "file",
+                  newcomer.IsFolder() ? "folder" : "file");
         Drop(newcomer);
         return;
     }
-    if (present.record.IsFolder()) {
-        Merge(present.children, std::move(newcomer.children));
+    if (present.IsFolder()) {
+        if (present.children == nullptr)
+            present.children = std::move(newcomer.children);
+        else if (newcomer.children != nullptr)
+            Merge(*present.children, std::move(*newcomer.children));
         return;
     }
-    const bool replace =
-        m_mode == 1 || (m_mode == 0 && IsLater(newcomer.record.lastWriteTime, present.record.lastWriteTime));
+    const bool replace = m_mode == 1 || (m_mode == 0 && newcomer.LastWrite() > present.LastWrite());
     if (!replace) {
         Drop(newcomer);
         return;

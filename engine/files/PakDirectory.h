@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +22,22 @@ inline int ComparePakNames(std::string_view a, std::string_view b)
 struct PakEntry;
 using PakFolder = std::vector<PakEntry>;
 
+// One name of the tree. It keeps the record's 52 bytes where they lie in the
+// archive's inflated directory, which lives as long as the tree, and decodes
+// fields on demand: a mount writes 24 bytes per record, not a decoded copy.
 struct PakEntry {
-    std::string_view name; // inside its archive's directory, which lives as long as the tree
-    PakRecord record;
-    uint16_t archive = 0;  // which mounted archive holds the data
-    PakFolder children;   // sorted by name; empty for files
+    const uint8_t* raw = nullptr;        // the record as read; its name follows it
+    std::unique_ptr<PakFolder> children; // sorted by name; null for files and empty folders
+    uint32_t nameLength = 0;
+    uint16_t archive = 0;                // which mounted archive holds the data
+
+    std::string_view Name() const { return {reinterpret_cast<const char*>(raw + kPakRecordSize), nameLength}; }
+    PakRecord Record() const { return DecodePakRecord(raw); }
+    bool IsFolder() const { return (LoadLE32(raw + PakField::kAttributes) & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    uint64_t Size() const { return LoadLE64(raw + PakField::kSize); }
+    // The last write as one number: high word first, as file times compare.
+    uint64_t LastWrite() const { return LoadLE64(raw + PakField::kLastWriteTime); }
+    const PakFolder& Children() const;
 };
 
 struct PakTotals {
@@ -67,7 +79,7 @@ private:
 };
 
 // Parses `rootCount` records of an inflated directory into `root`, counting
-// the files in `totals`; names point into `directory`. A directory whose
+// the files in `totals`; the entries point into `directory`. A directory whose
 // counts or names run past its end, or that nests deeper than the limit, is
 // damaged: false, with the reason in `why`, and nothing read past the end.
 bool ParsePakDirectory(const uint8_t* directory, size_t size, uint32_t rootCount, uint16_t archive, int mode,

@@ -33,11 +33,14 @@ std::string TempFolder() { return EnvironmentFolder("TMPDIR", nullptr, "/tmp"); 
 
 std::string ExecutableFolder()
 {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return ".";
-    return exe.parent_path().string();
+    // Read once: every path the game resolves asks for it, and the running
+    // program does not move.
+    static const std::string folder = [] {
+        std::error_code error;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? std::string(".") : exe.parent_path().string();
+    }();
+    return folder;
 }
 
 std::string ProgramFolder()

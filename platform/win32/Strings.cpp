@@ -119,9 +119,15 @@ int CompareCp932NoCase(const char* a, size_t aLength, const char* b, size_t bLen
     // While the bytes agree both texts split into the same characters, so
     // one flag tells whether the byte at i is the trail of a double-byte
     // character, which is compared as it is: its 0x41-0x5A and 0x61-0x7A are
-    // not letters.
+    // not letters. Equal single-byte characters need no folding and leave
+    // no trail pending, so a shared plain prefix (names of one folder mostly
+    // have one) is skipped in a quick first pass.
+    const size_t length = aLength < bLength ? aLength : bLength;
+    size_t i = 0;
+    while (i < length && a[i] == b[i] && static_cast<unsigned char>(a[i]) < 0x80)
+        ++i;
     bool trail = false;
-    for (size_t i = 0; i < aLength && i < bLength; ++i) {
+    for (; i < length; ++i) {
         auto x = static_cast<unsigned char>(a[i]);
         auto y = static_cast<unsigned char>(b[i]);
         if (!trail) {

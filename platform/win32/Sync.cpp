@@ -1,14 +1,17 @@
 #include "platform/win32/Sync.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
 #include <vector>
 
 #include "platform/win32/KernelObject.h"
+#include "platform/win32/LastError.h"
 
 namespace {
 
@@ -55,6 +58,33 @@ bool WaitUntil(std::unique_lock<std::mutex>& lock, DWORD milliseconds, Ready rea
     return g_waitChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
 }
 
+struct ThreadLaunch {
+    ThreadObject* thread;
+    LPTHREAD_START_ROUTINE start;
+    LPVOID parameter;
+};
+
+void* RunThread(void* argument)
+{
+    const ThreadLaunch launch = *static_cast<ThreadLaunch*>(argument);
+    delete static_cast<ThreadLaunch*>(argument);
+    ThreadObject* thread = launch.thread;
+    {
+        std::lock_guard lock(g_waitMutex);
+        thread->id = GetCurrentThreadId();
+    }
+    g_waitChanged.notify_all();
+    const DWORD code = launch.start(launch.parameter);
+    {
+        std::lock_guard lock(g_waitMutex);
+        thread->exitCode = code;
+        thread->signalled = true;
+    }
+    g_waitChanged.notify_all();
+    Release(thread);
+    return nullptr;
+}
+
 } // namespace
 
 void InitializeCriticalSection(CRITICAL_SECTION*) {}
@@ -94,29 +124,31 @@ BOOL ResetEvent(HANDLE handle)
     return TRUE;
 }
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD,
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD,
                     DWORD* threadId)
 {
     if (start == nullptr)
         return nullptr;
     auto* thread = new ThreadObject;
     thread->references = 2; // the caller's handle and the running thread
-    std::thread worker([thread, start, parameter] {
-        {
-            std::lock_guard lock(g_waitMutex);
-            thread->id = GetCurrentThreadId();
-        }
-        g_waitChanged.notify_all();
-        DWORD code = start(parameter);
-        {
-            std::lock_guard lock(g_waitMutex);
-            thread->exitCode = code;
-            thread->signalled = true;
-        }
-        g_waitChanged.notify_all();
-        Release(thread);
-    });
-    worker.detach();
+    auto* launch = new ThreadLaunch{thread, start, parameter};
+    // A small stack asked for is honoured: the C library keeps freed stacks
+    // of up to some tens of megabytes for the next threads, so workers
+    // started by the dozen reuse them instead of mapping 8 MB each.
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    if (stackSize != 0)
+        pthread_attr_setstacksize(&attributes, std::max<size_t>(stackSize, PTHREAD_STACK_MIN));
+    pthread_t handle;
+    const int error = pthread_create(&handle, &attributes, RunThread, launch);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        delete launch;
+        delete thread;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     // Only a caller that asks for the id waits for the thread to start.
     if (threadId != nullptr) {
         std::unique_lock lock(g_waitMutex);

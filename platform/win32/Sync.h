@@ -30,6 +30,8 @@ BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
 using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
+// A stack size of 0 takes the system's default. Null when no thread can be
+// started.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, DWORD* threadId);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);

@@ -59,6 +59,8 @@ TEST(Cp932, CaseInsensitiveComparisonFoldsOnlySingleByteLetters)
     } cases[] = {
         {kDi, kA, 1}, // trail bytes 'a' and 'A' are not letters: different characters
         {std::string("x") + kDi, std::string("X") + kA, 1},
+        {std::string("x") + kDi, std::string("x") + kA, 1}, // after a shared plain prefix too
+        {kDi + std::string("Q"), kDi + std::string("q"), 0}, // and after a shared double-byte one
         {std::string("Save") + kA, std::string("sAVE") + kA, 0},
         {"bgm.PAK", "BGM.pak", 0},
         {"abc", "ABD", -1},

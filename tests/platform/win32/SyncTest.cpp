@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 
 #include "platform/win32/Sync.h"
@@ -51,6 +53,32 @@ TEST(Threads, WaitForEveryWorkerAndReadExitCodes)
         EXPECT_TRUE(GetExitCodeThread(threads[i], &code));
         EXPECT_EQ(code, DWORD(100 + i));
         CloseHandle(threads[i]);
+    }
+}
+
+TEST(Threads, StackSizeAskedForIsTheWorkersStack)
+{
+    // 0 takes the default (megabytes); a size asked for is what the worker
+    // gets, rounded up to whole pages at most.
+    static size_t stackSize = 0;
+    auto measure = [](LPVOID) -> DWORD {
+        pthread_attr_t attributes;
+        pthread_getattr_np(pthread_self(), &attributes);
+        pthread_attr_getstacksize(&attributes, &stackSize);
+        pthread_attr_destroy(&attributes);
+        return 0;
+    };
+    for (const size_t asked : {size_t{256 * 1024}, size_t{0}}) {
+        HANDLE thread = CreateThread(nullptr, asked, measure, nullptr, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        CloseHandle(thread);
+        if (asked != 0) {
+            EXPECT_GE(stackSize, asked);
+            EXPECT_LT(stackSize, asked + 64 * 1024);
+        } else {
+            EXPECT_GE(stackSize, size_t{1024 * 1024});
+        }
     }
 }
 
