@@ -28,7 +28,7 @@
 #include "shell/core/ScreenLayout.h"
 #include "shell/core/Settings.h"
 #include "tests/support/DataFolders.h"
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ public:
         std::filesystem::create_directories(m_folders.Program("bmp"));
         std::filesystem::copy_file(TAMARO_SOURCE_DIR "/sample/archives/bmp.pak/bmp/frame4.png",
                                    m_folders.Program("bmp/frame4.png"));
-        CreateWrapperDevice(800, 600);
+        MakeHeadlessDevice(800, 600);
         InitGdiplus();
         ResetSettingsToDefaults();
         g_AdvEffectEnable = 0;
@@ -78,7 +78,7 @@ public:
         SetBacklogVoices(nullptr);
         ReleaseAllFonts();
         ShutdownGdiplus();
-        ReleaseWrapperDevice();
+        ReleaseHeadlessDevice();
     }
 
 private:

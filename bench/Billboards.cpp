@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 #include "engine/gfx/D3DCamera.h"
 #include "engine/gfx/D3DTexture.h"
 #include "render/EffectCamera.h"
@@ -24,7 +24,7 @@ class BillboardScene {
 public:
     BillboardScene()
     {
-        CreateWrapperDevice(800, 600);
+        MakeHeadlessDevice(800, 600);
         const D3DVIEWPORT9 viewport{0, 0, 800, 600, 0.0f, 1.0f};
         g_D3DApplication->SetViewport(&viewport);
         const D3DVECTOR eye{0.0f, 0.0f, -10.0f};
@@ -54,7 +54,7 @@ public:
     {
         m_registry.ClearAllEffects();
         m_texture->Release();
-        ReleaseWrapperDevice();
+        ReleaseHeadlessDevice();
     }
 
     void BatchedFrame()

@@ -18,7 +18,7 @@
 #include "shell/core/Settings.h"
 #include "tests/render/RecordingApplication.h"
 #include "tests/support/DataFolders.h"
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ private:
 
 void DrawFrames(benchmark::State& state, bool everyPass)
 {
-    CreateWrapperDevice(320, 240);
+    MakeHeadlessDevice(320, 240);
     {
         Courtyard courtyard;
         g_BumpEnable = 1;
@@ -120,7 +120,7 @@ void DrawFrames(benchmark::State& state, bool everyPass)
         state.counters["under"] = g_FieldRender.textures[kFieldUnderTarget] != nullptr;
         state.counters["glare"] = g_FieldRender.textures[kFieldGlareTarget] != nullptr;
     }
-    ReleaseWrapperDevice();
+    ReleaseHeadlessDevice();
 }
 
 void PlainPass(benchmark::State& state) { DrawFrames(state, false); }

@@ -12,7 +12,7 @@
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/Gdiplus.h"
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class FontScene {
 public:
     FontScene()
     {
-        CreateWrapperDevice(800, 600);
+        MakeHeadlessDevice(800, 600);
         InitGdiplus();
         std::strcpy(m_description.lfFaceName, "ＭＳ ゴシック");
         m_description.lfHeight = 20;
@@ -52,7 +52,7 @@ public:
     {
         ReleaseAllFonts();
         ShutdownGdiplus();
-        ReleaseWrapperDevice();
+        ReleaseHeadlessDevice();
     }
 
     // A font with empty cells, large enough for the whole page.

@@ -11,7 +11,7 @@
 #include "script/story/StoryScene.h"
 #include "script/story/layers/Layer.h"
 #include "script/story/layers/LayerCommands.h"
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class LayerScene {
 public:
     LayerScene()
     {
-        CreateWrapperDevice(800, 600);
+        MakeHeadlessDevice(800, 600);
         for (int i = 0; i < kLayers; ++i) {
             const std::string name = "layer" + std::to_string(i);
             _layer("", name.c_str(), 255, i, 64, 128, i % 8, 64.0, 64.0);
@@ -37,7 +37,7 @@ public:
     ~LayerScene()
     {
         ReleaseLayers(nullptr);
-        ReleaseWrapperDevice();
+        ReleaseHeadlessDevice();
     }
 
     void Transform()

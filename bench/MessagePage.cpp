@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 #include "engine/gfx/D3DFont.h"
 #include "engine/gfx/Gdiplus.h"
 #include "script/story/MessageGeometry.h"
@@ -37,7 +37,7 @@ class PageScene {
 public:
     PageScene()
     {
-        CreateWrapperDevice(800, 600);
+        MakeHeadlessDevice(800, 600);
         InitGdiplus();
         ResetSettingsToDefaults();
         ComputeMessageGeometry();
@@ -48,7 +48,7 @@ public:
         ReleaseTextPlanes();
         ReleaseAllFonts();
         ShutdownGdiplus();
-        ReleaseWrapperDevice();
+        ReleaseHeadlessDevice();
     }
 
     static void LayOutPage()

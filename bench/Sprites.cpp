@@ -16,7 +16,7 @@
 #include "engine/gfx/Sprite.h"
 #include "platform/os/PngFile.h"
 #include "bench/PlaneBaseline.h"
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/DataFolders.h"
 
@@ -30,13 +30,13 @@ class SpriteScene {
 public:
     SpriteScene()
     {
-        CreateWrapperDevice(800, 600);
+        MakeHeadlessDevice(800, 600);
         WriteFiles();
     }
     ~SpriteScene()
     {
         DeleteAllSprites();
-        ReleaseWrapperDevice();
+        ReleaseHeadlessDevice();
     }
 
     std::string PicturePath() const { return m_folders.Program("sprite/strip.png"); }

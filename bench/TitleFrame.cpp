@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/PlaneBaseline.h"
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DTexture.h"
 #include "engine/system/Log.h"
@@ -41,7 +41,7 @@ public:
     TitleScene()
     {
         g_LogEnabled = 0;
-        CreateWrapperDevice(800, 600);
+        MakeHeadlessDevice(800, 600);
         std::filesystem::create_directories(m_folders.Program("bmp/title"));
         platform::RgbaImage image;
         image.width = kCell * 4;
@@ -55,7 +55,7 @@ public:
         ReleaseTitle();
         g_GameMode = MODE_NONE;
         texture->Release();
-        ReleaseWrapperDevice();
+        ReleaseHeadlessDevice();
     }
 
     std::string PicturePath() const { return m_folders.Program("bmp/title/cells.png"); }

@@ -11,7 +11,7 @@
 
 #include "engine/gfx/D3DObject.h"
 #include "platform/d3dx9/D3DX9Mesh.h"
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 #include "tests/support/DataFolders.h"
 
 namespace {
@@ -29,11 +29,11 @@ class SampleModel {
 public:
     SampleModel()
     {
-        CreateWrapperDevice(320, 240);
+        MakeHeadlessDevice(320, 240);
         std::filesystem::copy_file(TAMARO_SOURCE_DIR "/sample/archives/mesh.pak/mesh/turning_bar.x",
                                    m_folders.Program("turning_bar.x"));
     }
-    ~SampleModel() { ReleaseWrapperDevice(); }
+    ~SampleModel() { ReleaseHeadlessDevice(); }
     std::string Path() const { return m_folders.Program("turning_bar.x"); }
 
 private:

@@ -112,15 +112,13 @@ int main(int argc, char** argv)
     MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0);
     while (!ArePacksMounted())
         Sleep(1);
-    if (!MakeHeadlessDevice(options.width, options.height)) {
+    if (!MakeHeadlessDevice(options.width, options.height, true)) {
         std::fprintf(stderr, "fieldview: no device\n");
         return 1;
     }
     g_ShaderEnable = 1;
     const int status = View(options);
-    g_D3DApplication->Release();
-    delete g_D3DApplication;
-    g_D3DApplication = nullptr;
+    ReleaseHeadlessDevice();
     g_PackSet.CloseAll();
     return status;
 }

@@ -145,14 +145,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: modelview MODEL [--side FILE] --out PNG\n");
         return 2;
     }
-    if (!MakeHeadlessDevice(kWidth, kHeight)) {
+    if (!MakeHeadlessDevice(kWidth, kHeight, true)) {
         std::fprintf(stderr, "modelview: no device\n");
         return 1;
     }
     g_ShaderEnable = 1;
     const int status = View(model, side, out);
-    g_D3DApplication->Release();
-    delete g_D3DApplication;
-    g_D3DApplication = nullptr;
+    ReleaseHeadlessDevice();
     return status;
 }

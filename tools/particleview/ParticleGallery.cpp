@@ -13,7 +13,7 @@
 #include "render/Primitive.h"
 #include "render/VertexMgr.h"
 #include "tests/support/FakeEffectRegistry.h"
-#include "tests/support/WrapperDevice.h"
+#include "tools/common/HeadlessDevice.h"
 
 namespace {
 
@@ -22,10 +22,10 @@ constexpr int kFramesPerSecond = 30;
 
 bool CreateDevice()
 {
-    CreateWrapperDevice(kGalleryWidth, kGalleryHeight);
+    MakeHeadlessDevice(kGalleryWidth, kGalleryHeight);
     if (D3D_CurrentDevice() == nullptr) {
         if (g_D3DApplication != nullptr)
-            ReleaseWrapperDevice();
+            ReleaseHeadlessDevice();
         return false;
     }
     const D3DVIEWPORT9 viewport{0, 0, kGalleryWidth, kGalleryHeight, 0.0f, 1.0f};
@@ -185,6 +185,6 @@ bool DrawParticleGallery(double time, platform::RgbaImage* picture)
             spot->Release();
     }
     g_Random = savedRandom;
-    ReleaseWrapperDevice();
+    ReleaseHeadlessDevice();
     return drawn;
 }
