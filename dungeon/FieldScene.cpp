@@ -3,6 +3,7 @@
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataPath.h"
 #include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/OverlayStates.h"
 #include "engine/system/Log.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
@@ -54,13 +55,6 @@ void RenderFieldStep(const SFieldEnv& environment, const RECT* rect)
     else
         DrawFieldScene(nullptr, &environment, rect, nullptr);
 
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    SetOverlayStates(device);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
 }

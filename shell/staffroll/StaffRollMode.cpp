@@ -3,6 +3,7 @@
 #include "shell/staffroll/StaffRoll.h"
 
 #include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/OverlayStates.h"
 #include "engine/system/Log.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Keyboard.h"
@@ -29,14 +30,7 @@ bool SkipKeyHeld() { return g_StaffSkip != 0 && (Held(VK_ESCAPE) || Held(VK_RBUT
 
 void SetStaffRollStates(IDirect3DDevice9* device)
 {
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    SetOverlayStates(device);
     SetScreenPictureStates(device);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/OverlayStates.h"
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gui/GuiBalloon.h"
 #include "platform/d3dx9/D3DX9Math.h"
@@ -158,17 +159,11 @@ void SetTitleStates()
     D3DXMatrixIdentity(&identity);
     g_D3DApplication->SetTransform(D3DTS_WORLD, &identity);
     SetScreenPictureStates(device);
-    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    SetOverlayStates(device);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHAREF, 0);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
-    SetBlend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
 }
 
 void SetViewport(DWORD x, DWORD y, DWORD width, DWORD height)
