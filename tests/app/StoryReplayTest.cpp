@@ -55,6 +55,18 @@ protected:
         return MatchesGolden(last, golden);
     }
 
+    // The save in `file` holds the prologue's save point before the choice
+    // of roads.
+    static void ExpectSavePointBeforeTheChoice(const TempFolder& home, const char* file)
+    {
+        SCOPED_TRACE(file);
+        SaveData saved;
+        ASSERT_TRUE(ReadSaveFile(home.File(std::string("data/SorawataWorks/Tamaro/save/") + file).c_str(), &saved));
+        EXPECT_STREQ(saved.header.title, "プロローグ 森の分かれ道");
+        EXPECT_STREQ(saved.header.script, "prologue");
+        EXPECT_STREQ(saved.header.label, "choice");
+    }
+
     // The pages of the prologue marked read in save 900, page n as bit n.
     static uint32_t ReadPages(const TempFolder& home)
     {
@@ -100,11 +112,7 @@ TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
     EXPECT_EQ(pages & (1u << 13 | 1u << 15), 0u) << "neither the right road's page nor the way home";
     EXPECT_EQ(pages & (1u << 14), 0u) << "the left road's page waits to be read";
 
-    SaveData saved;
-    ASSERT_TRUE(ReadSaveFile(home.File("data/SorawataWorks/Tamaro/save/save100.dat").c_str(), &saved));
-    EXPECT_STREQ(saved.header.title, "プロローグ 森の分かれ道");
-    EXPECT_STREQ(saved.header.script, "prologue");
-    EXPECT_STREQ(saved.header.label, "choice");
+    ExpectSavePointBeforeTheChoice(home, "save100.dat");
 }
 
 // At the left road's end the thoughts float up as links: Right points at
@@ -145,11 +153,7 @@ TEST_F(StoryReplayTest, SavesFromTheSystemMenuAndLoadsBackToTheChoice)
     home.Write("save.txt", input);
     EXPECT_TRUE(EndsLike(home, 785, "story_loaded", home.File("save.txt")));
 
-    SaveData saved;
-    ASSERT_TRUE(ReadSaveFile(home.File("data/SorawataWorks/Tamaro/save/save000.dat").c_str(), &saved));
-    EXPECT_STREQ(saved.header.title, "プロローグ 森の分かれ道");
-    EXPECT_STREQ(saved.header.script, "prologue");
-    EXPECT_STREQ(saved.header.label, "choice");
+    ExpectSavePointBeforeTheChoice(home, "save000.dat");
 }
 
 TEST_F(StoryReplayTest, TheWheelOpensTheBacklogOverTheScene)
