@@ -25,8 +25,8 @@
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/TextPlanes.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 #include "tests/support/DataFolders.h"
 #include "tools/common/HeadlessDevice.h"
 

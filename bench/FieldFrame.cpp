@@ -15,7 +15,7 @@
 #include "render/field/FieldModelPasses.h"
 #include "render/field/FieldScene.h"
 #include "render/field/ShadowMap.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/render/RecordingApplication.h"
 #include "tests/support/DataFolders.h"
 #include "tools/common/HeadlessDevice.h"

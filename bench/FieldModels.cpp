@@ -11,7 +11,7 @@
 
 #include "engine/gfx/D3DCamera.h"
 #include "render/FieldMap.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/render/RecordingApplication.h"
 #include "tests/support/DataFolders.h"
 

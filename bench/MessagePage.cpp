@@ -16,7 +16,7 @@
 #include "script/story/MessageText.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/TextPlanes.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "engine/files/DataFile.h"
 #include "platform/win32/Memory.h"
-#include "shell/core/SaveFile.h"
-#include "shell/core/SaveGame.h"
-#include "shell/core/SaveSlots.h"
+#include "core/SaveFile.h"
+#include "core/SaveGame.h"
+#include "core/SaveSlots.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/FakeServices.h"
 

@@ -17,7 +17,7 @@
 #include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "platform/os/PngFile.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 #include "shell/title/TitleDraw.h"
 #include "shell/title/TitleMode.h"
 #include "shell/title/TitleScreen.h"

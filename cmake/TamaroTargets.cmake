@@ -34,7 +34,7 @@ endif()
 
 # tamaro_library(NAME [UTF8] [DEPS lib...]): every .cpp below the current
 # folder becomes one static library, except those of a subfolder that is a
-# library of its own (has a CMakeLists.txt, like shell/core); includes are
+# library of its own (has a CMakeLists.txt of its own); includes are
 # written from the source root ("engine/system/Log.h"). Literals are CP932
 # unless UTF8 is given.
 function(tamaro_library name)

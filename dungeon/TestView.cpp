@@ -7,7 +7,7 @@
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "script/story/StoryNeighbours.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/system/Log.h"
 #include "script/story/MessageLayout.h"
 #include "script/story/MessageWindowState.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "engine/system/Log.h"
 #include "script/ScriptEngineServices.h"
 #include "script/VariableStore.h"
-#include "shell/core/SaveFile.h"
-#include "shell/core/SaveGame.h"
-#include "shell/core/SaveSlots.h"
+#include "core/SaveFile.h"
+#include "core/SaveGame.h"
+#include "core/SaveSlots.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/system/Log.h"
-#include "shell/core/TitleFlags.h"
+#include "core/TitleFlags.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/system/Log.h"
-#include "shell/core/TitleFlags.h"
+#include "core/TitleFlags.h"
 #include "shell/title/TitleItemFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

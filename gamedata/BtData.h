@@ -10,7 +10,7 @@
 #include "gamedata/BtStatus.h"
 #include "gamedata/DataRecords.h"
 #include "gamedata/SkillRecords.h"
-#include "shell/core/SaveData.h"
+#include "core/SaveData.h"
 
 struct PartyBlock;
 

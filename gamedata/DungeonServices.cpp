@@ -2,7 +2,7 @@
 
 #include "engine/system/ServiceSlot.h"
 #include "gamedata/BtData.h"
-#include "shell/core/NotBuilt.h"
+#include "core/NotBuilt.h"
 
 namespace {
 

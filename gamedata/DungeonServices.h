@@ -9,7 +9,7 @@
 #include "gamedata/BtItem.h"
 #include "gamedata/BtStatus.h"
 #include "platform/win32/Types.h"
-#include "shell/core/SaveData.h"
+#include "core/SaveData.h"
 
 class DungeonServices {
 public:

@@ -8,7 +8,7 @@
 #include "gamedata/PartyBlock.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
-#include "shell/core/DialogMode.h"
+#include "core/DialogMode.h"
 
 namespace {
 

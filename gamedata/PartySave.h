@@ -2,7 +2,7 @@
 // without touching the running game, then loaded.
 #pragma once
 
-#include "shell/core/PartySaveServices.h"
+#include "core/PartySaveServices.h"
 
 class PartySave final : public PartySaveServices {
 public:

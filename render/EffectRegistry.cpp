@@ -1,7 +1,7 @@
 #include "render/EffectRegistry.h"
 
 #include "engine/system/ServiceSlot.h"
-#include "shell/core/NotBuilt.h"
+#include "core/NotBuilt.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataPath.h"
 #include "engine/gfx/D3DTexture.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 bool LoadEffectTexture(D3DTexture** out, const char* name, DWORD loadFlags, DWORD usage, D3DFORMAT format,
                        D3DPOOL pool, DWORD filter, D3DCOLOR colorKey)

@@ -4,7 +4,7 @@
 
 #include "engine/files/DataPath.h"
 #include "render/FieldExtend.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 SFieldEnv g_FieldEnv;
 

@@ -12,7 +12,7 @@
 #include "engine/gfx/VertexElements.h"
 #include "engine/system/Log.h"
 #include "render/field/SubsetVertices.h"
-#include "shell/core/ShaderSupport.h"
+#include "core/ShaderSupport.h"
 
 FieldMaterialRoutines g_FieldMaterialRoutines;
 

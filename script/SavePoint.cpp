@@ -4,8 +4,8 @@
 
 #include "platform/win32/Strings.h"
 #include "script/VariableStore.h"
-#include "shell/core/SaveGame.h"
-#include "shell/core/SystemSwitches.h"
+#include "core/SaveGame.h"
+#include "core/SystemSwitches.h"
 
 namespace {
 

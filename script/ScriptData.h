@@ -8,7 +8,7 @@
 
 #include "platform/win32/Types.h"
 #include "script/VariableStore.h"
-#include "shell/core/SaveData.h"
+#include "core/SaveData.h"
 
 constexpr uint32_t kScriptDataMagic = 0x20524353; // "SCR " read as little-endian
 constexpr size_t kScriptDataHeaderSize = 12;

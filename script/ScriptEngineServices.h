@@ -1,9 +1,9 @@
-// The script engine as the shell reaches it (shell/core/ScriptServices.h).
+// The script engine as the shell reaches it (core/ScriptServices.h).
 // The program installs one at start-up; the shell library never links the
 // script engine itself.
 #pragma once
 
-#include "shell/core/ScriptServices.h"
+#include "core/ScriptServices.h"
 
 class ScriptEngineServices : public ScriptServices {
 public:

@@ -4,13 +4,13 @@
 #include "engine/system/Log.h"
 #include "script/ScriptData.h"
 #include "script/ScriptManager.h"
-#include "shell/core/SystemData.h"
+#include "core/SystemData.h"
 #include "script/VariableStore.h"
 #include "script/story/StoryScene.h"
 #include "script/story/SceneCommands.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/MenuSound.h"
-#include "shell/core/MusicPlayer.h"
+#include "core/GameMode.h"
+#include "core/MenuSound.h"
+#include "core/MusicPlayer.h"
 
 ScriptManager* g_ScriptManager = nullptr;
 std::deque<int> g_ModeStack;

@@ -13,7 +13,7 @@
 #include "script/story/MessageGeometry.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/StoryInput.h"
-#include "shell/core/MenuSound.h"
+#include "core/MenuSound.h"
 
 GuiWindow* g_SelectWindow = nullptr;
 SelectMenuPos g_SelectMenuPos;

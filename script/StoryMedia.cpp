@@ -12,11 +12,11 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
 #include "script/story/VariableWindow.h"
-#include "shell/core/CursorState.h"
-#include "shell/core/DialogMode.h"
-#include "shell/core/MusicPlayer.h"
-#include "shell/core/MusicStream.h"
-#include "shell/core/Settings.h"
+#include "core/CursorState.h"
+#include "core/DialogMode.h"
+#include "core/MusicPlayer.h"
+#include "core/MusicStream.h"
+#include "core/Settings.h"
 
 namespace {
 

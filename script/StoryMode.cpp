@@ -1,6 +1,6 @@
 #include "script/StoryMode.h"
 
 #include "script/story/StoryScene.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 
 void InstallStoryMode() { InstallGameMode(MODE_ADV, {::AdvUpdate, ::AdvDraw, ::AdvWindowHook}); }

@@ -1,7 +1,7 @@
 #include "script/TitleMemory.h"
 
 #include "script/ScriptAccessors.h"
-#include "shell/core/TitleFlags.h"
+#include "core/TitleFlags.h"
 
 void _SetMemory(const char* picture)
 {

@@ -19,7 +19,7 @@ from collections import defaultdict
 LINK_ORDER = [
     ["platform"],
     ["engine"],
-    ["shell/core"],
+    ["core"],
     ["script"],
     ["render", "gamedata"],
     ["effects"],

@@ -6,9 +6,9 @@
 #include "engine/gfx/D3DApplication.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
-#include "shell/core/DialogMode.h"
+#include "core/DialogMode.h"
 #include "shell/MainWindow.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // target the game set.
 #pragma once
 
-#include "shell/core/CursorState.h"
+#include "core/CursorState.h"
 
 // One frame of the automatic move (setting "CursorAutoMove").
 void StepCursorAutoMove();

@@ -11,7 +11,7 @@
 #include "shell/MainWindow.h"
 #include "shell/SampleModel.h"
 #include "shell/InputDevices.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

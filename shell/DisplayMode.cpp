@@ -11,7 +11,7 @@
 #include "platform/win32/SystemParameters.h"
 #include "shell/FrameTick.h"
 #include "shell/MainWindow.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 int g_Windowed = 1;
 

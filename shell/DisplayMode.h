@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/win32/Types.h"
-#include "shell/core/DialogMode.h"
+#include "core/DialogMode.h"
 
 extern int g_Windowed; // the display is windowed
 

@@ -9,8 +9,8 @@
 #include "engine/gfx/D3DFormatName.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "shell/DisplayMode.h"
 #include "shell/FpsOverlay.h"
 #include "shell/FrameHost.h"
-#include "shell/core/Disguise.h"
-#include "shell/core/GameMode.h"
+#include "core/Disguise.h"
+#include "core/GameMode.h"
 #include "shell/disguise/BossKey.h"
 #include "shell/menus/SystemMenu.h"
-#include "shell/core/ScriptServices.h"
+#include "core/ScriptServices.h"
 
 int g_AppActive = 1;
 int g_StepOneFrame = 0;

@@ -2,8 +2,8 @@
 // update and draw, overlays and presenting.
 #pragma once
 
-#include "shell/core/CursorState.h"
-#include "shell/core/DialogMode.h"
+#include "core/CursorState.h"
+#include "core/DialogMode.h"
 
 // flag 1: a real frame from the message loop; 0: a repaint (step 0, no input).
 void FrameTick(int flag);

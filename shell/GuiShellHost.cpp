@@ -2,7 +2,7 @@
 #include "shell/GuiShellHost.h"
 
 #include "engine/gui/GuiHost.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

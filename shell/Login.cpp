@@ -6,8 +6,8 @@
 #include "platform/win32/Strings.h"
 #include "platform/win32/Sync.h"
 #include "shell/ServiceMessages.h"
-#include "shell/core/InfoServer.h"
-#include "shell/core/Settings.h"
+#include "core/InfoServer.h"
+#include "core/Settings.h"
 
 std::vector<std::pair<std::string, std::string>> g_LoginParams;
 std::atomic<bool> g_LoginOK{false};

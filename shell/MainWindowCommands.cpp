@@ -14,17 +14,17 @@
 #include "shell/menus/SysMainMenu.h"
 #include "shell/menus/SystemMenu.h"
 #include "shell/menus/SaveLoadCommands.h"
-#include "shell/core/SaveSlots.h"
+#include "core/SaveSlots.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/Screenshot.h"
 #include "shell/SupportMail.h"
-#include "shell/core/Disguise.h"
-#include "shell/core/MenuSound.h"
+#include "core/Disguise.h"
+#include "core/MenuSound.h"
 #include "shell/disguise/BossKey.h"
 #include "shell/settings/ConfigDialog.h"
-#include "shell/core/ScriptServices.h"
-#include "shell/core/Settings.h"
+#include "core/ScriptServices.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "script/ScriptConstants.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxRelay.h"
-#include "shell/core/InfoServer.h"
-#include "shell/core/ScriptServices.h"
+#include "core/InfoServer.h"
+#include "core/ScriptServices.h"
 #include "shell/services/OnlinePartyServices.h"
 
 std::atomic<bool> g_MazeRequestError{false};

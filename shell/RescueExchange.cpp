@@ -7,7 +7,7 @@
 
 #include "engine/net/ServerReply.h"
 #include "engine/system/Log.h"
-#include "shell/core/InfoServer.h"
+#include "core/InfoServer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "shell/Login.h"
 #include "shell/RescueExchange.h"
-#include "shell/core/ScriptServices.h"
-#include "shell/core/Settings.h"
+#include "core/ScriptServices.h"
+#include "core/Settings.h"
 #include "shell/services/OnlinePartyServices.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/sound/DSMovie9.h"
 #include "engine/files/DataPath.h"
-#include "shell/core/MusicPlayer.h"
-#include "shell/core/MusicStream.h"
-#include "shell/core/Settings.h"
+#include "core/MusicPlayer.h"
+#include "core/MusicStream.h"
+#include "core/Settings.h"
 
 namespace {
 

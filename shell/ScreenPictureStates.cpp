@@ -1,6 +1,6 @@
 #include "shell/ScreenPictureStates.h"
 
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 
 void SetScreenPictureStates(IDirect3DDevice9* device)
 {

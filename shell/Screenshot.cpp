@@ -10,8 +10,8 @@
 #include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "platform/win32/MessageBox.h"
-#include "shell/core/DialogMode.h"
-#include "shell/core/Settings.h"
+#include "core/DialogMode.h"
+#include "core/Settings.h"
 
 namespace {
 

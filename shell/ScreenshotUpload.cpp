@@ -8,7 +8,7 @@
 #include "platform/win32/Menus.h"
 #include "shell/ServiceMessages.h"
 #include "shell/WinMain.h"
-#include "shell/core/InfoServer.h"
+#include "core/InfoServer.h"
 #include "shell/resources/Dialogs.h"
 
 namespace {

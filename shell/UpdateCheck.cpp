@@ -14,9 +14,9 @@
 #include "shell/ServiceMessages.h"
 #include "shell/TempFiles.h"
 #include "shell/UpdateDownload.h"
-#include "shell/core/InfoServer.h"
-#include "shell/core/ServerAddresses.h"
-#include "shell/core/Settings.h"
+#include "core/InfoServer.h"
+#include "core/ServerAddresses.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@ set(layering_faults
   "upward|engine/gfx/Plane.cpp:2: upward include: engine includes shell"
   "upward|platform/os/File.cpp:2: upward include: platform includes engine"
   "header|engine/system/Clock.cpp:2: system header: only platform/ includes <sys/stat.h>"
-  "header|shell/core/Settings.h:1: system header: only platform/ includes <QString>"
+  "header|core/Settings.h:1: system header: only platform/ includes <QString>"
   "header|engine/files/Script.cpp:1: system header: <lua.hpp> belongs to bindings and script"
   "cycle|gamedata/Item.cpp:1: cycle: gamedata includes render \\(gamedata/Item.cpp:1\\). render includes gamedata \\(render/Model.cpp:1\\)")
 set(fixtures ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/layering)

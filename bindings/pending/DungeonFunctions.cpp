@@ -1,6 +1,6 @@
 #include "bindings/pending/DungeonFunctions.h"
 
-#include "shell/core/NotBuilt.h"
+#include "core/NotBuilt.h"
 
 const char* EDIT_GetErrorString()
 {

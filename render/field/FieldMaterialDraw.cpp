@@ -11,7 +11,7 @@
 #include "render/MaterialEffect.h"
 #include "render/field/ShadowMap.h"
 #include "render/field/SubsetVertices.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

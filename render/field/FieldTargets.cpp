@@ -12,8 +12,8 @@
 #include "render/MaterialEffect.h"
 #include "render/field/FieldMaterialDraw.h"
 #include "render/field/ShadowMap.h"
-#include "shell/core/Settings.h"
-#include "shell/core/ShaderSupport.h"
+#include "core/Settings.h"
+#include "core/ShaderSupport.h"
 
 namespace {
 

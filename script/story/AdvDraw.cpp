@@ -12,8 +12,8 @@
 #include "script/story/StoryScene.h"
 #include "script/story/TextPlanes.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "script/story/StoryNeighbours.h"
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
-#include "shell/core/MenuSound.h"
+#include "core/MenuSound.h"
 #include "script/story/VariableWindow.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/Settings.h"
-#include "shell/core/SystemMenuServices.h"
+#include "core/GameMode.h"
+#include "core/Settings.h"
+#include "core/SystemMenuServices.h"
 
 namespace {
 

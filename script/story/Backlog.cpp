@@ -9,12 +9,12 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/SkipAuto.h"
 #include "script/story/StoryNeighbours.h"
-#include "shell/core/MenuSound.h"
+#include "core/MenuSound.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
-#include "shell/core/SystemMenuServices.h"
+#include "core/GameMode.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
+#include "core/SystemMenuServices.h"
 
 namespace {
 

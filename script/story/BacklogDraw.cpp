@@ -20,7 +20,7 @@
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/TextPlanes.h"
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 
 namespace {
 

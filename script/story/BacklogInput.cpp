@@ -10,9 +10,9 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryInput.h"
 #include "script/story/StoryScene.h"
-#include "shell/core/MenuSound.h"
-#include "shell/core/CursorState.h"
-#include "shell/core/SystemMenuServices.h"
+#include "core/MenuSound.h"
+#include "core/CursorState.h"
+#include "core/SystemMenuServices.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/gfx/D3DTexture.h"
-#include "shell/core/CursorState.h"
+#include "core/CursorState.h"
 
 namespace {
 

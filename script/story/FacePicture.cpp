@@ -8,7 +8,7 @@
 #include "script/story/MessageRecord.h"
 #include "script/story/StoryScene.h"
 #include "script/story/TextPlanes.h"
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 
 D3DPlane* g_FacePlane = nullptr;
 

@@ -4,8 +4,8 @@
 #include "engine/system/Registry.h"
 #include "engine/system/Version.h"
 #include "script/story/MessageWindowState.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "script/story/SceneCommands.h"
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
-#include "shell/core/MenuSound.h"
+#include "core/MenuSound.h"
 #include "script/story/layers/Layer.h"
-#include "shell/core/CursorState.h"
-#include "shell/core/Settings.h"
+#include "core/CursorState.h"
+#include "core/Settings.h"
 
 std::vector<LinkEntry> g_LinkList;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 
 MessageGeometry g_MessageGeometry;
 

@@ -4,7 +4,7 @@
 
 #include "script/GlobalWord.h"
 #include "script/story/MessageWindowState.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 const char KinsokuChars[] = "’”′″、。々〉》」』】〕ぁぃぅぇぉっゃゅょゎ゛゜ゝゞァィゥェォッャュョヮヵヶ・ーヽヾ！％），．：；？］｝‥";
 const char OpeningChars[] = "　‘“〈《「『【〔（［｛";

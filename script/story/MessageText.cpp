@@ -18,7 +18,7 @@
 #include "script/story/StoryScene.h"
 #include "script/story/TextPlanes.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 std::string g_SpeakerName;
 

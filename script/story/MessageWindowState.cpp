@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shell/core/Settings.h"
-#include "shell/core/SystemSwitches.h"
+#include "core/Settings.h"
+#include "core/SystemSwitches.h"
 
 int32_t g_SkipMode = 0;
 int32_t g_AutoMode = 0;

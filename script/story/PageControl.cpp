@@ -5,8 +5,8 @@
 #include "script/story/StoryNeighbours.h"
 #include "script/story/TextPlanes.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/CursorState.h"
-#include "shell/core/Settings.h"
+#include "core/CursorState.h"
+#include "core/Settings.h"
 
 void ShowMessageWindow(bool show)
 {

@@ -9,10 +9,10 @@
 #include "script/story/StoryScene.h"
 #include "script/story/TextPlanes.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/CursorState.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
-#include "shell/core/SystemSwitches.h"
+#include "core/CursorState.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
+#include "core/SystemSwitches.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/Settings.h"
-#include "shell/core/SystemMenuServices.h"
+#include "core/GameMode.h"
+#include "core/Settings.h"
+#include "core/SystemMenuServices.h"
 
 namespace {
 

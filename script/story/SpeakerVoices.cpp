@@ -13,7 +13,7 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryNeighbours.h"
 #include "script/story/StoryScene.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 const SpeakerVoice g_SpeakerVoices[kSpeakerCount + 1] = {
     {1230, 1409, 1, 0, "Mg", "MISHAGUJI"}, {1231, 1410, 1, 0, "Sl", "DRAGON"},

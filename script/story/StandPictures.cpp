@@ -7,8 +7,8 @@
 #include "script/story/StoryScene.h"
 #include "script/story/layers/LayerCreate.h"
 #include "script/story/layers/LayerSteps.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 
 const StandPosition StandPositions[kStandPositionCount] = {
     {0.0f, 0.0f, 0.0f, 0},      {0.0f, 0.0f, 0.0f, 0},      {0.5f, 1.2f, 1.25f, 120},

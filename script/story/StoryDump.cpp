@@ -10,7 +10,7 @@
 #include "script/story/Backlog.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/StoryScene.h"
-#include "shell/core/SaveData.h"
+#include "core/SaveData.h"
 
 namespace {
 

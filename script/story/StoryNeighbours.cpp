@@ -3,7 +3,7 @@
 #include "engine/system/ServiceSlot.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/SpeakerVoices.h"
-#include "shell/core/NotBuilt.h"
+#include "core/NotBuilt.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "script/story/StoryShell.h"
 #include "script/story/TextPlanes.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/SystemData.h"
-#include "shell/core/SystemMenuServices.h"
+#include "core/GameMode.h"
+#include "core/SystemData.h"
+#include "core/SystemMenuServices.h"
 
 void ReleaseMessageWindow()
 {

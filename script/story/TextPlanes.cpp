@@ -13,7 +13,7 @@
 #include "engine/system/Clock.h"
 #include "script/story/MessageGeometry.h"
 #include "script/story/MessageWindowState.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

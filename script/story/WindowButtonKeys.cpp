@@ -9,10 +9,10 @@
 #include "script/story/StoryInput.h"
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
-#include "shell/core/MenuSound.h"
+#include "core/MenuSound.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/CursorState.h"
-#include "shell/core/SystemMenuServices.h"
+#include "core/CursorState.h"
+#include "core/SystemMenuServices.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "script/story/StoryInput.h"
 #include "script/story/StoryScene.h"
 #include "script/story/StoryShell.h"
-#include "shell/core/MenuSound.h"
-#include "shell/core/CursorState.h"
-#include "shell/core/Settings.h"
-#include "shell/core/SystemMenuServices.h"
+#include "core/MenuSound.h"
+#include "core/CursorState.h"
+#include "core/Settings.h"
+#include "core/SystemMenuServices.h"
 
 WindowButton g_WindowButtons[kButtonCount];
 WidgetSprite* g_MessageWindowGui = nullptr;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "shell/DisplayMode.h"
-#include "shell/core/Disguise.h"
-#include "shell/core/Settings.h"
+#include "core/Disguise.h"
+#include "core/Settings.h"
 #include "shell/disguise/DisguiseBase.h"
 #include "shell/disguise/NotepadDisguise.h"
 #include "shell/disguise/TrayDisguise.h"

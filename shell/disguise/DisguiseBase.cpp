@@ -7,7 +7,7 @@
 #include "platform/win32/Messages.h"
 #include "shell/FrameHost.h"
 #include "shell/MainWindow.h"
-#include "shell/core/MusicPlayer.h"
+#include "core/MusicPlayer.h"
 #include "shell/disguise/DisguiseQuestion.h"
 #include "shell/resources/DisguiseResources.h"
 

@@ -4,7 +4,7 @@
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"
-#include "shell/core/DialogMode.h"
+#include "core/DialogMode.h"
 #include "shell/resources/DisguiseResources.h"
 
 namespace {

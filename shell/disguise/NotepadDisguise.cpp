@@ -9,7 +9,7 @@
 #include "platform/win32/Messages.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
-#include "shell/core/DialogMode.h"
+#include "core/DialogMode.h"
 #include "shell/disguise/Memo.h"
 #include "shell/resources/DisguiseResources.h"
 

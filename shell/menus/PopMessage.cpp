@@ -9,7 +9,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "shell/MainWindow.h"
-#include "shell/core/MenuSound.h"
+#include "core/MenuSound.h"
 #include "shell/menus/MenuDimming.h"
 #include "shell/menus/SystemMenu.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/input/DIApplication.h"
 #include "engine/sound/DSMovie9.h"
-#include "shell/core/MenuSound.h"
-#include "shell/core/SaveGame.h"
-#include "shell/core/SaveSlots.h"
+#include "core/MenuSound.h"
+#include "core/SaveGame.h"
+#include "core/SaveSlots.h"
 #include "shell/menus/Confirmations.h"
 #include "shell/menus/PopMessage.h"
 #include "shell/menus/SystemMenu.h"

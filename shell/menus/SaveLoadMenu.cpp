@@ -6,9 +6,9 @@
 
 #include "engine/gui/GuiWindow.h"
 #include "platform/win32/Clock.h"
-#include "shell/core/MenuSound.h"
-#include "shell/core/SaveSlots.h"
-#include "shell/core/ScriptServices.h"
+#include "core/MenuSound.h"
+#include "core/SaveSlots.h"
+#include "core/ScriptServices.h"
 #include "shell/menus/MenuDimming.h"
 #include "shell/menus/SaveLoadCommands.h"
 #include "shell/menus/SysMainMenu.h"

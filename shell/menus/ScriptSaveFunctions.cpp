@@ -3,8 +3,8 @@
 #include "engine/system/Log.h"
 #include "platform/win32/Messages.h"
 #include "shell/MainWindow.h"
-#include "shell/core/SaveGame.h"
-#include "shell/core/SaveSlots.h"
+#include "core/SaveGame.h"
+#include "core/SaveSlots.h"
 #include "shell/menus/SaveLoadMenu.h"
 
 namespace {

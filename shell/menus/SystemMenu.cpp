@@ -8,7 +8,7 @@
 #include "engine/system/KeyConfig.h"
 #include "platform/win32/Messages.h"
 #include "shell/MainWindow.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 #include "shell/menus/MenuDimming.h"
 #include "shell/menus/SystemMenuMode.h"
 #include "shell/menus/SaveLoadMenu.h"

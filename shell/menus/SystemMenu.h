@@ -8,7 +8,7 @@
 #include <list>
 
 #include "platform/win32/Types.h"
-#include "shell/core/SystemSwitches.h"
+#include "core/SystemSwitches.h"
 
 class GuiWindow;
 

@@ -7,8 +7,8 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gui/GuiBalloon.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/Settings.h"
+#include "core/GameMode.h"
+#include "core/Settings.h"
 #include "shell/menus/MenuDimming.h"
 #include "shell/menus/SystemMenu.h"
 

@@ -1,5 +1,5 @@
 // The system menus as the code below the shell sees them.
-#include "shell/core/SystemMenuServices.h"
+#include "core/SystemMenuServices.h"
 #include "shell/menus/SaveLoadMenu.h"
 #include "shell/menus/SysMainMenu.h"
 #include "shell/menus/SystemMenu.h"

@@ -1,7 +1,7 @@
 // The stand-ins used until the game data and the effects install their
 // services.
 #include "engine/system/ServiceSlot.h"
-#include "shell/core/NotBuilt.h"
+#include "core/NotBuilt.h"
 #include "shell/services/EffectServices.h"
 #include "shell/services/GameDataServices.h"
 

@@ -6,7 +6,7 @@
 #include "engine/net/UrlCodec.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Memory.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/WinMain.h"
-#include "shell/core/DialogMode.h"
+#include "core/DialogMode.h"
 #include "shell/resources/ConfigDialogs.h"
 #include "shell/resources/LauncherDialogs.h"
 

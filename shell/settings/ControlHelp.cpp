@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/win32/CommonControls.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

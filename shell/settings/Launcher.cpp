@@ -8,7 +8,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/Login.h"
 #include "shell/WinMain.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "shell/resources/LauncherDialogs.h"
 
 namespace {

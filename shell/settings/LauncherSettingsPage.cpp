@@ -11,7 +11,7 @@
 #include "shell/DialogControls.h"
 #include "shell/DisplayMode.h"
 #include "shell/Login.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "shell/resources/LauncherDialogs.h"
 #include "shell/settings/AccountValue.h"
 #include "shell/settings/ControlHelp.h"

@@ -1,7 +1,7 @@
 #include "engine/system/Registry.h"
 #include "platform/win32/CommonControls.h"
 #include "shell/DialogControls.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "shell/resources/ConfigDialogs.h"
 #include "shell/settings/ConfigDialog.h"
 #include "shell/settings/ControlHelp.h"

@@ -5,7 +5,7 @@
 #include "platform/win32/CommonControls.h"
 #include "shell/DialogControls.h"
 #include "shell/FrameTick.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "shell/resources/ConfigDialogs.h"
 #include "shell/settings/ConfigDialog.h"
 #include "shell/settings/ControlHelp.h"

@@ -4,8 +4,8 @@
 
 #include "engine/sound/DSMovie9.h"
 #include "platform/win32/CommonControls.h"
-#include "shell/core/MusicPlayer.h"
-#include "shell/core/Settings.h"
+#include "core/MusicPlayer.h"
+#include "core/Settings.h"
 #include "shell/settings/SettingsStoryLink.h"
 #include "shell/settings/VolumeSettings.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/win32/Types.h"
-#include "shell/core/WndColor.h"
+#include "core/WndColor.h"
 
 using VolumeConversion = int (*)(int percent);
 

@@ -13,7 +13,7 @@
 #include "platform/win32/Pointer.h"
 #include "platform/win32/SystemParameters.h"
 #include "script/story/SpeakerVoices.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "shell/settings/ControlHelp.h"
 #include "shell/settings/SliderEditSync.h"
 

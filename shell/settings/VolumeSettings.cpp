@@ -2,7 +2,7 @@
 
 #include "engine/sound/DirectSound.h"
 #include "engine/sound/SoundAttenuation.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 int PercentToMusicVolume(int percent) { return percent * 10000 / 100; }
 

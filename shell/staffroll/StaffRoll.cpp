@@ -11,9 +11,9 @@
 #include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "platform/win32/Strings.h"
-#include "shell/core/MusicPlayer.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/MusicPlayer.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "engine/system/Registry.h"
 #include "platform/win32/Keyboard.h"
 #include "shell/ScreenPictureStates.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/MusicPlayer.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/ScriptServices.h"
-#include "shell/core/Settings.h"
+#include "core/GameMode.h"
+#include "core/MusicPlayer.h"
+#include "core/ScreenLayout.h"
+#include "core/ScriptServices.h"
+#include "core/Settings.h"
 
 std::list<std::unique_ptr<CStaffRoll>> g_StaffRolls;
 int32_t g_StaffRollSavedMode = MODE_NONE;

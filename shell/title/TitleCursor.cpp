@@ -5,7 +5,7 @@
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/files/DataPath.h"
 #include "engine/gfx/D3DTexture.h"
 #include "platform/d3dx9/D3DX9Tex.h"
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/files/LittleEndian.h"
-#include "shell/core/TitleFlags.h"
+#include "core/TitleFlags.h"
 
 namespace {
 

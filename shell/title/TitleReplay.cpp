@@ -5,9 +5,9 @@
 
 #include "engine/files/DataPath.h"
 #include "engine/gui/GuiWindow.h"
-#include "shell/core/MenuSound.h"
-#include "shell/core/ScriptServices.h"
-#include "shell/core/TitleFlags.h"
+#include "core/MenuSound.h"
+#include "core/ScriptServices.h"
+#include "core/TitleFlags.h"
 #include "shell/title/TitleScreen.h"
 
 namespace {

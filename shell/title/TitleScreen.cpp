@@ -4,9 +4,9 @@
 #include "engine/files/DataPath.h"
 #include "engine/gui/GuiBalloon.h"
 #include "platform/win32/Keyboard.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/ScriptServices.h"
-#include "shell/core/TitleFlags.h"
+#include "core/GameMode.h"
+#include "core/ScriptServices.h"
+#include "core/TitleFlags.h"
 #include "shell/services/EffectServices.h"
 
 TitleScreen* g_Title = nullptr;

@@ -6,9 +6,9 @@
 
 #include "engine/system/Log.h"
 #include "platform/win32/Pointer.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/ScriptServices.h"
-#include "shell/core/TitleFlags.h"
+#include "core/GameMode.h"
+#include "core/ScriptServices.h"
+#include "core/TitleFlags.h"
 #include "shell/title/TitleMode.h"
 #include "shell/title/TitleReplay.h"
 #include "shell/title/TitleScreen.h"

@@ -7,8 +7,8 @@
 
 #include "platform/os/PngFile.h"
 #include "script/ReadPageList.h"
-#include "shell/core/SaveData.h"
-#include "shell/core/SaveFile.h"
+#include "core/SaveData.h"
+#include "core/SaveFile.h"
 #include "tests/support/platform/GoldenImage.h"
 #include "tests/support/platform/TempFolder.h"
 

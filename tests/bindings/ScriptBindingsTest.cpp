@@ -8,7 +8,7 @@
 #include "script/ScriptInt.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
-#include "shell/core/NotBuilt.h"
+#include "core/NotBuilt.h"
 #include "tests/bindings/BindingsFixture.h"
 #include "tests/bindings/GeneratedBindings.h"
 

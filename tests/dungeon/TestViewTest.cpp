@@ -9,7 +9,7 @@
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "script/story/StoryNeighbours.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {

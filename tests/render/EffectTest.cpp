@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "render/Effect.h"
-#include "shell/core/NotBuilt.h"
+#include "core/NotBuilt.h"
 #include "tests/support/FakeEffectRegistry.h"
 #include "tests/support/LogCapture.h"
 

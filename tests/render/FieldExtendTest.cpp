@@ -7,7 +7,7 @@
 
 #include "render/FieldEnv.h"
 #include "render/FieldExtend.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/DataFolders.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/gfx/VertexElements.h"
 #include "render/FieldMap.h"
 #include "render/FieldMaterialBuild.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {

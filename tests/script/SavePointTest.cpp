@@ -8,8 +8,8 @@
 #include "script/ScriptRunner.h"
 #include "script/VariableStore.h"
 #include "script/story/SceneCommands.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/SaveData.h"
+#include "core/GameMode.h"
+#include "core/SaveData.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace {

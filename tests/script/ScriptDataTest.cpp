@@ -6,7 +6,7 @@
 #include "script/ScriptData.h"
 #include "script/ScriptRunner.h"
 #include "script/VariableStore.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "script/ScriptRunner.h"
 #include "script/SelectRecordList.h"
 #include "script/VariableStore.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "script/ScriptRunner.h"
 #include "script/VariableStore.h"
 #include "script/ScriptData.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/SaveFile.h"
-#include "shell/core/SystemData.h"
+#include "core/GameMode.h"
+#include "core/SaveFile.h"
+#include "core/SystemData.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/ScriptRunner.h"
-#include "shell/core/TitleFlags.h"
+#include "core/TitleFlags.h"
 #include "tests/script/ScriptFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/win32/Registry.h"
 #include "shell/FrameTick.h"
 #include "shell/MainWindow.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 #include "tests/support/FakeServices.h"
 

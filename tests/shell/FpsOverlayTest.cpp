@@ -6,8 +6,8 @@
 #include "engine/gfx/Gdiplus.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {

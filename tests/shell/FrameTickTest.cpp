@@ -4,7 +4,7 @@
 
 #include "engine/system/Clock.h"
 #include "shell/FrameTick.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 #include "tests/support/FakeServices.h"
 
 namespace {

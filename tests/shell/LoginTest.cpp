@@ -4,7 +4,7 @@
 #include "platform/win32/Sync.h"
 #include "shell/Login.h"
 #include "shell/OnlineShutdown.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/OnlineFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/core/MenuSound.h"
+#include "core/MenuSound.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/dsound/LoopbackSound.h"
 #include "shell/MainWindowCommands.h"
 #include "shell/MenuCommands.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/platform/TestWindow.h"
 #include "tests/support/platform/WaveBytes.h"

@@ -2,7 +2,7 @@
 
 #include "shell/Login.h"
 #include "shell/RescueScript.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/OnlineFixture.h"
 

@@ -14,7 +14,7 @@
 #include "platform/win32/Sync.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UpdateDownload.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/DesktopRecorder.h"
 #include "tests/support/OnlineFixture.h"

@@ -5,7 +5,7 @@
 
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 
 std::string StepText(double step)
 {

@@ -14,7 +14,7 @@
 #include "shell/services/EffectServices.h"
 #include "shell/services/GameDataServices.h"
 #include "shell/services/OnlinePartyServices.h"
-#include "shell/core/ScriptServices.h"
+#include "core/ScriptServices.h"
 
 using CallLog = std::vector<std::string>;
 

@@ -4,7 +4,7 @@
 #include "engine/system/Registry.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/Registry.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 
 void OnlineFixture::SetUp()
 {

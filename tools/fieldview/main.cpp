@@ -19,7 +19,7 @@
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "platform/win32/Sync.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tools/common/HeadlessDevice.h"
 #include "tools/common/ScratchDocuments.h"
 

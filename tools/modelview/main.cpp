@@ -14,7 +14,7 @@
 #include "render/FieldMap.h"
 #include "render/FieldMaterialBuild.h"
 #include "render/MaterialEffect.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tools/common/HeadlessDevice.h"
 
 namespace {

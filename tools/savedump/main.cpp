@@ -15,7 +15,7 @@
 #include "platform/win32/Module.h"
 #include "script/ScriptData.h"
 #include "script/VariableStore.h"
-#include "shell/core/SaveFile.h"
+#include "core/SaveFile.h"
 #include "tools/common/ScratchDocuments.h"
 
 namespace {

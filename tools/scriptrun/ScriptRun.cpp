@@ -23,7 +23,7 @@
 #include "script/ScriptError.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptRunner.h"
-#include "shell/core/GameMode.h"
+#include "core/GameMode.h"
 #include "tools/common/ScratchDocuments.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "engine/files/LittleEndian.h"
 #include "platform/os/TextEncoding.h"
-#include "shell/core/TitleScramble.h"
+#include "core/TitleScramble.h"
 #include "shell/staffroll/StaffRollRecords.h"
 #include "shell/title/TitleItemFile.h"
 

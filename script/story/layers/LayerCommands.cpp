@@ -19,9 +19,9 @@
 #include "script/story/layers/LayerCreate.h"
 #include "script/story/layers/LayerPass.h"
 #include "script/story/layers/LayerSteps.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
-#include "shell/core/TitleFlags.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
+#include "core/TitleFlags.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/Sprite.h"
 #include "script/story/StoryScene.h"
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/sound/DirectSound.h"
 #include "engine/system/Random.h"
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "render/MaterialEffect.h"
 #include "render/field/FieldMaterialDraw.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/render/field/FieldPassFixture.h"
 
 namespace {

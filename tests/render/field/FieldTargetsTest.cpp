@@ -13,7 +13,7 @@
 #include "render/field/FieldScene.h"
 #include "render/field/FieldTargets.h"
 #include "render/field/ShadowMap.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "render/FieldMap.h"
 #include "render/MaterialEffect.h"
 #include "render/field/FieldMaterialDraw.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/PageControl.h"
 #include "script/story/StoryScene.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/Settings.h"
+#include "core/GameMode.h"
+#include "core/Settings.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {

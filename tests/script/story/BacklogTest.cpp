@@ -9,8 +9,8 @@
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "platform/win32/Registry.h"
 #include "script/story/InformationCommands.h"
 #include "script/story/MessageWindowState.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {

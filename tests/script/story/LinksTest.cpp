@@ -11,7 +11,7 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
 #include "script/story/layers/Layer.h"
-#include "shell/core/CursorState.h"
+#include "core/CursorState.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {

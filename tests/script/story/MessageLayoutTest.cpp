@@ -8,7 +8,7 @@
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageText.h"
 #include "script/story/MessageWindowState.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/script/story/StoryFixture.h"
 #include "tests/support/LogCapture.h"
 

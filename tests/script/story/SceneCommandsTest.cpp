@@ -9,9 +9,9 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/SceneCommands.h"
 #include "script/story/StoryNeighbours.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
-#include "shell/core/SystemSwitches.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
+#include "core/SystemSwitches.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {

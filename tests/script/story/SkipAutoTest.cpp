@@ -2,8 +2,8 @@
 
 #include "script/story/MessageWindowState.h"
 #include "script/story/SkipAuto.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/Settings.h"
+#include "core/GameMode.h"
+#include "core/Settings.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/win32/Registry.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/platform/TestWindow.h"
 #include "tests/support/platform/WaveBytes.h"

@@ -11,8 +11,8 @@
 #include "script/story/StoryScene.h"
 #include "script/story/layers/Layer.h"
 #include "script/story/layers/LayerCommands.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {

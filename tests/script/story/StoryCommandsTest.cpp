@@ -10,8 +10,8 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/SceneCommands.h"
 #include "script/story/StoryScene.h"
-#include "shell/core/SaveData.h"
-#include "shell/core/SystemSwitches.h"
+#include "core/SaveData.h"
+#include "core/SystemSwitches.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
-#include "shell/core/MenuSound.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/Settings.h"
+#include "core/MenuSound.h"
+#include "core/GameMode.h"
+#include "core/Settings.h"
 
 void StoryFixture::SetUp()
 {

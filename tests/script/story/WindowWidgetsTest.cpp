@@ -12,8 +12,8 @@
 #include "script/story/StepClock.h"
 #include "script/story/StoryInput.h"
 #include "script/story/WindowWidgets.h"
-#include "shell/core/CursorState.h"
-#include "shell/core/ScreenLayout.h"
+#include "core/CursorState.h"
+#include "core/ScreenLayout.h"
 #include "tests/script/story/StoryFixture.h"
 
 namespace {

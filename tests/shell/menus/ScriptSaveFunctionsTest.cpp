@@ -4,8 +4,8 @@
 
 #include "platform/win32/Messages.h"
 #include "shell/MainWindow.h"
-#include "shell/core/SaveFile.h"
-#include "shell/core/SaveSlots.h"
+#include "core/SaveFile.h"
+#include "core/SaveSlots.h"
 #include "shell/menus/ScriptSaveFunctions.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/FakeServices.h"

@@ -12,7 +12,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "shell/resources/LauncherDialogs.h"
 #include "shell/settings/AccountValue.h"
 #include "shell/settings/Launcher.h"

@@ -8,7 +8,7 @@
 #include "engine/system/Registry.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/support/DataFolders.h"
 
 class SettingsDialogFixture : public testing::Test {

@@ -14,7 +14,7 @@
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Registry.h"
 #include "shell/MenuCommands.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "shell/resources/ConfigDialogs.h"
 #include "shell/resources/LauncherDialogs.h"
 #include "shell/settings/ConfigDialog.h"

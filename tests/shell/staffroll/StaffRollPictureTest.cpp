@@ -6,8 +6,8 @@
 
 #include "engine/files/LittleEndian.h"
 #include "engine/gfx/D3DTexture.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 #include "shell/staffroll/StaffRoll.h"
 #include "tests/support/D3DApplicationFixture.h"
 

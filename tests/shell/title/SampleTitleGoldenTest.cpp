@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/TitleFlags.h"
+#include "core/ScreenLayout.h"
+#include "core/GameMode.h"
+#include "core/TitleFlags.h"
 #include "shell/title/TitleDraw.h"
 #include "shell/title/TitleMode.h"
 #include "shell/title/TitleScreen.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/gfx/D3DTexture.h"
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 #include "tests/render/RecordingApplication.h"
 #include "tests/shell/title/TitleFixture.h"
 #include "tests/support/LogCapture.h"

@@ -1,8 +1,8 @@
 #include "tests/shell/title/TitleFixture.h"
 
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/TitleFlags.h"
+#include "core/ScreenLayout.h"
+#include "core/GameMode.h"
+#include "core/TitleFlags.h"
 #include "shell/title/TitleMode.h"
 #include "shell/title/TitleScriptFunctions.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/TitleFlags.h"
+#include "core/TitleFlags.h"
 #include "shell/title/TitleItem.h"
 
 namespace {

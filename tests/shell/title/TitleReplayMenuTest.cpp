@@ -7,7 +7,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
 #include "shell/MainWindow.h"
-#include "shell/core/TitleFlags.h"
+#include "core/TitleFlags.h"
 #include "shell/title/TitleScriptFunctions.h"
 #include "shell/title/TitleWindowHook.h"
 #include "tests/shell/title/TitleFixture.h"

@@ -7,8 +7,8 @@
 
 #include "engine/files/LittleEndian.h"
 #include "platform/win32/Keyboard.h"
-#include "shell/core/GameMode.h"
-#include "shell/core/TitleFlags.h"
+#include "core/GameMode.h"
+#include "core/TitleFlags.h"
 #include "shell/title/TitleHook.h"
 #include "shell/title/TitleMode.h"
 #include "shell/title/TitleReplay.h"

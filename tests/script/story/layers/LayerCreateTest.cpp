@@ -9,8 +9,8 @@
 #include "script/story/StoryScene.h"
 #include "script/story/layers/LayerCommands.h"
 #include "script/story/layers/LayerCreate.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 #include "platform/d3d9/SurfaceCapture.h"
 #include "tests/support/D3DApplicationFixture.h"
 

@@ -3,8 +3,8 @@
 #include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
 #include "script/story/layers/LayerCommands.h"
-#include "shell/core/ScreenLayout.h"
-#include "shell/core/Settings.h"
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
 
 void LayerFixture::SetUp()
 {

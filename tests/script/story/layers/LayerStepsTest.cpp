@@ -9,7 +9,7 @@
 #include "script/story/StoryScene.h"
 #include "script/story/layers/LayerCommands.h"
 #include "script/story/layers/LayerSteps.h"
-#include "shell/core/Settings.h"
+#include "core/Settings.h"
 #include "tests/script/story/layers/LayerFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/gfx/Sprite.h"
 #include "script/story/StoryScene.h"
 #include "script/story/layers/LayerCreate.h"
-#include "shell/core/ScreenLayout.h"
+#include "core/ScreenLayout.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/D3DApplicationFixture.h"
 

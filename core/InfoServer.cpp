@@ -1,0 +1,72 @@
+#include "core/InfoServer.h"
+
+#include <cstdio>
+
+#include "engine/files/ZFBlock.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/UrlCodec.h"
+#include "engine/system/Product.h"
+#include "engine/system/Version.h"
+#include "core/ServerAddresses.h"
+#include "core/Settings.h"
+
+namespace {
+
+bool HasAccount() { return g_AccountBlock.size() > kZFHeaderSize; }
+
+std::string PageUrl(const char* page)
+{
+    std::string url = GetInfoServerUrl();
+    if (page != nullptr)
+        url += std::string(kProductKey) + "/" + page;
+    return url + "?" + BuildUpdateQuery();
+}
+
+} // namespace
+
+std::string BuildVersionQuery(const std::string& product)
+{
+    const VS_FIXEDFILEINFO* version = GetFixedFileVersion();
+    const int major = version != nullptr ? HIWORD(version->dwProductVersionMS) : 0;
+    const int minor = version != nullptr ? LOWORD(version->dwProductVersionMS) : 0;
+    const int revision = version != nullptr ? HIWORD(version->dwProductVersionLS) : 0;
+    char query[256];
+    std::snprintf(query, sizeof query, "product=%s&type=%s&major=%d&minor=%d&revision=%d", product.c_str(),
+                  "release", major, minor, revision);
+    return query;
+}
+
+std::string BuildProductQuery() { return BuildVersionQuery(std::string(kProductKey) + (IsAdult() ? "" : "_u18")); }
+
+std::string BuildUpdateQuery()
+{
+    std::string text = BuildProductQuery();
+    if (HasAccount()) {
+        const BYTE* payload = g_AccountBlock.data() + kZFHeaderSize;
+        text += "&account=" + Base64EncodeForUrl(payload, g_AccountBlock.size() - kZFHeaderSize);
+    }
+    return text;
+}
+
+bool CanUseInfoServer() { return IsConnectNetwork() && HasAccount() && !GetInfoServerUrl().empty(); }
+
+bool InfoServerGet(const char* page, const char* extra, std::string* reply, size_t limit)
+{
+    reply->clear();
+    if (!CanUseInfoServer())
+        return false;
+    std::string url = PageUrl(page);
+    if (extra != nullptr && *extra != '\0')
+        url += std::string("&") + extra;
+    HttpClient client;
+    return client.IsOpen() && client.OpenUrl(url.c_str(), kFreshRequestFlags) && client.ReadReply(reply, limit);
+}
+
+bool InfoServerPost(const char* page, const HttpForm& form, std::string* reply, size_t limit)
+{
+    reply->clear();
+    if (!CanUseInfoServer())
+        return false;
+    HttpClient client;
+    return client.IsOpen() && client.HttpPostForm(PageUrl(page).c_str(), form) && client.ReadReply(reply, limit);
+}

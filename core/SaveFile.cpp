@@ -1,0 +1,75 @@
+#include "core/SaveFile.h"
+
+#include <cstring>
+
+#include "engine/files/DataFile.h"
+#include "engine/files/DataPath.h"
+#include "engine/files/LittleEndian.h"
+#include "engine/system/Log.h"
+#include "platform/win32/Memory.h"
+
+namespace {
+
+constexpr size_t kReservedImage = 2048;
+
+template <size_t N>
+void TerminateText(char (&field)[N])
+{
+    field[N - 1] = '\0';
+}
+
+} // namespace
+
+std::vector<BYTE> BuildSaveImage(const SaveData& record)
+{
+    std::vector<BYTE> image;
+    image.reserve(std::max(kReservedImage, kSaveImageDataOffset + record.data.size()));
+    image.resize(kSaveImageDataOffset);
+    std::memcpy(image.data(), &record.header, sizeof(SaveHeader));
+    StoreLE32(image.data() + sizeof(SaveHeader), static_cast<uint32_t>(record.data.size()));
+    image.insert(image.end(), record.data.begin(), record.data.end());
+    StoreLE32(image.data(), static_cast<uint32_t>(image.size()));
+    return image;
+}
+
+bool ParseSaveImage(const BYTE* image, size_t length, SaveData* record)
+{
+    *record = SaveData{};
+    record->header = ZeroSaveHeader();
+    if (image == nullptr || length < kSaveImageDataOffset)
+        return false;
+    std::memcpy(&record->header, image, sizeof(SaveHeader));
+    TerminateText(record->header.title);
+    TerminateText(record->header.script);
+    TerminateText(record->header.label);
+    const uint32_t stated = LoadLE32(image + sizeof(SaveHeader));
+    if (stated != 0 && stated <= length - kSaveImageDataOffset)
+        record->data.assign(image + kSaveImageDataOffset, image + kSaveImageDataOffset + stated);
+    return true;
+}
+
+std::string SaveSlotPath(int slot)
+{
+    char path[MAX_PATH];
+    return BuildDataPath(path, kAssetSave, slot) != nullptr ? std::string(path) : std::string();
+}
+
+bool WriteSaveFile(const SaveData& record, const char* path)
+{
+    const std::vector<BYTE> image = BuildSaveImage(record);
+    return WriteCompressedDataFile(path, image.data(), static_cast<DWORD>(image.size()), -1);
+}
+
+bool ReadSaveFile(const char* path, SaveData* record)
+{
+    record->data.reserve(kReservedImage);
+    DWORD length = 0;
+    void* image = ReadCompressedDataFile(path, &length);
+    const bool ok = image != nullptr && ParseSaveImage(static_cast<const BYTE*>(image), length, record);
+    if (image != nullptr && !ok)
+        LogPrintf("ReadSaveFile: %s holds %u bytes, too few for a save", path, static_cast<unsigned>(length));
+    if (!ok)
+        *record = SaveData{};
+    LocalFree(image);
+    return ok;
+}
