@@ -1,7 +1,7 @@
 #include "engine/gfx/SpriteData.h"
 
 #include <algorithm>
-#include <strings.h>
+#include <cstring>
 #include <vector>
 
 #include "engine/files/AssetKinds.h"
@@ -13,6 +13,8 @@
 #include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "platform/win32/Memory.h"
+#include "platform/win32/ShellPath.h"
+#include "platform/win32/Strings.h"
 
 namespace {
 
@@ -27,16 +29,19 @@ std::vector<ISpriteData*>& Cache()
 // The picture beside the sprite file: its path with the file name replaced.
 std::string SiblingPath(const std::string& spritePath, const std::string& name)
 {
-    const size_t slash = spritePath.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string() : spritePath.substr(0, slash + 1)) + name;
+    const char* path = spritePath.c_str();
+    return std::string(path, static_cast<size_t>(PathFindFileNameA(path) - path)) + name;
 }
 
 } // namespace
 
 ISpriteData* ISpriteData::Acquire(const char* fileName)
 {
+    // Letters fold, double-byte characters compare whole: their trail bytes
+    // may look like letters.
+    const size_t length = std::strlen(fileName);
     for (ISpriteData* data : Cache()) {
-        if (strcasecmp(data->m_fileName.c_str(), fileName) == 0) {
+        if (CompareCp932NoCase(data->m_fileName.data(), data->m_fileName.size(), fileName, length) == 0) {
             data->AddRef();
             return data;
         }

@@ -33,8 +33,9 @@ bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(
 
 const char* D3D_FilePart(const char* path)
 {
+    // By characters: the trail byte of a double-byte character may be '\\'.
     const char* part = path;
-    for (const char* c = path; *c != '\0'; ++c) {
+    for (const char* c = path; *c != '\0'; c = CharNextA(c)) {
         if (*c == '\\' || *c == '/')
             part = c + 1;
     }
@@ -69,6 +70,20 @@ void SplitTextureName(const std::string& file, std::string* texture, std::string
     *texture = hash == 0 ? "" : file.substr(0, hash) + extension;
 }
 
+// Where the last `length` bytes of name begin, when that is the start of a
+// character: a suffix never begins on the trail byte of a double-byte one.
+const char* SuffixStart(const char* name, size_t length)
+{
+    const size_t size = std::strlen(name);
+    if (length > size)
+        return nullptr;
+    const char* wanted = name + (size - length);
+    const char* c = name;
+    while (c < wanted)
+        c = CharNextA(c);
+    return c == wanted ? c : nullptr;
+}
+
 } // namespace
 
 const std::vector<XMeshContainer*>& MeshContainers() { return g_MeshContainers; }
@@ -88,9 +103,8 @@ XFrame* D3D_FindFrame(D3DXFRAME* frame, const char* name, bool bySuffix)
     if (frame == nullptr || name == nullptr)
         return nullptr;
     if (frame->Name != nullptr) {
-        const size_t length = std::strlen(frame->Name), wanted = std::strlen(name);
-        if (bySuffix ? length >= wanted && lstrcmpiA(frame->Name + length - wanted, name) == 0
-                     : lstrcmpiA(frame->Name, name) == 0)
+        const char* compared = bySuffix ? SuffixStart(frame->Name, std::strlen(name)) : frame->Name;
+        if (compared != nullptr && lstrcmpiA(compared, name) == 0)
             return static_cast<XFrame*>(frame);
     }
     if (XFrame* found = D3D_FindFrame(frame->pFrameSibling, name, bySuffix))

@@ -71,7 +71,8 @@ private:
     D3DObject* m_owner;
 };
 
-// The file-name part of a path (behind the last '\\' or '/').
+// The file-name part of a path (behind the last '\\' or '/'), walked by
+// CP932 characters.
 const char* D3D_FilePart(const char* path);
 // Heap copy of a string; null for null.
 char* D3D_CopyString(const char* text);

@@ -4,8 +4,10 @@
 #include <map>
 #include <set>
 
+#include "platform/d3dx9/XFileInflate.h"
 #include "platform/d3dx9/XFileLexer.h"
 #include "platform/d3dx9/XFileSyntax.h"
+#include "platform/win32/Strings.h"
 
 namespace xfile {
 
@@ -309,8 +311,10 @@ bool Parser::ReadPrimitive(Primitive primitive, std::vector<uint8_t>& data, uint
     return true;
 }
 
-// Reads the header and makes a lexer over the rest.
-bool OpenBody(const void* data, size_t size, std::unique_ptr<Lexer>* lexer, std::string& error)
+// Reads the header and makes a lexer over the rest; a compressed body is
+// inflated into `inflated` first, which must outlive the lexer.
+bool OpenBody(const void* data, size_t size, std::vector<uint8_t>& inflated, std::unique_ptr<Lexer>* lexer,
+              std::string& error)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (size < kHeaderSize || std::memcmp(bytes, "xof ", 4) != 0) {
@@ -319,15 +323,21 @@ bool OpenBody(const void* data, size_t size, std::unique_ptr<Lexer>* lexer, std:
     }
     const std::string format(reinterpret_cast<const char*>(bytes + 8), 4);
     const std::string floatSize(reinterpret_cast<const char*>(bytes + 12), 4);
-    if (format == "tzip" || format == "bzip") {
-        error = "compressed X files are not read";
-        return false;
-    }
-    if ((format != "txt " && format != "bin ") || (floatSize != "0032" && floatSize != "0064")) {
+    const bool binary = format == "bin " || format == "bzip";
+    const bool compressed = format == "tzip" || format == "bzip";
+    if ((!binary && !compressed && format != "txt ") || (floatSize != "0032" && floatSize != "0064")) {
         error = "unknown X file format";
         return false;
     }
-    *lexer = std::make_unique<Lexer>(bytes + kHeaderSize, size - kHeaderSize, format == "bin ", floatSize == "0064");
+    const uint8_t* body = bytes + kHeaderSize;
+    size_t bodySize = size - kHeaderSize;
+    if (compressed) {
+        if (!InflateBody(body, bodySize, &inflated, error))
+            return false;
+        body = inflated.data();
+        bodySize = inflated.size();
+    }
+    *lexer = std::make_unique<Lexer>(body, bodySize, binary, floatSize == "0064");
     return true;
 }
 
@@ -442,6 +452,11 @@ size_t CountObjects(const std::vector<std::unique_ptr<Object>>& objects)
 
 } // namespace
 
+bool TemplateSet::NoCaseOrder::operator()(const std::string& a, const std::string& b) const
+{
+    return CompareCp932NoCase(a.data(), a.size(), b.data(), b.size()) < 0;
+}
+
 const Template* TemplateSet::Find(const std::string& name) const
 {
     const auto found = m_templates.find(name);
@@ -459,8 +474,9 @@ void TemplateSet::Add(Template entry)
 bool Parse(const void* data, size_t size, const std::vector<const TemplateSet*>& known, File& out,
            std::string& error)
 {
+    std::vector<uint8_t> inflated;
     std::unique_ptr<Lexer> lexer;
-    if (!OpenBody(data, size, &lexer, error))
+    if (!OpenBody(data, size, inflated, &lexer, error))
         return false;
     Parser parser(*lexer, known, out.templates, error);
     return parser.ParseTopLevel(&out.objects) && ResolveReferences(out, error) &&
@@ -469,8 +485,9 @@ bool Parse(const void* data, size_t size, const std::vector<const TemplateSet*>&
 
 bool ParseTemplates(const void* data, size_t size, TemplateSet& set, std::string& error)
 {
+    std::vector<uint8_t> inflated;
     std::unique_ptr<Lexer> lexer;
-    if (!OpenBody(data, size, &lexer, error))
+    if (!OpenBody(data, size, inflated, &lexer, error))
         return false;
     static const std::vector<const TemplateSet*> kNone;
     Parser parser(*lexer, kNone, set, error);

@@ -46,15 +46,19 @@ struct Object {
     const Object& Resolved() const { return target != nullptr ? *target : *this; }
 };
 
-// Templates by name. The first declaration of a name stays: a file cannot
-// change the layout of a template already known.
+// Templates by name, without letter case: files name a template in any
+// case ("TextureFileName" for "TextureFilename"). The first declaration of
+// a name stays: a file cannot change the layout of a template already known.
 class TemplateSet {
 public:
     const Template* Find(const std::string& name) const;
     void Add(Template entry);
 
 private:
-    std::map<std::string, std::unique_ptr<Template>> m_templates;
+    struct NoCaseOrder {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    std::map<std::string, std::unique_ptr<Template>, NoCaseOrder> m_templates;
 };
 
 // The templates every X file may use without declaring them.

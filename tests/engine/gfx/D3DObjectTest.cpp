@@ -12,6 +12,7 @@
 #include "engine/gfx/D3DObject.h"
 #include "engine/sound/DSSound.h"
 #include "engine/sound/DirectSound.h"
+#include "platform/os/TextEncoding.h"
 #include "tests/support/D3DApplicationFixture.h"
 #include "tests/support/platform/GoldenImage.h"
 #include "tests/support/platform/TestWindow.h"
@@ -44,6 +45,11 @@ std::string SampleModelText()
     return ReadWhole(std::string(std::getenv("TAMARO_FIXTURES")) + "/../../sample/archives/mesh.pak/mesh/turning_bar.x");
 }
 
+std::string XFixture(const std::string& name)
+{
+    return ReadWhole(std::string(std::getenv("TAMARO_FIXTURES")) + "/xfile/" + name);
+}
+
 // The template of the events block and one block: the set's playback type,
 // then (tick, kind, value) triples.
 std::string EventsTemplate()
@@ -72,10 +78,12 @@ protected:
         D3DApplicationFixture::TearDown();
     }
 
+    // `name` is a game path (CP932) below the program folder; the file on
+    // disk has its UTF-8 name.
     D3DObject* Load(const std::string& name, const std::string& text)
     {
         const std::string path = m_folders.Program(name);
-        std::ofstream(path, std::ios::binary) << text;
+        std::ofstream(platform::Cp932ToUtf8(path), std::ios::binary) << text;
         D3DObject* object = nullptr;
         D3D_LoadObject(path.c_str(), &object, D3DXMESH_MANAGED);
         if (object != nullptr)
@@ -90,6 +98,16 @@ protected:
                 return static_cast<XMeshContainer*>(frame->pMeshContainer);
         }
         return nullptr;
+    }
+
+    // The first material's name (null: none) and whether it has a texture.
+    static void ExpectFirstMaterial(const XMeshContainer* container, const char* materialName, bool textured)
+    {
+        if (materialName == nullptr)
+            EXPECT_EQ(container->materialNames[0], nullptr);
+        else
+            EXPECT_STREQ(container->materialNames[0], materialName);
+        EXPECT_EQ(container->textures[0] != nullptr, textured);
     }
 
     std::vector<D3DObject*> m_objects;
@@ -117,13 +135,85 @@ TEST_F(D3DObjectTest, TextureFileNamesGiveTexturesMaterialNamesAndLateDraw)
         ASSERT_NE(object, nullptr);
         XMeshContainer* container = FirstContainer(object);
         ASSERT_NE(container, nullptr);
-        if (entry.materialName == nullptr)
-            EXPECT_EQ(container->materialNames[0], nullptr);
-        else
-            EXPECT_STREQ(container->materialNames[0], entry.materialName);
-        EXPECT_EQ(container->textures[0] != nullptr, entry.textured);
+        ExpectFirstMaterial(container, entry.materialName, entry.textured);
         EXPECT_EQ(container->lateDraw[0], entry.lateDraw);
     }
+}
+
+// Names are walked by characters: 表, ソ, 能 and 十 end in the byte of '\\',
+// and half-width katakana are single bytes.
+TEST_F(D3DObjectTest, DoubleByteNamesKeepTheirObjectNameTextureFolderAndMaterialName)
+{
+    const struct {
+        const char* model;     // below the program folder
+        const char* texture;   // as the X file names it
+        const char* picture;   // written below the program folder; null: none
+        const char* name;
+        const char* materialName;  // null: none
+    } kCases[] = {
+        {"表.x", "wood#表示ソフト.png", "wood.png", "表.x", "表示ソフト"},
+        {"能/十.x", "ソ.png", "能/ソ.png", "十.x", nullptr},
+        {"ｿﾌﾄ/ｱ.x", "sub\\能\\十#ｿ.png", "ｿﾌﾄ/十.png", "ｱ.x", "ｿ"},
+        {"ソフト.x", "#十能.png", nullptr, "ソフト.x", "十能"},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(platform::Cp932ToUtf8(entry.model));
+        const std::string model = entry.model;
+        std::filesystem::create_directories(
+            platform::Cp932ToUtf8(m_folders.Program(model.substr(0, model.find_last_of('/') + 1))));
+        if (entry.picture != nullptr)
+            WritePicture(platform::Cp932ToUtf8(entry.picture), 2, 2, [](int, int) { return D3DCOLOR{0xFF804020}; });
+        D3DObject* object = Load(model, TriangleModel(entry.texture));
+        ASSERT_NE(object, nullptr);
+        EXPECT_STREQ(object->name, entry.name);
+        XMeshContainer* container = FirstContainer(object);
+        ASSERT_NE(container, nullptr);
+        ExpectFirstMaterial(container, entry.materialName, entry.picture != nullptr);
+    }
+}
+
+TEST_F(D3DObjectTest, FramesFoundBySuffixStartOnACharacter)
+{
+    const struct {
+        const char* frame;
+        const char* suffix;
+        bool found;
+    } kCases[] = {
+        {"腕ア", "ア", true},
+        {"腕ア", "a", false},  // ア is 83 41: its trail byte is no 'A'
+        {"表", "\\", false},   // nor is 表's a separator or a character of its own
+        {"ｿﾌﾄA", "ﾄa", true},
+        {"Arm", "RM", true},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(platform::Cp932ToUtf8(entry.frame) + " / " + platform::Cp932ToUtf8(entry.suffix));
+        std::string name = entry.frame;
+        XFrame frame{};
+        frame.Name = name.data();
+        EXPECT_EQ(D3D_FindFrame(&frame, entry.suffix, true) != nullptr, entry.found);
+    }
+}
+
+TEST_F(D3DObjectTest, TemplateNamesMatchWithoutLetterCase)
+{
+    WritePicture("wood.png", 2, 2, [](int, int) { return D3DCOLOR{0xFF804020}; });
+    for (const char* spelling : {"TextureFileName", "TEXTUREFILENAME", "texturefilename"}) {
+        SCOPED_TRACE(spelling);
+        std::string text = TriangleModel("wood.png");
+        text.replace(text.find("TextureFilename"), std::strlen(spelling), spelling);
+        text.replace(text.find("Mesh Tri"), 4, "MESH");
+        text.replace(text.find("MeshMaterialList"), 16, "meshMaterialList");
+        D3DObject* object = Load(std::string(spelling) + ".x", text);
+        ASSERT_NE(object, nullptr) << ReadLog();
+        XMeshContainer* container = FirstContainer(object);
+        ASSERT_NE(container, nullptr);
+        EXPECT_NE(container->textures[0], nullptr);
+    }
+    // A template the file declares is found in another case too, also as a member type.
+    D3DObject* declared = Load("declared.x", "xof 0303txt 0032\ntemplate Pair { <0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0>"
+                                             " DWORD a; DWORD b; }\ntemplate Pairs { <1F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0>"
+                                             " PAIR first; }\nPAIRS { 1; 2; }\n" + TriangleModel("wood.png").substr(17));
+    EXPECT_NE(declared, nullptr) << ReadLog();
 }
 
 TEST_F(D3DObjectTest, DamagedModelsAreRefusedWithTheFileNamed)
@@ -143,7 +233,6 @@ TEST_F(D3DObjectTest, DamagedModelsAreRefusedWithTheFileNamed)
          " SkinWeights { \"F\"; 1; 9; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } } }\n",
          "a skin weight names a vertex past the vertex count"},
         {"cut.x", "xof 0303txt 0032\nMesh M { 300; 0;0;0;; }\n", "longer than the file"},
-        {"zip.x", "xof 0303tzip0032\x10\x00\x00\x00", "compressed X files are not read"},
         // Followed references would walk for ever.
         {"loop.x", "xof 0303txt 0032\nFrame A { Frame B { { A } } }\n",
          "a reference leads back into an enclosing object"},
@@ -393,15 +482,50 @@ private:
     }
 };
 
-TEST_F(D3DObjectTest, BinaryFileLoadsAsItsTextTwin)
+TEST_F(D3DObjectTest, BinaryAndCompressedFilesLoadAsTheirTextTwin)
 {
     D3DObject* text = Load("bar.x", SampleModelText());
-    D3DObject* binary =
-        Load("bar_bin.x", ReadWhole(std::string(std::getenv("TAMARO_FIXTURES")) + "/xfile/turning_bar_bin.x"));
     ASSERT_NE(text, nullptr);
-    ASSERT_NE(binary, nullptr);
-    XFileTwins::ExpectSameFrames(text->root, binary->root);
-    XFileTwins::ExpectSameAnimations(text->controller, binary->controller);
+    // The compressed ones are in blocks of 1 KB, each after the first
+    // reaching back into those before it.
+    for (const char* twin : {"turning_bar_bin.x", "turning_bar_tzip.x", "turning_bar_bzip.x"}) {
+        SCOPED_TRACE(twin);
+        D3DObject* other = Load(twin, XFixture(twin));
+        ASSERT_NE(other, nullptr) << ReadLog();
+        XFileTwins::ExpectSameFrames(text->root, other->root);
+        XFileTwins::ExpectSameAnimations(text->controller, other->controller);
+    }
+}
+
+TEST_F(D3DObjectTest, DamagedCompressedFilesAreRefusedWithTheFileNamed)
+{
+    // The fixture: the header, the inflated size at 16, then blocks of
+    // 1024 bytes; the first block's sizes at 20 and 22, its "CK" at 24.
+    const std::string good = XFixture("turning_bar_tzip.x");
+    ASSERT_GT(good.size(), 300u);
+    auto patched = [&](size_t at, const std::string& bytes) { return std::string(good).replace(at, bytes.size(), bytes); };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* logged;
+    } kCases[] = {
+        {"no_size.x", good.substr(0, 18), "compressed X file: no inflated size"},
+        {"huge.x", patched(16, std::string("\x00\x00\x00\x40", 4)), "an inflated size of 1073741824 bytes"},
+        {"small.x", patched(16, std::string("\x0F\x00\x00\x00", 4)), "an inflated size of 15 bytes"},
+        {"longer.x", patched(16, std::string("\xFF\x0F\x00\x00", 4)), "ends before its inflated size"},
+        {"block.x", patched(20, std::string("\x01\x80", 2)), "block 1 holds more than 32768 bytes"},
+        {"past.x", patched(16, std::string("\x20\x00\x00\x00", 4)), "block 1 inflates past the stated size"},
+        {"packed.x", patched(22, std::string("\xFF\x7F", 2)), "block 1 is longer than the file"},
+        {"cut.x", good.substr(0, 330), "block 2 is longer than the file"},
+        {"ck.x", patched(24, "CX"), "block 1 does not start with \"CK\""},
+        {"deflate.x", patched(26, std::string(8, '\xFF')), "block 1 does not inflate to its stated size"},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(Load(entry.name, entry.bytes), nullptr);
+        EXPECT_TRUE(LogHas(entry.name));
+        EXPECT_TRUE(LogHas(entry.logged)) << ReadLog();
+    }
 }
 
 // Two flat triangles side by side in clip space: the left one red and

@@ -8,6 +8,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteData.h"
+#include "platform/os/TextEncoding.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/D3DApplicationFixture.h"
 #include "tests/support/platform/GoldenImage.h"
@@ -36,10 +37,11 @@ protected:
         D3DApplicationFixture::TearDown();
     }
 
+    // `name` is CP932, as the game names sprites; the file on disk has its UTF-8 name.
     void WriteSprite(const std::string& name, const SpriteBytes& file)
     {
         const std::vector<uint8_t> bytes = file.Build();
-        std::ofstream(m_folders.Program("sprite/" + name + ".spr"), std::ios::binary)
+        std::ofstream(platform::Cp932ToUtf8(m_folders.Program("sprite/" + name + ".spr")), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
@@ -78,6 +80,37 @@ TEST_F(SpriteTest, OneFileIsParsedOnceWhateverTheLetterCase)
     EXPECT_EQ(CountSpriteData(), 0u) << "the last instance frees the data";
     EXPECT_EQ(g_TextureList.Count(), 0);
     EXPECT_TRUE(Listed().empty());
+}
+
+// Single-byte letters fold; double-byte characters compare whole, their
+// trail bytes being no letters, and the picture is found beside a name
+// whose trail bytes are those of '\\' (表, ソ, 能, 十).
+TEST_F(SpriteTest, DoubleByteNamesShareDataOnlyWhenTheyAreOneName)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        bool shared;
+    } kCases[] = {
+        {"ア", "ヂ", false},  // 83 41 and 83 61
+        {"表示ソフト", "表示ソフト", true},
+        {"能A", "能a", true},
+        {"十", "十ア", false},
+        {"ｿﾌﾄa", "ｿﾌﾄA", true},  // half-width katakana are single bytes
+        {"ｿ", "ﾂ", false},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(platform::Cp932ToUtf8(entry.first) + " / " + platform::Cp932ToUtf8(entry.second));
+        ISprite* first = Make("p0", "SPA4", entry.first);
+        ISprite* second = Make("p0", "SPA4", entry.second);
+        ASSERT_NE(first, nullptr) << ReadLog();
+        ASSERT_NE(second, nullptr) << ReadLog();
+        EXPECT_EQ(first->m_data == second->m_data, entry.shared);
+        EXPECT_EQ(CountSpriteData(), entry.shared ? 1u : 2u);
+        DeleteSprite(first);
+        DeleteSprite(second);
+        EXPECT_EQ(CountSpriteData(), 0u);
+    }
 }
 
 TEST_F(SpriteTest, AFileThatDoesNotLoadLeavesNothingBehind)
