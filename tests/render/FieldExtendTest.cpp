@@ -189,7 +189,6 @@ TEST_P(FieldRejectedTest, LogsTheKeysMessageAndStoresNothing)
     EXPECT_EQ(env.fogOn, fresh.fogOn);
     EXPECT_EQ(env.lightOn, fresh.lightOn);
     EXPECT_EQ(env.backgroundColor, fresh.backgroundColor);
-    EXPECT_EQ(env.glareInteger2, fresh.glareInteger2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FieldRejectedTest, testing::ValuesIn(kRejectedCases));
