@@ -31,6 +31,8 @@ float Single(double value)
 
 } // namespace
 
+double Eased(EaseFunc ease, double t) { return ease != nullptr ? ease(t) : t; }
+
 float LinearEase(double t) { return Single(t); }
 float SinEase(double t) { return Single(std::sin(t * kHalfPi)); }
 float CosEase(double t) { return Single((std::cos((1.0 - t) * kPi) + 1.0) * 0.5); }

@@ -10,6 +10,10 @@ using EaseFunc = float (*)(double t);
 
 constexpr int32_t kEaseTypeCount = 23;
 
+// The progress through the curve; without a curve (a track or gradient set
+// up without one) the progress itself, rather than a crash.
+double Eased(EaseFunc ease, double t);
+
 float LinearEase(double t);
 float SinEase(double t);
 float CosEase(double t);

@@ -1,5 +1,6 @@
 #include "render/EffectCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gfx/D3DApplication.h"
@@ -51,10 +52,17 @@ void EffectCamera::Update()
     const D3DApplication& app = *g_D3DApplication;
     forward = D3DXVECTOR3(app.m_target) - D3DXVECTOR3(app.m_eye);
     distance = D3DXVec3Length(&forward);
+    // An eye on its target (or a look-at beyond float range) has no
+    // direction: the camera looks along +z.
+    if (!(distance > 0.0f) || !std::isfinite(distance)) {
+        forward = D3DXVECTOR3(0.0f, 0.0f, 1.0f);
+        distance = 0.0f;
+    }
     yaw = std::atan2(forward.x, forward.z);
-    pitch = std::asin(-forward.y / distance);
+    pitch = distance > 0.0f ? std::asin(std::clamp(-forward.y / distance, -1.0f, 1.0f)) : 0.0f;
     roll = 0.0f;
-    forward /= distance;
+    if (distance > 0.0f)
+        forward /= distance;
     const D3DVECTOR& up = app.m_up;
     side = D3DXVECTOR3(up.y * forward.z - up.z * forward.y, up.z * forward.x - up.x * forward.z,
                        up.x * forward.y - up.y * forward.x);

@@ -56,7 +56,8 @@ struct SFieldEnv {
     float skyPlane[4] = {1000.0f, 100.0f, 1000.0f, 9.0f};
     float skyScrollU = 0.0f;
     float skyScrollV = 0.0f;
-    // The glare pass runs only when both integers are non-zero.
+    // The glare pass runs only when both integers are non-zero: the number
+    // of ray directions (below 2 a halo) and of steps along each.
     int32_t glareInteger1 = 0;
     int32_t glareInteger2 = 0;
     float glareReal3 = 0.0f;

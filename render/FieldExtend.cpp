@@ -318,7 +318,9 @@ bool ParseGlare(ValueReader& values, SFieldEnv& env)
     ValueReader::Optional read = ValueReader::Optional::Present;
     for (int index = 0; index < 2 && read == ValueReader::Optional::Present; ++index) {
         read = values.OptionalInteger(integers[index]);
-        if (read == ValueReader::Optional::Wrong)
+        // The glare draws directions x steps screen-sized quads every frame.
+        if (read == ValueReader::Optional::Wrong ||
+            (read == ValueReader::Optional::Present && (integers[index] < 0 || integers[index] > kMaxGlareInteger)))
             return false;
     }
     env.glareReal1 = reals[0];

@@ -6,6 +6,9 @@
 
 struct SFieldEnv;
 
+// The largest glare direction and step counts a file may give.
+constexpr int kMaxGlareInteger = 32;
+
 class CFieldExtend : public CTextLoader {
 public:
     explicit CFieldExtend(SFieldEnv* target) : CTextLoader("CFieldExtend"), m_target(target) {}

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/VertexElements.h"
 #include "engine/system/Log.h"
+#include "render/MeshSubsets.h"
 #include "render/field/SubsetVertices.h"
 #include "core/ShaderSupport.h"
 
@@ -69,12 +69,8 @@ D3DVERTEXELEMENT9 Element(BYTE type, BYTE usage, BYTE index) { return {0, 0, typ
 void FillColours(ID3DXMesh* mesh, D3DCOLOR colour)
 {
     const int offset = D3D_GetVertexElementOffset(mesh, D3DDECLUSAGE_COLOR, 0);
-    uint8_t* vertices = nullptr;
-    if (offset < 0 || FAILED(mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices))))
-        return;
-    for (DWORD v = 0; v < mesh->GetNumVertices(); ++v)
-        std::memcpy(vertices + static_cast<size_t>(v) * mesh->GetNumBytesPerVertex() + offset, &colour, 4);
-    mesh->UnlockVertexBuffer();
+    if (offset >= 0)
+        ForEachListedVertex(mesh, nullptr, 0, [&](uint8_t* vertex) { std::memcpy(vertex + offset, &colour, 4); });
 }
 
 // Replaces the container's meshes by clones made by `clone`; the old ones
@@ -161,38 +157,6 @@ void GrowVertexFormat(XMeshContainer* container, uint32_t flags)
     }
 }
 
-template <class Each>
-void ForEachVertex(ID3DXMesh* mesh, const std::vector<uint16_t>* only, const Each& each)
-{
-    uint8_t* vertices = nullptr;
-    if (FAILED(mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices))))
-        return;
-    const DWORD stride = mesh->GetNumBytesPerVertex();
-    if (only == nullptr) {
-        for (DWORD v = 0; v < mesh->GetNumVertices(); ++v)
-            each(vertices + static_cast<size_t>(v) * stride);
-    } else {
-        for (const uint16_t v : *only)
-            each(vertices + static_cast<size_t>(v) * stride);
-    }
-    mesh->UnlockVertexBuffer();
-}
-
-bool MaterialBox(ID3DXMesh* mesh, const std::vector<uint16_t>& vertices, D3DXVECTOR3* low, D3DXVECTOR3* high)
-{
-    if (vertices.empty())
-        return false;
-    *low = D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX);
-    *high = D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    ForEachVertex(mesh, &vertices, [&](const uint8_t* vertex) {
-        D3DXVECTOR3 p;
-        std::memcpy(&p, vertex, sizeof(p));
-        D3DXVec3Minimize(low, low, &p);
-        D3DXVec3Maximize(high, high, &p);
-    });
-    return true;
-}
-
 // The normal of the material's first face, and its centre and height span
 // added to the water sums.
 void AddReflection(FieldMeshBuild& build, ID3DXMesh* mesh, const SModelMaterial& entry)
@@ -224,7 +188,7 @@ void AddReflection(FieldMeshBuild& build, ID3DXMesh* mesh, const SModelMaterial&
     build.underwaterSum += entry.centre;
     build.reflectionSum += entry.centre;
     D3DXVECTOR3 low, high;
-    if (MaterialBox(mesh, entry.indices, &low, &high)) {
+    if (!entry.indices.empty() && SUCCEEDED(ComputeIndexedBounds(mesh, entry.indices, &low, &high))) {
         build.underwaterSum.y = std::max(build.underwaterSum.y, high.y);
         build.reflectionSum.y = std::min(build.reflectionSum.y, low.y);
     }
@@ -326,7 +290,7 @@ void BuildFieldMaterial(XMeshContainer* container, SModelMaterial& entry, void* 
     ID3DXMesh* mesh = container->MeshData.pMesh;
     if ((entry.flags & kMaterialBump) != 0 && extend.vertexColors.empty()) {
         const int colour = D3D_GetVertexElementOffset(mesh, D3DDECLUSAGE_COLOR, 0);
-        ForEachVertex(mesh, nullptr, [&](const uint8_t* vertex) {
+        ForEachListedVertex(mesh, nullptr, 0, [&](const uint8_t* vertex) {
             D3DCOLOR value = kWhite;
             if (colour >= 0)
                 std::memcpy(&value, vertex + colour, 4);
@@ -337,7 +301,7 @@ void BuildFieldMaterial(XMeshContainer* container, SModelMaterial& entry, void* 
         const int set0 = D3D_GetVertexElementOffset(mesh, D3DDECLUSAGE_TEXCOORD, 0);
         const int set1 = D3D_GetVertexElementOffset(mesh, D3DDECLUSAGE_TEXCOORD, 1);
         if (set0 >= 0 && set1 >= 0) {
-            ForEachVertex(mesh, &entry.indices, [&](uint8_t* vertex) {
+            ForEachListedVertex(mesh, &entry.indices, 0, [&](uint8_t* vertex) {
                 float uv[2];
                 std::memcpy(uv, vertex + set0, sizeof(uv));
                 uv[0] *= extend.secondScaleU;
@@ -350,7 +314,7 @@ void BuildFieldMaterial(XMeshContainer* container, SModelMaterial& entry, void* 
         AddReflection(build, mesh, entry);
     if ((entry.flags & kMaterialTransPass) != 0) {
         D3DXVECTOR3 low, high;
-        if (MaterialBox(mesh, entry.indices, &low, &high)) {
+        if (!entry.indices.empty() && SUCCEEDED(ComputeIndexedBounds(mesh, entry.indices, &low, &high))) {
             extend.transMode = 2;
             extend.boundsMinimum = {low.x, low.y, low.z};
             extend.boundsMaximum = {high.x, high.y, high.z};

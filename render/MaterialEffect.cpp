@@ -1,8 +1,7 @@
 #include "render/MaterialEffect.h"
 
-#include <cstring>
-
 #include "engine/gfx/D3DApplication.h"
+#include "render/RenderStateRead.h"
 
 namespace {
 
@@ -11,19 +10,6 @@ const char* const kTechniques[] = {"DefaultMap", "DefaultMap2", "NormalMap",  "P
 constexpr DWORD kLights = 8;
 static_assert(sizeof(D3DLIGHT9) == 104, "the effect reads 104-byte light records");
 static_assert(sizeof(D3DMATERIAL9) == 68, "the effect reads a 68-byte material");
-
-DWORD RenderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state)
-{
-    DWORD value = 0;
-    return SUCCEEDED(device->GetRenderState(state, &value)) ? value : 0;
-}
-
-float AsFloat(DWORD bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
 
 void SetAttenuation(D3DLIGHT9* light, float a0, float a1, float a2)
 {
@@ -139,8 +125,8 @@ HRESULT MaterialEffect::SetParameters(IDirect3DBaseTexture9* decal, IDirect3DBas
     D3DXVec4Transform(&eye, &origin, &fromView);
     fx->SetVector("vEyePos", &eye);
 
-    const bool lighting = RenderState(device, D3DRS_LIGHTING) != 0;
-    const DWORD ambient = RenderState(device, D3DRS_AMBIENT);
+    const bool lighting = GetRenderStateValue(device, D3DRS_LIGHTING) != 0;
+    const DWORD ambient = GetRenderStateValue(device, D3DRS_AMBIENT);
     const D3DXVECTOR4 none(0, 0, 0, 0);
     const D3DXVECTOR4 ambientColour(((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
                                     (ambient & 0xFF) / 255.0f, 0);
@@ -157,9 +143,9 @@ HRESULT MaterialEffect::SetParameters(IDirect3DBaseTexture9* decal, IDirect3DBas
     fx->SetFloat("Power", lighting ? material.Power : 0.0f);
 
     D3DXVECTOR4 fog = none;
-    if (RenderState(device, D3DRS_FOGENABLE) != 0) {
-        const float start = AsFloat(RenderState(device, D3DRS_FOGSTART));
-        const float end = AsFloat(RenderState(device, D3DRS_FOGEND));
+    if (GetRenderStateValue(device, D3DRS_FOGENABLE) != 0) {
+        const float start = GetRenderStateFloat(device, D3DRS_FOGSTART);
+        const float end = GetRenderStateFloat(device, D3DRS_FOGEND);
         if (end != start)
             fog = D3DXVECTOR4(end / (end - start), -1.0f / (end - start), 0, 0);
     }
@@ -177,9 +163,11 @@ HRESULT MaterialEffect::SetParameters(IDirect3DBaseTexture9* decal, IDirect3DBas
     if (kind > kTechniqueDefault2) {
         if (normalMap != nullptr)
             fx->SetTexture("NormalMap", normalMap);
+        // Both mirror maps are sampled at the screen position scaled by the aspect.
+        if (reflection != nullptr || under != nullptr)
+            fx->SetFloat("Aspect", aspectWidth != 0 ? static_cast<float>(aspectHeight) / aspectWidth : 0.0f);
         if (reflection != nullptr) {
             fx->SetTexture("ReflectMap", reflection);
-            fx->SetFloat("Aspect", aspectWidth != 0 ? static_cast<float>(aspectHeight) / aspectWidth : 0.0f);
             fx->SetFloat("WaterWave", waterWave);
         }
         fx->SetBool("ReflectEnable", reflection != nullptr);

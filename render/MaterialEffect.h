@@ -37,6 +37,7 @@ struct MaterialEffect {
     D3DEffect* effect = nullptr;
     int32_t kind = kTechniqueNormalMap;
     uint32_t reserved[4] = {0, 0, 0, 0};
+    // The size of the mirror target passed with the parameters; its user sets it.
     uint32_t aspectWidth = 0;
     uint32_t aspectHeight = 0;
 };

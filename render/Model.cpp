@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DTexture.h"
 #include "engine/system/ResultLog.h"
+#include "render/MeshSubsets.h"
 
 namespace {
 
@@ -24,60 +24,6 @@ void ForEachContainer(D3DXFRAME* frame, const Visit& visit)
         visit(static_cast<XFrame*>(frame), static_cast<XMeshContainer*>(container));
     ForEachContainer(frame->pFrameSibling, visit);
     ForEachContainer(frame->pFrameFirstChild, visit);
-}
-
-// The distinct vertices of the faces with that attribute, ascending.
-std::vector<uint16_t> MaterialVertices(ID3DXMesh* mesh, DWORD attribute)
-{
-    std::vector<uint16_t> vertices;
-    DWORD* attributes = nullptr;
-    void* indices = nullptr;
-    if (FAILED(mesh->LockAttributeBuffer(D3DLOCK_READONLY, &attributes)))
-        return vertices;
-    if (SUCCEEDED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &indices))) {
-        const auto* corners = static_cast<const DWORD*>(indices);
-        std::vector<bool> seen(mesh->GetNumVertices(), false);
-        for (DWORD face = 0; face < mesh->GetNumFaces(); ++face) {
-            for (int c = 0; attributes[face] == attribute && c < 3; ++c) {
-                const DWORD vertex = corners[face * 3 + c];
-                // The draw entries hold 16-bit indices, as the scene's index lists do.
-                if (vertex < seen.size() && vertex <= 0xFFFF)
-                    seen[vertex] = true;
-            }
-        }
-        mesh->UnlockIndexBuffer();
-        for (DWORD v = 0; v < seen.size(); ++v) {
-            if (seen[v])
-                vertices.push_back(static_cast<uint16_t>(v));
-        }
-    }
-    mesh->UnlockAttributeBuffer();
-    return vertices;
-}
-
-// The box around the listed vertices (all of them when the list is null).
-bool VertexBox(ID3DXMesh* mesh, const std::vector<uint16_t>* only, D3DXVECTOR3* low, D3DXVECTOR3* high)
-{
-    void* locked = nullptr;
-    if (mesh->GetNumVertices() == 0 || FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &locked)))
-        return false;
-    const auto* vertices = static_cast<const uint8_t*>(locked);
-    const DWORD stride = mesh->GetNumBytesPerVertex();
-    if (only == nullptr) {
-        D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(vertices), mesh->GetNumVertices(), stride, low,
-                               high);
-    } else {
-        *low = D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX);
-        *high = D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-        for (const uint16_t v : *only) {
-            D3DXVECTOR3 p;
-            std::memcpy(&p, vertices + static_cast<size_t>(v) * stride, sizeof(p));
-            D3DXVec3Minimize(low, low, &p);
-            D3DXVec3Maximize(high, high, &p);
-        }
-    }
-    mesh->UnlockVertexBuffer();
-    return true;
 }
 
 } // namespace
@@ -197,18 +143,17 @@ void CModel::BuildMaterials(ModelObjectData& data, ModelMaterialCallback callbac
         if (g_D3DApplication != nullptr && g_D3DApplication->m_device != nullptr)
             D3D_PrepareContainer(frame, container);
         D3DXVECTOR3 low, high;
-        if (VertexBox(mesh, nullptr, &low, &high)) {
+        if (SUCCEEDED(ComputeMeshBounds(mesh, &low, &high, nullptr))) {
             D3DXVec3Minimize(&data.extension.minimum, &data.extension.minimum, &low);
             D3DXVec3Maximize(&data.extension.maximum, &data.extension.maximum, &high);
         }
         for (DWORD i = 0; i < count; ++i) {
             SModelMaterial& entry = materials->entries[i];
             entry.materialIndex = static_cast<int32_t>(i);
-            entry.indices = MaterialVertices(container->MeshData.pMesh, i);
+            GetSubsetVertexIndices(container->MeshData.pMesh, i, &entry.indices);
             if (entry.indices.empty())
                 continue;
-            if (VertexBox(container->MeshData.pMesh, &entry.indices, &low, &high))
-                entry.centre = (low + high) * 0.5f;
+            ComputeIndexedCentre(container->MeshData.pMesh, entry.indices, &entry.centre);
             if (callback != nullptr)
                 callback(container, entry, context);
         }

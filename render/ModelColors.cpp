@@ -20,11 +20,6 @@ DWORD GradientByte(float channel)
     return static_cast<DWORD>(channel * 255.0f + 0.5f);
 }
 
-double Eased(EaseFunc ease, double t)
-{
-    return ease != nullptr ? ease(t) : t;
-}
-
 } // namespace
 
 bool C3DModel::SetColor(D3DCOLOR color)

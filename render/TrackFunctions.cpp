@@ -2,16 +2,6 @@
 
 #include <cmath>
 
-namespace {
-
-// A track set up without a curve moves linearly rather than crashing.
-double Eased(EaseFunc ease, double t)
-{
-    return ease != nullptr ? ease(t) : t;
-}
-
-} // namespace
-
 void SkipTrack(float*, const float*, double, double, EaseFunc, const float*, const float*) {}
 
 void InterpolateScalarRate(float* out, const float* start, double elapsed, double, EaseFunc ease, const float* rate,

@@ -157,10 +157,12 @@ vec3 TangentNormal(vec2 uv)
     return normalize(normalize(vTangent) * bumps.x + normalize(vBinormal) * bumps.y + normalize(vNormal) * bumps.z);
 }
 
+// Where the pixel lies in a mirror target drawn with the same projection:
+// texture rows run downwards from clip-space y = +1, as the target's were drawn.
 vec2 Screen()
 {
-    vec2 s = vClip.xy / vClip.w * 0.5 + 0.5;
-    return vec2(s.x, (s.y - 0.5) * Aspect + 0.5);
+    vec2 ndc = vClip.xy / vClip.w;
+    return vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5 * Aspect);
 }
 
 float Fresnel(vec3 n)

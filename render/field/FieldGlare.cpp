@@ -1,6 +1,7 @@
 #include "render/field/FieldGlare.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DTexture.h"
@@ -49,7 +50,7 @@ void AddGlare(D3DTexture* glare, const SFieldEnv& environment, const RECT& rect)
         }
         return;
     }
-    const D3DCOLOR grey = GlareGrey(intensity / static_cast<float>(type * count));
+    const D3DCOLOR grey = GlareGrey(intensity / static_cast<float>(static_cast<int64_t>(type) * count));
     for (int j = 0; j < type; ++j) {
         const float angle = (static_cast<float>(j) + 0.5f) * kTwoPi / static_cast<float>(type);
         for (int i = 1; i <= count; ++i) {

@@ -9,6 +9,7 @@
 #include "render/FieldMap.h"
 #include "render/FieldMaterialBuild.h"
 #include "render/MaterialEffect.h"
+#include "render/RenderStateRead.h"
 #include "render/field/ShadowMap.h"
 #include "render/field/SubsetVertices.h"
 #include "core/Settings.h"
@@ -22,12 +23,7 @@ constexpr float kPlainWave = 0.06f, kPlainUnderWave = 0.02f, kPlainHeight = 0.03
 
 IDirect3DDevice9* Device() { return g_D3DApplication->m_device; }
 
-DWORD RenderState(D3DRENDERSTATETYPE state)
-{
-    DWORD value = 0;
-    Device()->GetRenderState(state, &value);
-    return value;
-}
+DWORD RenderState(D3DRENDERSTATETYPE state) { return GetRenderStateValue(Device(), state); }
 
 IDirect3DBaseTexture9* Native(const D3DTexture* texture) { return texture != nullptr ? texture->m_texture : nullptr; }
 
@@ -128,6 +124,15 @@ void DrawLayers(bool reflection, SModelMaterial& entry, XMeshContainer* containe
     }
 }
 
+// The shape of the mirror target the effect samples at screen positions.
+void SetMirrorAspect(MaterialEffect* effect, const D3DTexture* mirror)
+{
+    if (mirror == nullptr)
+        return;
+    effect->aspectWidth = static_cast<uint32_t>(mirror->m_width);
+    effect->aspectHeight = static_cast<uint32_t>(mirror->m_height);
+}
+
 // The look of the entry outside the shadow passes.
 void DrawLook(SModelMaterial& entry, XMeshContainer* container, D3DTexture* texture)
 {
@@ -143,6 +148,7 @@ void DrawLook(SModelMaterial& entry, XMeshContainer* container, D3DTexture* text
         const bool reflecting = (entry.flags & kMaterialReflect) != 0 && reflect != nullptr;
         const bool underUsed = extend.waterValue2 != 0 && under != nullptr;
         effect->SetMaterialTechnique(kind);
+        SetMirrorAspect(effect, reflect != nullptr ? reflect : underUsed ? under : nullptr);
         effect->SetParameters(Native(texture), Native(normalMap), Native(reflect), underUsed ? Native(under) : nullptr,
                               extend.waterValue1, extend.waterValue2, extend.normalMapValue);
         DrawSubsetCulled(reflecting, entry, container);

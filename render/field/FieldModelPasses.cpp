@@ -4,6 +4,7 @@
 
 #include "engine/gfx/D3DApplication.h"
 #include "render/FieldMap.h"
+#include "render/RenderStateRead.h"
 #include "render/field/ShadowMap.h"
 
 namespace {
@@ -25,12 +26,7 @@ public:
 
 private:
     void Set(D3DRENDERSTATETYPE state, DWORD value) { m_device->SetRenderState(state, value); }
-    DWORD Get(D3DRENDERSTATETYPE state) const
-    {
-        DWORD value = 0;
-        m_device->GetRenderState(state, &value);
-        return value;
-    }
+    DWORD Get(D3DRENDERSTATETYPE state) const { return GetRenderStateValue(m_device, state); }
     void Blend(DWORD source, DWORD destination)
     {
         Set(D3DRS_SRCBLEND, source);

@@ -8,6 +8,7 @@
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "render/FieldMaterialBuild.h"
+#include "render/RenderStateRead.h"
 #include "render/field/FieldBackground.h"
 #include "render/field/FieldGlare.h"
 #include "render/field/FieldMirror.h"
@@ -29,22 +30,15 @@ struct SceneLook {
     D3DCOLOR light = kWhite;
 };
 
-DWORD Get(IDirect3DDevice9* device, D3DRENDERSTATETYPE state)
-{
-    DWORD value = 0;
-    device->GetRenderState(state, &value);
-    return value;
-}
-
 BYTE ChannelByte(float value) { return static_cast<BYTE>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 SceneLook ReadLook(IDirect3DDevice9* device)
 {
     SceneLook look;
-    look.lighting = Get(device, D3DRS_LIGHTING);
-    look.ambient = Get(device, D3DRS_AMBIENT);
-    look.fog = Get(device, D3DRS_FOGENABLE);
-    look.fogColour = Get(device, D3DRS_FOGCOLOR);
+    look.lighting = GetRenderStateValue(device, D3DRS_LIGHTING);
+    look.ambient = GetRenderStateValue(device, D3DRS_AMBIENT);
+    look.fog = GetRenderStateValue(device, D3DRS_FOGENABLE);
+    look.fogColour = GetRenderStateValue(device, D3DRS_FOGCOLOR);
     BOOL enabled = FALSE;
     D3DLIGHT9 light{};
     if (look.lighting != 0 && SUCCEEDED(device->GetLightEnable(0, &enabled)) && enabled &&

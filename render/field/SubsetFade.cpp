@@ -1,11 +1,11 @@
 // The occlusion fade of `@trans` materials and the receiver bounds of the
 // shadow map: the two routines that measure an entry instead of drawing it.
 #include <algorithm>
-#include <cstring>
 
 #include "engine/gfx/D3DApplication.h"
 #include "render/FieldMap.h"
 #include "render/Geometry.h"
+#include "render/MeshSubsets.h"
 #include "render/field/FieldMaterialDraw.h"
 #include "render/field/SubsetVertices.h"
 
@@ -68,19 +68,11 @@ void CollectReceiverBounds(XMeshContainer* container, const SModelMaterial& entr
     default: return;
     }
     ID3DXMesh* mesh = container->MeshData.pMesh;
-    void* locked = nullptr;
-    if (entry.extend == nullptr || (entry.flags & kMaterialShadowReceiver) == 0 || mesh == nullptr ||
-        FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &locked)))
+    if (entry.extend == nullptr || (entry.flags & kMaterialShadowReceiver) == 0 || mesh == nullptr)
         return;
-    const auto* vertices = static_cast<const uint8_t*>(locked);
-    const size_t stride = mesh->GetNumBytesPerVertex();
-    for (const uint16_t v : entry.indices) {
-        if (v >= mesh->GetNumVertices())
-            continue;
-        D3DXVECTOR3 position;
-        std::memcpy(&position, vertices + v * stride, sizeof(position));
-        D3DXVec3Minimize(&box.minimum, &box.minimum, &position);
-        D3DXVec3Maximize(&box.maximum, &box.maximum, &position);
+    D3DXVECTOR3 low, high;
+    if (SUCCEEDED(ComputeIndexedBounds(mesh, entry.indices, &low, &high))) {
+        D3DXVec3Minimize(&box.minimum, &box.minimum, &low);
+        D3DXVec3Maximize(&box.maximum, &box.maximum, &high);
     }
-    mesh->UnlockVertexBuffer();
 }

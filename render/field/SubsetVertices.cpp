@@ -5,6 +5,7 @@
 
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/VertexElements.h"
+#include "render/MeshSubsets.h"
 
 namespace {
 
@@ -17,30 +18,6 @@ D3DXVECTOR3 ReadVector(const uint8_t* at)
 
 void WriteVector(uint8_t* at, const D3DXVECTOR3& value) { std::memcpy(at, &value, sizeof(value)); }
 
-// Runs `each` on the listed vertices (all when null) of the locked buffer.
-template <class Each>
-HRESULT EditVertices(ID3DXMesh* mesh, const std::vector<uint16_t>* indices, const Each& each)
-{
-    void* locked = nullptr;
-    const HRESULT result = mesh->LockVertexBuffer(0, &locked);
-    if (FAILED(result))
-        return result;
-    auto* vertices = static_cast<uint8_t*>(locked);
-    const size_t stride = mesh->GetNumBytesPerVertex();
-    const DWORD count = mesh->GetNumVertices();
-    if (indices == nullptr) {
-        for (DWORD v = 0; v < count; ++v)
-            each(vertices + v * stride);
-    } else {
-        for (const uint16_t v : *indices) {
-            if (v < count)
-                each(vertices + v * stride);
-        }
-    }
-    mesh->UnlockVertexBuffer();
-    return result;
-}
-
 } // namespace
 
 HRESULT SetSubsetNormals(ID3DXMesh* mesh, const std::vector<uint16_t>& indices, const D3DXVECTOR3& normal)
@@ -48,7 +25,7 @@ HRESULT SetSubsetNormals(ID3DXMesh* mesh, const std::vector<uint16_t>& indices, 
     const int offset = mesh != nullptr ? D3D_GetVertexElementOffset(mesh, D3DDECLUSAGE_NORMAL, 0) : -1;
     if (offset < 0)
         return E_FAIL;
-    return EditVertices(mesh, &indices, [&](uint8_t* vertex) { WriteVector(vertex + offset, normal); });
+    return ForEachListedVertex(mesh, &indices, 0, [&](uint8_t* vertex) { WriteVector(vertex + offset, normal); });
 }
 
 HRESULT FaceSubsetToLight(ID3DXMesh* mesh, const std::vector<uint16_t>& indices)
@@ -68,9 +45,10 @@ HRESULT SetSubsetAlpha(XMeshContainer* container, const std::vector<uint16_t>& i
     const int offset = mesh != nullptr ? D3D_GetVertexElementOffset(mesh, D3DDECLUSAGE_COLOR, 0) : -1;
     if (offset < 0)
         return E_FAIL;
-    const auto byte = static_cast<uint8_t>(alpha * 255.0f);
+    // A negative fade or a diffuse alpha above 1 stays within the byte; NaN is clear.
+    const auto byte = static_cast<uint8_t>(alpha >= 1.0f ? 255.0f : alpha > 0.0f ? alpha * 255.0f : 0.0f);
     // D3DCOLOR is stored little-endian: alpha is its fourth byte.
-    return EditVertices(mesh, &indices, [&](uint8_t* vertex) { vertex[offset + 3] = byte; });
+    return ForEachListedVertex(mesh, &indices, 0, [&](uint8_t* vertex) { vertex[offset + 3] = byte; });
 }
 
 HRESULT BuildTangentFrame(ID3DXMesh* mesh)
@@ -80,7 +58,7 @@ HRESULT BuildTangentFrame(ID3DXMesh* mesh)
     const int binormal = D3D_GetVertexElementOffset(mesh, D3DDECLUSAGE_BINORMAL, 0);
     if (normal < 0 || tangent < 0 || binormal < 0)
         return E_FAIL;
-    return EditVertices(mesh, nullptr, [&](uint8_t* vertex) {
+    return ForEachListedVertex(mesh, nullptr, 0, [&](uint8_t* vertex) {
         const D3DXVECTOR3 n = ReadVector(vertex + normal), t = ReadVector(vertex + tangent);
         D3DXVECTOR3 across;
         D3DXVec3Cross(&across, &n, &t);

@@ -182,4 +182,31 @@ TEST(EffectCameraTest, AnglesFromTheLookAt)
     EXPECT_FALSE(camera.End());
 }
 
+// An eye on its target, or so far from it that the distance overflows,
+// gives no direction to divide by.
+TEST(EffectCameraTest, AnEyeWithoutDirectionLooksAlongZ)
+{
+    const struct {
+        D3DVECTOR eye, target;
+    } kCases[] = {
+        {{3, 4, 5}, {3, 4, 5}},
+        {{0, -3e38f, 0}, {0, 3e38f, 0}},
+    };
+    for (const auto& c : kCases) {
+        RecordingApplication app;
+        app.application.m_eye = c.eye;
+        app.application.m_target = c.target;
+        app.application.m_up = {0, 1, 0};
+        app.application.m_viewport = {0, 0, 800, 600, 0, 1};
+        D3DXMatrixPerspectiveFovLH(static_cast<D3DXMATRIX*>(&app.application.m_projection), 0.5f, 4.0f / 3, 1, 100);
+        EffectCamera camera;
+        camera.Update();
+        EXPECT_EQ(camera.distance, 0.0f);
+        EXPECT_EQ(camera.yaw, 0.0f);
+        EXPECT_EQ(camera.pitch, 0.0f);
+        EXPECT_EQ(camera.forward, D3DXVECTOR3(0, 0, 1));
+        EXPECT_EQ(camera.side, D3DXVECTOR3(1, 0, 0)) << "up x forward";
+    }
+}
+
 } // namespace

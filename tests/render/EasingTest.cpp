@@ -10,6 +10,13 @@
 
 namespace {
 
+TEST(EasingTest, WithoutACurveProgressIsLinear)
+{
+    EXPECT_EQ(Eased(nullptr, 0.3), 0.3);
+    EXPECT_EQ(Eased(nullptr, -2.0), -2.0);
+    EXPECT_EQ(Eased(RLinearEase, 0.75), 0.5);
+}
+
 TEST(EasingTest, PlainCurvesRunFromZeroToOneAndReturnCurvesComeBack)
 {
     for (int type = 1; type < kEaseTypeCount; ++type) {

@@ -88,6 +88,11 @@ const FieldCase kAcceptedCases[] = {
          EXPECT_EQ(env.glareInteger2, 2);
          EXPECT_EQ(env.fogOn, 1);
      }},
+    {"glare at its largest counts", "@glare 0.3 0 0.04 32 32",
+     [](const SFieldEnv& env) {
+         EXPECT_EQ(env.glareInteger1, 32);
+         EXPECT_EQ(env.glareInteger2, 32);
+     }},
     {"light sets colours, direction and switch", "@light 255 128 0 45 30",
      [](const SFieldEnv& env) {
          EXPECT_EQ(env.lightOn, 1);
@@ -156,6 +161,10 @@ const RejectedCase kRejectedCases[] = {
     {"@fog 1 2 3 4 x", "フォグの指定が間違ってます。x"},
     {"@glare 1 2 3 4 5.5 x", "拡張データの記述が間違ってます。x"},
     {"@glare 1 x", "グレアの指定が間違ってます。x"},
+    // Each count draws a screen of quads per frame: 300000 would take minutes.
+    {"@glare 0.3 0 0.04 1 300000", "グレアの指定が間違ってます。300000"},
+    {"@glare 0.3 0 0.04 33", "グレアの指定が間違ってます。33"},
+    {"@glare 0.3 0 0.04 4 -1", "グレアの指定が間違ってます。-1"},
     {"@blend add", "拡張データの記述が間違ってます。@blend"},
     {"flat", "拡張データの記述が間違ってます。flat"},
     {"@light 1 2 3 4", "ライトの指定が間違ってます。null"},

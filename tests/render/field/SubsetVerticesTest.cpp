@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/d3d9/D3D9Results.h"
@@ -65,6 +66,27 @@ TEST(SubsetVertices, AlphaGoesToTheListedVerticesOfTheSkinnedSource)
     container.originalMesh->Release();
     container.MeshData.pMesh = container.originalMesh = nullptr;
     colourless.MeshData.pMesh = nullptr;
+}
+
+// The fade times the material's diffuse alpha: `@trans` may give a negative
+// fade and a material an alpha above 1.
+TEST(SubsetVertices, AlphaOutsideZeroToOneIsClamped)
+{
+    const struct {
+        float alpha;
+        D3DCOLOR colour;
+    } kCases[] = {
+        {-0.5f, 0x00FFFFFF}, {-1e30f, 0x00FFFFFF}, {std::nanf(""), 0x00FFFFFF},
+        {1.0f, 0xFFFFFFFF},  {1.5f, 0xFFFFFFFF},   {1e30f, 0xFFFFFFFF}, {0.5f, 0x7FFFFFFF},
+    };
+    XMeshContainer container;
+    container.MeshData.pMesh = ThreeVertices(kLitFvf);
+    for (const auto& c : kCases) {
+        EXPECT_EQ(SetSubsetAlpha(&container, {0}, c.alpha), D3D_OK);
+        EXPECT_EQ(VertexAt(container.MeshData.pMesh, 0).colour, c.colour) << c.alpha;
+    }
+    container.MeshData.pMesh->Release();
+    container.MeshData.pMesh = nullptr;
 }
 
 TEST(SubsetVertices, NormalsFaceLightZeroWhenItIsOn)
