@@ -4,6 +4,9 @@
 //   --frames N     frames to run headless (120 unless given)
 //   --input FILE   scripted keyboard and mouse events for a headless run
 //   --screenshot OUT.png   a headless run writes its last frame there
+//   --seed N       the random numbers' seed (headless: 0, windowed: the clock)
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +39,8 @@ const int kDefaultHeadlessFrames = 120;
 void PrintUsage()
 {
     std::fprintf(stderr,
-                 "usage: tamaro [--data DIR] [--headless] [--frames N] [--input FILE] [--screenshot OUT.png]\n");
+                 "usage: tamaro [--data DIR] [--headless] [--frames N] [--input FILE] [--screenshot OUT.png]"
+                 " [--seed N]\n");
 }
 
 bool ParseFrames(const char* text, int* frames)
@@ -46,6 +50,17 @@ bool ParseFrames(const char* text, int* frames)
     if (end == text || *end != '\0' || value < 1 || value > 100000000)
         return false;
     *frames = static_cast<int>(value);
+    return true;
+}
+
+bool ParseSeed(const char* text, uint32_t* seed)
+{
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || text[0] == '-' || errno == ERANGE || value > UINT32_MAX)
+        return false;
+    *seed = static_cast<uint32_t>(value);
     return true;
 }
 
@@ -71,6 +86,13 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "tamaro: --frames takes a whole number from 1 up\n");
                 return 2;
             }
+        } else if (std::strcmp(arg, "--seed") == 0 && hasValue) {
+            uint32_t seed = 0;
+            if (!ParseSeed(argv[++i], &seed)) {
+                std::fprintf(stderr, "tamaro: --seed takes a whole number from 0 to 4294967295\n");
+                return 2;
+            }
+            options.seed = seed;
         } else if (std::strcmp(arg, "--input") == 0 && hasValue) {
             std::vector<ScriptedInput> events;
             std::string error;

@@ -32,16 +32,25 @@ std::vector<BYTE> BuildSaveImage(const SaveData& record)
     return image;
 }
 
+bool ParseSaveHeader(const BYTE* image, size_t length, SaveHeader* header)
+{
+    *header = ZeroSaveHeader();
+    if (image == nullptr || length < sizeof(SaveHeader))
+        return false;
+    std::memcpy(header, image, sizeof(SaveHeader));
+    TerminateText(header->title);
+    TerminateText(header->script);
+    TerminateText(header->label);
+    return true;
+}
+
 bool ParseSaveImage(const BYTE* image, size_t length, SaveData* record)
 {
     *record = SaveData{};
     record->header = ZeroSaveHeader();
     if (image == nullptr || length < kSaveImageDataOffset)
         return false;
-    std::memcpy(&record->header, image, sizeof(SaveHeader));
-    TerminateText(record->header.title);
-    TerminateText(record->header.script);
-    TerminateText(record->header.label);
+    ParseSaveHeader(image, length, &record->header);
     const uint32_t stated = LoadLE32(image + sizeof(SaveHeader));
     if (stated != 0 && stated <= length - kSaveImageDataOffset)
         record->data.assign(image + kSaveImageDataOffset, image + kSaveImageDataOffset + stated);

@@ -16,10 +16,14 @@ constexpr size_t kSaveImageDataOffset = sizeof(SaveHeader) + 4;
 // the data length, the data.
 std::vector<BYTE> BuildSaveImage(const SaveData& record);
 
+// Reads the header at the start of an unpacked image; false when the image
+// is shorter than a header. Header texts are cut at their last byte, so each
+// ends in a NUL whatever the file holds.
+bool ParseSaveHeader(const BYTE* image, size_t length, SaveHeader* header);
+
 // Reads an unpacked image into the record (header, and data when the stated
 // length fits in the image; else the data stays empty). An image too short
-// for the header and the length is refused. Header texts are cut at their
-// last byte, so each ends in a NUL whatever the file holds.
+// for the header and the length is refused.
 bool ParseSaveImage(const BYTE* image, size_t length, SaveData* record);
 
 // The game path of a slot's file.

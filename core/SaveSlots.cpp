@@ -35,10 +35,14 @@ bool FileOnDisk(const std::string& path, FindRecord* record)
 
 // The header of a save image from the start of its file; false when the
 // file is damaged or its image has no room for a header. The rest of the
-// file is read only when its start does not unpack to a whole header.
+// file is read only when its start does not unpack to a header and the data
+// length. An image that ends before the data length still names its game:
+// the slot is listed, and loading it is refused.
 bool ReadSaveHeader(HANDLE file, DWORD fileSize, SaveHeader* header)
 {
     std::vector<BYTE> start;
+    BYTE image[kSaveImageDataOffset];
+    DWORD produced = 0;
     for (DWORD limit : {std::min(kHeadBytes, fileSize), fileSize}) {
         const size_t had = start.size();
         start.resize(limit);
@@ -46,19 +50,13 @@ bool ReadSaveHeader(HANDLE file, DWORD fileSize, SaveHeader* header)
         if (!ReadFile(file, start.data() + had, static_cast<DWORD>(limit - had), &read, nullptr))
             return false;
         start.resize(had + read);
-        BYTE image[kSaveImageDataOffset];
-        DWORD produced = sizeof image;
-        if (ZUncompressBlockHead(start.data(), static_cast<DWORD>(start.size()), image, &produced) &&
-            produced == sizeof image) {
-            SaveData record;
-            ParseSaveImage(image, sizeof image, &record);
-            *header = record.header;
-            return true;
-        }
-        if (start.size() >= fileSize || read < limit - had)
+        produced = sizeof image;
+        if (!ZUncompressBlockHead(start.data(), static_cast<DWORD>(start.size()), image, &produced))
+            produced = 0;
+        if (produced == sizeof image || start.size() >= fileSize || read < limit - had)
             break;
     }
-    return false;
+    return ParseSaveHeader(image, produced, header);
 }
 
 // "save%03d.dat" (letters in any case) gives its number, else -1.

@@ -1,6 +1,7 @@
 // Feeds bytes to the table loader: the first byte picks one of the eleven
 // table files, the rest is that file's contents. An accepted table is read
-// the way the game reads it: finds, text fields and level readings.
+// the way the game reads it: finds, text fields, level readings and the
+// appearance counts of floors.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -63,7 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ReadRecord(*record);
         }
         break;
-    case 1: Load(bytes, length, &tables.appearCounts); break;
+    case 1:
+        Load(bytes, length, &tables.appearCounts);
+        for (int32_t kind = 1; kind <= 10; ++kind) {
+            for (int32_t level : {-2147483647 - 1, -1, 0, 1, 5, 50, 2147483647})
+                tables.GetAppearCount(kind, level);
+        }
+        tables.CanRespawnEnemy();
+        break;
     case 2: Load(bytes, length, &tables.appearTypes); break;
     case 3: {
         Load(bytes, length, &tables.weaponRanges);

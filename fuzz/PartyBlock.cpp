@@ -1,5 +1,6 @@
 // Feeds bytes to the party block's reader, with a small dungeon whose blocks
-// are {version, value}. An accepted block is committed and saved; what is
+// are {version, value}. An accepted block is committed, its bag counted and
+// tidied as the bag menu does, and saved; what is
 // saved must read back whole, and from the second save on (the first
 // version keeps its status as stored, later ones recompute it) saving what
 // was read gives the same bytes.
@@ -112,6 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ParsePartyBlock(data, size, &block) == nullptr)
         return 0;
     g_BtData.CommitParty(block);
+    if (!g_BtData.tools.empty()) {
+        const int32_t id = g_BtData.tools.front().id;
+        g_BtData.CountToolItem(id, false);
+        g_BtData.GetToolSpace(id, false);
+    }
+    g_BtData.SortTools();
     SaveAndReload();
     const SaveData second = SaveAndReload();
     if (SaveAndReload().data != second.data)

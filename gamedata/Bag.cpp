@@ -6,6 +6,7 @@
 #include "engine/system/Random.h"
 #include "gamedata/BagAccess.h"
 #include "gamedata/DungeonServices.h"
+#include "gamedata/Int32Range.h"
 #include "script/ScriptConstants.h"
 
 namespace {
@@ -13,14 +14,15 @@ namespace {
 // The spear that comes back to the thrower.
 constexpr int32_t kReturningSpear = 2270;
 
+// Counts are summed in 64 bits: a save's counts may lie anywhere in int32.
 int32_t CountPieces(const std::vector<BtItem>& list, int32_t id, bool skipUnidentified)
 {
-    int32_t pieces = 0;
+    int64_t pieces = 0;
     for (const BtItem& item : list) {
         if (item.id == id && !(skipUnidentified && item.IsUnidentified()))
             pieces += item.Pieces();
     }
-    return pieces;
+    return ClampToInt32(pieces);
 }
 
 int32_t Space(const std::vector<BtItem>& list, int32_t capacity, int32_t id, bool skipUnidentified)
@@ -30,12 +32,12 @@ int32_t Space(const std::vector<BtItem>& list, int32_t capacity, int32_t id, boo
     if (maxCount > 0) {
         for (const BtItem& item : list) {
             if (item.id == id && !(skipUnidentified && item.IsUnidentified()))
-                space += maxCount - item.count;
+                space += int64_t{maxCount} - item.count;
         }
     }
     const int64_t freeEntries = std::max<int64_t>(0, static_cast<int64_t>(capacity) - static_cast<int64_t>(list.size()));
     space += freeEntries * std::max(maxCount, 1);
-    return static_cast<int32_t>(std::clamp<int64_t>(space, INT32_MIN, INT32_MAX));
+    return ClampToInt32(space);
 }
 
 // How often a bag entry goes into the thief's draw.
@@ -69,7 +71,7 @@ int32_t FillStacks(std::vector<BtItem>* list, const BtItem& item, bool skipUnide
             break;
         if (entry.id != item.id || (skipUnidentified && entry.IsUnidentified()) || entry.count >= maxCount)
             continue;
-        const int32_t moved = std::min(remaining, maxCount - entry.count);
+        const int32_t moved = ClampToInt32(std::min<int64_t>(remaining, int64_t{maxCount} - entry.count));
         entry.count += moved;
         remaining -= moved;
     }
@@ -234,9 +236,10 @@ void CBtData::SortTools()
             BtItem& from = tools[k];
             if (from.id != into.id || from.IsUnidentified() || from.count == 0)
                 continue;
-            const int32_t moved = std::min(maxCount - into.count, from.count);
-            into.count += moved;
-            from.count -= moved;
+            // In 64 bits: counts from a save may lie anywhere in int32.
+            const int64_t moved = std::min<int64_t>(int64_t{maxCount} - into.count, from.count);
+            into.count = ClampToInt32(into.count + moved);
+            from.count = ClampToInt32(from.count - moved);
         }
     }
     RemoveEmptyEntries(&tools);

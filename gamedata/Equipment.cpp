@@ -34,7 +34,8 @@ struct EquipmentSums {
             add[i] += kind->param.values[kAdded[i]];
             scale[i] *= kind->param.values[kScaled[i]];
         }
-        const double refine = item.refine + (item.Has(kItemRareCritical) ? 5 : 0);
+        // In double: a refine from a save may lie at the int32 limit.
+        const double refine = double(item.refine) + (item.Has(kItemRareCritical) ? 5 : 0);
         if (kind->type == ITEMTYPE_WEAPON)
             add[1] += refine;
         else if (kind->type == ITEMTYPE_ARMOR)

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "gamedata/DataRecords.h"
+#include "gamedata/Int32Range.h"
 
 struct GeneratedRange {
     int32_t minimum;
     int32_t maximum;
 };
-
-// The bounds of a file's range near the int32 limits stay at those limits.
-inline int32_t ClampToInt32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 // False for an empty table. A negative level counts as level 0.
 template <typename RangeRecord>
@@ -30,6 +25,7 @@ bool GetGeneratedRange(const std::vector<RangeRecord>& table, int32_t level, int
     if (index >= table.size())
         index = table.size() - 1;
     const RangeRecord record = table[index];
+    // The bounds of a file's range near the int32 limits stay at those limits.
     const int64_t lowered = int64_t{5} * attrSlotsInUse;
     *range = {ClampToInt32(record.minimum - lowered), ClampToInt32(record.maximum - lowered)};
     return true;

@@ -7,6 +7,7 @@
 #include "engine/system/Random.h"
 #include "gamedata/BtData.h"
 #include "gamedata/DungeonServices.h"
+#include "gamedata/Int32Range.h"
 #include "gamedata/IdRanges.h"
 #include "gamedata/ItemName.h"
 #include "script/ScriptConstants.h"
@@ -85,10 +86,13 @@ void BtItem::Normalize()
         refine = 0;
 }
 
+// Keys are taken in 64 bits and held at the int32 limits: ids and refines
+// from a save may be any int32, and keys of items past the limits sort at
+// either end.
 int32_t ItemSortKey(const BtItem& item)
 {
     if (item.IsUnidentified())
-        return (item.id / 1000) * 20000000 + 19999999;
+        return ClampToInt32(int64_t{item.id / 1000} * 20000000 + 19999999);
     int32_t grade = 0;
     bool plain = true;
     switch (ItemTypeOf(item.id)) {
@@ -112,18 +116,16 @@ int32_t ItemSortKey(const BtItem& item)
     }
     default: break;
     }
-    // Wrapping 32-bit arithmetic, as the keys were always computed.
-    uint32_t key = static_cast<uint32_t>(item.id) * 20000u + static_cast<uint32_t>((plain ? grade : 6) * 200) +
-                   static_cast<uint32_t>(item.refine);
+    int64_t key = int64_t{item.id} * 20000 + (plain ? grade : 6) * 200 + item.refine;
     if (item.Has(EquipMarkOf(g_BtData.player.race)))
-        key -= 800000000u;
+        key -= 800000000;
     if (item.Has(kItemEquipped10))
-        key -= 600000000u;
+        key -= 600000000;
     if (item.Has(kItemEquipped20))
-        key -= 400000000u;
+        key -= 400000000;
     if (item.Has(kItemEquipped30))
-        key -= 200000000u;
-    return static_cast<int32_t>(key);
+        key -= 200000000;
+    return ClampToInt32(key);
 }
 
 void CBtData::IdentifyItem(int32_t i)

@@ -4,6 +4,7 @@
 
 #include "gamedata/BoundedText.h"
 #include "gamedata/BtData.h"
+#include "gamedata/Int32Range.h"
 #include "gamedata/RecordText.h"
 #include "script/ScriptConstants.h"
 
@@ -235,7 +236,7 @@ const char* BtItem::GetItemDescription(bool showUnidentified) const
         text.Append("/　");
         const bool weapon = type == ITEMTYPE_WEAPON;
         const double base = weapon ? kind->param.values[4] + (Has(kItemRareCritical) ? 5 : 0) : kind->param.values[5];
-        text.AppendFormat("%s：%d", weapon ? "攻撃力" : "防御力", static_cast<int>(std::trunc(base)));
+        text.AppendFormat("%s：%d", weapon ? "攻撃力" : "防御力", TruncateToInt32(base)); // any double in the table
         if (refine != 0)
             text.AppendFormat("%s%d", RefineSign(refine), refine);
         text.Append("　");

@@ -8,6 +8,7 @@
 #include "engine/system/Random.h"
 #include "gamedata/BoundedText.h"
 #include "gamedata/BtData.h"
+#include "gamedata/Int32Range.h"
 #include "gamedata/RecordText.h"
 #include "script/ScriptConstants.h"
 #include "script/VariableStore.h"
@@ -26,9 +27,11 @@ bool BracketRange(const APPEARCOUNT& record, int j, int32_t level, int32_t* lo, 
     if (a.level <= level && level <= b.level) {
         // Two brackets at the same floor leave no distance to divide: the
         // level sits on the first one's values.
-        const double t = b.level == a.level ? 0.0 : static_cast<double>(level - a.level) / (b.level - a.level);
-        *lo = static_cast<int32_t>((b.minimum - a.minimum) * t + a.minimum);
-        *hi = static_cast<int32_t>((b.maximum - a.maximum) * t + a.maximum);
+        // Differences of table values are taken in double: ints from a file
+        // may lie at both ends of the int32 range.
+        const double t = b.level == a.level ? 0.0 : (double(level) - a.level) / (double(b.level) - a.level);
+        *lo = TruncateToInt32((double(b.minimum) - a.minimum) * t + a.minimum);
+        *hi = TruncateToInt32((double(b.maximum) - a.maximum) * t + a.maximum);
         return true;
     }
     if (a.level <= level && b.level < 1) {
@@ -107,7 +110,8 @@ int32_t CBtData::GetEnemyLevel(int32_t atFloor) const
     case STAGE_PACK3_2: offset = 5; break;
     default: return f;
     }
-    return std::max(f - startFloor + offset, 1);
+    // Floors from saves and scripts may be any int32.
+    return std::max(ClampToInt32(int64_t{f} - startFloor + offset), 1);
 }
 
 const char* CBtData::GetStageName() const
@@ -122,7 +126,7 @@ const char* CBtData::GetStageName() const
     }
     const bool reverse = stage == STAGE_MAZE && GetVar("MazeEmptyHand") != 0;
     text.Append(name);
-    text.AppendFormat("%s %d層目", reverse ? "ウラ" : "", floor - startFloor + 1);
+    text.AppendFormat("%s %d層目", reverse ? "ウラ" : "", ClampToInt32(int64_t{floor} - startFloor + 1));
     return text.c_str();
 }
 
@@ -152,12 +156,16 @@ int32_t CBtData::GetRefineValue(int32_t step) const
     return refines[index].value;
 }
 
+// Every negative step reads the first entry, so they are counted, not walked:
+// a step and count near the int32 limits take no time.
 int32_t CBtData::SumRefineValue(int32_t step, int32_t steps) const
 {
-    int64_t sum = 0;
-    for (int32_t i = 0; i < steps && step + i < kLastRefineStep; ++i)
-        sum += GetRefineValue(step + i);
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    const int64_t end = std::min<int64_t>(int64_t{step} + std::max(steps, 0), kLastRefineStep);
+    const int64_t negativeSteps = std::max<int64_t>(std::min<int64_t>(end, 0) - step, 0);
+    int64_t sum = negativeSteps * GetRefineValue(-1);
+    for (int64_t s = std::max(step, 0); s < end; ++s)
+        sum += GetRefineValue(static_cast<int32_t>(s));
+    return ClampToInt32(sum);
 }
 
 int32_t GetRaceOrnament(int32_t race)

@@ -6,6 +6,7 @@
 
 #include "gamedata/BtData.h"
 #include "gamedata/DungeonServices.h"
+#include "gamedata/Int32Range.h"
 #include "script/ScriptConstants.h"
 #include "script/VariableStore.h"
 
@@ -16,15 +17,18 @@ constexpr double kUnbreakableDefence = 999.0; // the enemies of STAGE_PACK1B
 
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-int32_t EnemyExpReward(double exp, double factor) { return static_cast<int32_t>(std::ceil(exp + exp * factor * 0.005)); }
+// A race's exp factor may be any double in the table: the reward is held at
+// the int32 limits.
+int32_t EnemyExpReward(double exp, double factor) { return TruncateToInt32(std::ceil(exp + exp * factor * 0.005)); }
 
-// The effective level of an enemy raised by the "Difficulty" setting.
-int32_t HarderLevel(int32_t level)
+// The effective level of an enemy raised by the "Difficulty" setting; in 64
+// bits, as levels from saves and scripts may be any int32.
+int64_t HarderLevel(int32_t level)
 {
     if (GetVar("Difficulty") < 1)
         return level;
     const int32_t floor = g_BtData.floor;
-    return level + (floor < 5 ? 2 : (floor <= 22 ? 3 : 4));
+    return int64_t{level} + (floor < 5 ? 2 : (floor <= 22 ? 3 : 4));
 }
 
 // The level the race's skill list is compared with.
@@ -76,8 +80,8 @@ int32_t BtStatus::CalcUnitStatus(int32_t newLevel, bool keep, bool clearLast)
                 }
             }
         }
-        const double f = level - 1;
-        param.values[kStatNextExp] = g_BtData.SumNextExp(level + 1);
+        const double f = double(level) - 1;
+        param.values[kStatNextExp] = g_BtData.SumNextExp(ClampToInt32(int64_t{level} + 1));
         param.values[kStatMaxFullness] = 100;
         param.values[kStatMaxHp] = f * r.values[9] + r.values[2];
         param.values[kStatMaxSpirit] = g_BtData.maxSpirit;
@@ -88,13 +92,13 @@ int32_t BtStatus::CalcUnitStatus(int32_t newLevel, bool keep, bool clearLast)
         const int32_t stage = g_BtData.stage;
         param.values[kStatNextExp] =
             stage == STAGE_EDIT ? 0 : EnemyExpReward(g_BtData.GetEnemyExp(newLevel), r.values[0]);
-        int32_t e = HarderLevel(newLevel);
+        int64_t e = HarderLevel(newLevel);
         if (stage == STAGE_FESTIVAL || stage == STAGE_PACK3B) {
-            e = 2 * newLevel - 1;
+            e = 2 * int64_t{newLevel} - 1;
             param.values[kStatNextExp] =
-                std::trunc(EnemyExpReward(g_BtData.GetEnemyExp(e), r.values[0]) * 1.8);
+                std::trunc(EnemyExpReward(g_BtData.GetEnemyExp(ClampToInt32(e)), r.values[0]) * 1.8);
         }
-        const double g = e - 1;
+        const double g = static_cast<double>(e - 1);
         const double s = g * g;
         const bool grown = e > 1;
         param.values[kStatMaxFullness] = g * r.values[10] + r.values[1];
@@ -215,7 +219,7 @@ int32_t CBtData::SumNextExp(int32_t n) const
     int64_t sum = 0;
     for (int32_t i = 0; i < n; ++i)
         sum += nextExp[static_cast<size_t>(i)].value;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    return ClampToInt32(sum);
 }
 
 void CBtData::SetPlayerLevel(int32_t newLevel)
@@ -233,7 +237,7 @@ void CBtData::ResetStatus(bool toLevelOne)
     if (toLevelOne) {
         player.CalcUnitStatus(1, false, true);
     } else {
-        const int32_t next = SumNextExp(player.level + 1);
+        const int32_t next = SumNextExp(ClampToInt32(int64_t{player.level} + 1));
         player.param.values[kStatNextExp] = next;
         if (next >= 0 && player.param.values[kStatExp] < 0)
             player.param.values[kStatExp] = 0;

@@ -20,6 +20,7 @@
 #include "engine/gui/GuiWindow.h"
 #include "engine/system/Log.h"
 #include "engine/files/PakSet.h"
+#include "engine/system/Random.h"
 #include "engine/system/Registry.h"
 #include "engine/system/SystemReport.h"
 #include "engine/system/Version.h"
@@ -27,6 +28,7 @@
 #include "platform/os/InstanceLock.h"
 #include "platform/os/QuitSignals.h"
 #include "platform/os/UserFolders.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"
@@ -104,6 +106,14 @@ void LogProduct()
     const WORD third = version != nullptr ? HIWORD(version->dwProductVersionLS) : 0;
     LogPrintf("Product: %s %d.%02d%c", GetFileDescription(), major, minor, VersionLetter(third));
     LogPrintf("Path: %s", GetProgramPath());
+}
+
+// Logged, so that a player's odd floor can be played again with --seed.
+void SeedRunRandom()
+{
+    const uint32_t seed = RandomSeedOf(g_RunOptions, timeGetTime);
+    SeedRandom(seed);
+    LogPrintf("Random seed: %u", static_cast<unsigned>(seed));
 }
 
 // Asks once whether the game may go online; the answer is kept.
@@ -205,6 +215,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         ReportDamagedArchive(damagedArchive);
     g_SystemInfoResult = LogSystemReport();
     LogProduct();
+    SeedRunRandom();
     g_Instance = instance;
     CoInitialize(nullptr);
     if (!CreateD3DApplication())

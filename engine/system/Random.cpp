@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/win32/Clock.h"
-
-CRandom g_Random{123456789, 362436069, 521288629, timeGetTime()};
-
 namespace {
+
+constexpr uint32_t kSeedX = 123456789;
+constexpr uint32_t kSeedY = 362436069;
+constexpr uint32_t kSeedZ = 521288629;
 
 constexpr float kFullTurn = 6.2831855f;
 constexpr double kUnitFloatScale = 1.0 / 16777215.0;          // 1 / (2^24 - 1): 1 is reachable
@@ -18,6 +18,12 @@ constexpr double kUnitDoubleScale = 1.0 / 9007199254740991.0; // 1 / (2^53 - 1)
 float UnitFloatFrom(uint32_t draw) { return static_cast<float>((draw >> 8) * kUnitFloatScale); }
 
 } // namespace
+
+// Constant-initialised, so code that runs before the entry point sees seed 0
+// whatever the order of static initialisers.
+constinit CRandom g_Random{kSeedX, kSeedY, kSeedZ, 0};
+
+void SeedRandom(uint32_t seed) { g_Random = CRandom{kSeedX, kSeedY, kSeedZ, seed}; }
 
 uint32_t CRandom::Next()
 {

@@ -19,8 +19,11 @@ public:
     uint32_t x, y, z, w;
 };
 
-// x, y and z fixed, w from the millisecond clock at start; never reseeded.
+// x, y and z fixed; w is the seed, 0 until start-up seeds the run.
 extern CRandom g_Random;
+
+// Starts the generator over from the fixed x, y, z and w = seed.
+void SeedRandom(uint32_t seed);
 
 // Each helper draws one step unless noted; the range helpers return their
 // only possible value without a step when the range is a single value.

@@ -15,8 +15,16 @@ int64_t NanosecondsSinceStart()
 
 } // namespace
 
-// Wraps around after 49.7 days, like the original clock.
-DWORD timeGetTime() { return static_cast<DWORD>(NanosecondsSinceStart() / 1000000); }
+// Milliseconds since the machine started (time asleep included), as the
+// Windows clock counts, so a reading differs from run to run; wraps around
+// after 49.7 days.
+DWORD timeGetTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const uint64_t milliseconds = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<DWORD>(milliseconds);
+}
 
 DWORD GetTickCount() { return timeGetTime(); }
 

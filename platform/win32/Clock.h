@@ -1,4 +1,5 @@
-// Clocks: the multimedia millisecond clock and the performance counter.
+// Clocks: the multimedia millisecond clock (since the machine started) and
+// the performance counter (since the program's first reading).
 #pragma once
 
 #include "platform/win32/Types.h"

@@ -56,6 +56,32 @@ TEST_F(SaveSlotsTest, LabelsShowTimeAndTitleOrEmpty)
     EXPECT_FALSE(GetSaveSlot(15).present);
 }
 
+TEST_F(SaveSlotsTest, AnImageWithAWholeHeaderIsListedEvenWithoutItsDataLength)
+{
+    // Images cut after the header: the slot names its game, while loading
+    // it is still refused (it has no data length).
+    struct Case {
+        size_t length;
+        bool listed;
+        bool loads;
+    };
+    const Case cases[] = {{135, false, false}, {136, true, false}, {139, true, false}, {140, true, true}};
+    int slot = 50;
+    for (const Case& c : cases) {
+        SaveData record;
+        CopySaveText(record.header.title, "cut");
+        std::vector<BYTE> image = BuildSaveImage(record);
+        image.resize(c.length);
+        ASSERT_TRUE(WriteCompressedDataFile(SaveSlotPath(slot).c_str(), image.data(), static_cast<DWORD>(c.length), -1));
+        ScanSaveSlots(nullptr, true);
+        EXPECT_EQ(GetSaveSlot(slot).present, c.listed) << c.length;
+        EXPECT_STREQ(GetSaveSlot(slot).header.title, c.listed ? "cut" : "") << c.length;
+        SaveData loaded;
+        EXPECT_EQ(ReadSaveFile(SaveSlotPath(slot).c_str(), &loaded), c.loads) << c.length;
+        ++slot;
+    }
+}
+
 TEST_F(SaveSlotsTest, TheIndexIsReadFromLargeFilesByTheirStart)
 {
     // A game far larger than the part of the file read for its header.

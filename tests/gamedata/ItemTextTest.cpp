@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "gamedata/BoundedText.h"
@@ -66,6 +67,20 @@ TEST_F(ItemTextTest, DescriptionsListStrengthAndEffects)
     EXPECT_STREQ(sword.GetItemDescription(false),
                  "毒の刀-1/　/　攻撃力：10-1　/　効果：[0000e0]毒[]、[0000e0]稀にクリティカル[]、[ff0000]呪われている");
     EXPECT_STREQ(Item(kCard, 2).GetItemDescription(false), "札/　/　最大枚数：5");
+}
+
+TEST_F(ItemTextTest, StrengthsOfAnyTableDoubleAreShownInsideInt32)
+{
+    struct Case {
+        double attack;
+        const char* shown;
+    };
+    const Case cases[] = {{1e300, "攻撃力：2147483647"}, {-1e300, "攻撃力：-2147483648"}, {NAN, "攻撃力：0"}};
+    for (const Case& c : cases) {
+        Kind(kSword).param.values[4] = c.attack;
+        const std::string text = Item(kSword).GetItemDescription(false);
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    }
 }
 
 TEST_F(ItemTextTest, TextsThatDoNotFitEndOnAWholeCharacter)

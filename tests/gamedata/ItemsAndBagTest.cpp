@@ -85,6 +85,58 @@ TEST_F(ItemsAndBagTest, SortKeysPutEquipmentFirstAndUnknownKindsAfterTheirBlock)
     EXPECT_LT(ItemSortKey(other), ItemSortKey(Item(kSword)));
 }
 
+TEST_F(ItemsAndBagTest, SortKeysOfIdsAndRefinesFromASaveStopAtTheInt32Limits)
+{
+    struct Case {
+        const char* name;
+        int32_t id;
+        uint32_t flags;
+        int32_t refine;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"unidentified, the last block that fits", 106999, kItemUnidentified, 0, 106 * 20000000 + 19999999},
+        {"unidentified, past the top", 107000, kItemUnidentified, 0, INT32_MAX},
+        {"unidentified, the highest id", INT32_MAX, kItemUnidentified, 0, INT32_MAX},
+        {"unidentified, the lowest id", INT32_MIN, kItemUnidentified, 0, INT32_MIN},
+        {"identified, the last id that fits", 107374, 0, 0, 107374 * 20000},
+        {"identified, refined past the top", 107374, 0, 10000, INT32_MAX},
+        {"the highest refine", kSword, 0, INT32_MAX, INT32_MAX},
+        {"the lowest refine, worn by all three", kSword, kItemEquipMarks, INT32_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        BtItem item = Item(kSword, 1, c.flags);
+        item.id = c.id;
+        item.refine = c.refine;
+        EXPECT_EQ(ItemSortKey(item), c.expected) << c.name;
+    }
+
+    // Tidied, an unknown kind from a damaged save goes after the equipment,
+    // not before it, as a key that wrapped around would put it.
+    BtItem stray = Item(kSword, 1, kItemUnidentified);
+    stray.id = 2000000;
+    g_BtData.tools = {stray, Item(kSword), Item(kSword, 1, kItemEquipped10)};
+    g_BtData.SortTools();
+    std::vector<int32_t> ids;
+    for (const BtItem& item : g_BtData.tools)
+        ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{kSword, kSword, 2000000}));
+    EXPECT_TRUE(g_BtData.tools[0].Has(kItemEquipped10));
+}
+
+TEST_F(ItemsAndBagTest, CountsFromASaveAtTheInt32LimitsAreCountedAndTidiedWithoutOverflow)
+{
+    g_BtData.tools = {Item(kRiceBall, INT32_MAX), Item(kRiceBall, INT32_MAX)};
+    EXPECT_EQ(g_BtData.CountToolItem(kRiceBall, false), INT32_MAX);
+    g_BtData.tools = {Item(kRiceBall, INT32_MIN), Item(kRiceBall, INT32_MIN)};
+    EXPECT_EQ(g_BtData.GetToolSpace(kRiceBall, false), INT32_MAX) << "two stacks far below their maximum of 3";
+    g_BtData.SortTools(); // the first stack takes the second's pieces, held at the limit
+    EXPECT_EQ(Counts(g_BtData.tools), (std::vector<int32_t>{INT32_MIN}));
+    g_BtData.tools = {Item(kRiceBall, INT32_MIN)};
+    EXPECT_EQ(g_BtData.AddToolItem(Item(kRiceBall, 2)), 2);
+    EXPECT_EQ(Counts(g_BtData.tools), (std::vector<int32_t>{INT32_MIN + 2}));
+}
+
 TEST_F(ItemsAndBagTest, IdentifyingAWeaponLeavesOtherCopiesInTheBagUnknown)
 {
     Kind(kSword).flags |= kItemUnidentified;

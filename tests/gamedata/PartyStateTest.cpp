@@ -123,6 +123,65 @@ TEST_F(PartyStateTest, AppearCountsInterpolateBetweenBracketsAndEqualFloorsReadT
     EXPECT_FALSE(g_BtData.CanRespawnEnemy());
 }
 
+TEST_F(PartyStateTest, AppearCountsOfTableIntsAtTheInt32LimitsStayInRange)
+{
+    constexpr int32_t kMin = INT32_MIN;
+    constexpr int32_t kMax = INT32_MAX;
+    struct Case {
+        const char* name;
+        AppearCountPoint from;
+        AppearCountPoint to;
+        int32_t level;
+        int32_t expected; // with both ends of equal size, so no number is drawn
+    };
+    const Case cases[] = {
+        {"floors across the whole range, at the first", {kMin, kMin, kMax}, {kMax, kMax, kMin}, kMin, kMax},
+        {"floors across the whole range, at the last", {kMin, kMin, kMax}, {kMax, kMax, kMin}, kMax, kMax},
+        {"values across the whole range, halfway", {0, -2000000000, 2000000000}, {10, 2000000000, -2000000000}, 5, 0},
+        {"the last bracket in use at the top floor", {kMin, 3, -3}, {0, 0, 0}, kMax, 3},
+    };
+    for (const Case& c : cases) {
+        APPEARCOUNT record{};
+        record.kind = 1;
+        record.points[0] = c.from;
+        record.points[1] = c.to;
+        g_BtData.appearCounts = {record};
+        const CRandom before = g_Random;
+        EXPECT_EQ(g_BtData.GetAppearCount(1, c.level), c.expected) << c.name;
+        EXPECT_EQ(g_Random.w, before.w) << c.name;
+    }
+}
+
+TEST_F(PartyStateTest, FloorsAndRefineStepsAtTheInt32LimitsNeitherOverflowNorFreeze)
+{
+    g_BtData.stage = STAGE_PACK2;
+    g_BtData.floor = INT32_MAX;
+    g_BtData.startFloor = INT32_MIN;
+    SetVar("Difficulty", -1);
+    EXPECT_EQ(g_BtData.GetEnemyLevel(-1), INT32_MAX);
+    g_BtData.floor = INT32_MIN;
+    g_BtData.startFloor = INT32_MAX;
+    EXPECT_EQ(g_BtData.GetEnemyLevel(-1), 1);
+    g_BtData.stage = STAGE_FOREST;
+    g_BtData.floor = INT32_MAX;
+    g_BtData.startFloor = INT32_MIN;
+    EXPECT_STREQ(BTL_GetStageName(), " 2147483647層目");
+
+    struct Case {
+        int32_t step;
+        int32_t steps;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {INT32_MIN, INT32_MAX, INT32_MAX}, // two thousand million steps of 100, counted at once
+        {-2, 4, 100 + 100 + 100 + 200},    // negative steps read the first entry
+        {97, INT32_MAX, 9800 + 9900},
+        {5, INT32_MIN, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(g_BtData.SumRefineValue(c.step, c.steps), c.expected) << c.step << " x " << c.steps;
+}
+
 TEST_F(PartyStateTest, RefinePricesStayInsideTheTable)
 {
     struct Case {

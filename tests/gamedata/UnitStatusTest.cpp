@@ -89,6 +89,72 @@ TEST_F(UnitStatusTest, RareCriticalArmourAddsFiveToItsRefine)
     EXPECT_EQ(Stat(g_BtData.player, kStatBaseDefence), 8) << "the base stays without equipment";
 }
 
+TEST_F(UnitStatusTest, ExpRewardsOfExtremeRaceFactorsStopAtTheInt32Limits)
+{
+    struct Case {
+        const char* name;
+        double factor;
+        double expected;
+    };
+    const Case cases[] = {
+        {"a factor of 1e300", 1e300, INT32_MAX},
+        {"a factor of -1e300", -1e300, INT32_MIN},
+        {"an infinite factor", INFINITY, INT32_MAX},
+        {"a factor that is no number", NAN, 0},
+        {"the fixture's factor", 10, 4},
+    };
+    for (const Case& c : cases) {
+        g_BtData.races[1].param.values[0] = c.factor;
+        BtStatus enemy = Unit(kEnemyRace);
+        enemy.CalcUnitStatus(3, false, true); // the table's exp at level 3 is 3
+        EXPECT_EQ(Stat(enemy, kStatNextExp), c.expected) << c.name;
+    }
+}
+
+TEST_F(UnitStatusTest, LevelsAtTheInt32LimitsAreGrownWithoutOverflow)
+{
+    struct Case {
+        const char* name;
+        int32_t race;
+        int32_t stage;
+        int difficulty;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {"the highest player level", kPlayerRace, STAGE_FOREST, 0, INT32_MAX},
+        {"a harder enemy at the top", kEnemyRace, STAGE_FOREST, 1, INT32_MAX},
+        {"a festival enemy at the top", kEnemyRace, STAGE_FESTIVAL, 0, INT32_MAX},
+        {"a festival enemy at the bottom", kEnemyRace, STAGE_FESTIVAL, 0, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        SetVar("Difficulty", c.difficulty);
+        g_BtData.stage = c.stage;
+        BtStatus unit = Unit(c.race);
+        EXPECT_EQ(unit.CalcUnitStatus(c.level, false, true), c.level) << c.name;
+        EXPECT_TRUE(std::isfinite(Stat(unit, kStatMaxHp))) << c.name;
+        EXPECT_TRUE(std::isfinite(Stat(unit, kStatAttack))) << c.name;
+    }
+    g_BtData.player.level = INT32_MAX;
+    g_BtData.ResetStatus(false);
+    EXPECT_EQ(Stat(g_BtData.player, kStatNextExp), -1) << "no exp table reaches that level";
+}
+
+TEST_F(UnitStatusTest, RefinesFromASaveAtTheInt32LimitsAddToTheWearersValues)
+{
+    struct Case {
+        int32_t refine;
+        double defence;
+    };
+    const Case cases[] = {{INT32_MAX, 8 + 4 + 2147483647.0 + 5}, {INT32_MIN, 8 + 4 - 2147483648.0 + 5}};
+    for (const Case& c : cases) {
+        BtItem armour = Item(kArmour, 1, kItemEquipped10 | kItemRareCritical);
+        armour.refine = c.refine;
+        g_BtData.tools = {armour};
+        g_BtData.RecalcPlayerStatus(kPlayerRace);
+        EXPECT_EQ(Stat(g_BtData.player, kStatDefence), c.defence) << c.refine;
+    }
+}
+
 TEST_F(UnitStatusTest, ExpTablesAreReadInsideTheirBounds)
 {
     EXPECT_EQ(g_BtData.GetEnemyExp(150), 99);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/files/DataPath.h"
 #include "engine/sound/DirectSound.h"
 #include "engine/system/Log.h"
+#include "engine/system/Random.h"
 #include "engine/files/PakSet.h"
 #include "engine/system/Registry.h"
 #include "platform/os/InstanceLock.h"
@@ -143,6 +145,19 @@ struct StartsStory : FakeScriptServices {
     int signal;
 };
 
+// A start script that draws from the program's random numbers, as a new
+// game's floors and drops do.
+struct DrawsNumbers : FakeScriptServices {
+    using FakeScriptServices::FakeScriptServices;
+    int RunScriptAtLabel(const char*, const char*, int) override
+    {
+        for (uint32_t& draw : draws)
+            draw = g_Random.Next();
+        return 1;
+    }
+    std::array<uint32_t, 4> draws{};
+};
+
 size_t Find(const std::string& text, const char* what, size_t from = 0)
 {
     size_t at = text.find(what, from);
@@ -175,6 +190,31 @@ TEST_F(WinMainTest, StartsInOrderRunsTheStartScriptAndShutsDown)
     EXPECT_EQ(g_SoundManager, nullptr) << "released at shutdown";
     EXPECT_EQ(g_MusicWindow, nullptr);
     EXPECT_EQ(dialogs.shownCaptions.size(), kLauncherDialogs) << "only the launcher";
+}
+
+TEST_F(WinMainTest, EachStartSeedsTheRandomNumbersAndLogsTheSeed)
+{
+    const CRandom saved = g_Random;
+    DrawsNumbers startScript{calls};
+    g_RunOptions.seed = 7;
+    WinMain(nullptr, nullptr, nullptr, 1);
+    const std::array<uint32_t, 4> seven = startScript.draws;
+    EXPECT_NE(LogText().find("Random seed: 7\r\n"), std::string::npos) << LogText();
+    g_Random.Next(); // the generator has moved on before the next start
+    WinMain(nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(startScript.draws, seven) << "--seed 7 draws the same numbers again";
+
+    // Headless without --seed starts from 0, as every replay does.
+    g_RunOptions.seed.reset();
+    WinMain(nullptr, nullptr, nullptr, 1);
+    EXPECT_NE(LogText().find("Random seed: 0\r\n"), std::string::npos) << LogText();
+    SeedRandom(0);
+    std::array<uint32_t, 4> zero{};
+    for (uint32_t& draw : zero)
+        draw = g_Random.Next();
+    EXPECT_EQ(startScript.draws, zero);
+    EXPECT_NE(startScript.draws, seven);
+    g_Random = saved;
 }
 
 TEST_F(WinMainTest, FirstRunAsksAboutTheNetworkOnceAndKeepsTheAnswer)
