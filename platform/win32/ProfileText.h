@@ -43,6 +43,8 @@ public:
     // A value without blanks around it and without one pair of matching
     // quotes (" or ') around the whole of it.
     static std::string_view Unquote(std::string_view value);
+    // A value read as a number the way GetPrivateProfileIntA reads it.
+    static UINT ReadInt(std::string_view value);
     // Without spaces and tabs at either end.
     static std::string_view Trim(std::string_view text);
     // The line break the text uses ("\r\n" unless its first line ends in a
