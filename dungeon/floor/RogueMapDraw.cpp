@@ -125,12 +125,16 @@ void RogueMap::DrawMinimap(bool centredOnScreen, float zoom, D3DCOLOR color)
     IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr)
         return;
+    // The mask holds alpha only (its colour samples black), so stage 1 keeps
+    // the picture's colour and takes the mask's alpha.
     device->SetTexture(1, maskTexture->m_texture);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
     device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
     D3DTexture::DrawQuad(mapTexture, dest, nullptr, color);
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
     device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
     device->SetTexture(1, nullptr);
