@@ -158,7 +158,7 @@ private:
                    std::vector<std::vector<int>>* paths);
     bool DecideLinks();
     void AddShortcuts();
-    void PaintMask(int left, int top, int right, int bottom);
+    void RevealTiles(int left, int top, int right, int bottom);
     void ReleaseTextures();
 
     std::unique_ptr<RogueMapGrids> m_pending;

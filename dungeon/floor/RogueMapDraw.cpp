@@ -5,6 +5,7 @@
 #include "core/ScreenLayout.h"
 #include "dungeon/floor/RogueMap.h"
 #include "engine/gfx/D3DApplication.h"
+#include "engine/gfx/D3DPlane.h"
 #include "engine/gfx/D3DTexture.h"
 
 std::vector<GridLineVertex> g_GridLines;
@@ -13,13 +14,6 @@ namespace {
 
 constexpr D3DCOLOR kMinimapFloor = 0xFF0000FF;
 constexpr D3DCOLOR kMinimapEdge = 0xFFC0C0C0;
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
-constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct FloorVertex {
     float x, y, z;
@@ -155,11 +149,11 @@ void RogueMap::DrawMinimapCell(int x, int y, float sizeFactor, D3DCOLOR color)
 
 void RogueMap::DrawScreenQuad(const float rect[4], D3DCOLOR color)
 {
-    const ScreenVertex quad[4] = {{rect[0], rect[1], 0.0f, 1.0f, color, 0.0f, 0.0f},
-                                  {rect[2], rect[1], 0.0f, 1.0f, color, 1.0f, 0.0f},
-                                  {rect[0], rect[3], 0.0f, 1.0f, color, 0.0f, 1.0f},
-                                  {rect[2], rect[3], 0.0f, 1.0f, color, 1.0f, 1.0f}};
-    D3DTexture::DrawPrimitive(nullptr, D3DPT_TRIANGLESTRIP, kScreenFvf, 2, quad, sizeof(ScreenVertex));
+    const PlaneVertex quad[4] = {{rect[0], rect[1], 0.0f, 1.0f, color, 0.0f, 0.0f},
+                                 {rect[2], rect[1], 0.0f, 1.0f, color, 1.0f, 0.0f},
+                                 {rect[0], rect[3], 0.0f, 1.0f, color, 0.0f, 1.0f},
+                                 {rect[2], rect[3], 0.0f, 1.0f, color, 1.0f, 1.0f}};
+    D3DTexture::DrawPrimitive(nullptr, D3DPT_TRIANGLESTRIP, kPlaneVertexFvf, 2, quad, sizeof(PlaneVertex));
 }
 
 void RogueMap::DrawFloorQuad(int x, int y, float tileSize, float scale, D3DCOLOR color, float height)

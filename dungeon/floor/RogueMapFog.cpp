@@ -2,16 +2,24 @@
 // from it (white where the floor has been seen).
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "dungeon/floor/RogueMap.h"
 #include "engine/gfx/D3DTexture.h"
 
-void RogueMap::PaintMask(int left, int top, int right, int bottom)
+// Marks the tiles from (left, top) to (right, bottom), all inside the grid,
+// and opens the mask over them and one texel around.
+void RogueMap::RevealTiles(int left, int top, int right, int bottom)
 {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            tiles[static_cast<size_t>(x + y * tileWidth)].seen = 1;
     if (maskTexture == nullptr)
         return;
-    const RECT rect = {std::max(left, 0), std::max(top, 0), std::min(right, maskTexture->m_width),
-                       std::min(bottom, maskTexture->m_height)};
+    const int p = pixelsPerTile;
+    const RECT rect = {std::max(p * left - 1, 0), std::max(p * top - 1, 0),
+                       std::min(p * (right + 1) + 1, maskTexture->m_width),
+                       std::min(p * (bottom + 1) + 1, maskTexture->m_height)};
     if (rect.left < rect.right && rect.top < rect.bottom)
         maskTexture->ColorFill(&rect, 0xFFFFFFFF);
 }
@@ -36,18 +44,14 @@ void RogueMap::RevealAll()
 // marked, so the mask rebuilt from the flags after a load shows the same.
 void RogueMap::RevealAround(int x, int y, int radius)
 {
-    radius = std::clamp(radius, 0, std::max(tileWidth, tileHeight));
-    const int left = std::max(x - radius, 0);
-    const int right = std::min(x + radius, tileWidth - 1);
-    const int top = std::max(y - radius, 0);
-    const int bottom = std::min(y + radius, tileHeight - 1);
-    if (left > right || top > bottom)
-        return;
-    for (int ty = top; ty <= bottom; ++ty)
-        for (int tx = left; tx <= right; ++tx)
-            tiles[static_cast<size_t>(tx + ty * tileWidth)].seen = 1;
-    const int p = pixelsPerTile;
-    PaintMask(p * left - 1, p * top - 1, p * (right + 1) + 1, p * (bottom + 1) + 1);
+    // In 64 bits: a script may pass any int for the centre and the radius.
+    const int64_t r = std::clamp<int64_t>(radius, 0, std::max(tileWidth, tileHeight));
+    const int64_t left = std::max<int64_t>(int64_t{x} - r, 0);
+    const int64_t right = std::min<int64_t>(int64_t{x} + r, tileWidth - 1);
+    const int64_t top = std::max<int64_t>(int64_t{y} - r, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{y} + r, tileHeight - 1);
+    if (left <= right && top <= bottom)
+        RevealTiles(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
 }
 
 bool RogueMap::GetRoomBounds(int room, int* minX, int* minY, int* maxX, int* maxY) const
@@ -68,13 +72,8 @@ bool RogueMap::GetRoomBounds(int room, int* minX, int* minY, int* maxX, int* max
 void RogueMap::RevealRoom(int room)
 {
     int minX, minY, maxX, maxY;
-    if (!GetRoomBounds(room, &minX, &minY, &maxX, &maxY))
-        return;
-    for (int y = minY; y <= maxY; ++y)
-        for (int x = minX; x <= maxX; ++x)
-            tiles[static_cast<size_t>(x + y * tileWidth)].seen = 1;
-    const int p = pixelsPerTile;
-    PaintMask(p * minX - 1, p * minY - 1, p * (maxX + 1) + 1, p * (maxY + 1) + 1);
+    if (GetRoomBounds(room, &minX, &minY, &maxX, &maxY))
+        RevealTiles(minX, minY, maxX, maxY);
 }
 
 void RogueMap::RestoreReveal()

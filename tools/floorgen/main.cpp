@@ -1,7 +1,9 @@
-// floorgen SEED [--level L | --params P1 .. P14]
+// floorgen SEED [--level L | --stage S --floor F | --params P1 .. P14]
 // Generates one dungeon floor from the random state a run started with SEED
 // has: with the parameter row of enemy level L on a dungeon stage (1 when
-// not given), or with the fourteen parameters as given. Prints the tiles
+// not given), or of stage S's floor F (its enemy level as the game reckons
+// it, the tutorial's row on stage 0), or with the fourteen parameters as
+// given. Prints the tiles
 // ('#' wall, '.' room, '+' passage), the rooms in tiles and the graph's
 // check line; or the generator's error line and exit 1.
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "dungeon/floor/RogueMap.h"
 #include "platform/win32/Module.h"
 #include "engine/system/Random.h"
+#include "gamedata/BtData.h"
 #include "script/ScriptConstants.h"
 
 namespace {
@@ -26,7 +29,7 @@ bool ParseInt(const char* text, long long low, long long high, long long* value)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: floorgen SEED [--level L | --params P1 .. P14]\n");
+    std::fprintf(stderr, "usage: floorgen SEED [--level L | --stage S --floor F | --params P1 .. P14]\n");
     return 2;
 }
 
@@ -42,9 +45,18 @@ int main(int argc, char** argv)
     g_Random = CRandom{123456789, 362436069, 521288629, static_cast<uint32_t>(seed)};
     RogueMapParam param{};
     long long level = 1;
+    long long stage = STAGE_FOREST;
     if (argc == 4 && std::strcmp(argv[2], "--level") == 0) {
         if (!ParseInt(argv[3], INT32_MIN, INT32_MAX, &level))
             return Usage();
+    } else if (argc == 6 && std::strcmp(argv[2], "--stage") == 0 && std::strcmp(argv[4], "--floor") == 0) {
+        long long floor = 0;
+        if (!ParseInt(argv[3], INT32_MIN, INT32_MAX, &stage) || !ParseInt(argv[5], INT32_MIN, INT32_MAX, &floor))
+            return Usage();
+        CBtData data;
+        data.stage = static_cast<int32_t>(stage);
+        data.floor = static_cast<int32_t>(floor);
+        level = data.GetEnemyLevel(-1);
     } else if (argc == 17 && std::strcmp(argv[2], "--params") == 0) {
         int32_t* values = &param.blockColumns;
         for (int i = 0; i < 14; ++i) {
@@ -57,7 +69,7 @@ int main(int argc, char** argv)
         return Usage();
     }
     if (argc != 17)
-        param = ChooseRogueMapParam(STAGE_FOREST, static_cast<int>(level), STAGETYPE_DUNGEON, 0, 0);
+        param = ChooseRogueMapParam(static_cast<int>(stage), static_cast<int>(level), STAGETYPE_DUNGEON, 0, 0);
 
     SetDebugOutputHandler(PrintLog);
     RogueMap map;

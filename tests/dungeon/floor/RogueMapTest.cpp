@@ -90,7 +90,9 @@ TEST(RogueMapFog, RevealMarksEveryTileOfTheSquareWithOrWithoutMask)
     };
     struct Case {
         int x, y, r, seen;
-    } cases[] = {{2, 1, 1, 9}, {0, 0, 1, 4}, {4, 3, 1, 4}, {2, 2, 0, 1}, {9, 9, 1, 0}, {2, 2, INT_MAX, 20}};
+    } cases[] = {{2, 1, 1, 9},  {0, 0, 1, 4},      {4, 3, 1, 4},
+                 {2, 2, 0, 1},  {9, 9, 1, 0},      {2, 2, INT_MAX, 20},
+                 {INT_MIN, INT_MAX, INT_MAX, 0}, {INT_MAX, 1, 1, 0}};
     for (const Case& c : cases) {
         map.HideAll();
         map.RevealAround(c.x, c.y, c.r);
