@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bindings/ScriptBindings.h"
+#include "dungeon/DungeonPlayServices.h"
 #include "dungeon/TestView.h"
 #include "gamedata/GameDataInit.h"
 #include "gamedata/PartySave.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv)
     InstallSystemMenuMode();
     InstallTestViewMode();
     InstallScriptBindings();
+    InstallDungeonServices();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);
     static PartySave partySave;

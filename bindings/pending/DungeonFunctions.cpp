@@ -2,32 +2,6 @@
 
 #include "core/NotBuilt.h"
 
-const char* EDIT_GetErrorString()
-{
-    LogNotImplemented("EDIT_GetErrorString");
-    return nullptr;
-}
-int EDIT_CreateFileList()
-{
-    LogNotImplemented("EDIT_CreateFileList");
-    return 0;
-}
-const char* EDIT_GetFileName(int)
-{
-    LogNotImplemented("EDIT_GetFileName");
-    return nullptr;
-}
-const char* EDIT_GetTitle(int)
-{
-    LogNotImplemented("EDIT_GetTitle");
-    return nullptr;
-}
-bool EDIT_IsClear(int)
-{
-    LogNotImplemented("EDIT_IsClear");
-    return false;
-}
-void EDIT_SetClear(int) { LogNotImplemented("EDIT_SetClear"); }
 void BTL_SetEnable(bool) { LogNotImplemented("BTL_SetEnable"); }
 void BTL_ReleaseStage() { LogNotImplemented("BTL_ReleaseStage"); }
 void BTL_SetBadStatusBegin(bool) { LogNotImplemented("BTL_SetBadStatusBegin"); }

@@ -1,15 +1,8 @@
-// Stand-ins for the dungeon functions that scripts call (puzzle stages,
-// dungeon stages, field camera and fog, units, town menus), until the
+// Stand-ins for the dungeon functions that scripts call (dungeon stages, field camera and fog, units, town menus), until the
 // dungeon play is built. Each logs "not implemented: NAME" once and gives
 // a neutral value (0, false, null), so that every script runs.
 #pragma once
 
-const char* EDIT_GetErrorString();
-int EDIT_CreateFileList();
-const char* EDIT_GetFileName(int index);
-const char* EDIT_GetTitle(int index);
-bool EDIT_IsClear(int index);
-void EDIT_SetClear(int index);
 void BTL_SetEnable(bool enable);
 void BTL_ReleaseStage();
 void BTL_SetBadStatusBegin(bool on);

@@ -47,13 +47,41 @@ local function OpenMenu()
     _param("なかま", 7, PartyLine())
     _param("フィールド", 9, "中庭のフィールドを表示します。/Escでメニューに戻ります。")
     _param("おわる", 4, "サンプルを終わります。")
+    _param("パズル", 10, "詰めパズルの一覧を/表示します。")
     _select(1, true, unpack(NoItems))
+end
+
+-- "パズル" lists the puzzle stages of the edit folder by title, the cleared
+-- ones marked; a choice prints its title and the menu opens again.
+local function OpenPuzzles()
+    SetVar("Result", -2)
+    local count = EDIT_CreateFileList()
+    local titles = {}
+    for i = 0, count - 1 do
+        local title = EDIT_GetTitle(i)
+        titles[#titles + 1] = title
+        if EDIT_IsClear(i) then
+            title = title .. " ★"
+        end
+        _param(title, i + 1, EDIT_GetFileName(i))
+    end
+    print("サンプルゲーム: パズル一覧 " .. table.concat(titles, " / "))
+    _select(1, true, unpack(NoItems))
+end
+
+local function AwaitPuzzle()
+    if GetVar("Result") == -2 then
+        return nil
+    end
+    print("サンプルゲーム: パズル " .. EDIT_GetTitle(GetVar("Code") - 1))
+    return "j", nil, "wait"
 end
 
 -- "はじめる" (value 1) plays the story scene, "ムービー" (5) the sample movie,
 -- "さいしょから" (6) restarts from the start script, "タイトル" (8) goes back
 -- to the title screen as the system menu's does (the game is left), "フィールド"
--- (9) the courtyard; any other choice is printed.
+-- (9) the courtyard, "パズル" (10) the puzzle stages; any other choice is
+-- printed.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
@@ -78,6 +106,8 @@ local function AwaitChoice()
         return nil
     elseif code == 9 then
         return "j", nil, "field"
+    elseif code == 10 then
+        return "j", nil, "puzzle"
     end
     return "j", nil, "wait"
 end
@@ -154,6 +184,10 @@ DefineScript("start", {
     wait = {
         enter = OpenMenu,
         loop = AwaitChoice,
+    },
+    puzzle = {
+        enter = OpenPuzzles,
+        loop = AwaitPuzzle,
     },
     field = {
         enter = function() fieldShown = false end,

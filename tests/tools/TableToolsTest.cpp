@@ -40,8 +40,9 @@ std::vector<SampleFile> SampleFiles()
     for (const auto& entry : fs::directory_iterator(kSample + "/data")) {
         const std::string name = entry.path().stem().string();
         // The game tables are the "bt" files; frame metrics, title and
-        // staff-roll data sit beside them.
-        if (name.rfind("bt", 0) != 0)
+        // staff-roll data sit beside them, and so does the puzzle stages'
+        // name table, which the game database does not load.
+        if (name.rfind("bt", 0) != 0 || name == "btEdit")
             continue;
         const size_t underscore = name.find('_');
         files.push_back({name, name.substr(0, underscore), underscore == std::string::npos ? 0 : 2});

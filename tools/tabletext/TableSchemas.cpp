@@ -56,6 +56,13 @@ private:
     std::string m_suffix;
 };
 
+// A record of the puzzle stages' name table.
+struct EditNameRecord {
+    int32_t id;
+    char name[32];
+};
+static_assert(sizeof(EditNameRecord) == 36);
+
 template <typename Record, typename Describe>
 TableSchema Schema(const char* name, Describe describe, bool builtIn = false)
 {
@@ -111,6 +118,9 @@ std::vector<TableSchema> MakeSchemas()
             c.Int("refine", offsetof(ITEMINFO, refine)).ParamBlock(offsetof(ITEMINFO, param));
             c.Attrs(offsetof(ITEMINFO, attrs), 4).Int("skill", offsetof(ITEMINFO, skill));
             c.Text("description", offsetof(ITEMINFO, description), 256);
+        }),
+        Schema<EditNameRecord>("btEdit", [](Columns& c) {
+            c.Int("id", offsetof(EditNameRecord, id)).Text("name", offsetof(EditNameRecord, name), 32);
         }),
         Schema<SKILLINFO>("skill", [](Columns& c) {
             c.Int("id", 0).Text("name", offsetof(SKILLINFO, name), 32).Double("reserved", offsetof(SKILLINFO, reserved));

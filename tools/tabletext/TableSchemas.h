@@ -24,6 +24,7 @@ struct TableSchema {
     bool builtIn;
 };
 
-// The eleven file tables in load order, then the three built-in ones.
+// The eleven file tables of the game database in load order, the puzzle
+// stages' name table "btEdit", then the three built-in ones.
 const std::vector<TableSchema>& TableSchemas();
 const TableSchema* FindTableSchema(std::string_view name);

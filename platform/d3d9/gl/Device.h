@@ -24,6 +24,7 @@ class Texture;
 class Surface;
 class VertexBuffer;
 class IndexBuffer;
+struct FormatInfo;
 class VertexDeclaration;
 class ShaderProgram;
 
@@ -193,7 +194,7 @@ private:
     void BindSurfaceForDrawing(GLuint framebuffer, Surface& surface);
     void BindSurfaceForReading(GLuint framebuffer, Surface& surface);
     void ClearRect(GLint x, GLint y, GLsizei width, GLsizei height, DWORD flags, D3DCOLOR color, float z,
-                   DWORD stencil, bool colorHasAlpha);
+                   DWORD stencil, const FormatInfo& format);
 
     void MarkRenderStateDirty(DWORD state);
     void UpdateDerivedTransforms();

@@ -1,5 +1,6 @@
 // Clearing and filling surfaces and copying between them.
 #include <algorithm>
+#include <array>
 
 #include "platform/d3d9/gl/Device.h"
 #include "platform/d3d9/gl/Surface.h"
@@ -36,6 +37,25 @@ bool CopyableArea(const FormatInfo& info, const RECT& rect, const Surface& surfa
 
 float Channel(D3DCOLOR color, int shift) { return ((color >> shift) & 0xFF) / 255.0f; }
 
+// The colour as the format stores it: each stored channel takes the channel
+// that sampling reads from it, so A8 keeps its alpha in red. A format without
+// alpha stays opaque, for blending with it.
+std::array<float, 4> StoredColor(const FormatInfo& format, D3DCOLOR color)
+{
+    const float sampled[4] = {Channel(color, 16), Channel(color, 8), Channel(color, 0),
+                              format.alpha ? Channel(color, 24) : 1.0f};
+    std::array<float, 4> stored = {sampled[0], sampled[1], sampled[2], sampled[3]};
+    for (int channel = 0; channel < 4; ++channel) {
+        for (int read = 0; read < 4; ++read) {
+            if (format.swizzle[read] == GL_RED + channel) {
+                stored[channel] = sampled[read];
+                break;
+            }
+        }
+    }
+    return stored;
+}
+
 } // namespace
 
 void Device::BindSurfaceForDrawing(GLuint framebuffer, Surface& surface)
@@ -53,16 +73,15 @@ void Device::BindSurfaceForReading(GLuint framebuffer, Surface& surface)
 }
 
 void Device::ClearRect(GLint x, GLint y, GLsizei width, GLsizei height, DWORD flags, D3DCOLOR color, float z,
-                       DWORD stencil, bool colorHasAlpha)
+                       DWORD stencil, const FormatInfo& format)
 {
     m_gl.Enable(GlState::kScissorTest, true);
     m_gl.Scissor(x, y, width, height);
     GLbitfield buffers = 0;
     if (flags & D3DCLEAR_TARGET) {
         m_gl.ColorMask(0xF);
-        // A surface without alpha keeps it opaque, for blending with it.
-        glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0),
-                     colorHasAlpha ? Channel(color, 24) : 1.0f);
+        const std::array<float, 4> stored = StoredColor(format, color);
+        glClearColor(stored[0], stored[1], stored[2], stored[3]);
         buffers |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
@@ -84,7 +103,7 @@ void Device::FillSurface(Surface& surface, const RECT& rect, D3DCOLOR color)
     MakeCurrent();
     BindSurfaceForDrawing(m_copyFramebuffers[1], surface);
     ClearRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, D3DCLEAR_TARGET, color, 0.0f, 0,
-              surface.Info().alpha);
+              surface.Info());
     surface.GpuWritten();
 }
 
@@ -109,7 +128,6 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         area = {std::max(area.left, s.left), std::max(area.top, s.top), std::min(area.right, s.right),
                 std::min(area.bottom, s.bottom)};
     }
-    const bool colorHasAlpha = m_renderTarget->Info().alpha;
     const DWORD pieces = (count > 0 && rects != nullptr) ? count : 1;
     for (DWORD i = 0; i < pieces; ++i) {
         RECT piece = area;
@@ -119,7 +137,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         }
         if (piece.left < piece.right && piece.top < piece.bottom)
             ClearRect(piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top, flags, color, z,
-                      stencil, colorHasAlpha);
+                      stencil, m_renderTarget->Info());
     }
     if (flags & D3DCLEAR_TARGET)
         m_renderTarget->GpuWritten();

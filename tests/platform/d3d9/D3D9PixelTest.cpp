@@ -115,6 +115,39 @@ TEST_F(Pixels, ColorFillOfARectangleAndOfTheWholeTarget)
     EXPECT_TRUE(MatchesGolden(image, "d3d9_color_fill"));
 }
 
+// An A8 target keeps only alpha: a fill stores the colour's alpha, and
+// sampling reads it as alpha over black.
+TEST_F(Pixels, AlphaOnlyRenderTargetKeepsTheAlphaOfAFill)
+{
+    IDirect3DTexture9* mask = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8, D3DPOOL_DEFAULT, &mask, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(mask->GetSurfaceLevel(0, &level), D3D_OK);
+    EXPECT_EQ(m_device->ColorFill(level, nullptr, 0x00FFFFFF), D3D_OK);
+    const RECT right = {2, 0, 4, 4};
+    EXPECT_EQ(m_device->ColorFill(level, &right, 0x80000000), D3D_OK);
+    level->Release();
+
+    m_device->SetTexture(0, mask);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DrawQuad(0.0f, 0.0f, 16.0f, 16.0f, 0xFFFFFFFF);
+    m_device->SetTexture(0, nullptr);
+    mask->Release();
+
+    const auto image = CaptureBackBuffer();
+    EXPECT_EQ(PixelAt(image, 2, 8), kBackground) << "alpha 0 leaves the background";
+    const D3DCOLOR half = PixelAt(image, 13, 8);
+    EXPECT_NEAR(static_cast<int>((half >> 16) & 0xFF), (0xFF * 0x80 + 0x20 * 0x7F) / 0xFF, 2);
+    EXPECT_NEAR(static_cast<int>(half & 0xFF), (0xFF * 0x80 + 0x40 * 0x7F) / 0xFF, 2);
+}
+
 TEST_F(Pixels, PretransformedQuadsKeepDirect3DPixelCentres)
 {
     // Corners on integer coordinates: the top-left rule takes the pixels whose

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dungeon/puzzle/EditNames.h"
+#include "dungeon/puzzle/PuzzleStage.h"
+#include "platform/os/Files.h"
+#include "tests/support/DataFolders.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+// A file name as it lies on disk (UTF-8); the test's own literals are CP932.
+std::string Utf8(const char8_t* name) { return reinterpret_cast<const char*>(name); }
+
+std::string Record(int32_t id, const std::string& name)
+{
+    std::string record(36, '\0');
+    std::memcpy(record.data(), &id, 4);
+    std::memcpy(record.data() + 4, name.data(), std::min<size_t>(name.size(), 31));
+    return record;
+}
+
+// A program folder with a "btEdit" table and an empty edit folder.
+class PuzzleStages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEditNames();
+        folders.root.Write("program/data/btEdit.dat", Record(1, "プレイヤー") + Record(100, "スライム") +
+                                                          Record(1000, "剣") + Record(2, "通路") +
+                                                          Record(5000, "おにぎり") + Record(3000, "よろい"));
+    }
+    void TearDown() override { ResetEditNames(); }
+
+    void WriteStage(const std::string& name, const std::string& text) const
+    {
+        folders.root.Write("data/SorawataWorks/Tamaro/edit/" + name, text);
+    }
+    std::string ReadStage(const std::string& name) const
+    {
+        return folders.root.Read("data/SorawataWorks/Tamaro/edit/" + name);
+    }
+    static bool Parse(const std::string& text, PuzzleStage* stage, std::string* error)
+    {
+        return ParsePuzzleStage(stage, CleanPuzzleText(text), "stage.txt", error);
+    }
+
+    DataFolders folders;
+};
+
+const char kStage[] = "; a comment line\n"
+                      "[text]\n"
+                      "title=森の小道 ; after the title\n"
+                      "comment=ようこそ\n"
+                      "[map]\n"
+                      "■■■■\n"
+                      "■0001■\n"
+                      "■□＃\n"
+                      "\n"
+                      "[unit]\n"
+                      "00=プレイヤー\n"
+                      "01=スライム,剣x3 だれ\n"
+                      "abc=おにぎり\n"
+                      "02=\n"
+                      "[status]\n"
+                      "hp=80\n"
+                      "equip_i=剣\n"
+                      "item=おにぎりx2 なし\n";
+
+TEST_F(PuzzleStages, ParsesTheSameStageWhateverItsLineEnds)
+{
+    std::string lf = kStage;
+    std::string crlf;
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string noFinal = lf.substr(0, lf.size() - 1);
+    for (const std::string& text : {lf, crlf, noFinal}) {
+        PuzzleStage stage;
+        std::string error;
+        ASSERT_TRUE(Parse(text, &stage, &error)) << error;
+        EXPECT_EQ(stage.title, "森の小道") << "cut at the comment, then trimmed";
+        EXPECT_EQ(stage.comment, "ようこそ");
+        EXPECT_EQ(stage.width, 4) << "the longest row: 8 bytes";
+        EXPECT_EQ(stage.height, 3);
+        const std::vector<std::pair<int, int>> cells = {{1, -1}, {1, -1}, {1, -1}, {1, -1}, {1, -1}, {3, 0},
+                                                        {3, 1},  {1, -1}, {1, -1}, {3, -1}, {2, -1}, {1, -1}};
+        ASSERT_EQ(stage.cells.size(), cells.size());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(stage.cells[i].kind, cells[i].first) << i;
+            EXPECT_EQ(stage.cells[i].number, cells[i].second) << i << ": short rows padded with walls";
+        }
+        ASSERT_EQ(stage.units.size(), 4u) << "an unknown name and an empty key are skipped";
+        EXPECT_EQ(stage.units[0].id, 1);
+        EXPECT_EQ(stage.units[1].key, 1);
+        EXPECT_EQ(stage.units[2].id, 1000);
+        EXPECT_EQ(stage.units[2].count, 3) << "NAMEx3";
+        EXPECT_EQ(stage.units[3].key, 0) << "a key that is no number reads as 0";
+        EXPECT_EQ(stage.hp, 80);
+        EXPECT_EQ(stage.stomach, 100);
+        EXPECT_EQ(stage.player, 1);
+        ASSERT_EQ(stage.items.size(), 2u);
+        EXPECT_EQ(stage.items[0].flags, 0x1000);
+        EXPECT_EQ(stage.items[1].count, 2);
+    }
+}
+
+TEST_F(PuzzleStages, BrokenStagesGiveTheirMessage)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"empty", "", "マップ情報がありません。"},
+        {"no units", "[map]\n□□\n", "ユニット情報がありません。"},
+        {"bad cell", "[map]\n□◎\n[unit]\n00=剣\n", "◎ は無効なコードです。"},
+        {"key 100", "[map]\n□□\n[unit]\n100=剣\n", "100 は無効なコードです。"},
+        {"row of odd length", "[map]\n□□\n□□a\n[unit]\n00=剣\n", "a は無効なコードです。"},
+        {"negative key", "[map]\n□□\n[unit]\n-1=剣\n", "-1 は無効なコードです。"},
+    };
+    for (const Case& c : cases) {
+        PuzzleStage stage;
+        std::string error;
+        EXPECT_FALSE(Parse(c.text, &stage, &error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+TEST_F(PuzzleStages, MapSectionsAreReadWhole)
+{
+    std::string map = "[map]\n";
+    for (int row = 0; row < 200; ++row)
+        map += "□□□□□□□□□□□□□□□□□□□□□□□□□\n";
+    ASSERT_GT(map.size(), 10000u);
+    PuzzleStage stage;
+    std::string error;
+    ASSERT_TRUE(Parse(map + "[unit]\n00=剣\n", &stage, &error)) << error;
+    EXPECT_EQ(stage.height, 200);
+    EXPECT_EQ(stage.width, 25);
+}
+
+TEST_F(PuzzleStages, TitleIsCutOnAWholeCharacter)
+{
+    // 30 bytes: "a" and then double-byte characters, so byte 20 falls inside one.
+    const std::string title = "aあいうえおかきくけこさしすせ";
+    ASSERT_EQ(title.size(), 29u);
+    PuzzleStage stage;
+    std::string error;
+    ASSERT_TRUE(Parse("[text]\ntitle=" + title + "\n[map]\n□\n[unit]\n00=剣\n", &stage, &error));
+    EXPECT_EQ(stage.title, "aあいうえおかきくけ") << "19 bytes, not a lead byte at the end";
+    ASSERT_TRUE(Parse("[map]\n□\n[unit]\n00=剣\n", &stage, &error));
+    EXPECT_EQ(stage.title, "stage") << "the file name without extension";
+}
+
+TEST_F(PuzzleStages, LoadReadsTheEditFolderAndRefusesPathNames)
+{
+    const std::string sample = "[map]\n□\n[unit]\n00=剣\n";
+    WriteStage(Utf8(u8"ソ.txt"), sample);
+    PuzzleStage stage;
+    EXPECT_TRUE(LoadPuzzleStage("ソ.txt", &stage)) << "the trail byte of ソ is no separator";
+    EXPECT_STREQ(EDIT_GetErrorString(), "");
+    for (const char* name : {"..\\a.txt", "../a.txt", "sub/a.txt", "a\\b.txt"}) {
+        EXPECT_FALSE(LoadPuzzleStage(name, &stage)) << name;
+        EXPECT_STREQ(EDIT_GetErrorString(), "ファイルのロードに失敗しました。");
+    }
+    EXPECT_TRUE(LoadPuzzleStage("", &stage)) << "an empty name loads the current stage again";
+    EXPECT_FALSE(LoadPuzzleStage("missing.txt", &stage));
+    EXPECT_STREQ(EDIT_GetErrorString(), "ファイルのロードに失敗しました。");
+}
+
+TEST_F(PuzzleStages, ListShowsStagesWithTitlesButNeverTheManual)
+{
+    WriteStage("a.txt", "[text]\ntitle=最初\n[map]\n□\n");
+    WriteStage("b.txt", "[text]\ntitle=;hidden\n");
+    WriteStage(Utf8(u8"詰めパズルマニュアル.TXT"), "[text]\ntitle=manual\n");
+    WriteStage("c.dat", "[text]\ntitle=other\n");
+    ASSERT_EQ(EDIT_CreateFileList(), 2);
+    std::vector<std::string> names = {EDIT_GetFileName(0), EDIT_GetFileName(1)};
+    std::vector<std::string> titles = {EDIT_GetTitle(0), EDIT_GetTitle(1)};
+    if (names[0] != "a.txt") {
+        std::swap(names[0], names[1]);
+        std::swap(titles[0], titles[1]);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"最初", ""}));
+    EXPECT_STREQ(EDIT_GetFileName(2), "");
+    EXPECT_STREQ(EDIT_GetTitle(-1), "");
+}
+
+TEST_F(PuzzleStages, ClearFlagIsWrittenIntoTheStageFileOnly)
+{
+    const std::string original = "[text]\r\ntitle=x\r\n[map]\r\n□\r\n";
+    WriteStage("a.txt", original);
+    ASSERT_EQ(EDIT_CreateFileList(), 1);
+    EXPECT_FALSE(EDIT_IsClear(0));
+    EDIT_SetClear(1);
+    EDIT_SetClear(99);
+    EXPECT_EQ(ReadStage("a.txt"), original) << "indices outside the list write nothing";
+    EXPECT_FALSE(EDIT_IsClear(5));
+
+    platform::SetWriteFaultForTesting(platform::WriteStep::kRename);
+    EDIT_SetClear(0);
+    platform::SetWriteFaultForTesting(platform::WriteStep::kNone);
+    EXPECT_EQ(ReadStage("a.txt"), original) << "a failed write keeps the file";
+
+    EDIT_SetClear(0);
+    EXPECT_EQ(ReadStage("a.txt"), original + "[condition]\r\nclear=1\r\n");
+    EXPECT_TRUE(EDIT_IsClear(0));
+
+    PuzzleStage stage;
+    WriteStage("b.txt", "[map]\n□\n[unit]\n00=剣\n");
+    ASSERT_TRUE(LoadPuzzleStage("b.txt", &stage));
+    EXPECT_FALSE(EDIT_IsClear(-1)) << "negative means the current stage";
+    EDIT_SetClear(-1);
+    EXPECT_TRUE(EDIT_IsClear(-1));
+}
+
+TEST_F(PuzzleStages, NameTableOfTheWrongSizeIsRefused)
+{
+    LogCapture log;
+    folders.root.Write("program/data/btEdit.dat", Record(1, "a") + "x");
+    EXPECT_FALSE(LoadEditNames());
+    EXPECT_EQ(FindEditName("a"), 0);
+    EXPECT_TRUE(log.Contains("DEFDATA size error."));
+}
+
+TEST_F(PuzzleStages, InstallCopiesOnceAndReportsAFailedWrite)
+{
+    LogCapture log;
+    folders.root.Write("program/data/sample01.txt", "new");
+    EXPECT_FALSE(InstallPuzzleFile("sample02.txt")) << "in neither place";
+
+    platform::SetWriteFaultForTesting(platform::WriteStep::kOpen);
+    const bool failed = InstallPuzzleFile("sample01.txt");
+    platform::SetWriteFaultForTesting(platform::WriteStep::kNone);
+    EXPECT_FALSE(failed) << "a write that failed is no success";
+    EXPECT_TRUE(log.Contains("InstallPuzzleFile: sample01.txt was not installed"));
+
+    EXPECT_TRUE(InstallPuzzleFile("sample01.txt"));
+    EXPECT_EQ(ReadStage("sample01.txt"), "new");
+    folders.root.Write("program/data/sample01.txt", "newer");
+    EXPECT_TRUE(InstallPuzzleFile("sample01.txt"));
+    EXPECT_EQ(ReadStage("sample01.txt"), "new") << "the player's copy is kept";
+}
+
+} // namespace
