@@ -45,7 +45,7 @@ PLATFORM_ONLY = re.compile(
     r"|^(Q[A-Z]\w*|SDL\w*|stb_\w+\.h)$")
 # Third-party headers that belong to one library's own dependencies.
 OWN_DEPENDENCY = [
-    (re.compile(r"^(zlib\.h|vorbis/)"), {"engine"}),
+    (re.compile(r"^(zlib\.h|libdeflate\.h|vorbis/)"), {"engine"}),
     (re.compile(r"^(lua\w*\.h(pp)?|lauxlib\.h|tolua\+\+\.h)$"), {"script", "bindings"}),
 ]
 
