@@ -93,7 +93,7 @@ def main():
     parser.add_argument("build_dir")
     parser.add_argument("--repetitions", type=int, default=1)
     parser.add_argument("programs", nargs="*")
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
     known = sorted({pair[0] for pair in PAIRS})
     unknown = [p for p in args.programs if p not in known]
     if unknown:

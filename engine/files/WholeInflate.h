@@ -1,6 +1,6 @@
-// Raw deflate streams held whole in memory, inflated with libdeflate: several
-// times as fast as zlib, but only for a stream and an output of known size.
-// Streamed and partial inflates stay with zlib (ZStream).
+// Raw deflate streams held whole in memory, inflated with libdeflate: two to
+// four times as fast as zlib, but only for a stream and an output of known
+// size. Streamed and partial inflates stay with zlib (ZStream).
 #pragma once
 
 #include <cstddef>
