@@ -1,7 +1,8 @@
-// Reading every entry of an archive through _CPack::Read against raw inflate
-// of the same deflate streams from memory: the ratio RawInflate / PakRead is
-// what the archive layer (lookup, file reads, streaming) costs. Goal: at
-// least 0.9.
+// Reading every entry of an archive whole through _CPack::Read against raw
+// inflate with zlib of the same deflate streams from memory: the archive
+// inflates whole entries with libdeflate, so the ratio PakRead / RawInflate
+// is that gain less what the archive layer (lookup, file reads) costs. Goal:
+// 0.6 or less.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>

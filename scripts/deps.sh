@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # the game's own dependencies
-  zlib1g-dev liblua5.1-0-dev libtolua++5.1-dev libvorbis-dev libogg-dev
+  zlib1g-dev libdeflate-dev liblua5.1-0-dev libtolua++5.1-dev libvorbis-dev libogg-dev
   # platform layer backends
   qt6-base-dev libgl-dev libegl-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
   libstb-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libopenal-dev libmpg123-dev

@@ -46,6 +46,7 @@ PLATFORM_ONLY = re.compile(
 # Third-party headers that belong to one library's own dependencies.
 OWN_DEPENDENCY = [
     (re.compile(r"^(zlib\.h|vorbis/)"), {"platform", "engine"}),
+    (re.compile(r"^libdeflate\.h$"), {"engine"}),
     (re.compile(r"^(lua\w*\.h(pp)?|lauxlib\.h|tolua\+\+\.h)$"), {"script", "bindings"}),
 ]
 

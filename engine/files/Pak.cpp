@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "engine/system/Lock.h"
 #include "engine/system/Log.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr DWORD kReadBufferSize = 65536;
+constexpr uint32_t kKeptReadBufferSize = 1u << 20;
 constexpr size_t kMaxArchives = 65536; // archive numbers are 16 bits
 // A worker inflates and parses: zlib and a recursion at most 64 folders deep
 // need a few kilobytes. A small stack is one the C library can hand the next
@@ -79,7 +81,8 @@ struct _CPack::MountJob {
     } result;
 };
 
-_CPack::_CPack() : m_readBuffer(kReadBufferSize), m_inflater(kReadBufferSize)
+_CPack::_CPack(WholeInflater inflater)
+    : m_wholeInflater(inflater), m_readBuffer(kReadBufferSize), m_inflater(kReadBufferSize)
 {
     InitializeCriticalSection(&m_mountLock);
     InitializeCriticalSection(&m_directoryLock);
@@ -187,7 +190,8 @@ DWORD _CPack::PakWorker(LPVOID parameter)
 void _CPack::RunMountJob(MountJob& job)
 {
     MountJob::Result& result = job.result;
-    result.ok = LoadPakDirectory(*job.archive, job.index, job.mode, &result.tree, &result.totals, &result.error);
+    result.ok = LoadPakDirectory(*job.archive, job.index, job.mode, m_wholeInflater, &result.tree, &result.totals,
+                                 &result.error);
     ScopedLock lock(m_mountLock);
     result.parsed = true;
     MergeParsedJobs(); // may have merged and freed the job
@@ -354,6 +358,11 @@ bool _CPack::InflateEntry(PakArchive& archive, const PakRecord& record, uint8_t*
     DWORD produced = 0;
     if (want == 0)
         return true;
+    if (want == record.size && InflateWholeEntry(archive, record, buffer)) {
+        if (read != nullptr)
+            *read = want;
+        return true;
+    }
     if (!archive.SeekTo(archive.DataStart() + record.offset))
         return fail(archive.file.LastError(), "cannot seek to the entry");
     if (m_inflater.InitInflate(-15) != Z_OK)
@@ -390,6 +399,31 @@ bool _CPack::InflateEntry(PakArchive& archive, const PakRecord& record, uint8_t*
     if (read != nullptr)
         *read = produced;
     return true;
+}
+
+bool _CPack::InflateWholeEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer)
+{
+    if (m_wholeInflater != WholeInflater::Libdeflate)
+        return false;
+    const uint64_t dataSize = archive.fileSize - archive.DataStart();
+    if (record.offset > dataSize || record.storedSize > dataSize - record.offset)
+        return false; // cut short: the streaming read says where
+    // The read buffer grows to hold the streams of most entries; a larger
+    // one gets memory of its own for this read.
+    std::unique_ptr<uint8_t[]> own;
+    uint8_t* stored = nullptr;
+    if (record.storedSize <= kKeptReadBufferSize) {
+        if (m_readBuffer.size() < record.storedSize)
+            m_readBuffer.resize(record.storedSize);
+        stored = m_readBuffer.data();
+    } else {
+        own.reset(new (std::nothrow) uint8_t[record.storedSize]);
+        stored = own.get();
+    }
+    DWORD got = 0;
+    return stored != nullptr && archive.SeekTo(archive.DataStart() + record.offset) &&
+           archive.file.Read(stored, record.storedSize, &got) && got == record.storedSize &&
+           InflateExactly(stored, record.storedSize, buffer, record.size);
 }
 
 DWORD _CPack::GetFileCount()

@@ -14,6 +14,7 @@
 
 #include "engine/files/DataPath.h"
 #include "engine/files/PakDirectory.h"
+#include "engine/files/WholeInflate.h"
 #include "engine/files/ZStream.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Types.h"
@@ -22,7 +23,9 @@ struct PakArchive;
 
 class _CPack {
 public:
-    _CPack();
+    // Directories and whole entries are inflated by `inflater`; partial
+    // reads, and whatever it cannot take, by zlib.
+    explicit _CPack(WholeInflater inflater = WholeInflater::Libdeflate);
     ~_CPack(); // CloseAll
     _CPack(const _CPack&) = delete;
     _CPack& operator=(const _CPack&) = delete;
@@ -84,6 +87,9 @@ private:
     bool ReadLocated(LPCSTR name, Locate locate, void* buffer, DWORD count, DWORD* read);
     bool InflateEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer, DWORD count, DWORD* read,
                       const char** why);
+    // The entry whole and at once, its stream read into memory; false
+    // (nothing reported) whenever the streaming inflate must decide.
+    bool InflateWholeEntry(PakArchive& archive, const PakRecord& record, uint8_t* buffer);
 
     // Taken in this order when nested.
     CRITICAL_SECTION m_mountLock;     // the jobs waiting to merge, the workers, the batches
@@ -95,7 +101,8 @@ private:
     std::deque<std::unique_ptr<MountJob>> m_mountJobs; // in mount order, not merged yet
     const PakArchive* m_lastSettled = nullptr;          // merged or refused last
     std::vector<HANDLE> m_workers;
-    std::vector<uint8_t> m_readBuffer;
+    const WholeInflater m_wholeInflater;
+    std::vector<uint8_t> m_readBuffer; // grows for whole entries up to a limit
     ZStream m_inflater;
     uint32_t m_batches = 0;
     std::atomic<DWORD> m_lastError{0};

@@ -26,6 +26,19 @@ bool ReadExactly(_CFile& file, void* buffer, DWORD count)
     return file.Read(buffer, count, &read) && read == count;
 }
 
+// The directory's stream must end at exactly its stated size.
+bool InflateWithZlib(const uint8_t* stored, uint32_t storedSize, uint8_t* directory, uint32_t size)
+{
+    ZStream stream(0);
+    uint32_t produced = 0;
+    int result = stream.InitInflate(-15);
+    if (result == Z_OK) {
+        stream.SetBuffers(stored, storedSize, directory, size);
+        result = stream.Flush(Z_FINISH, &produced);
+    }
+    return result == Z_STREAM_END && produced == size;
+}
+
 } // namespace
 
 void LocalDeleter::operator()(void* memory) const { LocalFree(memory); }
@@ -69,8 +82,8 @@ bool OpenPakArchive(const char* path, PakArchive* archive, DWORD* error)
     return true;
 }
 
-bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, PakFolder* tree, PakTotals* totals,
-                       DWORD* error)
+bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, WholeInflater inflater, PakFolder* tree,
+                      PakTotals* totals, DWORD* error)
 {
     const PakSecondHeader& header = archive.secondHeader;
     LocalBuffer directory(static_cast<uint8_t*>(LocalAlloc(LMEM_FIXED, header.directorySize)));
@@ -81,15 +94,13 @@ bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, PakFolder* 
         !ReadExactly(archive.file, stored.get(), header.storedDirectorySize))
         return Refuse(archive, ERROR_BAD_FORMAT, "the directory cannot be read", error);
 
-    ZStream stream(0);
-    uint32_t produced = 0;
-    int result = stream.InitInflate(-15);
-    if (result == Z_OK) {
-        stream.SetBuffers(stored.get(), header.storedDirectorySize, directory.get(), header.directorySize);
-        result = stream.Flush(Z_FINISH, &produced);
-    }
+    const bool inflated = (inflater == WholeInflater::Libdeflate &&
+                           InflateExactly(stored.get(), header.storedDirectorySize, directory.get(),
+                                          header.directorySize)) ||
+                          InflateWithZlib(stored.get(), header.storedDirectorySize, directory.get(),
+                                          header.directorySize);
     stored.reset();
-    if (result != Z_STREAM_END || produced != header.directorySize)
+    if (!inflated)
         return Refuse(archive, ERROR_BAD_FORMAT, "the directory does not inflate to its stated size", error);
 
     const char* why = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/files/File.h"
 #include "engine/files/PakDirectory.h"
 #include "engine/files/PakFormat.h"
+#include "engine/files/WholeInflate.h"
 
 struct LocalDeleter {
     void operator()(void* memory) const;
@@ -41,5 +42,5 @@ bool OpenPakArchive(const char* path, PakArchive* archive, DWORD* error);
 // Reads the directory, inflates it to exactly its stated size (kept in the
 // archive) and parses it into a tree of its own. On failure: false, the error
 // and a log line.
-bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, PakFolder* tree, PakTotals* totals,
-                       DWORD* error);
+bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, WholeInflater inflater, PakFolder* tree,
+                      PakTotals* totals, DWORD* error);

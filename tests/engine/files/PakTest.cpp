@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,21 @@
 namespace {
 
 constexpr int kDirectoryDamaged = ERROR_BAD_FORMAT;
+// Directories and whole entries inflate with libdeflate, zlib taking what it
+// refuses; zlib alone is the rule both must give.
+constexpr WholeInflater kInflaters[] = {WholeInflater::Libdeflate, WholeInflater::Zlib};
+
+const char* InflaterName(WholeInflater inflater) { return inflater == WholeInflater::Zlib ? "zlib" : "libdeflate"; }
+
+// Bytes that do not pack, so their stream is as large as they are.
+std::string Incompressible(size_t size)
+{
+    std::mt19937 random(33);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
+}
 
 class PakTest : public testing::Test {
 protected:
@@ -298,14 +314,16 @@ TEST_F(PakTest, DamagedArchivesAreRefusedWithALineNamingThem)
         {"folders nested too deep", MakeParts(deep).Assemble()},
         {"folder without a name", MakeParts({{"\\c.txt", "sea"}}).Assemble()},
     };
-    for (const Case& c : cases) {
-        LogStartFile();
-        _CPack pack;
-        EXPECT_FALSE(pack.Mount(ArchiveBytes("bad.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
-        EXPECT_EQ(pack.LastError(), static_cast<DWORD>(kDirectoryDamaged)) << c.what;
-        EXPECT_EQ(pack.GetFileCount(), 0u) << c.what;
-        EXPECT_NE(Log().find("PAK: " + GamePath("bad.pak") + ": "), std::string::npos) << c.what << "\n" << Log();
-    }
+    for (const Case& c : cases)
+        for (WholeInflater inflater : kInflaters) {
+            LogStartFile();
+            _CPack pack(inflater);
+            EXPECT_FALSE(pack.Mount(ArchiveBytes("bad.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
+            EXPECT_EQ(pack.LastError(), static_cast<DWORD>(kDirectoryDamaged)) << c.what;
+            EXPECT_EQ(pack.GetFileCount(), 0u) << c.what;
+            EXPECT_NE(Log().find("PAK: " + GamePath("bad.pak") + ": "), std::string::npos)
+                << c.what << ", " << InflaterName(inflater) << "\n" << Log();
+        }
     _CPack pack;
     EXPECT_FALSE(pack.Mount(GamePath("none.pak").c_str(), 0, nullptr));
     EXPECT_EQ(pack.LastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -344,10 +362,21 @@ TEST_F(PakTest, CorruptEntriesFailToRead)
         {"data cut short", good.substr(0, good.size() - 10)},
     };
     for (const Case& c : cases) {
-        _CPack pack;
-        ASSERT_TRUE(pack.Mount(ArchiveBytes("bad.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
-        EXPECT_EQ(ReadWhole(pack, "t.txt"), "(failed)") << c.what;
-        EXPECT_NE(pack.LastError(), 0u) << c.what;
+        std::string reasons[2];
+        DWORD errors[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            LogStartFile();
+            _CPack pack(kInflaters[i]);
+            ASSERT_TRUE(pack.Mount(ArchiveBytes("bad.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
+            EXPECT_EQ(ReadWhole(pack, "t.txt"), "(failed)") << c.what << ", " << InflaterName(kInflaters[i]);
+            errors[i] = pack.LastError();
+            const std::string log = Log();
+            const size_t at = log.find("_CPack::Read: t.txt: ");
+            reasons[i] = at == std::string::npos ? "(no line)" : log.substr(at, log.find('\n', at) - at);
+        }
+        EXPECT_NE(errors[0], 0u) << c.what;
+        EXPECT_EQ(errors[0], errors[1]) << c.what << ": the same error whoever inflates";
+        EXPECT_EQ(reasons[0], reasons[1]) << c.what << ": the same log line whoever inflates";
     }
 }
 
@@ -356,6 +385,8 @@ TEST_F(PakTest, EntriesHoldWhatTheirRecordedSizeSays)
     std::string text(100000, '\0');
     for (size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char>('a' + i % 23);
+    const std::string noise = Incompressible(200000);
+    const std::string bigNoise = Incompressible(1500000);
     auto archive = [&](const std::string& data, auto change) {
         Parts parts = MakeParts({{"t.txt", data}});
         change(parts.image);
@@ -376,16 +407,27 @@ TEST_F(PakTest, EntriesHoldWhatTheirRecordedSizeSays)
         {"a stream one byte longer than recorded", archive(text, recordedSize(text.size() - 1)),
          text.substr(0, text.size() - 1)},
         {"a stream far longer than recorded", archive(text, recordedSize(10)), text.substr(0, 10)},
+        // Stored streams of these sizes are read whole into memory: one of
+        // the pack's read buffer, grown, and one beyond what it keeps.
+        {"a stream stored in 200 KB", archive(noise, [](PakImage&) {}), noise},
+        {"a stream stored in 1.5 MB", archive(bigNoise, [](PakImage&) {}), bigNoise},
+        {"a 1.5 MB stream longer than recorded", archive(bigNoise, recordedSize(bigNoise.size() - 7)),
+         bigNoise.substr(0, bigNoise.size() - 7)},
     };
-    for (const Case& c : cases) {
-        _CPack pack;
-        ASSERT_TRUE(pack.Mount(ArchiveBytes("t.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
-        EXPECT_EQ(ReadWhole(pack, "t.txt"), c.expected) << c.what;
-        std::string roomy(c.expected.size() + 100, '#');
-        DWORD read = 12345;
-        EXPECT_TRUE(pack.Read("t.txt", roomy.data(), static_cast<DWORD>(roomy.size()), &read)) << c.what;
-        EXPECT_EQ(read, c.expected.size()) << c.what << ": a larger count reads the recorded size";
-    }
+    for (const Case& c : cases)
+        for (WholeInflater inflater : kInflaters) {
+            _CPack pack(inflater);
+            ASSERT_TRUE(pack.Mount(ArchiveBytes("t.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
+            EXPECT_EQ(ReadWhole(pack, "t.txt"), c.expected) << c.what << ", " << InflaterName(inflater);
+            std::string roomy(c.expected.size() + 100, '#');
+            DWORD read = 12345;
+            EXPECT_TRUE(pack.Read("t.txt", roomy.data(), static_cast<DWORD>(roomy.size()), &read)) << c.what;
+            EXPECT_EQ(read, c.expected.size()) << c.what << ": a larger count reads the recorded size";
+            EXPECT_EQ(roomy.substr(0, read), c.expected) << c.what;
+            const DWORD part = static_cast<DWORD>(c.expected.size() / 2);
+            EXPECT_TRUE(pack.Read("t.txt", roomy.data(), part, &read)) << c.what;
+            EXPECT_EQ(roomy.substr(0, read), c.expected.substr(0, part)) << c.what << ": a smaller count streams";
+        }
 }
 
 TEST_F(PakTest, MountPacksStopsAtTheFirstArchiveThatFails)

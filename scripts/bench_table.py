@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Runs the benchmark programs of a build folder and prints one table: each
+pair's ratio (measured / baseline, both from the same run), its goal and
+whether the goal holds.
+
+  bench_table.py BUILD_DIR [--repetitions N] [PROGRAM ...]
+
+PROGRAM is a program's name without "bench_" (PakRead); without any, all
+run. With repetitions, each time is the median of N runs.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+# Where a program draws through the headless device, the rasteriser works on
+# threads of its own, so its pairs compare the benchmark thread's CPU time;
+# the others compare wall time.
+CPU = "cpu_time"
+WALL = "real_time"
+
+
+def pak_mount_speedup_goal():
+    # Three on eight cores; fewer cores can give proportionally less.
+    return 3.0 * min(8, os.cpu_count() or 1) / 8
+
+
+# (program, measured, baseline, goal, "<=" or ">=", clock): the ratio is
+# measured / baseline; a goal of None shows the ratio alone. The goals are
+# the ones the programs' opening comments give.
+PAIRS = [
+    ("BacklogPage", "BacklogDraw", "BacklogFontDraw", 1.3, "<=", CPU),
+    ("Billboards", "BatchedBillboards", "OneRawDraw", 1.5, "<=", CPU),
+    ("DataTables", "LoadTables", "ReadDataFiles", 1.25, "<=", WALL),
+    ("DefinitionText", "TokenizeDefinitionText", "PlainSplit", 3.0, "<=", WALL),
+    ("FieldFrame", "AllPasses", "PlainPass", 4.0, "<=", CPU),
+    ("FieldModels", "Sorted", "MeshOrder", 1.5, "<=", WALL),
+    ("FieldModels", "FieldLoad", "BareLoad", 2.0, "<=", WALL),
+    ("FontPage", "FontPageWarm", "FontPageCold", 0.2, "<=", CPU),
+    ("LayerPass", "LayerPass", "DirectTransforms", 1.5, "<=", CPU),
+    ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 1.5, "<=", CPU),
+    ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
+    ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:0/zlib:1", 0.6, "<=", WALL),
+    ("PakRead", "PakRead", "RawInflate", 0.6, "<=", WALL),
+    ("Random", "IntRange", "RawStep", None, "", WALL),
+    ("Random", "FloatRange", "RawStep", None, "", WALL),
+    ("SaveSlots", "SaveSlot64K", "CompressAndWrite64K", 1.5, "<=", WALL),
+    ("SaveSlots", "ScanHundredSlots", "ReadHundredSlotsWhole", 0.2, "<=", WALL),
+    ("ScriptBinding", "BoundEngineCall", "PlainLuaCall", None, "", WALL),
+    ("Sprites", "SpriteGroup", "ScreenPlanes", 1.5, "<=", CPU),
+    ("TexturedQuads", "LayerQuads", "RawGlQuads", 1.3, "<=", CPU),
+    ("TexturedQuads", "LayerProgramCacheHit", "RawGlProgramSwitch", None, "", CPU),
+    ("TitleFrame", "TitleFrame", "TitlePlanes", 1.5, "<=", CPU),
+    ("XFileModels", "LoadAgain", "LoadFirst", 0.1, "<=", CPU),
+    ("XFileModels", "Skin", "SkinPlainLoop", 2.0, "<=", CPU),
+]
+
+TO_NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def run_program(build_dir, program, repetitions):
+    """The program's times in nanoseconds by benchmark name and clock, or an
+    error text."""
+    path = os.path.join(build_dir, "bench_" + program)
+    if not os.access(path, os.X_OK):
+        return None, "not built"
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [path, "--benchmark_out=" + out.name, "--benchmark_out_format=json"]
+        if repetitions > 1:
+            command += ["--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true"]
+        result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if result.returncode != 0:
+            lines = result.stderr.strip().splitlines()
+            return None, "failed: " + (lines[-1] if lines else "exit status %d" % result.returncode)
+        report = json.load(open(out.name))
+    times = {}
+    for entry in report.get("benchmarks", []):
+        if repetitions > 1 and entry.get("aggregate_name") != "median":
+            continue
+        if entry.get("error_occurred"):
+            continue
+        name = entry.get("run_name", entry["name"])
+        name = name.removesuffix("/real_time")
+        scale = TO_NANOSECONDS[entry.get("time_unit", "ns")]
+        times[name] = {CPU: entry["cpu_time"] * scale, WALL: entry["real_time"] * scale}
+    return times, None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build_dir")
+    parser.add_argument("--repetitions", type=int, default=1)
+    parser.add_argument("programs", nargs="*")
+    args = parser.parse_intermixed_args()
+    known = sorted({pair[0] for pair in PAIRS})
+    unknown = [p for p in args.programs if p not in known]
+    if unknown:
+        sys.exit("bench_table.py: no pairs for %s (known: %s)" % (", ".join(unknown), ", ".join(known)))
+    programs = args.programs or known
+
+    load_before = os.getloadavg()
+    rows = []
+    for program in programs:
+        times, error = run_program(args.build_dir, program, args.repetitions)
+        for name, measured, baseline, goal, sense, clock in PAIRS:
+            if name != program:
+                continue
+            pair = "%s / %s" % (measured, baseline)
+            goal_text = "%s %.2f" % (sense, goal) if goal is not None else "-"
+            if error is None and (measured not in times or baseline not in times):
+                error = "no time for " + (measured if measured not in times else baseline)
+            if error is not None:
+                rows.append((program, pair, "-", goal_text, error))
+                continue
+            ratio = times[measured][clock] / times[baseline][clock]
+            holds = "-" if goal is None else ("yes" if (ratio <= goal if sense == "<=" else ratio >= goal) else "NO")
+            clock_text = "cpu" if clock == CPU else "wall"
+            rows.append((program, pair, "%.3f %s" % (ratio, clock_text), goal_text, holds))
+    load_after = os.getloadavg()
+
+    header = ("program", "pair", "ratio", "goal", "holds")
+    widths = [max(len(row[i]) for row in rows + [header]) for i in range(len(header))]
+    for row in [header] + rows:
+        print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+    print("load average (1 min) %.2f before, %.2f after, on %d cores" % (load_before[0], load_after[0], os.cpu_count()))
+    # A goal missed on a busy machine is a figure to look at, not a failure.
+    return 1 if any(row[2] == "-" for row in rows) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
