@@ -1,6 +1,7 @@
 #include "engine/files/PakArchive.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/system/Log.h"
 #include "engine/files/ZStream.h"
@@ -24,6 +25,25 @@ bool ReadExactly(_CFile& file, void* buffer, DWORD count)
 {
     DWORD read = 0;
     return file.Read(buffer, count, &read) && read == count;
+}
+
+// The first file of the tree whose stored data does not lie within the
+// `dataSize` bytes after the directory, or null: an archive whose download
+// stopped part-way keeps its directory whole and loses its data.
+const PakEntry* FindDataPastTheEnd(const PakFolder& folder, uint64_t dataSize)
+{
+    for (const PakEntry& entry : folder) {
+        if (entry.IsFolder()) {
+            if (entry.children != nullptr)
+                if (const PakEntry* found = FindDataPastTheEnd(*entry.children, dataSize))
+                    return found;
+            continue;
+        }
+        const PakRecord record = entry.Record();
+        if (record.offset > dataSize || record.storedSize > dataSize - record.offset)
+            return &entry;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -96,6 +116,13 @@ bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, PakFolder* 
     if (!ParsePakDirectory(directory.get(), header.directorySize, header.rootCount, index, mode, archive.name.c_str(),
                             tree, totals, &why))
         return Refuse(archive, ERROR_BAD_FORMAT, why, error);
+    if (const PakEntry* past = FindDataPastTheEnd(*tree, archive.fileSize - archive.DataStart())) {
+        LogPrintf("PAK: %s: the data of \"%s\" runs past the end of the file: the archive is cut short",
+                  archive.name.c_str(), std::string(past->Name()).c_str());
+        tree->clear();
+        *error = ERROR_BAD_FORMAT;
+        return false;
+    }
     archive.directory = std::move(directory);
     return true;
 }
