@@ -8,6 +8,7 @@
 #include "platform/win32/Pointer.h"
 #include "core/DialogMode.h"
 #include "shell/MainWindow.h"
+#include "shell/UnderCursor.h"
 #include "core/Settings.h"
 
 namespace {
@@ -97,12 +98,16 @@ void DrawSoftwareCursor()
     IDirect3DDevice9* device = D3D_CurrentDevice();
     double x = 0;
     double y = 0;
+    ForgetUnderCursor();
     if (device == nullptr || CursorTexture() == nullptr || g_DialogMode || !PointerInBackBuffer(&x, &y) || x < 0 ||
         y < 0)
         return;
     const int kind = std::clamp(g_ShownCursorKind, 0, static_cast<int>(std::size(kHotSpots)) - 1);
-    const float left = static_cast<float>(std::floor(x) - kHotSpots[kind].x) - 0.5f;
-    const float top = static_cast<float>(std::floor(y) - kHotSpots[kind].y) - 0.5f;
+    const auto cellLeft = static_cast<LONG>(std::floor(x) - kHotSpots[kind].x);
+    const auto cellTop = static_cast<LONG>(std::floor(y) - kHotSpots[kind].y);
+    KeepUnderCursor(device, RECT{cellLeft, cellTop, cellLeft + kCellSize, cellTop + kCellSize});
+    const float left = static_cast<float>(cellLeft) - 0.5f;
+    const float top = static_cast<float>(cellTop) - 0.5f;
     struct Vertex {
         float x, y, z, rhw;
         D3DCOLOR color;

@@ -10,6 +10,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/SampleModel.h"
+#include "shell/UnderCursor.h"
 #include "shell/InputDevices.h"
 #include "core/Settings.h"
 
@@ -97,6 +98,7 @@ void ReleaseGameDevice()
 {
     SetFrameHost(nullptr);
     ReleaseSampleModel();
+    ReleaseUnderCursor();
     ReleaseTestView();
     if (g_D3DApplication == nullptr)
         return;

@@ -4,7 +4,9 @@
 
 #include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
+#include "engine/system/PreviousLog.h"
 #include "engine/system/Registry.h"
+#include "platform/os/TextEncoding.h"
 #include "platform/win32/Menus.h"
 #include "shell/SupportMail.h"
 #include "shell/WinMain.h"
@@ -14,7 +16,11 @@ INT_PTR EmergencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG: {
-        const std::string text = ReadDataFileText(MakeDataPath(kAssetDocument, "emergency.txt"));
+        std::string text = ReadDataFileText(MakeDataPath(kAssetDocument, "emergency.txt"));
+        // The crashed run's log is still the current one; the next log
+        // start keeps it one generation back.
+        text += "\r\n\r\n前回のゲームのログは、ゲームを続けると次のファイルに残ります。\r\n" +
+                platform::Utf8ToCp932(PreviousLogPath());
         SetDlgItemTextA(dialog, IDC_EMERGENCY_TEXT, text.c_str());
         return TRUE;
     }

@@ -1,6 +1,5 @@
 #include "shell/SampleMedia.h"
 
-#include "engine/gfx/Sprite.h"
 #include "engine/sound/DSMovie9.h"
 #include "engine/files/DataPath.h"
 #include "core/MusicPlayer.h"
@@ -35,20 +34,4 @@ bool PlaySampleMovie(HWND window)
         return false;
     SetMovieCallback(CloseAtTheEnd);
     return PlayMovie(0) == 1;
-}
-
-void ShowSampleFigure()
-{
-    char path[MAX_PATH];
-    FindRecord found;
-    int fromArchive = 0;
-    if (BuildDataPath(path, kAssetSprite, "figure") == nullptr || !FindDataFile(path, &found, &fromArchive))
-        return;
-    ISprite* figure = CreateSpriteInstance("figure");
-    if (figure == nullptr)
-        return;
-    figure->m_screenX = 560;
-    figure->m_screenY = 360;
-    figure->m_scaleX = figure->m_scaleY = 2.0f;
-    figure->SetAnimation("walk", ISprite::kVisible | ISprite::kPlaying | ISprite::kLooping, 0.0);
 }

@@ -5,6 +5,8 @@
 #include "engine/gfx/D3DCamera.h"
 #include "engine/gfx/D3DObject.h"
 #include "engine/gfx/D3DTexture.h"
+#include "core/GameMode.h"
+#include "script/story/layers/Layer.h"
 
 namespace {
 
@@ -46,16 +48,18 @@ void ShowSampleModel()
     g_model->SetAnimation(0, 0.0);
 }
 
+bool IsSampleShowcaseShown() { return g_GameMode == MODE_ADV && FindLayerSprite("figure") != nullptr; }
+
 void UpdateSampleModel(double step)
 {
-    if (g_model != nullptr)
+    if (g_model != nullptr && IsSampleShowcaseShown())
         g_model->Update(step);
 }
 
 void DrawSampleModel()
 {
     IDirect3DDevice9* device = D3D_CurrentDevice();
-    if (g_model == nullptr || device == nullptr)
+    if (g_model == nullptr || device == nullptr || !IsSampleShowcaseShown())
         return;
     DWORD depthTest = 0, lighting = 0;
     device->GetRenderState(D3DRS_ZENABLE, &depthTest);

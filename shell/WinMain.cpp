@@ -49,7 +49,6 @@
 #include "core/MusicPlayer.h"
 #include "core/NotBuilt.h"
 #include "shell/RunOptions.h"
-#include "shell/SampleMedia.h"
 #include "shell/SampleModel.h"
 #include "core/ScreenLayout.h"
 #include "shell/StartupNotices.h"
@@ -211,7 +210,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     OpenFreshLog();
     std::string damagedArchive;
-    if (!MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0, &damagedArchive) && !damagedArchive.empty())
+    MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0, &damagedArchive);
+    if (!damagedArchive.empty())
         ReportDamagedArchive(damagedArchive);
     g_SystemInfoResult = LogSystemReport();
     LogProduct();
@@ -276,7 +276,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     GetGameDataServices().InitGameData();
 
     SetSpriteSoundVolumeSetting(&g_SoundVolume);
-    ShowSampleFigure();
     ShowSampleModel();
     GetScriptServices().RunScriptAtLabel(MakeDataPath(kAssetScript, "start"), "top", 1);
     RunMessageLoop(LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS)));

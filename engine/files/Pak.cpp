@@ -127,6 +127,15 @@ uint32_t _CPack::NewMountBatch()
     return ++m_batches;
 }
 
+std::string _CPack::FirstFailedMount(uint32_t batch)
+{
+    ScopedLock lock(m_archiveLock);
+    for (const auto& archive : m_archives)
+        if (archive->batch == batch && archive->failed)
+            return archive->name;
+    return {};
+}
+
 bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
 {
     m_lastError = 0;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // merged.
     bool Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch = 0);
     uint32_t NewMountBatch();
+    // The path of the first archive of the batch whose settled mount failed
+    // (its headers or its directory), empty when none did.
+    std::string FirstFailedMount(uint32_t batch);
 
     // Fills the record for the first entry that matches the name's last part
     // ('*' any run of bytes, '?' one byte); a null name continues

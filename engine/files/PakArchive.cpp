@@ -1,6 +1,7 @@
 #include "engine/files/PakArchive.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/system/Log.h"
 #include "engine/files/ZStream.h"
@@ -37,6 +38,25 @@ bool InflateWithZlib(const uint8_t* stored, uint32_t storedSize, uint8_t* direct
         result = stream.Flush(Z_FINISH, &produced);
     }
     return result == Z_STREAM_END && produced == size;
+}
+
+// The first file of the tree whose stored data does not lie within the
+// `dataSize` bytes after the directory, or null: an archive whose download
+// stopped part-way keeps its directory whole and loses its data.
+const PakEntry* FindDataPastTheEnd(const PakFolder& folder, uint64_t dataSize)
+{
+    for (const PakEntry& entry : folder) {
+        if (entry.IsFolder()) {
+            if (entry.children != nullptr)
+                if (const PakEntry* found = FindDataPastTheEnd(*entry.children, dataSize))
+                    return found;
+            continue;
+        }
+        const PakRecord record = entry.Record();
+        if (record.offset > dataSize || record.storedSize > dataSize - record.offset)
+            return &entry;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -107,6 +127,13 @@ bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, WholeInflat
     if (!ParsePakDirectory(directory.get(), header.directorySize, header.rootCount, index, mode, archive.name.c_str(),
                             tree, totals, &why))
         return Refuse(archive, ERROR_BAD_FORMAT, why, error);
+    if (const PakEntry* past = FindDataPastTheEnd(*tree, archive.fileSize - archive.DataStart())) {
+        LogPrintf("PAK: %s: the data of \"%s\" runs past the end of the file: the archive is cut short",
+                  archive.name.c_str(), std::string(past->Name()).c_str());
+        tree->clear();
+        *error = ERROR_BAD_FORMAT;
+        return false;
+    }
     archive.directory = std::move(directory);
     return true;
 }

@@ -31,6 +31,7 @@ bool MountPacks(LPCSTR pattern, int mode, std::string* stoppedAt)
         return false;
     const std::string folder(pattern, platform::FileNameOffset(pattern));
     const uint32_t batch = g_PackSet.NewMountBatch();
+    const size_t firstEvent = g_PackEvents.size();
     bool result = false;
     do {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -46,6 +47,13 @@ bool MountPacks(LPCSTR pattern, int mode, std::string* stoppedAt)
         }
     } while (FindNextFileA(find, &data));
     FindClose(find);
+    if (result && stoppedAt != nullptr) {
+        const std::vector<HANDLE> events(g_PackEvents.begin() + static_cast<ptrdiff_t>(firstEvent), g_PackEvents.end());
+        WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), TRUE, INFINITE);
+        const std::string failed = g_PackSet.FirstFailedMount(batch);
+        if (!failed.empty())
+            *stoppedAt = failed.substr(platform::FileNameOffset(failed));
+    }
     return result;
 }
 

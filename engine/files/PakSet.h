@@ -14,8 +14,11 @@ extern std::vector<HANDLE> g_PackEvents;
 
 // Mounts every archive that matches the pattern (in name order), each with an
 // event of its own in g_PackEvents; stops at the first that fails, with a log
-// line naming it, whose file name (CP932) goes to stoppedAt when given. The
-// last mount's result (false when none matched).
+// line naming it. The last mount's result (false when none matched). With
+// stoppedAt, it also waits for the directories to be read and gives the file
+// name (CP932) of the first archive that was refused, by its headers or by
+// its directory (an entry whose data lies past the end of the file), or
+// empty when every one mounted.
 bool MountPacks(LPCSTR pattern, int mode, std::string* stoppedAt = nullptr);
 
 // True once every mount MountPacks started has finished.

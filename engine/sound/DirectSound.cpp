@@ -68,6 +68,8 @@ HRESULT DirectSound::Attach(HWND window, IDirectSound8* device)
     m_silent = SUCCEEDED(m_device->GetCaps(&caps)) && (caps.dwFlags & DSCAPS_EMULDRIVER);
     if (m_silent)
         LogPrintf("Sound Output: no usable sound device; playing silently");
+    else
+        LogPrintf("Sound Output: %s", GetSoundOutputName().c_str());
     return result;
 }
 

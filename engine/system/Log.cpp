@@ -1,5 +1,6 @@
 #include "engine/system/Log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
 #include "engine/system/Lock.h"
+#include "engine/system/PreviousLog.h"
 #include "engine/system/Product.h"
 #include "platform/os/PathResolver.h"
 #include "platform/os/TextEncoding.h"
@@ -47,12 +49,35 @@ std::FILE* OpenLogFile(const char* mode)
     return std::fopen(platform::ResolveGamePath(path).c_str(), mode);
 }
 
+// Whether this process has kept the log it found (the last run's) as
+// "Tamaro.log.1", and whether lines written before the run's log start went
+// to a file of their own (which that start then empties, not keeps).
+bool g_previousKept = false;
+bool g_earlyLines = false;
+
+// Moves the log the last run left to "Tamaro.log.1", replacing the one
+// before it. Under the log lock.
+void KeepPreviousLog(const char* path)
+{
+    const std::string current = platform::ResolveGamePath(path);
+    const std::string previous = current + kPreviousLogSuffix;
+    if (std::rename(current.c_str(), previous.c_str()) != 0 && errno != ENOENT)
+        OutputDebugStringA("Log: the last run's log could not be kept\r\n");
+    g_previousKept = true;
+}
+
 // The game's text is CP932; the file on disk is UTF-8 like every other text
 // file of the user's.
 void WriteLogLine(const char* line, size_t length)
 {
     ScopedLock lock(LogLock());
     OutputDebugStringA(line);
+    // A line before the run's log start must not wipe the last run's log.
+    char path[MAX_PATH];
+    if (g_LogFirstLine && !g_previousKept && GetLogPath(path)) {
+        KeepPreviousLog(path);
+        g_earlyLines = true;
+    }
     std::FILE* file = OpenLogFile(g_LogFirstLine ? "wb" : "ab");
     if (file == nullptr)
         return;
@@ -91,7 +116,20 @@ void LogStartFile()
 {
     ScopedLock lock(LogLock());
     char path[MAX_PATH];
-    if (GetLogPath(path))
+    if (GetLogPath(path)) {
+        // The last run's log is what the player needs after a crash: it is
+        // kept one generation back, in place of the one before it. A file
+        // of this run's own early lines is not a run's log.
+        if (!g_earlyLines)
+            KeepPreviousLog(path);
+        g_earlyLines = false;
         WriteDataFile(path, nullptr, 0);
+    }
     g_LogFirstLine = 1;
+}
+
+std::string PreviousLogPath()
+{
+    char path[MAX_PATH];
+    return GetLogPath(path) ? platform::ResolveGamePath(path) + kPreviousLogSuffix : std::string();
 }

@@ -12,6 +12,11 @@ struct Feed {
     std::mutex mutex;
     BYTE keys[256] = {};
     BYTE buttons[8] = {};
+    // Pressed since the last read: a press and release between two reads
+    // still reads pressed once (the state is read once a frame, and a quick
+    // tap is shorter than a frame).
+    BYTE keysPressed[256] = {};
+    BYTE buttonsPressed[8] = {};
     LONG motionX = 0;
     LONG motionY = 0;
     LONG wheel = 0;
@@ -49,7 +54,25 @@ void ReleaseEverything(Feed& feed)
 {
     std::memset(feed.keys, 0, sizeof feed.keys);
     std::memset(feed.buttons, 0, sizeof feed.buttons);
+    std::memset(feed.keysPressed, 0, sizeof feed.keysPressed);
+    std::memset(feed.buttonsPressed, 0, sizeof feed.buttonsPressed);
     feed.hasPosition = false;
+}
+
+void Press(BYTE* held, BYTE* pressed, size_t index)
+{
+    held[index] = 0x80;
+    pressed[index] = 0x80;
+}
+
+// The state as a read sees it: held, or pressed since the last read. The
+// presses are used up by the read.
+template <size_t N>
+void TakeState(BYTE (&held)[N], BYTE (&pressed)[N], BYTE* out)
+{
+    for (size_t i = 0; i < N; ++i)
+        out[i] = held[i] | pressed[i];
+    std::memset(pressed, 0, N);
 }
 
 } // namespace
@@ -63,7 +86,7 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (BYTE code = KeyCode(lParam))
-            g_feed.keys[code] = 0x80;
+            Press(g_feed.keys, g_feed.keysPressed, code);
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -71,13 +94,13 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_MOUSEMOVE: MoveTo(g_feed, lParam); break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: g_feed.buttons[0] = 0x80; break;
+    case WM_LBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 0); break;
     case WM_LBUTTONUP: g_feed.buttons[0] = 0; break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: g_feed.buttons[1] = 0x80; break;
+    case WM_RBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 1); break;
     case WM_RBUTTONUP: g_feed.buttons[1] = 0; break;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: g_feed.buttons[2] = 0x80; break;
+    case WM_MBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 2); break;
     case WM_MBUTTONUP: g_feed.buttons[2] = 0; break;
     case WM_MOUSEWHEEL: g_feed.wheel += static_cast<int16_t>(HIWORD(wParam)); break;
     case WM_KILLFOCUS: ReleaseEverything(g_feed); break;
@@ -96,7 +119,7 @@ namespace platform::input {
 void CopyFedKeys(BYTE keys[256])
 {
     std::lock_guard lock(g_feed.mutex);
-    std::memcpy(keys, g_feed.keys, sizeof g_feed.keys);
+    TakeState(g_feed.keys, g_feed.keysPressed, keys);
 }
 
 void TakeFedMouse(DIMOUSESTATE2* state)
@@ -105,7 +128,8 @@ void TakeFedMouse(DIMOUSESTATE2* state)
     state->lX = g_feed.motionX;
     state->lY = g_feed.motionY;
     state->lZ = g_feed.wheel;
-    std::memcpy(state->rgbButtons, g_feed.buttons, sizeof state->rgbButtons);
+    static_assert(sizeof state->rgbButtons == sizeof g_feed.buttons);
+    TakeState(g_feed.buttons, g_feed.buttonsPressed, state->rgbButtons);
     g_feed.motionX = g_feed.motionY = g_feed.wheel = 0;
 }
 

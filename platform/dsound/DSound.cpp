@@ -12,6 +12,7 @@
 
 #include "platform/dsound/DirectSoundObject.h"
 #include "platform/dsound/LoopbackSound.h"
+#include "platform/dsound/SoundDrivers.h"
 #include "platform/os/TextEncoding.h"
 
 const GUID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
@@ -30,6 +31,7 @@ constexpr GUID kDeviceGuidBase = {0x54414D41, 0x534F, 0x554E, {0x44, 0x44, 0x45,
 
 std::vector<std::string> OutputDeviceNames()
 {
+    platform::sound::UseQuietSoundDrivers();
     const bool all = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
     const char* list = alcGetString(nullptr, all ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
     std::vector<std::string> names;
@@ -55,6 +57,8 @@ HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, LPVOID context)
     }
     return DS_OK;
 }
+
+std::string GetSoundOutputName() { return platform::Utf8ToCp932(SoundDevice::Shared()->GetOutputName()); }
 
 HRESULT DirectSoundCreate8(const GUID*, IDirectSound8** directSound, LPVOID outer)
 {

@@ -5,6 +5,8 @@
 // time, so positions, ends and fades still advance.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/Types.h"
 #include "platform/win32/WaveFormat.h"
 
@@ -128,6 +130,10 @@ HRESULT DirectSoundEnumerateA(LPDSENUMCALLBACKA callback, LPVOID context);
 // output device is opened once and shared by every IDirectSound8; when no
 // output can be opened, the silent device stands in (DSCAPS_EMULDRIVER).
 HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** directSound, LPVOID outer);
+
+// Not DirectSound's own: the name of the output the sound goes to (CP932),
+// for the log; empty when the silent device stands in.
+std::string GetSoundOutputName();
 
 // The sound library stands in for the driver file of a driver the
 // enumeration named: its version, as the four numbers of a file version

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/dsound/SecondaryBuffer.h"
+#include "platform/dsound/SoundDrivers.h"
 
 namespace platform::sound {
 
@@ -49,6 +50,7 @@ std::shared_ptr<SoundDevice> SoundDevice::Shared()
     static std::shared_ptr<SoundDevice> shared;
     std::lock_guard<std::mutex> lock(openMutex);
     if (!shared) {
+        UseQuietSoundDrivers();
         shared.reset(new SoundDevice());
         if (shared->OpenOutput(nullptr)) {
             shared->m_mode = Mode::Output;
@@ -86,6 +88,9 @@ bool SoundDevice::OpenOutput(const char* name)
         m_device = nullptr;
         return false;
     }
+    const bool all = alcIsExtensionPresent(m_device, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
+    const char* deviceName = alcGetString(m_device, all ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
+    m_outputName = deviceName != nullptr ? deviceName : "";
     ALCint rate = 0;
     alcGetIntegerv(m_device, ALC_FREQUENCY, 1, &rate);
     m_sampleRate = rate > 0 ? static_cast<unsigned>(rate) : kDefaultSampleRate;

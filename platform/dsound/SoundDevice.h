@@ -47,6 +47,8 @@ public:
     bool IsUsable() const { return m_context != nullptr; }
     // Why the output could not be opened (empty when it was).
     const std::string& GetOutputProblem() const { return m_outputProblem; }
+    // The output device's own name (UTF-8); empty without one.
+    const std::string& GetOutputName() const { return m_outputName; }
     // The library's own version, such as "1.19.1".
     const std::string& GetLibraryVersion() const { return m_libraryVersion; }
 
@@ -75,6 +77,7 @@ private:
     ALCcontext* m_context = nullptr;
     unsigned m_sampleRate = 44100;
     std::string m_outputProblem;
+    std::string m_outputName;
     std::string m_libraryVersion;
 
     std::mutex m_mutex;

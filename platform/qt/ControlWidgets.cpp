@@ -403,8 +403,12 @@ void RefreshControlWidget(HWND window, const DialogControlTemplate& item, QWidge
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         if (window != nullptr)
             line->setMaxLength(static_cast<int>(SendMessageA(window, EM_GETLIMITTEXT, 0, 0)));
-        if (line->text() != text)
+        // A text set by the program shows from its start, as a Windows edit
+        // does (Qt leaves the cursor at the end, so a long one shows its tail).
+        if (line->text() != text) {
             line->setText(text);
+            line->setCursorPosition(0);
+        }
     } else if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
         if (window != nullptr) {
             bar->setRange(static_cast<int>(SendMessageA(window, PBM_GETRANGE, TRUE, 0)),

@@ -187,18 +187,17 @@ DWORD CountPhysicalCores()
 
 std::string OperatingSystemName()
 {
-    std::string name = "Linux";
+    std::string kernel = "Linux";
     utsname system{};
     if (uname(&system) == 0) {
-        name += " ";
-        name += system.release;
-        name += " ";
-        name += system.machine;
+        kernel += " ";
+        kernel += system.release;
+        kernel += " ";
+        kernel += system.machine;
     }
+    // The distribution's name first: a narrow field still shows what matters.
     const std::string distribution = ReadOsReleaseValue("PRETTY_NAME");
-    if (!distribution.empty())
-        name += " " + distribution;
-    return Utf8ToCp932(name);
+    return Utf8ToCp932(distribution.empty() ? kernel : distribution + " (" + kernel + ")");
 }
 
 } // namespace platform

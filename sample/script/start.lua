@@ -2,13 +2,14 @@
 -- player returns to the title. Both open the title screen, whose start item
 -- begins a new game here at "begin".
 
--- The greeting names the first weapon from the game tables.
+-- The greeting names the first weapon from the game tables. A message window
+-- holds one line: "/" breaks lines only in help balloons.
 local function Greet()
     local weapon = BTL_GetItemName(SWORD_WOOD)
     print("サンプルゲーム: ようこそ。最初の武器は" .. weapon)
     SetVar("Chapter", 0)
     SetVar("Choices", 0)
-    _Message("ようこそ、サンプルゲームへ。/" .. weapon .. "を手に出かけましょう。", false)
+    _Message("ようこそ、サンプルゲームへ。" .. weapon .. "を手に出かけましょう。", false)
 end
 
 -- One line about the party: money, where it is and the weapon worn.
@@ -33,9 +34,12 @@ end
 local NoItems = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}
 
 -- Each time the menu shows is a save point: the system menu's save keeps
--- the game as it is here, with the number of choices made so far.
+-- the game as it is here, with the number of choices made so far. The
+-- walking figure shows beside the menu (the turning model across from it
+-- goes with it) until a row is chosen.
 local function OpenMenu()
     _save("サンプル 選んだ回数 " .. GetVar("Choices"), "wait")
+    _sprite("figure", "figure", 0.7, 0.6, "walk", true)
     print("サンプルゲーム: 選んだ回数 " .. GetVar("Choices"))
     SetVar("Result", -2)
     _param("はじめる", 1, "物語を始めます。")
@@ -77,16 +81,19 @@ local function AwaitPuzzle()
     return "j", nil, "wait"
 end
 
--- "はじめる" (value 1) plays the story scene, "ムービー" (5) the sample movie,
--- "さいしょから" (6) restarts from the start script, "タイトル" (8) goes back
--- to the title screen as the system menu's does (the game is left), "フィールド"
--- (9) the courtyard, "パズル" (10) the puzzle stages; any other choice is
--- printed.
+-- "はじめる" (value 1) plays the story scene, "せってい" (2) opens the
+-- settings dialog, "おわる" (4) asks to quit as closing the window does,
+-- "ムービー" (5) the sample movie, "さいしょから" (6) restarts from the start
+-- script, "タイトル" (8) goes back to the title screen as the system menu's
+-- does (the game is left), "フィールド" (9) the courtyard, "パズル" (10) the
+-- puzzle stages; the choice is printed, and after the settings, a declined
+-- quit and the others the menu opens again.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
         return nil
     end
+    _clear("figure")
     print(string.format("サンプルゲーム: 選択 %d (値 %d)", result, GetVar("Code")))
     SetVar("Choices", GetVar("Choices") + 1)
     local code = GetVar("Code")
@@ -95,6 +102,10 @@ local function AwaitChoice()
     end
     if code == 1 then
         return "e", "prologue", "top"
+    elseif code == 2 then
+        _OpenConfig()
+    elseif code == 4 then
+        return "j", nil, "quit"
     elseif code == 5 then
         return "j", nil, "movie"
     elseif code == 6 then
@@ -160,6 +171,16 @@ local function AwaitField()
     return "j", nil, "wait"
 end
 
+local quitAsked = false
+
+local function MenuAfterQuestion()
+    if not quitAsked then
+        quitAsked = true
+        return nil
+    end
+    return "j", nil, "wait"
+end
+
 DefineScript("start", {
     top = {
         enter = StartMusic,
@@ -196,5 +217,15 @@ DefineScript("start", {
     movie = {
         enter = function() _playmovie("sample") end,
         loop = AwaitMovie,
+    },
+    -- The question to quit holds the story while it is up: the loop's first
+    -- call passes in the frame it was asked, the next comes once it was
+    -- answered no, and the menu comes back.
+    quit = {
+        enter = function()
+            quitAsked = false
+            _QuitGame(false)
+        end,
+        loop = MenuAfterQuestion,
     },
 })

@@ -69,9 +69,14 @@ DefineScript("title", {
         enter = function() _CallVisual(GetVar("Result"), "", "", "") end,
         loop = function() return "r" end,
     },
+    -- The roll's lines are timed from the start of its music: the title's
+    -- track starts over with it (else a title shown longer than the roll
+    -- leaves nothing of it to show).
     staff = {
         enter = function()
             print("サンプルゲーム: スタッフロール")
+            _stopmusic()
+            _playmusic(1, 2, 100)
             _BeginStaffroll("SSRSample", true)
         end,
         loop = ReturnAfterWait,

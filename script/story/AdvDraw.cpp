@@ -78,6 +78,7 @@ void AdvDraw()
     if (g_MessageLineCount > 0 && TextPlanesExist()) {
         if (g_WaitingForPlayer != 0 && (g_MessageWindowFlags & kWindowShown) != 0 && g_MessageWindowGui == nullptr)
             DrawNextPageMark();
+        DrawMessageBack();
         DrawFace();
         DrawMessagePlanes();
         if (g_MessageShown != 0)

@@ -303,19 +303,24 @@ void RefreshMessagePlanes()
     UpdateMessageWindowColor();
 }
 
+void DrawMessageBack()
+{
+    IDirect3DDevice9* device = D3D_CurrentDevice();
+    if (device == nullptr || g_text.back == nullptr)
+        return;
+    D3D_SetTexture(g_D3DApplication, 0, nullptr);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    g_text.back->Draw();
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+}
+
 void DrawMessagePlanes()
 {
     IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr || g_text.texture == nullptr)
         return;
-    if (g_text.back != nullptr) {
-        D3D_SetTexture(g_D3DApplication, 0, nullptr);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-        g_text.back->Draw();
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    }
     const DWORD filter = g_MessageFadeTime > 0.0f ? D3DTEXF_LINEAR : D3DTEXF_POINT;
     device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);

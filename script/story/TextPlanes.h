@@ -55,7 +55,10 @@ bool CreateMessageBackPlane();
 void UpdateMessageWindowColor();
 // Runs the fade callbacks now (dt 0).
 void RefreshMessagePlanes();
-// The back plane, then the three text planes (linear filtering while fading).
+// The window's translucent back plane.
+void DrawMessageBack();
+// The three text planes (linear filtering while fading), drawn over the back
+// and the face.
 void DrawMessagePlanes();
 // The bobbing down triangle at the indicator's place.
 void DrawNextPageMark();

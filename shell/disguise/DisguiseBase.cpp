@@ -67,6 +67,18 @@ bool TDISGUISE::Draw(FrameHost& host)
     return true;
 }
 
-TDISGUISE_BLACK::TDISGUISE_BLACK() : TDISGUISE(nullptr, IDI_DISGUISE) {}
+TDISGUISE_BLACK::TDISGUISE_BLACK() : TDISGUISE(nullptr, IDI_DISGUISE)
+{
+    if (g_MainWindow != nullptr) {
+        m_savedMenu = GetMenu(g_MainWindow);
+        SetMenu(g_MainWindow, nullptr);
+    }
+}
+
+TDISGUISE_BLACK::~TDISGUISE_BLACK()
+{
+    if (g_MainWindow != nullptr && m_savedMenu != nullptr)
+        SetMenu(g_MainWindow, m_savedMenu);
+}
 
 HWND TDISGUISE::QuestionOwner(HWND given) const { return given != nullptr ? given : g_MainWindow; }

@@ -58,8 +58,14 @@ private:
     HICON m_icon = nullptr;
 };
 
-// The black screen: every frame is painted over before it is presented.
+// The black screen: every frame is painted over before it is presented, and
+// the window's menu bar is taken away meanwhile, so the whole window shows
+// black as a screen that is off would.
 class TDISGUISE_BLACK final : public TDISGUISE {
 public:
     TDISGUISE_BLACK();
+    ~TDISGUISE_BLACK() override;
+
+private:
+    HMENU m_savedMenu = nullptr;
 };

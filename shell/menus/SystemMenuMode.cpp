@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "shell/menus/MenuDimming.h"
 #include "shell/menus/SystemMenu.h"
+#include "shell/UnderCursor.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ D3DPlane* CopyGameFrame()
               SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)) &&
               SUCCEEDED(plane->m_texture->m_texture->GetSurfaceLevel(0, &target)) &&
               SUCCEEDED(device->StretchRect(backBuffer, nullptr, target, nullptr, D3DTEXF_POINT));
+    // The frame as the game drew it: the pointer stays live over the menus.
+    if (ok)
+        PutBackUnderCursor(device, target);
     if (backBuffer != nullptr)
         backBuffer->Release();
     if (target != nullptr)

@@ -81,9 +81,11 @@ constexpr short kRowTop = 20;
 constexpr short kRowPitch = 16;
 #define ROW_Y(row) static_cast<short>(kRowTop + (row) * kRowPitch)
 
+// The rows bear the names of the game's own speakers: ミナ speaks the "Ka"
+// voices and テツ the "Ts" ones.
 const DialogControlTemplate kVoiceControls[] = {
     {"BUTTON", "女性", IDC_VOICE_FEMALE, kCheck, kFemaleColumn, 6, 130, 10},
-    SPEAKER_ROW("カエデ", 1407, 1405, kFemaleColumn, ROW_Y(0)),
+    SPEAKER_ROW("ミナ", 1407, 1405, kFemaleColumn, ROW_Y(0)),
     SPEAKER_ROW("ツバキ", 1222, 1406, kFemaleColumn, ROW_Y(1)),
     SPEAKER_ROW("リコ", 1223, 1408, kFemaleColumn, ROW_Y(2)),
     SPEAKER_ROW("マユ", 1229, 1418, kFemaleColumn, ROW_Y(3)),
@@ -106,8 +108,8 @@ const DialogControlTemplate kVoice2Controls[] = {
     SPEAKER_ROW("マムシ", 1232, 1419, kFemaleColumn, ROW_Y(1)),
     SPEAKER_ROW("チアキ", 1424, 1427, kFemaleColumn, ROW_Y(2)),
     {"BUTTON", "男性", IDC_VOICE_MALE, kCheck, kMaleColumn, 6, 130, 10},
-    SPEAKER_ROW("テツヤ", 1422, 1425, kMaleColumn, ROW_Y(0)),
-    SPEAKER_ROW("テツヤ２", 1423, 1426, kMaleColumn, ROW_Y(1)),
+    SPEAKER_ROW("テツ", 1422, 1425, kMaleColumn, ROW_Y(0)),
+    SPEAKER_ROW("テツ２", 1423, 1426, kMaleColumn, ROW_Y(1)),
 };
 
 #undef ROW_Y

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/os/PngFile.h"
 #include "script/ReadPageList.h"
@@ -156,11 +157,25 @@ TEST_F(StoryReplayTest, SavesFromTheSystemMenuAndLoadsBackToTheChoice)
     ExpectSavePointBeforeTheChoice(home, "save000.dat");
 }
 
+// The backlog's up arrow (older messages) is at the top right and points
+// up: its top row is narrower than its bottom row.
 TEST_F(StoryReplayTest, TheWheelOpensTheBacklogOverTheScene)
 {
     TempFolder home;
     EXPECT_TRUE(EndsLike(home, 255, "story_backlog_replay",
                          std::string(TAMARO_FIXTURES_DIR) + "/replay/story-backlog.txt"));
+    platform::RgbaImage last;
+    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
+    std::vector<int> litPerRow;
+    for (int y = 0; y < 12; ++y) {
+        int lit = 0;
+        for (int x = last.width - 12; x < last.width; ++x)
+            lit += last.pixels[(static_cast<size_t>(y) * static_cast<size_t>(last.width) + static_cast<size_t>(x)) * 4] > 0x80 ? 1 : 0;
+        if (lit > 0)
+            litPerRow.push_back(lit);
+    }
+    ASSERT_GE(litPerRow.size(), 2u);
+    EXPECT_LT(litPerRow.front(), litPerRow.back()) << "the arrow at the top points up";
 }
 
 } // namespace

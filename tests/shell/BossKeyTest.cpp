@@ -147,10 +147,13 @@ TEST_F(BossKeyTest, F1ShowsTheBlackScreenAndAsksBeforeRestoring)
 {
     UseKind(kBlack);
     const std::string gameTitle = Title();
+    const HMENU gameMenu = CreateMenu(); // the windowed game's menu bar
+    SetMenu(g_MainWindow, gameMenu);
     PressF1();
     EXPECT_TRUE(IsBlackDisguiseUp());
     EXPECT_TRUE(g_questions.empty());
     EXPECT_EQ(Title(), "");
+    EXPECT_EQ(GetMenu(g_MainWindow), nullptr) << "the game's menu bar is hidden with the rest";
     ExpectMuted();
 
     PressF1({IDNO});
@@ -162,6 +165,9 @@ TEST_F(BossKeyTest, F1ShowsTheBlackScreenAndAsksBeforeRestoring)
     EXPECT_FALSE(IsBlackDisguiseUp());
     EXPECT_EQ(g_FramesSuspended, 0);
     EXPECT_EQ(Title(), gameTitle);
+    EXPECT_EQ(GetMenu(g_MainWindow), gameMenu);
+    SetMenu(g_MainWindow, nullptr);
+    DestroyMenu(gameMenu);
     ExpectGameSound();
 }
 
@@ -301,8 +307,9 @@ TEST_F(BossKeyTest, AFailedTrayOrNotepadFallsBackToTheBlackScreen)
     PressF1();
     RegisterDialogResource(IDD_NOTEPAD_WINDOW, notepad);
     EXPECT_NE(dynamic_cast<TDISGUISE_BLACK*>(g_Disguise), nullptr);
-    EXPECT_EQ(GetMenu(g_MainWindow), gameMenu);
+    EXPECT_EQ(GetMenu(g_MainWindow), nullptr) << "the black screen's own: no menu bar";
     PressF1({IDYES});
+    EXPECT_EQ(GetMenu(g_MainWindow), gameMenu) << "the notepad gave the game's back before it";
     ExpectGameSound();
 }
 

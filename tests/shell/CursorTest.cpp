@@ -11,6 +11,8 @@
 #include "platform/win32/Registry.h"
 #include "shell/FrameTick.h"
 #include "shell/MainWindow.h"
+#include "shell/UnderCursor.h"
+#include "shell/menus/SystemMenuMode.h"
 #include "core/Settings.h"
 #include "tests/support/D3DApplicationFixture.h"
 #include "tests/support/FakeServices.h"
@@ -49,6 +51,7 @@ protected:
     void TearDown() override
     {
         ReleaseCursorPictures();
+        ReleaseUnderCursor();
         g_CursorKind = 0;
         DestroyWindow(g_MainWindow);
         g_MainWindow = nullptr;
@@ -87,6 +90,36 @@ TEST_F(CursorTest, TheKindsCellIsDrawnWithItsHotSpotAtThePointer)
     g_DialogMode = 1;
     frame = DrawFrame();
     EXPECT_EQ(PixelAt(frame, 50 - 16, 60 - 16), 0xFF000000u);
+}
+
+// Mode 0's dimmed copy of the game's frame is the game's picture: the
+// pointer drawn over that frame is left out (the live one is drawn over the
+// menus), so no second, stale pointer stays under them.
+TEST_F(CursorTest, TheDimmedCopyOfTheFrameLeavesThePointerOut)
+{
+    g_ScreenWidth = 320;
+    g_ScreenHeight = 240;
+    g_CursorKind = 2; // hot spot (12, 1)
+    ASSERT_TRUE(UpdateCursor());
+    SetCursorPos(100 + 50, 100 + 60);
+    Device()->BeginScene();
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    DrawSoftwareCursor();
+    Device()->EndScene();
+    ASSERT_EQ(PixelAt(CaptureBackBuffer(), 50 - 12, 60 - 1), CellColour(2)) << "the frame shows the pointer";
+
+    EnterSystemMenuMode();
+    Device()->BeginScene();
+    DrawSystemMode();
+    Device()->EndScene();
+    const platform::RgbaImage dimmed = CaptureBackBuffer();
+    LeaveSystemMenuMode();
+    for (const POINT at : {POINT{50 - 12, 60 - 1}, POINT{50 - 12 + 7, 60 - 1 + 7}, POINT{5, 5}}) {
+        const D3DCOLOR pixel = PixelAt(dimmed, at.x, at.y);
+        const int green = (pixel >> 8) & 0xFF;
+        EXPECT_NEAR(green, 0x80, 2) << "white at half brightness at " << at.x << ", " << at.y;
+        EXPECT_EQ(pixel & 0xFF, static_cast<D3DCOLOR>(green)) << at.x << ", " << at.y;
+    }
 }
 
 TEST_F(CursorTest, AMissingPictureShowsNoCursorWithoutAnError)

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/PreviousLog.h"
 #include "engine/system/Registry.h"
+#include "platform/os/TextEncoding.h"
 #include "platform/win32/Icons.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Registry.h"
@@ -99,7 +101,11 @@ TEST_F(ShellDialogsTest, EmergencyButtonsAndTheUncleanEndMark)
         });
         EXPECT_EQ(ShowEmergencyDialog(), c.result);
         platform::SetScreenBackend(nullptr);
-        EXPECT_EQ(shown, "前回の終了\r\n二行目");
+        // The text, then where the crashed run's log will be kept.
+        const std::string previousLog = PreviousLogPath();
+        EXPECT_TRUE(previousLog.ends_with("/SorawataWorks/Tamaro/Tamaro.log.1")) << previousLog;
+        EXPECT_EQ(shown, "前回の終了\r\n二行目\r\n\r\n前回のゲームのログは、ゲームを続けると次のファイルに残ります。\r\n" +
+                             platform::Utf8ToCp932(previousLog));
         EXPECT_EQ(RegReadDword("main", "SafetyQuit"), c.safetyQuit);
         EXPECT_EQ(desktop.opened.size(), c.mailed ? 1u : 0u);
         if (c.mailed) {
@@ -116,7 +122,7 @@ TEST_F(ShellDialogsTest, EmergencyWithoutItsTextShowsAnEmptyNoticeAndLogsIt)
         platform::ClickDlgButton(dialog, 1);
     });
     EXPECT_EQ(ShowEmergencyDialog(), 1);
-    EXPECT_EQ(shown, "");
+    EXPECT_EQ(shown.rfind("\r\n\r\n前回のゲームのログは", 0), 0u) << "only where the log is kept";
     EXPECT_TRUE(log.Contains("File not found. : ")) << log.Text();
     EXPECT_TRUE(log.Contains("emergency.txt")) << log.Text();
 }

@@ -274,22 +274,36 @@ TEST_F(WinMainTest, MissingPictureArchiveFailsNamingTheFolderAndNoScriptRuns)
 
 TEST_F(WinMainTest, DamagedArchiveIsShownAndStopsTheLaterOnesButNotTheGame)
 {
-    // A cut-short header, and the empty file an interrupted download leaves.
+    // A cut-short header, the empty file an interrupted download leaves, and
+    // one it stopped in the middle of the data: the directory is whole, the
+    // entries' data runs past the end.
+    std::string noise(20000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + i / 13) % 251);
+    WriteTestPak(home.File("whole.pak"), {{"bmp\\noise.bin", noise}});
+    const std::string whole = home.Read("whole.pak");
     struct Case {
-        const char* contents;
+        const char* what;
+        std::string contents;
         const char* logged;
+        bool headersRefused; // the archives after it are not even opened
     };
-    const Case cases[] = {{"PAK", "a.pak: the first header is cut short"}, {"", "a.pak"}};
+    const Case cases[] = {
+        {"a cut-short header", "PAK", "a.pak: the first header is cut short", true},
+        {"an empty file", "", "a.pak", true},
+        {"cut in the middle of its data", whole.substr(0, whole.size() / 2),
+         "a.pak: the data of \"noise.bin\" runs past the end of the file: the archive is cut short", false},
+    };
     WritePictureArchive("program/c.pak");
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("contents \"") + c.contents + "\"");
+        SCOPED_TRACE(c.what);
         home.Write("program/a.pak", c.contents);
         g_notices.clear();
         calls.clear();
         EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
         const std::string log = LogText();
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-        EXPECT_NE(log.find("MountPacks: stopped at a.pak"), std::string::npos) << log;
+        EXPECT_EQ(log.find("MountPacks: stopped at a.pak") != std::string::npos, c.headersRefused) << log;
         EXPECT_FALSE(FindDataFile("bmp\\title.png", nullptr, nullptr)) << "bmp.pak and c.pak come after a.pak";
         EXPECT_FALSE(calls.empty()); // the game went on
         ASSERT_EQ(g_notices.size(), 1u);
@@ -302,12 +316,25 @@ TEST_F(WinMainTest, DamagedArchiveIsShownAndStopsTheLaterOnesButNotTheGame)
 
 TEST_F(WinMainTest, UncleanEndIsNoticedAndClearedOnContinue)
 {
+    home.Write("data/SorawataWorks/Tamaro/Tamaro.log", "the crashed run's log\r\n");
     MarkUncleanEnd();
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
     EXPECT_EQ(dialogs.shownCaptions.size(), 1u + kLauncherDialogs) << "the notice, then the launcher";
     EXPECT_EQ(safetyQuitAfterChoice, 0u) << "continuing clears the mark at once";
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_FALSE(calls.empty()); // the game went on
+    EXPECT_EQ(home.Read("data/SorawataWorks/Tamaro/Tamaro.log.1").rfind("the crashed run's log\r\n", 0), 0u);
+    EXPECT_NE(LogText().find("Product:"), std::string::npos) << "this run's own log";
+}
+
+// Two starts: the second keeps the first one's log as Tamaro.log.1.
+TEST_F(WinMainTest, EachStartKeepsTheLastRunsLog)
+{
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    const std::string first = LogText();
+    ASSERT_NE(first.find("Product:"), std::string::npos) << first;
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(home.Read("data/SorawataWorks/Tamaro/Tamaro.log.1"), first);
 }
 
 TEST_F(WinMainTest, QuitFromTheUncleanEndNoticeEndsBeforeAnythingStarts)

@@ -264,6 +264,18 @@ Parts MakeParts(const std::vector<PakFile>& files)
     return parts;
 }
 
+// An archive of the single file "t.txt" whose record (the directory's first)
+// has one field changed, 64 bits wide or 32.
+std::string WithRecord(const std::string& text, int field, uint64_t value, bool wide)
+{
+    Parts parts = MakeParts({{"t.txt", text}});
+    if (wide)
+        StoreLE64(parts.image.directory.data() + field, value);
+    else
+        StoreLE32(parts.image.directory.data() + field, static_cast<uint32_t>(value));
+    return parts.Assemble();
+}
+
 // The second header's fields in assembled bytes.
 std::string WithSecondHeaderField(std::string archive, int field, uint32_t value)
 {
@@ -334,19 +346,10 @@ TEST_F(PakTest, DamagedArchivesAreRefusedWithALineNamingThem)
 TEST_F(PakTest, CorruptEntriesFailToRead)
 {
     const std::string text(100000, 't');
-    // The single file's record is the directory's first.
-    auto withRecord = [&](int field, uint64_t value, bool wide) {
-        Parts parts = MakeParts({{"t.txt", text}});
-        if (wide)
-            StoreLE64(parts.image.directory.data() + field, value);
-        else
-            StoreLE32(parts.image.directory.data() + field, static_cast<uint32_t>(value));
-        return parts.Assemble();
-    };
+    auto withRecord = [&](int field, uint64_t value, bool wide) { return WithRecord(text, field, value, wide); };
     Parts flipped = MakeParts({{"t.txt", text}});
     for (size_t i = 0; i < flipped.image.data.size(); i += 7)
         flipped.image.data[i] ^= 0x33;
-    const std::string good = MakeParts({{"t.txt", text}}).Assemble();
 
     struct Case {
         const char* what;
@@ -355,11 +358,7 @@ TEST_F(PakTest, CorruptEntriesFailToRead)
         {"damaged data", flipped.Assemble()},
         {"recorded size too large", withRecord(PakField::kSize, text.size() + 1, true)},
         {"no stream for a recorded size", withRecord(PakField::kStoredSize, 0, false)},
-        {"stored size past the end", withRecord(PakField::kStoredSize, 0xFFFFFF, false)},
         {"stored size too small", withRecord(PakField::kStoredSize, 20, false)},
-        {"offset past the end", withRecord(PakField::kOffset, 1ULL << 40, true)},
-        {"offset beyond any file", withRecord(PakField::kOffset, 0xFFFFFFFFFFFFFF00ULL, true)},
-        {"data cut short", good.substr(0, good.size() - 10)},
     };
     for (const Case& c : cases) {
         std::string reasons[2];
@@ -378,6 +377,38 @@ TEST_F(PakTest, CorruptEntriesFailToRead)
         EXPECT_EQ(errors[0], errors[1]) << c.what << ": the same error whoever inflates";
         EXPECT_EQ(reasons[0], reasons[1]) << c.what << ": the same log line whoever inflates";
     }
+}
+
+// An entry whose stored data does not lie within the file (a download that
+// stopped part-way keeps its directory) is found when the archive mounts,
+// not when the entry is first read.
+TEST_F(PakTest, DataPastTheEndOfTheFileRefusesTheMount)
+{
+    const std::string text(100000, 't');
+    auto withRecord = [&](int field, uint64_t value, bool wide) { return WithRecord(text, field, value, wide); };
+    const std::string good = MakeParts({{"t.txt", text}}).Assemble();
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"stored size past the end", withRecord(PakField::kStoredSize, 0xFFFFFF, false)},
+        {"offset past the end", withRecord(PakField::kOffset, 1ULL << 40, true)},
+        {"offset beyond any file", withRecord(PakField::kOffset, 0xFFFFFFFFFFFFFF00ULL, true)},
+        {"data cut short by ten bytes", good.substr(0, good.size() - 10)},
+        {"cut right after the directory", good.substr(0, good.size() - MakeParts({{"t.txt", text}}).image.data.size())},
+    };
+    for (const Case& c : cases) {
+        LogStartFile();
+        _CPack pack;
+        EXPECT_FALSE(pack.Mount(ArchiveBytes("cut.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
+        EXPECT_EQ(pack.LastError(), static_cast<DWORD>(ERROR_BAD_FORMAT)) << c.what;
+        EXPECT_NE(Log().find("cut.pak: the data of \"t.txt\" runs past the end of the file"), std::string::npos)
+            << c.what << Log();
+        FindRecord found;
+        EXPECT_FALSE(pack.Find(&found, "t.txt")) << c.what;
+    }
+    _CPack whole;
+    EXPECT_TRUE(whole.Mount(ArchiveBytes("whole.pak", good).c_str(), 0, nullptr)) << "the data ends at the file's end";
 }
 
 TEST_F(PakTest, EntriesHoldWhatTheirRecordedSizeSays)

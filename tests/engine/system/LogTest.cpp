@@ -9,6 +9,7 @@
 
 #include "engine/files/DataPath.h"
 #include "engine/system/Log.h"
+#include "engine/system/PreviousLog.h"
 #include "engine/system/SystemReport.h"
 #include "tests/support/platform/TempFolder.h"
 
@@ -64,6 +65,23 @@ TEST_F(LogTest, FirstLineOfARunReplacesTheFileAndLaterLinesAppend)
     LogStartFile();
     LogPrintf("next run");
     EXPECT_EQ(ReadLog(), "next run\r\n");
+}
+
+// Each start keeps the last run's log one generation back, so a crashed
+// run's log is still there when the player is asked about it.
+TEST_F(LogTest, EachStartKeepsTheLastRunsLogAsDotOne)
+{
+    const std::string previous = LogPath() + ".1";
+    EXPECT_EQ(PreviousLogPath(), previous);
+    LogPrintf("first run");
+    LogStartFile();
+    LogPrintf("second run");
+    EXPECT_EQ(ReadLog(), "second run\r\n");
+    EXPECT_EQ(m_folder.Read(previous.substr(m_folder.Path().size() + 1)), "first run\r\n");
+
+    LogStartFile();
+    EXPECT_EQ(ReadLog(), "");
+    EXPECT_EQ(m_folder.Read(previous.substr(m_folder.Path().size() + 1)), "second run\r\n") << "one generation only";
 }
 
 TEST_F(LogTest, MissingFolderIsCreated)

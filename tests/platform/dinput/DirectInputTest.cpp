@@ -82,6 +82,50 @@ TEST_F(DirectInputTest, TheKeyboardIsReadOnlyOnceFormattedAndAcquired)
     keyboard->Release();
 }
 
+// The state is read once a frame; a key or button pressed and released
+// between two reads (a 12 ms tap) reads pressed once, then released. A key
+// held across reads stays pressed, and a press lost with the focus is gone.
+TEST_F(DirectInputTest, ATapBetweenTwoReadsIsReadPressedOnceThenReleased)
+{
+    IDirectInputDevice8A* keyboard = nullptr;
+    IDirectInputDevice8A* mouse = nullptr;
+    ASSERT_EQ(m_input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
+    ASSERT_EQ(m_input->CreateDevice(GUID_SysMouse, &mouse, nullptr), DI_OK);
+    ASSERT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DI_OK);
+    ASSERT_EQ(mouse->SetDataFormat(&c_dfDIMouse2), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    BYTE keys[256];
+    DIMOUSESTATE2 buttons{};
+    auto read = [&] {
+        EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+        EXPECT_EQ(mouse->GetDeviceState(sizeof buttons, &buttons), DI_OK);
+    };
+
+    platform::FeedInputMessage(WM_KEYDOWN, 0, DIK_ESCAPE << 16);
+    platform::FeedInputMessage(WM_KEYUP, 0, DIK_ESCAPE << 16);
+    platform::FeedInputMessage(WM_RBUTTONDOWN, 0, 0);
+    platform::FeedInputMessage(WM_RBUTTONUP, 0, 0);
+    platform::FeedInputMessage(WM_KEYDOWN, 0, DIK_SPACE << 16); // held on
+    read();
+    EXPECT_EQ(keys[DIK_ESCAPE], 0x80) << "the tap is seen";
+    EXPECT_EQ(buttons.rgbButtons[1], 0x80) << "the click is seen";
+    EXPECT_EQ(keys[DIK_SPACE], 0x80);
+    read();
+    EXPECT_EQ(keys[DIK_ESCAPE], 0) << "and released on the next read";
+    EXPECT_EQ(buttons.rgbButtons[1], 0);
+    EXPECT_EQ(keys[DIK_SPACE], 0x80) << "a held key stays held";
+
+    platform::FeedInputMessage(WM_LBUTTONDOWN, 0, 0);
+    platform::FeedInputMessage(WM_LBUTTONUP, 0, 0);
+    platform::FeedInputMessage(WM_KILLFOCUS, 0, 0);
+    read();
+    EXPECT_EQ(buttons.rgbButtons[0], 0) << "the focus went before the read";
+    EXPECT_EQ(keys[DIK_SPACE], 0);
+    keyboard->Release();
+    mouse->Release();
+}
+
 TEST_F(DirectInputTest, AMouseAcquiredAfreshStartsStill)
 {
     IDirectInputDevice8A* mouse = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/win32/SystemInfo.h"
@@ -55,9 +56,21 @@ TEST(SystemInfo, ProcessorIdentification)
 }
 #endif
 
-TEST(SystemInfo, OperatingSystemNameStartsWithLinux)
+// The distribution's own name leads (a narrow field cuts the end), then the
+// kernel in brackets.
+TEST(SystemInfo, OperatingSystemNameLeadsWithTheDistribution)
 {
-    EXPECT_EQ(platform::OperatingSystemName().rfind("Linux ", 0), 0u);
+    const std::string name = platform::OperatingSystemName();
+    std::ifstream release("/etc/os-release");
+    std::string pretty;
+    for (std::string line; std::getline(release, line);)
+        if (line.rfind("PRETTY_NAME=\"", 0) == 0 && line.back() == '"')
+            pretty = line.substr(13, line.size() - 14);
+    if (pretty.empty())
+        EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
+    else
+        EXPECT_EQ(name.rfind(pretty + " (Linux ", 0), 0u) << name;
+    EXPECT_EQ(name.back(), pretty.empty() ? name.back() : ')') << name;
 }
 
 } // namespace

@@ -110,7 +110,11 @@ protected:
 TEST_F(StoryPicturesGoldenTest, BackgroundStandsFaceAndMindVoice)
 {
     SetScene();
-    EXPECT_TRUE(MatchesGolden(Draw(), "story_pictures"));
+    const platform::RgbaImage frame = Draw();
+    EXPECT_TRUE(MatchesGolden(frame, "story_pictures"));
+    // The face lies over the translucent back of the window, at its own
+    // brightness: its corner cell is the picture's skin colour exactly.
+    EXPECT_EQ(PixelAt(frame, 0, 549), 0xfff0d0b0u);
 }
 
 TEST_F(StoryPicturesGoldenTest, TheStageDissolvesHalfWay)

@@ -111,7 +111,7 @@ TEST_F(VoicePageTest, RowsShowWhatTheRegistryHolds)
         bool checked;
     };
     const Case cases[] = {
-        {kKaede, "カエデ : 40%", true, true, true},
+        {kKaede, "ミナ : 40%", true, true, true},
         {kTsubaki, "ツバキ : 70%", false, true, false},
         {7, "？？？", false, false, true},                  // RIKO: not heard yet
         {kMens, "その他の男性 : 100%", false, false, true}, // the male switch is off
@@ -160,10 +160,10 @@ TEST_F(VoicePageTest, VolumePopupWritesTheChosenVolumeKeepingTheSwitchBits)
         const char* shown;
     };
     const Case cases[] = {
-        {"75", -1, true, kSpeakerSexOff | 75, "カエデ : 75%"},
-        {"300", -1, true, kSpeakerSexOff | 100, "カエデ : 100%"},
-        {nullptr, 20, true, kSpeakerSexOff | 20, "カエデ : 20%"},
-        {"5", -1, false, kSpeakerSexOff | 20, "カエデ : 20%"},
+        {"75", -1, true, kSpeakerSexOff | 75, "ミナ : 75%"},
+        {"300", -1, true, kSpeakerSexOff | 100, "ミナ : 100%"},
+        {nullptr, 20, true, kSpeakerSexOff | 20, "ミナ : 20%"},
+        {"5", -1, false, kSpeakerSexOff | 20, "ミナ : 20%"},
     };
     for (const Case& c : cases) {
         popupUser = [&](HWND popup) {
@@ -182,7 +182,7 @@ TEST_F(VoicePageTest, VolumePopupWritesTheChosenVolumeKeepingTheSwitchBits)
         };
         Open(kVoiceTab, [&](HWND page) {
             EXPECT_TRUE(platform::ClickDlgButton(page, g_SpeakerVoices[kKaede].firstId));
-            EXPECT_EQ(popupCaption, "カエデ");
+            EXPECT_EQ(popupCaption, "ミナ");
             EXPECT_EQ(DlgItemText(page, g_SpeakerVoices[kKaede].firstId), c.shown) << c.stored;
         });
         EXPECT_EQ(Stored(kKaede), c.stored);
