@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "effects/DelayEffect.h"
 #include "effects/Emitter.h"
 #include "effects/HitSpark.h"
 #include "engine/gfx/D3DTexture.h"
@@ -68,6 +69,22 @@ TEST_F(BuildingBlocksTest, AHitSparkThrowsTwentySparksAndAFlash)
         EXPECT_EQ(particle->m_initial.billboard.color & 0xFFFFFF, 0xC86432u);
     }
     EXPECT_EQ(falling, 20);
+}
+
+TEST_F(BuildingBlocksTest, AStreamOfHitsStopsGrowingTheRegistry)
+{
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    int warmCount = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        if (frame % 6 == 0)
+            ASSERT_TRUE(CreateDelayEffect(13000, at, 1.0f, 0.1, nullptr, 0.0));
+        UpdateAllEffects(1.0 / 60);
+        if (frame == 120)
+            warmCount = g_EffectRegistry.m_slots.Count();
+    }
+    // Each hit's delayed effect takes the slot the last one freed.
+    EXPECT_EQ(g_EffectRegistry.m_slots.Count(), warmCount);
+    EXPECT_LE(warmCount, 3);
 }
 
 TEST_F(BuildingBlocksTest, ARefusedBillboardGetsNoTracks)
