@@ -1,6 +1,7 @@
 #include "effects/EffectKinds.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/NotBuilt.h"

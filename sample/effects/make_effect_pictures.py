@@ -8,7 +8,7 @@
   sample/archives/bmp.pak/bmp/battle/  B_gui_mg01 (the status panel's copy of the same sheet)
 where they are committed. Run it again after changing a picture:
     python3 sample/effects/make_effect_pictures.py
-It needs only the Python standard library (and the title's PNG writer).
+It needs only the Python standard library (and the title's PNG writer and the story's file writer).
 """
 import math
 import os
@@ -16,9 +16,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "title"))
+sys.path.insert(0, os.path.join(HERE, "..", "story"))
+from make_story_pictures import write  # noqa: E402
 from make_title import GLYPHS, Picture  # noqa: E402
-
-BMP = os.path.join(HERE, "..", "archives", "bmp.pak", "bmp")
 
 # The letters and digits the title's font lacks.
 GLYPHS.update({
@@ -84,12 +84,6 @@ def digit_sheet():
             picture.fill(left, top, left + 16, top + 24, (0, 0, 0, 90))
             picture.text(left + 1, top + 2, str(digit), 3, color)
     return picture
-
-
-def write(folder, name, picture):
-    os.makedirs(os.path.join(BMP, folder), exist_ok=True)
-    with open(os.path.join(BMP, folder, name + ".png"), "wb") as out:
-        out.write(picture.png())
 
 
 def main():

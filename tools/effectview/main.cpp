@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/AssetKinds.h"
-#include "engine/files/DataPath.h"
 #include "engine/files/PakSet.h"
-#include "engine/system/Product.h"
 #include "platform/os/UserFolders.h"
-#include "platform/win32/Sync.h"
 #include "tools/common/ScratchDocuments.h"
 #include "tools/effectview/EffectStrip.h"
+#include "tools/common/ProgramData.h"
 
 namespace {
 
@@ -86,11 +83,7 @@ int main(int argc, char** argv)
         return 2;
     }
     ScratchDocuments documents;
-    const std::string subFolder = std::string(kMakerKey) + "\\" + kProductKey;
-    SetDataPathTable(g_AssetKinds, subFolder.c_str());
-    MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0);
-    while (!ArePacksMounted())
-        Sleep(1);
+    MountProgramData();
     platform::RgbaImage strip;
     std::string report;
     const bool drawn = DrawEffectStrip(request, &strip, &report);
