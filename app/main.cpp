@@ -17,6 +17,7 @@
 #include "bindings/ScriptBindings.h"
 #include "dungeon/DungeonPlayServices.h"
 #include "dungeon/TestView.h"
+#include "effects/Registry.h"
 #include "gamedata/GameDataInit.h"
 #include "gamedata/PartySave.h"
 #include "platform/os/UserFolders.h"
@@ -31,6 +32,7 @@
 #include "shell/staffroll/StaffRoll.h"
 #include "shell/title/TitleMode.h"
 #include "shell/services/GameDataServices.h"
+#include "shell/services/ProgramEffectServices.h"
 
 namespace {
 
@@ -142,6 +144,9 @@ int main(int argc, char** argv)
     SetGameDataServices(&gameData);
     static PartySave partySave;
     SetPartySaveServices(&partySave);
+    InstallEffectRegistry();
+    static ProgramEffectServices effectServices;
+    SetEffectServices(&effectServices);
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)

@@ -14,7 +14,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "render/EffectCamera.h"
 #include "render/VertexMgr.h"
-#include "tests/support/FakeEffectRegistry.h"
+#include "tests/support/EffectRegistryScope.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    FakeEffectRegistry m_registry;
+    EffectRegistryScope m_registry;
     D3DTexture* m_texture = nullptr;
     std::vector<ParticleScreenVertex> m_vertices;
     std::vector<uint32_t> m_indices;

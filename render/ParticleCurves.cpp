@@ -15,3 +15,5 @@ float OneEase(double) { return 1.0f; }
 float RSin2Ease(double t) { return static_cast<float>(std::fabs(std::sin(t * kTwoPi))); }
 float RSin3Ease(double t) { return static_cast<float>(std::fabs(std::sin(t * kThreePi))); }
 float RSin4Ease(double t) { return static_cast<float>(std::fabs(std::sin(t * kFourPi))); }
+
+float FlickerEase(double t) { return static_cast<float>(std::fabs(std::sin(31.415928 * t))); }

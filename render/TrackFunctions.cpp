@@ -41,3 +41,53 @@ void InterpolateOrbit(float* out, const float* start, double elapsed, double lif
     for (int i = 0; i < 3; ++i)
         out[i] = static_cast<float>(start[i] + (end[i] - start[i]) * k + radius * circle[i]);
 }
+
+namespace {
+
+template <int Width>
+void InterpolateTo(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease, const float* end)
+{
+    const float k = static_cast<float>(Eased(ease, elapsed / lifetime));
+    for (int i = 0; i < Width; ++i)
+        out[i] = start[i] + k * (end[i] - start[i]);
+}
+
+} // namespace
+
+void InterpolateScalarTo(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                         const float* end, const float*)
+{
+    InterpolateTo<1>(out, start, elapsed, lifetime, ease, end);
+}
+
+void InterpolateVector2To(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                          const float* end, const float*)
+{
+    InterpolateTo<2>(out, start, elapsed, lifetime, ease, end);
+}
+
+void InterpolateVector3To(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                          const float* end, const float*)
+{
+    InterpolateTo<3>(out, start, elapsed, lifetime, ease, end);
+}
+
+void InterpolateVector4To(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                          const float* end, const float*)
+{
+    InterpolateTo<4>(out, start, elapsed, lifetime, ease, end);
+}
+
+void InterpolateColorTo(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                        const float* end, const float*)
+{
+    InterpolateTo<4>(out, start, elapsed, lifetime, ease, end);
+}
+
+void InterpolateBallistic(float* out, const float* start, double elapsed, double, EaseFunc ease,
+                          const float* velocity, const float* acceleration)
+{
+    const float e = static_cast<float>(Eased(ease, elapsed));
+    for (int i = 0; i < 3; ++i)
+        out[i] = start[i] + velocity[i] * e + 0.5f * acceleration[i] * e * e;
+}

@@ -45,3 +45,20 @@ struct BillboardTrack {
         function(out, start, elapsed, lifetime, ease, first, second);
     }
 };
+
+// out = start + ease(elapsed / lifetime) x (end - start), channel by channel:
+// one float, two, three, or four (colour channels 0..1).
+void InterpolateScalarTo(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                         const float* end, const float* second);
+void InterpolateVector2To(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                          const float* end, const float* second);
+void InterpolateVector3To(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                          const float* end, const float* second);
+void InterpolateVector4To(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                          const float* end, const float* second);
+// A colour (four floats) from start towards end along the eased progress.
+void InterpolateColorTo(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                        const float* end, const float* second);
+// A throw: e = ease(elapsed) in seconds; out = start + v e + a e^2 / 2.
+void InterpolateBallistic(float* out, const float* start, double elapsed, double lifetime, EaseFunc ease,
+                          const float* velocity, const float* acceleration);

@@ -4,7 +4,7 @@
 
 #include "render/Effect.h"
 #include "core/NotBuilt.h"
-#include "tests/support/FakeEffectRegistry.h"
+#include "tests/support/EffectRegistryScope.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST(EffectTest, WithoutARegistryAnEffectStaysUnregistered)
 
 TEST(EffectTest, RegistrationStepsAndTheEnd)
 {
-    FakeEffectRegistry registry;
+    EffectRegistryScope registry;
     auto* moving = new StepEffect(3, 1, 0.25);
     auto* masked = new StepEffect(3, 2, 10.0);
     auto* kept = new StepEffect(5, 1, 0.0);

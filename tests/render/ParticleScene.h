@@ -11,7 +11,7 @@
 #include "render/ParticleVertices.h"
 #include "render/VertexMgr.h"
 #include "tests/render/RecordingApplication.h"
-#include "tests/support/FakeEffectRegistry.h"
+#include "tests/support/EffectRegistryScope.h"
 
 class ParticleScene {
 public:
@@ -62,7 +62,7 @@ public:
     }
 
     RecordingApplication recording;
-    FakeEffectRegistry registry;
+    EffectRegistryScope registry;
 };
 
 // A texture object with no device texture behind it: batches tell textures

@@ -20,6 +20,7 @@
 #include "platform/win32/Sync.h"
 #include "tools/common/ScratchDocuments.h"
 #include "tools/tabletext/TableText.h"
+#include "tools/common/ProgramData.h"
 
 namespace {
 
@@ -95,11 +96,7 @@ int main(int argc, char** argv)
     ScratchDocuments documents;
     platform::SetProgramFolder(argv[1]);
     SetDebugOutputHandler(PrintLog);
-    const std::string subFolder = std::string(kMakerKey) + "\\" + kProductKey;
-    SetDataPathTable(g_AssetKinds, subFolder.c_str());
-    MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0);
-    while (!ArePacksMounted())
-        Sleep(1);
+    MountProgramData();
 
     CBtData data;
     data.stage = stage;

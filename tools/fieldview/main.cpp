@@ -22,6 +22,7 @@
 #include "core/Settings.h"
 #include "tools/common/HeadlessDevice.h"
 #include "tools/common/ScratchDocuments.h"
+#include "tools/common/ProgramData.h"
 
 namespace {
 
@@ -107,11 +108,7 @@ int main(int argc, char** argv)
         return 2;
     }
     ScratchDocuments documents;
-    const std::string subFolder = std::string(kMakerKey) + "\\" + kProductKey;
-    SetDataPathTable(g_AssetKinds, subFolder.c_str());
-    MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0);
-    while (!ArePacksMounted())
-        Sleep(1);
+    MountProgramData();
     if (!MakeHeadlessDevice(options.width, options.height, true)) {
         std::fprintf(stderr, "fieldview: no device\n");
         return 1;

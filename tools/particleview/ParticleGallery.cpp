@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "effects/Registry.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DCamera.h"
 #include "engine/gfx/D3DTexture.h"
@@ -12,7 +13,6 @@
 #include "render/EffectModel.h"
 #include "render/Primitive.h"
 #include "render/VertexMgr.h"
-#include "tests/support/FakeEffectRegistry.h"
 #include "tools/common/HeadlessDevice.h"
 
 namespace {
@@ -148,11 +148,10 @@ void Render()
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     // Quads and shards show both faces.
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    g_EffectCamera->Begin();
-    FakeEffectRegistry& registry = static_cast<FakeEffectRegistry&>(GetEffectRegistry());
-    registry.DrawEffectLayer(4, 0xFFFFFFFF, true);
-    registry.DrawEffectLayer(0, 0xFFFFFFFF, true);
-    g_EffectCamera->End();
+    BeginEffectDraw();
+    DrawEffectLayer(4, 0xFFFFFFFF, true);
+    DrawEffectLayer(0, 0xFFFFFFFF, true);
+    EndEffectDraw();
     device->EndScene();
 }
 
@@ -166,21 +165,22 @@ bool DrawParticleGallery(double time, platform::RgbaImage* picture)
     g_Random = {123456789, 362436069, 521288629, 88675123};
     bool drawn = false;
     {
-        FakeEffectRegistry registry;
+        InstallEffectRegistry();
         D3DTexture* spot = MakeSpotTexture();
         AddBillboards(spot);
         AddModels();
         const int frames = static_cast<int>(std::lround(time * kFramesPerSecond));
-        registry.UpdateAllEffects(0.0);
+        UpdateAllEffects(0.0);
         for (int i = 0; i < frames; ++i)
-            registry.UpdateAllEffects(time / frames);
+            UpdateAllEffects(time / frames);
         Render();
         IDirect3DSurface9* back = nullptr;
         if (SUCCEEDED(g_D3DApplication->m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) {
             drawn = SUCCEEDED(platform::d3d9::CaptureSurface(g_D3DApplication->m_device, back, picture));
             back->Release();
         }
-        registry.ClearAllEffects();
+        ClearAllEffects();
+        SetEffectRegistry(nullptr);
         if (spot != nullptr)
             spot->Release();
     }

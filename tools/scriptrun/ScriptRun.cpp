@@ -25,6 +25,7 @@
 #include "script/ScriptRunner.h"
 #include "core/GameMode.h"
 #include "tools/common/ScratchDocuments.h"
+#include "tools/common/ProgramData.h"
 
 namespace {
 
@@ -77,12 +78,8 @@ int main(int argc, char** argv)
     ScratchDocuments documents;
     platform::SetProgramFolder(argv[1]);
     SetDebugOutputHandler(PrintDebugOutput);
-    const std::string subFolder = std::string(kMakerKey) + "\\" + kProductKey;
-    SetDataPathTable(g_AssetKinds, subFolder.c_str());
     // Scripts may lie in the program folder's archives.
-    MountPacks(MakeDataPath(kAssetProgramFile, "*.pak"), 0);
-    while (!ArePacksMounted())
-        Sleep(1);
+    MountProgramData();
 
     InstallScriptBindings();
     InitGameData(); // the tables, as the game's start-up loads them

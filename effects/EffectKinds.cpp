@@ -1,0 +1,230 @@
+#include "effects/EffectKinds.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "core/NotBuilt.h"
+#include "effects/DelayEffect.h"
+#include "effects/HitSpark.h"
+#include "effects/Popup.h"
+#include "effects/ScreenFade.h"
+#include "effects/Sound.h"
+
+namespace {
+
+std::function<void(const char*, const SpawnArgs&)> g_spy;
+
+const D3DXVECTOR3 kUp1(0.0f, 1.0f, 0.0f);
+const D3DXVECTOR3 kUp2(0.0f, 2.0f, 0.0f);
+const D3DXVECTOR3 kUp3(0.0f, 3.0f, 0.0f);
+const D3DXVECTOR3 kUp5(0.0f, 5.0f, 0.0f);
+
+// The unit direction from the effect's position to its target.
+D3DXVECTOR3 Direction(const CDelayEffect& e)
+{
+    D3DXVECTOR3 difference = e.m_target - e.m_position;
+    D3DXVECTOR3 direction;
+    D3DXVec3Normalize(&direction, &difference);
+    return direction;
+}
+
+SpawnArgs At(const D3DXVECTOR3& at) { return SpawnArgs{at}; }
+SpawnArgs AtToward(const D3DXVECTOR3& at, const D3DXVECTOR3& toward) { return SpawnArgs{at, toward}; }
+SpawnArgs AtScaled(const D3DXVECTOR3& at, float scale) { return SpawnArgs{at, {0.0f, 0.0f, 0.0f}, scale}; }
+
+// Spawns of this library, in the kinds' uniform form.
+void HitSparkRed(const SpawnArgs& a) { SpawnHitSparkRed(a.at, a.scale); }
+void HitSparkBlue(const SpawnArgs& a) { SpawnHitSparkBlue(a.at, a.scale); }
+void MissPopup(const SpawnArgs& a) { SpawnMissPopup(a.at); }
+void LevelUpPopup(const SpawnArgs& a) { SpawnLevelUpPopup(a.at); }
+void NumberPopup(const SpawnArgs& a) { SpawnNumberPopup(a.at, a.value, static_cast<int>(a.param)); }
+void WhiteFlash(const SpawnArgs&) { SpawnScreenFade(1.0, 0.1, 0.1, 0xFFFFFFFF, kFadeAdditive); }
+void ThunderBallWithSound(const SpawnArgs& a) { SpawnThunderBallWithSound(&a.at.x, a.scale); }
+
+// Spawns of the effects written later, which log until they are.
+void LaterAt(const char* name, const D3DXVECTOR3& at) { CallSpawn(name, nullptr, At(at)); }
+void LaterAtToward(const char* name, const D3DXVECTOR3& at, const D3DXVECTOR3& toward)
+{
+    CallSpawn(name, nullptr, AtToward(at, toward));
+}
+void LaterExplosion(const char* name, const CDelayEffect& e, float size)
+{
+    CallSpawn(name, nullptr, AtScaled(e.m_position, size));
+}
+// The moving fires: travel time, from P to T, scale 1.
+void LaterMoveFire(const char* name, const CDelayEffect& e)
+{
+    SpawnArgs args = AtToward(e.m_position, e.m_target);
+    args.param = e.m_param2;
+    CallSpawn(name, nullptr, args);
+}
+
+} // namespace
+
+const EffectKindRow g_EffectKindRows[] = {
+    {1, 1, [](const CDelayEffect& e) { PlaySe(e.m_name.c_str(), e.ValueAsInt()); }},
+    {2, 2, [](const CDelayEffect& e) { PlayVoice(e.m_name.c_str()); }},
+    {11, 11, [](const CDelayEffect& e) { LaterAt("SpawnKaedeSkill1", e.m_position); }},
+    {12, 12, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitBlue", e.m_position + kUp1); }},
+    {13, 13, [](const CDelayEffect& e) { LaterAt("SpawnDownHitEx", e.m_target + kUp1); }},
+    {14, 14, [](const CDelayEffect& e) { LaterAt("SpawnUpperHitEx", e.m_target + kUp1); }},
+    {15, 15, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitRedM", e.m_position + kUp3); }},
+    {16, 16, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitRedS", e.m_position + kUp3); }},
+    {17, 17, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitRedL", e.m_position + kUp3); }},
+    {21, 21, [](const CDelayEffect& e) { LaterAt("SpawnWaveImpact", e.m_position); }},
+    {22, 22,
+     [](const CDelayEffect& e) { LaterAtToward("SpawnImpact", e.m_position + kUp3, e.m_target - e.m_position); }},
+    {23, 23, [](const CDelayEffect& e) { LaterAt("SpawnTsubakiSkill3", e.m_position + kUp1); }},
+    {24, 24, [](const CDelayEffect& e) { LaterAt("SpawnStormHit", e.m_target); }},
+    {31, 31,
+     [](const CDelayEffect& e) {
+         LaterAt("SpawnBadStatusWhite", e.m_position);
+         LaterAt("SpawnCureStatusWhite", e.m_position);
+     }},
+    {32, 32, [](const CDelayEffect&) { PlaySe("ef107", 100); }},
+    {34, 34,
+     [](const CDelayEffect& e) { LaterAtToward("SpawnGodPower", e.m_position + kUp3, e.m_target - e.m_position); }},
+    {200, 200,
+     [](const CDelayEffect& e) { LaterAtToward("SpawnShotBall", e.m_position + kUp2, e.m_target + kUp2); }},
+    {231, 231, [](const CDelayEffect& e) { LaterAt("SpawnGlaciationS", e.m_position); }},
+    {331, 331,
+     [](const CDelayEffect& e) {
+         CallSpawn("SpawnThunderBallWithSound", ThunderBallWithSound, AtScaled(e.m_position, e.ValueAsFloat()));
+     }},
+    {750, 750,
+     [](const CDelayEffect& e) { LaterAtToward("SpawnShotBall", e.m_position + kUp2, e.m_target + kUp2); }},
+    {811, 811, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitCoral", e.m_position + kUp3); }},
+    {821, 821, [](const CDelayEffect& e) { LaterAt("SpawnCrush", e.m_position); }},
+    {831, 831,
+     [](const CDelayEffect& e) {
+         const D3DXVECTOR3 direction = Direction(e);
+         LaterAtToward("SpawnHitThrustRed", e.m_position + direction * 2.5f + kUp5, direction);
+     }},
+    {841, 841,
+     [](const CDelayEffect& e) {
+         const D3DXVECTOR3 direction = Direction(e);
+         LaterAtToward("SpawnHitThrustBlue", e.m_position + direction * 2.5f + kUp3, direction);
+     }},
+    {850, 850, [](const CDelayEffect& e) { LaterAtToward("SpawnEffectSuck", e.m_target, e.m_position + kUp3); }},
+    {860, 860, [](const CDelayEffect& e) { LaterAtToward("SpawnHitFloat2", e.m_position, e.m_target); }},
+    {870, 870, [](const CDelayEffect& e) { LaterAt("SpawnCriticalHitOrange", e.m_position); }},
+    {871, 871, [](const CDelayEffect&) { CallSpawn("SpawnFlare", nullptr, SpawnArgs{}); }},
+    {872, 872, [](const CDelayEffect& e) { LaterAt("SpawnThunderOrange", e.m_position); }},
+    {892, 892, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusRed", e.m_position); }},
+    {902, 902, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusRed", e.m_position); }},
+    {931, 931,
+     [](const CDelayEffect& e) {
+         LaterAt("SpawnRotateHitOrange", D3DXVECTOR3(e.m_position.x, 1.0f, e.m_position.z));
+     }},
+    {961, 962, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusYellow", e.m_position); }},
+    {1001, 1001, [](const CDelayEffect& e) { LaterAt("SpawnGungnirHit", e.m_position); }},
+    {5010, 5010, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusOrange", e.m_position); }},
+    {5011, 5011, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusBlue", e.m_position); }},
+    {6010, 6010, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 3.0f); }},
+    {6011, 6011, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 3.0f); }},
+    {6012, 6012, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 8.0f); }},
+    {6013, 6013, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 8.0f); }},
+    {6014, 6014, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 13.0f); }},
+    {6015, 6015, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 13.0f); }},
+    {6030, 6030, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusWhite", e.m_position); }},
+    {6040, 6040, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusGreen", e.m_position); }},
+    {6041, 6041, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusPink", e.m_position); }},
+    {6042, 6042, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusOrange", e.m_position); }},
+    {6043, 6043, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusWhite", e.m_position); }},
+    {6044, 6044, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusPurple", e.m_position); }},
+    {6045, 6045, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusRed", e.m_position); }},
+    {6060, 6060, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusRed", e.m_position); }},
+    {6061, 6061, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusOrange", e.m_position); }},
+    {6062, 6062, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusBlue", e.m_position); }},
+    {7000, 7000, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueS", e.m_position); }},
+    {7001, 7001, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueM", e.m_position); }},
+    {7002, 7002, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueL", e.m_position); }},
+    {7040, 7040, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusPurple", e.m_position); }},
+    {7050, 7050, [](const CDelayEffect& e) { LaterAt("SpawnFireS", e.m_position); }},
+    {7051, 7051, [](const CDelayEffect& e) { LaterAt("SpawnFireM", e.m_position); }},
+    {7052, 7052, [](const CDelayEffect& e) { LaterAt("SpawnFireL", e.m_position); }},
+    {7060, 7060, [](const CDelayEffect& e) { LaterAt("SpawnThunderS", e.m_position); }},
+    {7061, 7061, [](const CDelayEffect& e) { LaterAt("SpawnThunderM", e.m_position); }},
+    {7062, 7062, [](const CDelayEffect& e) { LaterAt("SpawnThunderL", e.m_position); }},
+    {7080, 7080, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueS", e.m_position); }},
+    {7081, 7081, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueM", e.m_position); }},
+    {7082, 7082, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueL", e.m_position); }},
+    {7090, 7090,
+     [](const CDelayEffect&) {
+         CallSpawn("SpawnScreenFade", WhiteFlash, SpawnArgs{});
+         PlaySe("ef933", 100);
+         PlaySe("ef376", 100);
+     }},
+    {8000, 8000, [](const CDelayEffect& e) { LaterAt("SpawnHealYellowS", e.m_position); }},
+    {8001, 8001, [](const CDelayEffect& e) { LaterAt("SpawnHealYellowM", e.m_position); }},
+    {8002, 8002, [](const CDelayEffect& e) { LaterAt("SpawnHealYellowL", e.m_position); }},
+    {8010, 8010, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueS", e.m_position); }},
+    {8011, 8011, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueM", e.m_position); }},
+    {8012, 8012, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueL", e.m_position); }},
+    {8020, 8020, [](const CDelayEffect& e) { LaterAt("SpawnHealPurpleM", e.m_position); }},
+    {8100, 8101, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeYellow", e, 3.0f); }},
+    {8110, 8110, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 3.0f); }},
+    {8400, 8400, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusYellow", e.m_position); }},
+    {8401, 8401, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusBlack", e.m_position); }},
+    {12000, 12000, [](const CDelayEffect& e) { CallSpawn("SpawnMissPopup", MissPopup, At(e.m_position)); }},
+    {12001, 12001, [](const CDelayEffect& e) { CallSpawn("SpawnLevelUpPopup", LevelUpPopup, At(e.m_position)); }},
+    {12002, 12007,
+     [](const CDelayEffect& e) {
+         SpawnArgs args = At(e.m_position);
+         args.value = e.ValueAsInt();
+         args.param = e.m_kind - 12000; // the style
+         CallSpawn("SpawnNumberPopup", NumberPopup, args);
+     }},
+    {13000, 13000,
+     [](const CDelayEffect& e) { CallSpawn("SpawnHitSparkRed", HitSparkRed, AtScaled(e.m_position, e.ValueAsFloat())); }},
+    {13001, 13001,
+     [](const CDelayEffect& e) {
+         CallSpawn("SpawnHitSparkBlue", HitSparkBlue, AtScaled(e.m_position, e.ValueAsFloat()));
+     }},
+    {13002, 13002,
+     [](const CDelayEffect& e) { CallSpawn("SpawnSkillOrange", nullptr, AtScaled(e.m_position, e.ValueAsFloat())); }},
+    {13003, 13003,
+     [](const CDelayEffect& e) { CallSpawn("SpawnSkillBlue", nullptr, AtScaled(e.m_position, e.ValueAsFloat())); }},
+    {13004, 13004, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireRed", e); }},
+    {13005, 13005, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireSpear", e); }},
+    {13006, 13006, [](const CDelayEffect& e) { LaterAt("SpawnCriticalHitBlue", e.m_position); }},
+    {13007, 13007, [](const CDelayEffect& e) { LaterAt("SpawnCriticalHitRed", e.m_position); }},
+    {13008, 13008, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireBlue", e); }},
+    {13009, 13009, [](const CDelayEffect& e) { LaterAt("SpawnGlaciationL", e.m_position); }},
+};
+const int g_EffectKindRowCount = static_cast<int>(std::size(g_EffectKindRows));
+
+const EffectKindRow* FindEffectKindRow(int32_t kind)
+{
+    const EffectKindRow* end = g_EffectKindRows + g_EffectKindRowCount;
+    const EffectKindRow* row =
+        std::lower_bound(g_EffectKindRows, end, kind, [](const EffectKindRow& r, int32_t k) { return r.last < k; });
+    return row != end && row->first <= kind ? row : nullptr;
+}
+
+void FireEffectKind(const CDelayEffect& effect)
+{
+    if (const EffectKindRow* row = FindEffectKindRow(effect.m_kind))
+        row->fire(effect);
+    else
+        CallSpawn("SpawnHitSparkRed", HitSparkRed, AtScaled(effect.m_position, 1.0f));
+}
+
+void CallSpawn(const char* name, void (*spawn)(const SpawnArgs&), const SpawnArgs& args)
+{
+    if (g_spy)
+        g_spy(name, args);
+    else if (spawn != nullptr)
+        spawn(args);
+    else
+        LogNotImplemented(name);
+}
+
+void SetKindSpawnSpy(std::function<void(const char*, const SpawnArgs&)> spy) { g_spy = std::move(spy); }
+
+void SpawnThunderBallWithSound(const float* position, float scale)
+{
+    PlaySe("ef153", 100);
+    CallSpawn("SpawnThunderBall", nullptr, AtScaled(D3DXVECTOR3(position[0], position[1], position[2]), 5.0f * scale));
+}

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Draws the sample game's battle-effect pictures:
+  sample/archives/bmp.pak/bmp/effect/  ball_02, ball_03 (soft balls), shine_00 (a four-pointed glow),
+                                       cross_00 (a thin cross), smoke_00 (a grey puff),
+                                       effect06 (the ground wave's band), miss, lvup (words),
+                                       B_gui_mg01 (512 x 512: four rows of digits 0-9, each 16 x 24
+                                       at left 184 + 20 d, top 244 + 28 row)
+  sample/archives/bmp.pak/bmp/battle/  B_gui_mg01 (the status panel's copy of the same sheet)
+where they are committed. Run it again after changing a picture:
+    python3 sample/effects/make_effect_pictures.py
+It needs only the Python standard library (and the title's PNG writer and the story's file writer).
+"""
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "title"))
+sys.path.insert(0, os.path.join(HERE, "..", "story"))
+from make_story_pictures import write  # noqa: E402
+from make_title import GLYPHS, Picture  # noqa: E402
+
+# The letters and digits the title's font lacks.
+GLYPHS.update({
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
+    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
+    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
+})
+
+# Digit rows of the sheet: damage, heal, plain, status.
+DIGIT_ROWS = ((255, 240, 200, 255), (150, 230, 255, 255), (255, 255, 255, 255), (255, 200, 80, 255))
+
+
+def radial(size, shape):
+    """White, with the alpha shape(distance from the centre, 0 at the centre and 1 at the edge, dx, dy)."""
+    picture = Picture(size, size)
+    for y in range(size):
+        for x in range(size):
+            dx = (x + 0.5) / size * 2 - 1
+            dy = (y + 0.5) / size * 2 - 1
+            alpha = max(0.0, min(1.0, shape(math.hypot(dx, dy), dx, dy)))
+            picture.pixels[(y * size + x) * 4:(y * size + x) * 4 + 4] = bytes((255, 255, 255, int(alpha * 255)))
+    return picture
+
+
+def smoke():
+    picture = radial(64, lambda r, dx, dy: (1 - r) * (0.75 + 0.25 * math.sin(dx * 9) * math.sin(dy * 7)))
+    for i in range(0, len(picture.pixels), 4):
+        picture.pixels[i:i + 3] = bytes((200, 200, 200))
+    return picture
+
+
+def band():
+    """A vertical fade, brightest along the bottom, with a light stripe: repeated round the wave."""
+    picture = Picture(32, 32)
+    for y in range(32):
+        for x in range(32):
+            alpha = (1 - y / 31) * (0.7 + 0.3 * math.cos(x / 32 * 2 * math.pi))
+            picture.pixels[(y * 32 + x) * 4:(y * 32 + x) * 4 + 4] = bytes((255, 255, 255, int(alpha * 255)))
+    return picture
+
+
+def word(words, color):
+    picture = Picture(128, 128)
+    picture.centred_text(0, 0, 128, 128, words, 4, (0, 0, 0, 200))
+    picture.centred_text(-3, -3, 125, 125, words, 4, color)
+    return picture
+
+
+def digit_sheet():
+    picture = Picture(512, 512)
+    for row, color in enumerate(DIGIT_ROWS):
+        for digit in range(10):
+            left, top = 184 + 20 * digit, 244 + 28 * row
+            picture.fill(left, top, left + 16, top + 24, (0, 0, 0, 90))
+            picture.text(left + 1, top + 2, str(digit), 3, color)
+    return picture
+
+
+def main():
+    write("effect", "ball_02", radial(32, lambda r, dx, dy: 1.4 * (1 - r)))
+    write("effect", "ball_03", radial(64, lambda r, dx, dy: (1 - r) ** 2))
+    write("effect", "shine_00",
+          radial(64, lambda r, dx, dy: (1 - r) ** 3 + 0.8 * (1 - r) * max(0, 1 - 12 * min(abs(dx), abs(dy)))))
+    write("effect", "cross_00", radial(32, lambda r, dx, dy: (1 - r) * max(0, 1 - 6 * min(abs(dx), abs(dy)))))
+    write("effect", "smoke_00", smoke())
+    write("effect", "effect06", band())
+    write("effect", "miss", word("MISS", (200, 220, 255, 255)))
+    write("effect", "lvup", word("LV UP", (255, 230, 120, 255)))
+    sheet = digit_sheet()
+    write("effect", "B_gui_mg01", sheet)
+    write("battle", "B_gui_mg01", sheet)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/PngFile.h"
+#include "tests/support/platform/GoldenImage.h"
+#include "tests/support/platform/TempFolder.h"
+
+namespace {
+
+// Blending of many overlapping particles rounds differently between GL drivers.
+constexpr int kStripTolerance = 4;
+
+int EffectView(const std::string& arguments)
+{
+    const std::string command = "'" TAMARO_EFFECTVIEW "' " + arguments + " > /dev/null 2>&1";
+    return WEXITSTATUS(std::system(command.c_str()));
+}
+
+// The plain hit's red spark, a number, "miss" and the white flash, each at
+// the five default times with the sample's pictures.
+TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
+{
+    const struct {
+        const char* arguments;
+        const char* golden;
+    } kCases[] = {
+        {"13000", "effectview_13000"},
+        {"12002 --value 123", "effectview_12002"},
+        {"12000", "effectview_12000"},
+        {"7090", "effectview_7090"},
+    };
+    TempFolder out;
+    for (const auto& c : kCases) {
+        const std::string picture = out.File(std::string(c.golden) + ".png");
+        ASSERT_EQ(EffectView(std::string(c.arguments) + " --data '" TAMARO_SAMPLE_DIR "' --out '" + picture + "'"), 0)
+            << c.arguments;
+        platform::RgbaImage image;
+        ASSERT_TRUE(platform::ReadPngFile(picture, &image));
+        EXPECT_EQ(image.width, 1000);
+        EXPECT_EQ(image.height, 150);
+        EXPECT_TRUE(MatchesGolden(image, c.golden, kStripTolerance)) << c.arguments;
+    }
+}
+
+TEST(EffectViewToolTest, RefusesBadArguments)
+{
+    for (const char* arguments : {"", "13000", "x --out a.png", "13000 --times 0.5,0.1 --out a.png",
+                                  "13000 --times 0.5,,1 --out a.png", "13000 --value nan --out a.png"})
+        EXPECT_EQ(EffectView(arguments), 2) << arguments;
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// One effect kind fired through a delayed effect and drawn headless at
+// several times, side by side in one picture over a ground grid of 5-unit
+// cells. The caller has installed the data path table and mounted the data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/os/PngFile.h"
+
+constexpr int kStripFrameWidth = 200;
+constexpr int kStripFrameHeight = 150;
+
+struct EffectStripRequest {
+    int code = 13000;
+    // The kind's value: a scale for most kinds, the number of a popup.
+    double value = 1.0;
+    std::vector<double> times{0.05, 0.15, 0.3, 0.6, 1.0}; // seconds, ascending
+};
+
+// Steps 1/60 s from a fixed random state and draws layers 0, 3, 1, 2 and 5
+// at each time. `report` gets one line per time: the sounds since the last
+// one and the live particles. False when no device could be made.
+bool DrawEffectStrip(const EffectStripRequest& request, platform::RgbaImage* strip, std::string* report);

@@ -1,0 +1,101 @@
+// effectview CODE [--value N] [--times LIST] --out PNG [--data DIR]: fires
+// the effect kind CODE through a delayed effect (target 10 units ahead,
+// parameter 0.5) with the sample's pictures, found as the game finds them,
+// and draws it at each time of LIST (seconds, comma-separated, ascending;
+// default 0.05,0.15,0.3,0.6,1) into one strip. Prints the sounds and the
+// live particles at each time.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/files/PakSet.h"
+#include "platform/os/UserFolders.h"
+#include "tools/common/ScratchDocuments.h"
+#include "tools/effectview/EffectStrip.h"
+#include "tools/common/ProgramData.h"
+
+namespace {
+
+constexpr double kLongestTime = 60.0;
+constexpr size_t kMostTimes = 20;
+
+bool ParseNumber(const char* text, double* number)
+{
+    char* end = nullptr;
+    *number = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(*number);
+}
+
+bool ParseTimes(const char* text, std::vector<double>* times)
+{
+    times->clear();
+    std::string rest = text;
+    while (!rest.empty() && times->size() < kMostTimes) {
+        const size_t comma = rest.find(',');
+        double time = 0.0;
+        if (!ParseNumber(rest.substr(0, comma).c_str(), &time) || time < 0.0 || time > kLongestTime ||
+            (!times->empty() && time < times->back()))
+            return false;
+        times->push_back(time);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return !times->empty() && rest.empty();
+}
+
+bool ParseOptions(int argc, char** argv, EffectStripRequest* request, const char** out)
+{
+    bool hasCode = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        double number = 0.0;
+        if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
+            *out = argv[++i];
+        } else if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
+            platform::SetProgramFolder(argv[++i]);
+        } else if (std::strcmp(argv[i], "--value") == 0 && hasValue) {
+            if (!ParseNumber(argv[++i], &request->value))
+                return false;
+        } else if (std::strcmp(argv[i], "--times") == 0 && hasValue) {
+            if (!ParseTimes(argv[++i], &request->times))
+                return false;
+        } else if (!hasCode && ParseNumber(argv[i], &number) && number == std::trunc(number) &&
+                   std::fabs(number) <= 2147483647.0) {
+            request->code = static_cast<int>(number);
+            hasCode = true;
+        } else {
+            return false;
+        }
+    }
+    return hasCode && *out != nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    EffectStripRequest request;
+    const char* out = nullptr;
+    if (!ParseOptions(argc, argv, &request, &out)) {
+        std::fprintf(stderr, "usage: effectview CODE [--value N] [--times S,S,...] --out PNG [--data DIR]\n");
+        return 2;
+    }
+    ScratchDocuments documents;
+    MountProgramData();
+    platform::RgbaImage strip;
+    std::string report;
+    const bool drawn = DrawEffectStrip(request, &strip, &report);
+    g_PackSet.CloseAll();
+    if (!drawn) {
+        std::fprintf(stderr, "effectview: no device to draw on\n");
+        return 1;
+    }
+    std::fputs(report.c_str(), stdout);
+    if (!platform::WritePngFile(out, strip)) {
+        std::fprintf(stderr, "effectview: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
