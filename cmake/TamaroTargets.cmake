@@ -27,6 +27,11 @@ if(TAMARO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(TAMARO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(TAMARO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

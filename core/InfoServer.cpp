@@ -12,14 +12,14 @@
 
 namespace {
 
-bool HasAccount() { return g_AccountBlock.size() > kZFHeaderSize; }
+bool HasAccount(const std::vector<BYTE>& account) { return account.size() > kZFHeaderSize; }
 
-std::string PageUrl(const char* page)
+std::string PageUrl(const char* page, const std::vector<BYTE>& account)
 {
     std::string url = GetInfoServerUrl();
     if (page != nullptr)
         url += std::string(kProductKey) + "/" + page;
-    return url + "?" + BuildUpdateQuery();
+    return url + "?" + BuildUpdateQuery(account);
 }
 
 } // namespace
@@ -38,24 +38,35 @@ std::string BuildVersionQuery(const std::string& product)
 
 std::string BuildProductQuery() { return BuildVersionQuery(std::string(kProductKey) + (IsAdult() ? "" : "_u18")); }
 
-std::string BuildUpdateQuery()
+std::string BuildUpdateQuery() { return BuildUpdateQuery(g_AccountBlock); }
+
+std::string BuildUpdateQuery(const std::vector<BYTE>& account)
 {
     std::string text = BuildProductQuery();
-    if (HasAccount()) {
-        const BYTE* payload = g_AccountBlock.data() + kZFHeaderSize;
-        text += "&account=" + Base64EncodeForUrl(payload, g_AccountBlock.size() - kZFHeaderSize);
-    }
+    if (HasAccount(account))
+        text += "&account=" + Base64EncodeForUrl(account.data() + kZFHeaderSize, account.size() - kZFHeaderSize);
     return text;
 }
 
-bool CanUseInfoServer() { return IsConnectNetwork() && HasAccount() && !GetInfoServerUrl().empty(); }
+bool CanUseInfoServer() { return CanUseInfoServer(g_AccountBlock); }
+
+bool CanUseInfoServer(const std::vector<BYTE>& account)
+{
+    return IsConnectNetwork() && HasAccount(account) && !GetInfoServerUrl().empty();
+}
 
 bool InfoServerGet(const char* page, const char* extra, std::string* reply, size_t limit)
 {
+    return InfoServerGet(g_AccountBlock, page, extra, reply, limit);
+}
+
+bool InfoServerGet(const std::vector<BYTE>& account, const char* page, const char* extra, std::string* reply,
+                   size_t limit)
+{
     reply->clear();
-    if (!CanUseInfoServer())
+    if (!CanUseInfoServer(account))
         return false;
-    std::string url = PageUrl(page);
+    std::string url = PageUrl(page, account);
     if (extra != nullptr && *extra != '\0')
         url += std::string("&") + extra;
     HttpClient client;
@@ -68,5 +79,5 @@ bool InfoServerPost(const char* page, const HttpForm& form, std::string* reply, 
     if (!CanUseInfoServer())
         return false;
     HttpClient client;
-    return client.IsOpen() && client.HttpPostForm(PageUrl(page).c_str(), form) && client.ReadReply(reply, limit);
+    return client.IsOpen() && client.HttpPostForm(PageUrl(page, g_AccountBlock).c_str(), form) && client.ReadReply(reply, limit);
 }

@@ -6,6 +6,7 @@
 #include "platform/win32/Messages.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
+#include "script/story/StoryInput.h"
 #include "script/story/StoryNeighbours.h"
 #include "core/GameMode.h"
 
@@ -34,6 +35,9 @@ bool TestViewWindowHook(HWND, UINT message, WPARAM wParam, LPARAM lParam)
         return true;
     ReleaseTestView();
     g_GameMode = MODE_ADV;
+    // The press is used up: the story does not also read it as its own
+    // Escape (its menu key) in this frame.
+    RereadInput();
     return false;
 }
 

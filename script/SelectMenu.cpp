@@ -12,8 +12,12 @@
 #include "script/VariableStore.h"
 #include "script/story/MessageGeometry.h"
 #include "script/story/MessageRecord.h"
+#include "script/story/MessageWindowState.h"
 #include "script/story/StoryInput.h"
+#include "script/story/TextPlanes.h"
+#include "script/story/WindowWidgets.h"
 #include "core/MenuSound.h"
+#include "core/Settings.h"
 
 GuiWindow* g_SelectWindow = nullptr;
 SelectMenuPos g_SelectMenuPos;
@@ -75,6 +79,7 @@ int32_t SelectCallback(GuiWindow* window, int32_t message, intptr_t param, void*
     case GUIMSG_DESTROY:
         if (g_SelectWindow == window)
             g_SelectWindow = nullptr;
+        g_MessageLineCount = -1;
         g_windowPos = SelectMenuPos{};
         RereadInput();
         return 0;
@@ -95,6 +100,7 @@ GuiWindow* SelectWindow()
         font.lfHeight = kSelectFontHeight;
         g_SelectWindow->SetFont(font);
         g_windowPos = g_SelectMenuPos;
+        SetIndicatorVisible(false);
     }
     g_SelectMenuPos = SelectMenuPos{};
     return g_SelectWindow;
@@ -162,6 +168,15 @@ void _select(int id, bool cancel, const char* item0, const char* item1, const ch
     g_selectId = id;
     FocusGuiWindow(window);
     LayOutSelectWindow(window);
+    // The question stands in the shown window; the player answers it, so
+    // neither auto nor skip goes past it.
+    g_MessageShown = 1;
+    g_MessageFadeTime = 0.0f;
+    ResetTextPlanes();
+    g_AutoMode = 0;
+    if (g_MsgSkipLowCancel == 0)
+        g_SkipMode = 0;
+    RefreshButtonStates();
 }
 
 void _param(const char* text, int value, const char* help)

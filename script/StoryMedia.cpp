@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/sound/DSMovie9.h"
@@ -51,7 +52,8 @@ void _playmusic(int number, int mode, int volume)
     SetVar("MusicNo", number);
     StopMusic();
     char path[MAX_PATH];
-    if (BuildDataPath(path, kAssetMusic, number) != nullptr)
+    // The player counts tracks from 0; no track lies below INT_MIN + 1.
+    if (number != std::numeric_limits<int>::min() && BuildDataPath(path, kAssetMusic, number) != nullptr)
         PlayMusic(number - 1, path, mode, false);
     SetMusicVolume(MusicVolumeOf(volume));
     PauseMusic(0);

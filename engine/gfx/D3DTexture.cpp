@@ -1,6 +1,8 @@
 #include "engine/gfx/D3DTexture.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <new>
 
 #include "engine/gfx/D3DApplication.h"
@@ -127,8 +129,17 @@ HRESULT D3DTexture::LoadFromFile(const char* path, int x, int y)
     D3DXIMAGE_INFO info;
     HRESULT result = D3DXGetImageInfoFromFileInMemory(data, size, &info);
     if (SUCCEEDED(result)) {
-        const RECT area = {x, y, x + static_cast<LONG>(info.Width), y + static_cast<LONG>(info.Height)};
-        result = Load(data, size, &area, nullptr, D3DX_FILTER_NONE, 0);
+        // A picture whose far edge no coordinate can hold lies outside any
+        // texture.
+        const int64_t right = int64_t{x} + info.Width;
+        const int64_t bottom = int64_t{y} + info.Height;
+        if (right > std::numeric_limits<LONG>::max() || bottom > std::numeric_limits<LONG>::max()) {
+            LogPrintf("D3DTexture::LoadFromFile: %s at (%d, %d) lies outside the texture", path, x, y);
+            result = E_INVALIDARG;
+        } else {
+            const RECT area = {x, y, static_cast<LONG>(right), static_cast<LONG>(bottom)};
+            result = Load(data, size, &area, nullptr, D3DX_FILTER_NONE, 0);
+        }
     }
     LocalFree(data);
     return result;

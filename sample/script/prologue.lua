@@ -4,6 +4,10 @@
 -- voices, and back to the start menu. Each call of the
 -- loop plays one step; the story calls it again only when nothing waits.
 
+-- The forest's picture, from the dissolve on and again after the save
+-- point, so that a loaded game shows it.
+local function ShowTheForest() _layer("forest", "", 255, 0, 0, 0, -1, -1, -1) end
+
 local Steps = {
     function()
         _setbgcolor(48, 72, 112)
@@ -95,7 +99,7 @@ local Steps = {
         _effect(10, 0, 0, 0, 0, 0, 0, "", 1000, 1000)
         _effect(0, 0, 0, 0, 0, 0, 0, "DISSOLVE", 1000, 1000)
         _stand("", 1, 0, 0)
-        _layer("forest", "", 255, 0, 0, 0, -1, -1, -1)
+        ShowTheForest()
         _wait("", 1.2)
     end,
     function()
@@ -153,6 +157,7 @@ local Unused = {"", "", "", "", "", "", "", "", "", "", "", "", "", ""}
 
 local function AskTheWay()
     _save("プロローグ 森の分かれ道", "choice")
+    ShowTheForest()
     SetVar("Result", -2)
     _SetMenuPos(0.5, 0.4)
     _select(3, true, "右の道を行く", "左の道を行く", unpack(Unused))
@@ -185,8 +190,8 @@ local function WaysLabel()
             if not shown then
                 shown = true
                 SetVar("Code", -2)
-                _SetMindVoice(1, "村へ戻ろう", 0.3, 0.45)
-                _SetMindVoice(2, "丘の上を目指そう", 0.7, 0.45)
+                _SetMindVoice(1, "村へ戻ろう", 0.25, 0.3)
+                _SetMindVoice(2, "丘の上を目指そう", 0.65, 0.55)
                 _SelectMindVoice()
                 return nil
             end

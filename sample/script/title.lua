@@ -44,6 +44,35 @@ local function StartGame()
     _SetMemory("cg01")
 end
 
+-- The load item: the load screen opens over the title; the story's loop
+-- runs again only once it has closed, with the chosen slot in "Result"
+-- (-1 when cancelled). A chosen slot is loaded through the main window's
+-- load command, which ends the title.
+local function LoadMenu()
+    SetVar("Result", -1)
+    _LoadMenu()
+end
+
+local function LoadChosenSlot()
+    local slot = GetVar("Result")
+    if slot < 0 then
+        return "r"
+    end
+    print("サンプルゲーム: ロード " .. slot)
+    _LoadGameFile(slot)
+    return "r"
+end
+
+-- A gallery picture: the viewer is called with the picture's entry in
+-- "Result". Its return enters this label again; the viewer leaves -1 there,
+-- so the picture is not shown once more.
+local function ViewPicture()
+    local entry = GetVar("Result")
+    if entry >= 0 then
+        _CallVisual(entry, "", "", "")
+    end
+end
+
 DefineScript("title", {
     top = {
         enter = ShowTitle,
@@ -54,8 +83,8 @@ DefineScript("title", {
         loop = function() return "e", "start", "begin" end,
     },
     load = {
-        enter = function() _LoadMenu() end,
-        loop = function() return "r" end,
+        enter = LoadMenu,
+        loop = LoadChosenSlot,
     },
     gallery = {
         enter = function() AddItems("tiGallery", "") end,
@@ -66,7 +95,7 @@ DefineScript("title", {
         loop = function() return "r" end,
     },
     view = {
-        enter = function() _CallVisual(GetVar("Result"), "", "", "") end,
+        enter = ViewPicture,
         loop = function() return "r" end,
     },
     -- The roll's lines are timed from the start of its music: the title's

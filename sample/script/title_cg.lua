@@ -1,7 +1,31 @@
--- The gallery's viewer: every picture shows the same way in the sample.
+-- The gallery's viewer: the picture fills the screen with its caption under
+-- it until the player reads on (a click or Enter); the gallery then comes
+-- back. Every picture shows the same way in the sample.
+local Pictures = {[0] = {"village", "はじめて見た景色"}}
+
+local function ShowPicture()
+    local entry = GetVar("Result")
+    print("サンプルゲーム: ギャラリー " .. entry)
+    local picture = Pictures[entry] or Pictures[0]
+    _layer(picture[1], "", 255, 0, 0, 0, -1, -1, -1)
+    _name("")
+    _text(picture[2])
+    _page(1, -1, true)
+end
+
+-- The loop runs again once the page has been read.
+local shown = false
 DefineScript("title_cg", {
     normal = {
-        enter = function() print("サンプルゲーム: ギャラリー " .. GetVar("Result")) end,
-        loop = function() return "r" end,
+        enter = function() shown = false end,
+        loop = function()
+            if shown then
+                SetVar("Result", -1)
+                return "r"
+            end
+            shown = true
+            ShowPicture()
+            return nil
+        end,
     },
 })

@@ -5,6 +5,7 @@
 
 #include "engine/gfx/Sprite.h"
 #include "engine/sound/DSMovie9.h"
+#include "engine/system/Log.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
@@ -89,14 +90,21 @@ void PointAt(int index)
         HighlightLink(g_LinkList[index], true);
 }
 
-void StartLinkMode(bool cancel)
+// False (and nothing changes) when nothing could end the choice: no link to
+// take and no cancel.
+bool StartLinkMode(const char* command, bool cancel)
 {
+    if (g_LinkList.empty() && !cancel) {
+        LogPrintf("%s: no links to choose from and no cancel; the story goes on", command);
+        return false;
+    }
     HideMessageWindowAtOnce();
     SetCursorKind(1);
     ++g_AdvLockCount;
     g_Link.current = kNoLink;
     g_Link.mode = true;
     g_Link.cancel = cancel;
+    return true;
 }
 
 // The cost of going from `from` to `to` along the arrow: the distance along
@@ -233,7 +241,8 @@ void _setlink(const char* sprite, int value, const char* animation0, const char*
 
 void _startlink(bool cancel, const char* sprite)
 {
-    StartLinkMode(cancel);
+    if (!StartLinkMode("_startlink", cancel))
+        return;
     if (IsCursorAutoMove() && !IsEmpty(sprite))
         if (const LayerSprite* layer = FindLayerSprite(sprite))
             MovePointerTo(POINT{layer->sprite->m_screenX, layer->sprite->m_screenY});
@@ -249,7 +258,7 @@ void _SelectMindVoice()
         link.value = std::atoi(entry.name.c_str() + 1);
         g_LinkList.push_back(std::move(link));
     }
-    StartLinkMode(false);
+    StartLinkMode("_SelectMindVoice", false);
 }
 
 bool IsLinkListShown() { return g_Link.mode && !g_LinkList.empty(); }

@@ -66,6 +66,10 @@ void FadeOutAndRemove(CLayer& layer, double seconds, int ease)
     StepLayer(layer, 0.0);
 }
 
+// A picture fading out on its way off the stage: a stand of its name comes
+// anew (shown) instead of taking it back invisible.
+bool IsFadingOut(const CLayer& layer) { return !layer.m_steps.empty() && layer.m_steps.back().kind == kStepRemove; }
+
 void ReleaseEntry(const LayerEntry* entry)
 {
     for (auto it = g_LayerList.begin(); it != g_LayerList.end(); ++it)
@@ -124,7 +128,8 @@ CLayer* SetStandPicture(const char* name, int code, double seconds, int ease)
 
     LayerEntry* replaced = nullptr;
     for (LayerEntry& entry : g_LayerList) {
-        if (entry.plane == nullptr || entry.kind != kLayerStand || !IsStandName(entry.name) || given.empty())
+        if (entry.plane == nullptr || entry.kind != kLayerStand || !IsStandName(entry.name) || given.empty() ||
+            IsFadingOut(*entry.plane))
             continue;
         size_t i = 0;
         while (i < given.size() && i < entry.name.size() &&

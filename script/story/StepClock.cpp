@@ -1,6 +1,7 @@
 #include "script/story/StepClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "script/story/MessageWindowState.h"
 
@@ -12,7 +13,9 @@ void StepClock::Restart()
 
 double StepClock::Advance(double dt)
 {
-    if (duration == 0.0 || g_SkipRunning != 0 || dt < 0.0)
+    // A duration that is no number or endless would never end the step (and
+    // a wait on it): it finishes at once like 0.
+    if (duration == 0.0 || !std::isfinite(duration) || g_SkipRunning != 0 || dt < 0.0)
         return 1.0;
     if (dt == 0.0) {
         // A hand-over run: the step starts anew from the values of now.
@@ -30,6 +33,6 @@ double StepClock::Advance(double dt)
     const double t = elapsed / duration;
     if (ease == 0)
         return t;
-    const double c = ease > 0 ? 1.0 / (ease + 1) : 1.0 - ease;
+    const double c = ease > 0 ? 1.0 / (static_cast<double>(ease) + 1.0) : 1.0 - ease;
     return 1.0 - (c / (t * (c - 1.0) + 1.0) - 1.0) / (c - 1.0);
 }

@@ -22,6 +22,7 @@
 void ReleaseMessageWindow()
 {
     ReleaseLayers(nullptr);
+    ClearLinks();
     RemoveFace();
     ReleaseTextPlanes();
     ReleaseBacklogDrawing();

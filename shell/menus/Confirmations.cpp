@@ -31,7 +31,10 @@ public:
         childId = 0;
         if (result == IDYES) {
             PlayMenuSound("se001");
-            action();
+            // The action may close every menu, this one among them: a copy
+            // of it runs.
+            const std::function<void()> act = action;
+            act();
         } else {
             PlayMenuSound("se002");
             Close();

@@ -8,6 +8,8 @@
 #include "platform/dinput/DInput.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
+#include "script/story/MessageWindowState.h"
+#include "script/story/SkipAuto.h"
 #include "shell/MainWindow.h"
 #include "core/MenuSound.h"
 #include "shell/menus/MenuDimming.h"
@@ -223,6 +225,12 @@ bool POPMESSAGE::Update(double* step)
     if (direction == 0) {
         lastDirection = 0;
         return false;
+    }
+    // The player is answering: the story under the box stops skipping and
+    // running by itself.
+    if (g_SkipMode != 0 || g_AutoMode != 0 || g_SkipRunning != 0) {
+        g_SkipRunning = 0;
+        StopSkipAndAuto();
     }
     const double delay = g_DIApplication != nullptr ? g_DIApplication->keyRepeatDelay : 0.4;
     const double interval = g_DIApplication != nullptr ? g_DIApplication->keyRepeatInterval : 0.1;

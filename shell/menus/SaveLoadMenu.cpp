@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/gui/GuiWindow.h"
 #include "platform/win32/Clock.h"
@@ -134,6 +137,14 @@ private:
         window->SetCursor(target);
     }
 
+    // The closer may delete the list, and with it its own closure: a copy
+    // runs, so that nothing of the list is used once it has gone.
+    static void Finish(BASE_SAVELOADMENU* list)
+    {
+        const std::function<void(int)> close = list->onClose;
+        close(0);
+    }
+
     static int32_t Callback(GuiWindow* window, int32_t message, intptr_t param, void* userData)
     {
         auto* list = static_cast<BASE_SAVELOADMENU*>(userData);
@@ -148,14 +159,14 @@ private:
                 PlayMenuSound("se001");
                 list->ShowPage(item->value - kPageRowBase, -1);
             } else if (list->OnSelect(item->value)) {
-                list->onClose(0);
+                Finish(list);
             }
             return 1;
         }
         case GUIMSG_CANCEL:
             PlayMenuSound("se002");
             if (list->OnSelect(-1))
-                list->onClose(0);
+                Finish(list);
             return 1;
         case GUIMSG_DESTROY:
             if (list->window == window) {
@@ -252,14 +263,18 @@ bool SAVELOADMENU::OnResult(int result, int id)
     return true;
 }
 
-// The scripts' screens.
+// The scripts' screens. A screen closes from inside its own window's
+// callback, so a closed screen only leaves its holder and hides; it is
+// deleted, window and all, on the next pass of the menu gate.
+class SCRIPT_SAVELOADMENU;
+std::vector<std::unique_ptr<SCRIPT_SAVELOADMENU>> g_ClosedScriptScreens;
+
+void RetireScriptScreen(SCRIPT_SAVELOADMENU** holder);
+
 class SCRIPT_SAVELOADMENU final : public BASE_SAVELOADMENU {
 public:
     SCRIPT_SAVELOADMENU(bool saving, SCRIPT_SAVELOADMENU** holder)
-        : BASE_SAVELOADMENU(saving, [holder](int) {
-              delete *holder;
-              *holder = nullptr;
-          })
+        : BASE_SAVELOADMENU(saving, [holder](int) { RetireScriptScreen(holder); })
     {
         if (Build())
             FocusGuiWindow(window);
@@ -277,6 +292,18 @@ public:
 SCRIPT_SAVELOADMENU* g_LoadMenuSP = nullptr;
 SCRIPT_SAVELOADMENU* g_SaveMenuSP = nullptr;
 
+void RetireScriptScreen(SCRIPT_SAVELOADMENU** holder)
+{
+    SCRIPT_SAVELOADMENU* screen = std::exchange(*holder, nullptr);
+    if (screen == nullptr)
+        return;
+    if (GuiWindow::IsAlive(screen->window)) {
+        screen->window->m_flags |= GUIWND_HIDDEN | GUIWND_NOCURSOR;
+        screen->window->ReleaseFocus();
+    }
+    g_ClosedScriptScreens.emplace_back(screen);
+}
+
 void OpenScriptScreen(SCRIPT_SAVELOADMENU** holder, bool saving)
 {
     delete *holder;
@@ -287,10 +314,13 @@ void OpenScriptScreen(SCRIPT_SAVELOADMENU** holder, bool saving)
     }
 }
 
+// The story's reset (also at shutdown, before the toolkit goes) ends the
+// screen and any closed one still waiting.
 void CloseScriptScreen(SCRIPT_SAVELOADMENU** holder)
 {
     delete *holder;
     *holder = nullptr;
+    g_ClosedScriptScreens.clear();
 }
 
 } // namespace
@@ -318,3 +348,4 @@ void OpenSaveMenuSP() { OpenScriptScreen(&g_SaveMenuSP, true); }
 void CloseLoadMenuSP() { CloseScriptScreen(&g_LoadMenuSP); }
 void CloseSaveMenuSP() { CloseScriptScreen(&g_SaveMenuSP); }
 bool IsLoadMenuSPOpen() { return g_LoadMenuSP != nullptr; }
+void DeleteClosedScriptScreens() { g_ClosedScriptScreens.clear(); }

@@ -13,3 +13,6 @@ void OpenSaveMenuSP();
 void CloseLoadMenuSP();
 void CloseSaveMenuSP();
 bool IsLoadMenuSPOpen();
+// Deletes the scripts' screens closed since the last call (the menu gate
+// calls it once a frame, outside every window callback).
+void DeleteClosedScriptScreens();

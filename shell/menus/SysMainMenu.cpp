@@ -8,6 +8,8 @@
 #include "core/GameMode.h"
 #include "core/MenuSound.h"
 #include "core/ScriptServices.h"
+#include "script/story/MessageWindowState.h"
+#include "script/story/StoryScene.h"
 #include "shell/menus/Confirmations.h"
 #include "shell/menus/MenuDimming.h"
 #include "shell/menus/SaveLoadMenu.h"
@@ -194,7 +196,13 @@ bool ToggleSystemMainMenu()
 
 void OpenSystemMenuOnRequest()
 {
-    if (g_SystemMenuList.empty() && (g_GameMode == MODE_ADV || g_GameMode == MODE_BATTLE) && OpenSystemMainMenu())
+    // While a page or a link choice waits the story reads Escape and the
+    // right button itself (a page's cancel label, hiding the page, its own
+    // menu key); an open screen, the scripts' load screen among them, takes
+    // them as its cancel.
+    const bool storyTakesThem = g_GameMode == MODE_ADV && (g_WaitingForPlayer != 0 || IsLinkListShown());
+    if (!IsSystemMenuOpen() && !storyTakesThem && (g_GameMode == MODE_ADV || g_GameMode == MODE_BATTLE) &&
+        OpenSystemMainMenu())
         PlayMenuSound("se001");
 }
 

@@ -13,7 +13,8 @@ bool CloseSystemMainMenu();
 // The menu key: opens it ("se001"), closes it ("se002"), or refuses ("se003").
 bool ToggleSystemMainMenu();
 // Escape or the right button during a story or a battle: opens the main
-// menu when none is open.
+// menu when no menu or script screen is open and no story page or link
+// choice waits (the story takes them then).
 void OpenSystemMenuOnRequest();
 // The display entry names the mode the choice switches to.
 void RefreshDisplayModeEntry();

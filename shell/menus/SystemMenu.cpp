@@ -63,6 +63,10 @@ bool SYSTEMMENU::HookMessage(HWND, UINT, WPARAM, LPARAM) { return true; }
 
 void SYSTEMMENU::BroadcastResult(int result)
 {
+    // The reporting menu is being deleted: it leaves the list first, so that
+    // a receiver closing every menu (a return to the title) does not delete
+    // it a second time.
+    g_SystemMenuList.remove(this);
     // A copy: a receiver may close menus.
     const std::list<SYSTEMMENU*> menus = g_SystemMenuList;
     for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu) {
@@ -167,6 +171,7 @@ bool PadButtonWentDown(int button)
 bool UpdateSystemMenu(double* step)
 {
     static const int menuButton = GetPadBinding(kSystemMenuAction);
+    DeleteClosedScriptScreens();
     if (PadButtonWentDown(menuButton) && CanOpenSystemMenu()) {
         ToggleSystemMainMenu();
         if (g_DIApplication != nullptr)

@@ -39,7 +39,8 @@ public:
     // A main-window message; true stops the pass over the older menus.
     virtual bool HookMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Tells the older menus, newest first, until one takes it.
+    // Tells the older menus, newest first, until one takes it. Called from
+    // a destructor: the menu leaves the list first.
     void BroadcastResult(int result);
 
     const int kind;

@@ -11,6 +11,7 @@
 #include "shell/DialogControls.h"
 #include "shell/DisplayMode.h"
 #include "shell/Login.h"
+#include "shell/UpdateCheck.h"
 #include "core/Settings.h"
 #include "shell/resources/LauncherDialogs.h"
 #include "shell/settings/AccountValue.h"
@@ -348,6 +349,10 @@ void Command(HWND page, int id, WORD code)
         g_AutoUpdate = Checked(page, IDC_AUTO_UPDATE);
         WriteSetting("AutoUpdate", static_cast<DWORD>(g_AutoUpdate));
         FillNetworkSettings(page);
+        // Ticked with the network on: look for an update now; one being
+        // taken ends the launcher (the page sits on the tabs of the launcher).
+        if (g_ConnectNetwork != 0 && g_AutoUpdate != 0 && CheckUpdate(page) != 0)
+            EndDialog(GetParent(GetParent(page)), 2);
         return;
     case IDC_USER_NAME:
     case IDC_PASSWORD:
@@ -411,6 +416,7 @@ INT_PTR LauncherSettingsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG: Initialise(page); return TRUE;
     case WM_COMMAND: Command(page, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    case WM_DESTROY: ForgetLoginDialog(page); return FALSE;
     default: return FALSE;
     }
 }

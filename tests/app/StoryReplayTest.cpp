@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "platform/os/PngFile.h"
 #include "script/ReadPageList.h"
@@ -30,6 +31,24 @@ protected:
                                     std::to_string(frames) + " --input '" + input + "' --screenshot '" +
                                     screenshot + "' > /dev/null 2>&1";
         return std::system(command.c_str()) == 0;
+    }
+
+    // The game's debug output is UTF-8; this file's literals are not.
+    static std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+
+    // Plays the input for `frames` frames with the game's debug output in
+    // *output; false when the program failed (a sanitizer's report among
+    // them).
+    bool PlayAndRead(const TempFolder& home, int frames, const std::string& input, std::string* output)
+    {
+        const std::string command = "TAMARO_DEBUG_OUTPUT=1 XDG_CONFIG_HOME='" + home.File("config") +
+                                    "' XDG_DATA_HOME='" + home.File("data") + "' '" TAMARO_PROGRAM
+                                    "' --headless --frames " + std::to_string(frames) + " --input '" + input +
+                                    "' --screenshot '" + home.File("last.png") + "' > '" + home.File("output.txt") +
+                                    "' 2>&1";
+        const bool ran = std::system(command.c_str()) == 0;
+        *output = home.Read("output.txt");
+        return ran;
     }
 
     // The scene's input up to the line of the given frame, for a test that
@@ -125,19 +144,23 @@ TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
     EXPECT_EQ(ReadPages(home) & (1u << 14), 1u << 14) << "the left road's page was read";
 }
 
-// Backspace on the fork's page takes its cancel label: the way home is read
-// and no road is chosen.
-TEST_F(StoryReplayTest, BackspaceAtTheForkTurnsBackHome)
+// Backspace or Escape on the fork's page takes its cancel label: the way
+// home is read and no road is chosen (the main window leaves both keys to
+// the story).
+TEST_F(StoryReplayTest, BackspaceOrEscapeAtTheForkTurnsBackHome)
 {
-    TempFolder home;
-    std::string input = SceneInputBefore("610");
-    input += "665 key down BACK\n666 key up BACK\n695 key down RETURN\n696 key up RETURN\n";
-    home.Write("cancel.txt", input);
-    ASSERT_TRUE(Play(home, home.File("last.png"), 710, home.File("cancel.txt")));
+    for (const char* key : {"BACK", "ESCAPE"}) {
+        SCOPED_TRACE(key);
+        TempFolder home;
+        std::string input = SceneInputBefore("610");
+        input += std::string("665 key down ") + key + "\n666 key up " + key + "\n695 key down RETURN\n696 key up RETURN\n";
+        home.Write("cancel.txt", input);
+        ASSERT_TRUE(Play(home, home.File("last.png"), 710, home.File("cancel.txt")));
 
-    const uint32_t pages = ReadPages(home);
-    EXPECT_EQ(pages & (1u << 12 | 1u << 15), 1u << 12 | 1u << 15) << "the fork's page and the way home";
-    EXPECT_EQ(pages & (1u << 13 | 1u << 14), 0u) << "no road";
+        const uint32_t pages = ReadPages(home);
+        EXPECT_EQ(pages & (1u << 12 | 1u << 15), 1u << 12 | 1u << 15) << "the fork's page and the way home";
+        EXPECT_EQ(pages & (1u << 13 | 1u << 14), 0u) << "no road";
+    }
 }
 
 // On the left road's page Escape opens the system menu: "セーブ" to slot 0
@@ -155,6 +178,110 @@ TEST_F(StoryReplayTest, SavesFromTheSystemMenuAndLoadsBackToTheChoice)
     EXPECT_TRUE(EndsLike(home, 785, "story_loaded", home.File("save.txt")));
 
     ExpectSavePointBeforeTheChoice(home, "save000.dat");
+}
+
+// A right click on a waiting page hides the window (the main window leaves
+// the button to the story): the scene shows bare, between the scene's right
+// click that hides the page and the one that shows it again.
+TEST_F(StoryReplayTest, TheRightButtonHidesThePage)
+{
+    TempFolder home;
+    home.Write("hide.txt", SceneInputBefore("135"));
+    EXPECT_TRUE(EndsLike(home, 150, "story_hidden_page", home.File("hide.txt")));
+}
+
+// The two thoughts at the road's end are taken by a click on one, or by
+// Enter with the pointer over one.
+TEST_F(StoryReplayTest, TakesAThoughtByClickAndByEnter)
+{
+    struct Case {
+        const char* input;
+        uint32_t page; // the page the thought leads to
+    };
+    const Case cases[] = {
+        {"725 move 520 330\n727 button down left\n728 button up left\n", 1u << 16},
+        {"725 move 200 180\n727 key down RETURN\n728 key up RETURN\n", 1u << 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TempFolder home;
+        home.Write("thought.txt", SceneInputBefore("725") + c.input + "760 key down RETURN\n761 key up RETURN\n");
+        ASSERT_TRUE(Play(home, home.File("last.png"), 775, home.File("thought.txt")));
+        EXPECT_EQ(ReadPages(home) & (1u << 16 | 1u << 17), c.page);
+    }
+}
+
+// From the system menu "タイトルに戻る" and "はい" (Y) go back to the title:
+// its start item then begins a new game.
+TEST_F(StoryReplayTest, GoesBackToTheTitleFromTheSystemMenu)
+{
+    TempFolder home;
+    std::string input = SceneInputBefore("685");
+    input += "685 key down ESCAPE\n686 key up ESCAPE\n";
+    for (int down = 0; down < 4; ++down)
+        input += std::to_string(689 + 2 * down) + " key down DOWN\n" + std::to_string(690 + 2 * down) + " key up DOWN\n";
+    input += "699 key down RETURN\n700 key up RETURN\n703 key down Y\n704 key up Y\n"
+             "730 move 400 320\n732 button down left\n733 button up left\n";
+    home.Write("title.txt", input);
+    std::string output;
+    ASSERT_TRUE(PlayAndRead(home, 760, home.File("title.txt"), &output)) << output;
+    const size_t title = output.rfind(Utf8(u8"サンプルゲーム: タイトル画面"));
+    ASSERT_NE(title, std::string::npos) << output;
+    EXPECT_NE(output.find(Utf8(u8"サンプルゲーム: はじめから"), title), std::string::npos) << output;
+}
+
+// The title's load screen closes by Backspace, Escape (no system menu opens
+// over it) or Enter on a slot; the title then works as before. After a save
+// at the choice of roads, its slot loads the scene back with its pictures.
+TEST_F(StoryReplayTest, TheTitleLoadScreenClosesAndLoadsTheChosenSlot)
+{
+    const std::string openLoadScreen = "20 move 400 376\n22 button down left\n23 button up left\n";
+    const std::string startGame = "60 move 400 320\n62 button down left\n63 button up left\n";
+    // Without saves Enter only sounds the refusal; Backspace then closes.
+    const std::string keys[] = {"40 key down BACK\n41 key up BACK\n", "40 key down ESCAPE\n41 key up ESCAPE\n",
+                                "40 key down RETURN\n41 key up RETURN\n45 key down BACK\n46 key up BACK\n"};
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        TempFolder home;
+        home.Write("load.txt", openLoadScreen + key + startGame);
+        std::string output;
+        ASSERT_TRUE(PlayAndRead(home, 90, home.File("load.txt"), &output)) << output;
+        EXPECT_NE(output.find(Utf8(u8"サンプルゲーム: はじめから")), std::string::npos) << output;
+    }
+
+    TempFolder home;
+    std::string save = SceneInputBefore("685");
+    save += "685 key down ESCAPE\n686 key up ESCAPE\n689 key down RETURN\n690 key up RETURN\n"
+            "693 key down RETURN\n694 key up RETURN\n697 key down RETURN\n698 key up RETURN\n";
+    home.Write("save.txt", save);
+    ASSERT_TRUE(Play(home, home.File("saved.png"), 710, home.File("save.txt")));
+    ExpectSavePointBeforeTheChoice(home, "save000.dat");
+
+    home.Write("load.txt", openLoadScreen + "40 key down RETURN\n41 key up RETURN\n");
+    EXPECT_TRUE(EndsLike(home, 90, "story_title_loaded", home.File("load.txt")));
+}
+
+// A gallery picture (seen once a game has started) shows on a click and a
+// click leaves it; BACK then returns to the main items, whose start item
+// works.
+TEST_F(StoryReplayTest, TheGalleryShowsAPictureAndGoesBack)
+{
+    TempFolder home;
+    home.Write("start.txt", "20 move 400 320\n22 button down left\n23 button up left\n");
+    ASSERT_TRUE(Play(home, home.File("started.png"), 40, home.File("start.txt")));
+
+    home.Write("gallery.txt", "20 move 400 432\n22 button down left\n23 button up left\n"
+                              "40 move 240 260\n42 button down left\n43 button up left\n"
+                              "70 button down left\n71 button up left\n"
+                              "90 move 400 488\n92 button down left\n93 button up left\n"
+                              "110 move 400 320\n112 button down left\n113 button up left\n");
+    std::string output;
+    ASSERT_TRUE(PlayAndRead(home, 125, home.File("gallery.txt"), &output)) << output;
+    const size_t shown = output.find(Utf8(u8"サンプルゲーム: ギャラリー 0"));
+    ASSERT_NE(shown, std::string::npos) << output;
+    EXPECT_EQ(output.find(Utf8(u8"サンプルゲーム: ギャラリー"), shown + 1), std::string::npos) << "shown once";
+    EXPECT_EQ(output.find("too many script changes"), std::string::npos) << output;
+    EXPECT_NE(output.find(Utf8(u8"サンプルゲーム: はじめから"), shown), std::string::npos) << output;
 }
 
 // The backlog's up arrow (older messages) is at the top right and points

@@ -9,6 +9,8 @@
 #include "script/VariableStore.h"
 #include "script/story/MessageGeometry.h"
 #include "script/story/MessageRecord.h"
+#include "script/story/MessageWindowState.h"
+#include "core/Settings.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GuiFixture.h"
 
@@ -54,6 +56,29 @@ TEST_F(SelectMenuTest, DecidingARowGivesItsIndexAndValue)
     EXPECT_EQ(g_SelectWindow, nullptr);
     EXPECT_EQ(GetVar("Result"), 1);
     EXPECT_EQ(GetVar("Code"), 1);
+}
+
+// A choice waits for the player: the window shows (without text), auto and
+// skip stop unless the low-cancel setting keeps skip, and once it closes the
+// page counts as dismissed.
+TEST_F(SelectMenuTest, AChoiceStopsAutoAndSkipAndEndsThePage)
+{
+    for (const int keepSkip : {0, 1}) {
+        SCOPED_TRACE(keepSkip);
+        g_MsgSkipLowCancel = keepSkip;
+        g_AutoMode = 1;
+        g_SkipMode = 1;
+        g_MessageShown = 0;
+        g_MessageLineCount = 2;
+        Select(false, "はい", "いいえ", "");
+        EXPECT_EQ(g_MessageShown, 1);
+        EXPECT_EQ(g_AutoMode, 0);
+        EXPECT_EQ(g_SkipMode, keepSkip);
+        EXPECT_EQ(g_MessageWindowFlags & kWindowShown, 0u) << "the AUTO/SKIP indicator is hidden";
+        CloseSelectWindow();
+        EXPECT_EQ(g_MessageLineCount, -1);
+    }
+    g_MsgSkipLowCancel = 0;
 }
 
 TEST_F(SelectMenuTest, CancellingGivesMinusOne)

@@ -14,6 +14,10 @@
 #include "script/StoryMedia.h"
 #include "script/VariableStore.h"
 #include "script/story/MessageWindowState.h"
+#include "script/story/StoryScene.h"
+#include "script/story/layers/Layer.h"
+#include "script/story/layers/LayerCommands.h"
+#include "script/story/layers/LayerPass.h"
 #include "core/MusicPlayer.h"
 #include "core/MusicStream.h"
 #include "core/Settings.h"
@@ -101,6 +105,40 @@ TEST_F(StoryMediaTest, TheTrackInMusicNoKeepsPlayingAndStopClearsIt)
 
     _playmusic(1, kMusicIntroThenLoop, std::numeric_limits<int>::max());
     EXPECT_TRUE(WaitForMusic(100)) << "an outsized percent plays at full volume";
+}
+
+// Numbers at the edges of a script's integers: no track below the first
+// plays, and a sound step at a saturated volume plays silently.
+TEST_F(StoryMediaTest, ExtremeNumbersPlayNothingOrAtTheirLimits)
+{
+    struct Case {
+        const char* what;
+        void (*run)();
+        int musicNo;
+    };
+    const Case cases[] = {
+        {"_playmusic(INT_MIN)", [] { _playmusic(std::numeric_limits<int>::min(), kMusicIntroThenLoop, 100); },
+         std::numeric_limits<int>::min()},
+        {"_playmusic(INT_MAX)", [] { _playmusic(std::numeric_limits<int>::max(), kMusicIntroThenLoop, 100); },
+         std::numeric_limits<int>::max()},
+        {"a sound step at volume -inf", [] {
+             auto* layer = new CLayer();
+             layer->SetName("L");
+             g_LayerList.emplace_back(kLayerPicture, 0, "L", layer, nullptr);
+             _effect(15, -std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, "se", 0.0, 0);
+             _effect(0, 0, 0, 0, 0, 0, 0, "L", 1000, 1000);
+             UpdateLayers(0.1);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _stopmusic();
+        c.run();
+        EXPECT_EQ(GetVar("MusicNo"), c.musicNo);
+        EXPECT_EQ(GetMusicPosition(), 0u) << "no such track";
+        ReleaseLayers(nullptr);
+    }
 }
 
 TEST_F(StoryMediaTest, EffectsLoopUnderANameAndOtherwisePlayOnce)

@@ -4,6 +4,7 @@
 #include "platform/win32/Sync.h"
 #include "shell/Login.h"
 #include "shell/OnlineShutdown.h"
+#include "core/InfoServer.h"
 #include "core/Settings.h"
 #include "tests/support/OnlineFixture.h"
 
@@ -40,6 +41,30 @@ TEST_F(LoginTest, ASuccessfulReplyKeepsItsPairsForScripts)
     EXPECT_STREQ(GetLoginNickname(), "tama");
     g_ConnectNetwork = 0;
     EXPECT_FALSE(IsLogin()) << "the network setting has the last word";
+}
+
+// The worker sends the account as it was when it started and replaces the
+// pairs under a lock; while it runs scripts get no pairs (no pointer into
+// pairs being replaced), afterwards copies of the new ones.
+TEST_F(LoginTest, WhileALoginRunsScriptsGetNothingAndTheAccountIsTheWorkersOwn)
+{
+    g_LoginParams = {{"nickname", "before"}};
+    const std::string sent = BuildUpdateQuery();
+    server.Answer("/info/login.html", {"100 welcome\r\nnickname=after\r\n", CannedReply::Delivery::Slow});
+    ASSERT_TRUE(StartLogin(nullptr));
+    const std::vector<BYTE> stored = g_AccountBlock;
+    g_AccountBlock.assign(stored.size(), 'x'); // the player edits the account meanwhile
+    bool sawNothing = true;
+    while (!WaitForLogin(0)) {
+        sawNothing = sawNothing && _GetLoginParam("nickname") == nullptr && GetLoginNickname() == nullptr;
+        Sleep(1);
+    }
+    EXPECT_TRUE(sawNothing);
+    g_AccountBlock = stored;
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_NE(server.Requests()[0].target.find(sent), std::string::npos) << "the account of the start";
+    EXPECT_STREQ(_GetLoginParam("NICKNAME"), "after");
+    EXPECT_STREQ(GetLoginNickname(), "after");
 }
 
 TEST_F(LoginTest, OtherRepliesAndFailuresDoNotLogIn)

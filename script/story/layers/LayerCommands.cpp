@@ -267,6 +267,10 @@ void _SetMindVoice(int number, const char* text, double x, double y)
                                    static_cast<float>(height)))) {
         CLayer& layer = *FindLayer(name);
         if (DrawMindVoiceText(layer, *font, shown, width, height)) {
+            // The text's size is the plane's: a link over it is pointed
+            // within it.
+            layer.m_width = static_cast<int>(width);
+            layer.m_height = static_cast<int>(height);
             layer.m_scaleX = layer.m_scaleY = static_cast<float>(g_ScreenScale);
             layer.m_pivotX = width / 2.0f;
             layer.m_pivotY = height / 2.0f;

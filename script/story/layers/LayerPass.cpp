@@ -1,5 +1,6 @@
 #include "script/story/layers/LayerPass.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/gfx/D3DApplication.h"
@@ -25,8 +26,9 @@ void RunPeriodicCapture(double dt)
     g_capture.elapsed += dt;
     if (g_capture.elapsed < g_capture.interval)
         return;
-    while (g_capture.elapsed >= g_capture.interval)
-        g_capture.elapsed -= g_capture.interval;
+    // One capture a frame however short the interval; the remainder counts
+    // towards the next (a loop of subtractions never ends for a tiny one).
+    g_capture.elapsed = std::fmod(g_capture.elapsed, g_capture.interval);
     CLayer* layer = FindLayer(g_capture.layer.c_str());
     if (layer == nullptr) {
         g_capture.interval = 0.0;

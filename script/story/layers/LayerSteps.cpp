@@ -1,5 +1,6 @@
 #include "script/story/layers/LayerSteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -96,7 +97,7 @@ void PlayStepSound(const LayerStep& step)
     if (BuildDataPath(path, kAssetSound, step.name.c_str()) == nullptr ||
         FAILED(g_SoundManager->CreateWaveBuffer(path, &sound, kSoundFlags, 0, 1.0f)))
         return;
-    sound->SetVolume(step.number - 10000);
+    sound->SetVolume(std::clamp(step.number, 0, 10000) - 10000); // 0..10000 is silence..full
     sound->PlayAndDelete();
 }
 

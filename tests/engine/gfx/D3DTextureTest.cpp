@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/gfx/D3DTexture.h"
@@ -241,6 +242,10 @@ TEST_F(D3DTextureTest, PicturesLoadIntoPartsOfAnEmptyTexture)
     EXPECT_EQ(texture->LoadFromFile(m_folders.Program("small.png").c_str(), 6, 0), D3DERR_INVALIDCALL)
         << "the picture reaches past the texture";
     EXPECT_TRUE(LogHas("D3DTexture::Load: D3DERR_INVALIDCALL\r\n"));
+    // A script's largest offsets: the far edge is past any coordinate.
+    for (const POINT at : {POINT{std::numeric_limits<int>::max(), 0}, POINT{0, std::numeric_limits<int>::max() - 1}})
+        EXPECT_EQ(texture->LoadFromFile(SmallPicture().c_str(), at.x, at.y), E_INVALIDARG) << at.x << "," << at.y;
+    EXPECT_TRUE(LogHas("lies outside the texture"));
     IDirect3DTexture9* copy = nullptr;
     ASSERT_EQ(texture->Backup(&copy), D3D_OK);
     D3DLOCKED_RECT locked;

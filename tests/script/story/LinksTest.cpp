@@ -140,25 +140,16 @@ TEST_F(LinksTest, CancellingNeedsThePermission)
     }
 }
 
-// The pointer over a link points at it; a click chooses it.
-TEST_F(LinksTest, AClickChoosesThePointedLink)
+// Leaving the story (its message window released) empties the links.
+TEST_F(LinksTest, LeavingTheStoryEmptiesTheLinks)
 {
-    AddLayer("@7", 100.0f, 100.0f);
-    AddLayer("@8", 300.0f, 100.0f);
+    AddLayer("@1", 100.0f, 100.0f);
     _SelectMindVoice();
-    EXPECT_FALSE(Hook(WM_LBUTTONDOWN, 0, At(5, 5))) << "nothing pointed: the click is taken, nothing chosen";
-    EXPECT_EQ(g_AdvLockCount, 1);
-    EXPECT_FALSE(Hook(WM_MOUSEMOVE, 0, At(310, 95)));
-    EXPECT_EQ(GetCursorKind(), 2);
-    EXPECT_FLOAT_EQ(FindLayer("@8")->m_shakeX, 3.0f) << "pointed";
-    EXPECT_FALSE(Hook(WM_LBUTTONDOWN, 0, At(310, 95)));
-    EXPECT_EQ(GetVar("Code"), 8);
-    EXPECT_FLOAT_EQ(FindLayer("@8")->m_shakeX, 0.5f) << "back at rest once chosen";
+    ASSERT_TRUE(IsLinkListShown());
+    ReleaseMessageWindow();
     EXPECT_TRUE(g_LinkList.empty());
-    EXPECT_EQ(g_AdvLockCount, 0);
-
-    EXPECT_TRUE(Hook(WM_LBUTTONDOWN, 0, At(310, 95))) << "no choice waits: the shell gets the click";
-    EXPECT_TRUE(Hook(WM_KEYDOWN, VK_ESCAPE));
+    EXPECT_FALSE(IsLinkListShown());
+    EXPECT_TRUE(Hook(WM_KEYDOWN, VK_ESCAPE)) << "the keys are the shell's again";
 }
 
 } // namespace

@@ -138,6 +138,26 @@ TEST_F(StandPicturesTest, MovesFadesAndEffectsOff)
     EXPECT_EQ(Entry("FADE"), nullptr) << "no dissolve";
 }
 
+// A picture still fading out on its way off is not taken back by its name:
+// brought back at its code or another one, it comes anew and is seen.
+TEST_F(StandPicturesTest, APictureFadingOutComesBackShown)
+{
+    for (int code : {5, 4}) {
+        SCOPED_TRACE(code);
+        _stand("s_ts01", 5, 0.0, 0);
+        _stand("", 5, 1.0, 0);
+        UpdateLayers(0.1);
+        UpdateLayers(0.5);
+        _stand("s_ts01", code, 0.0, 0);
+        UpdateLayers(0.1);
+        UpdateLayers(1.0);
+        ASSERT_NE(Entry("s_ts01"), nullptr) << "still on the stage";
+        EXPECT_EQ(Entry("s_ts01")->plane->m_color >> 24, 255u) << "and seen";
+        EXPECT_EQ(Entry("s_ts01")->plane->m_standCode, code);
+        ReleaseLayers(nullptr);
+    }
+}
+
 TEST_F(StandPicturesTest, TheFaceSlidesOutWithTheWindowFade)
 {
     _face("f_ka");

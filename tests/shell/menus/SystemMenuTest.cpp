@@ -9,6 +9,7 @@
 #include "platform/dinput/DInput.h"
 #include "platform/os/Files.h"
 #include "platform/win32/MessageBox.h"
+#include "script/story/MessageWindowState.h"
 #include "core/GameMode.h"
 #include "core/MenuSound.h"
 #include "core/SaveData.h"
@@ -226,6 +227,23 @@ TEST_F(SystemMenuTest, LetterKeysPickTheirButtonsOnly)
             EXPECT_EQ(parent->results, std::vector<int>{c.result}) << c.type << " " << int(c.key);
             EXPECT_EQ(parent->ids, std::vector<int>{id});
         }
+        CloseAllSystemMenus();
+    }
+}
+
+// Left or right held in a pop-up is the player answering: the story under
+// it stops skipping and running by itself.
+TEST_F(SystemMenuTest, AHeldDirectionInAPopupStopsSkipAndAuto)
+{
+    for (const BYTE key : {DIK_LEFT, DIK_RIGHT}) {
+        ASSERT_TRUE(PopMessage(nullptr, "質問", "確認", MB_YESNO | kSilentPopup, kPlainMenuKind));
+        g_SkipMode = 1;
+        g_AutoMode = 1;
+        g_SkipRunning = 1;
+        Press(key);
+        EXPECT_EQ(g_SkipMode, 0) << int(key);
+        EXPECT_EQ(g_AutoMode, 0) << int(key);
+        EXPECT_EQ(g_SkipRunning, 0) << int(key);
         CloseAllSystemMenus();
     }
 }

@@ -12,7 +12,9 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/Sync.h"
 #include "core/Settings.h"
+#include "shell/Login.h"
 #include "shell/resources/LauncherDialogs.h"
 #include "shell/settings/AccountValue.h"
 #include "shell/settings/Launcher.h"
@@ -243,6 +245,58 @@ TEST_F(LauncherTest, LeavingFullScreenAtTheDesktopSizeFallsBackTo800x600)
         EXPECT_EQ(RegReadDword("main", "ScreenWidth"), c.keptWidth) << c.width;
         EXPECT_EQ(RegReadDword("main", "ScreenHeight"), c.keptHeight) << c.height;
     }
+}
+
+// Ticking auto-update with the network on looks for an update at once (an
+// unticked box or the network off does not). The login test disables its
+// button while the worker runs and gives it back with its label.
+TEST_F(LauncherTest, TickingAutoUpdateChecksAndTheLoginTestHoldsItsButton)
+{
+    ShortNetTimeouts timeouts;
+    LoopbackServer server;
+    const std::string update = server.Url("/update/check.cgi");
+    RegWriteValue("main", "UpdateServer", REG_SZ, update.c_str(), static_cast<DWORD>(update.size() + 1));
+    const std::string info = server.Url("/info/");
+    RegWriteValue("main", "InfoServer", REG_SZ, info.c_str(), static_cast<DWORD>(info.size() + 1));
+    server.Answer("/update/check.cgi", {"100"});
+    server.Answer("/info/", {"<p>news</p>"});
+    server.Answer("/info/login.html", {"100 welcome\r\nnickname=tama\r\n", CannedReply::Delivery::Slow});
+    ASSERT_TRUE(EncodeAccount("tama", "secret", &g_AccountBlock));
+    g_ConnectNetwork = 1;
+    g_AutoUpdate = 0;
+    auto checks = [&] {
+        int count = 0;
+        for (const RecordedRequest& request : server.Requests())
+            count += request.target.rfind("/update/check.cgi", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    bool disabledWhileRunning = false;
+    std::string labelAfter;
+    Run([&](HWND launcher) {
+        platform::SelectDlgTab(launcher, IDC_TABS, 1);
+        platform::ClickDlgButton(settings, IDC_AUTO_UPDATE);
+        EXPECT_EQ(checks(), 1) << "ticked with the network on";
+        platform::ClickDlgButton(settings, IDC_AUTO_UPDATE);
+        EXPECT_EQ(checks(), 1) << "unticked";
+
+        platform::ClickDlgButton(settings, IDC_LOGIN_TEST);
+        for (int wait = 0; wait < 100 && IsWindowEnabled(GetDlgItem(settings, IDC_LOGIN_TEST)); ++wait)
+            Sleep(10);
+        disabledWhileRunning = !IsWindowEnabled(GetDlgItem(settings, IDC_LOGIN_TEST));
+        // The worker's message box needs the dialog's messages.
+        for (int wait = 0; wait < 500 && !WaitForLogin(10); ++wait) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        }
+        EXPECT_TRUE(WaitForLogin(0));
+        labelAfter = DlgItemText(settings, IDC_LOGIN_TEST);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(settings, IDC_LOGIN_TEST)));
+        Quit(launcher);
+    });
+    EXPECT_TRUE(disabledWhileRunning);
+    EXPECT_EQ(labelAfter, "ログインテスト");
+    g_AccountBlock.clear();
 }
 
 TEST_F(LauncherTest, EveryChangeIsWrittenAtOnce)

@@ -6,9 +6,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/gfx/Gdiplus.h"
 #include "engine/gfx/Sprite.h"
+#include "platform/win32/Keyboard.h"
+#include "platform/win32/Messages.h"
+#include "script/VariableStore.h"
+#include "script/story/Links.h"
+#include "script/story/MessageWindowState.h"
 #include "script/story/StoryScene.h"
+#include "script/story/layers/LayerCommands.h"
 #include "script/story/layers/LayerCreate.h"
+#include "core/CursorState.h"
 #include "core/ScreenLayout.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/D3DApplicationFixture.h"
@@ -36,6 +44,8 @@ protected:
         DeleteAllSprites();
         D3DApplicationFixture::TearDown();
     }
+
+    static LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xffff)); }
 
     // Plays the frame's animation to its end and starts the follower.
     static std::string AfterItEnds(LayerSprite& layer)
@@ -78,6 +88,40 @@ TEST_F(LinkHighlightTest, APictureLinkTremblesWhilePointedAt)
     HighlightLink({"sign", {}}, false);
     EXPECT_FLOAT_EQ(FindLayer("sign")->m_shakeY, 0.5f);
     HighlightLink({"nothing", {}}, true); // no such layer: nothing happens
+}
+
+// Thoughts from _SetMindVoice are links as big as their text: the pointer
+// over one points at it; a click or Enter takes it.
+TEST_F(LinkHighlightTest, AThoughtIsPointedWithinItsTextAndTakenByClickOrEnter)
+{
+    struct Case {
+        UINT message;
+        WPARAM key;
+    };
+    ASSERT_TRUE(InitGdiplus()); // the thoughts' font
+    for (const Case c : {Case{WM_LBUTTONDOWN, 0}, Case{WM_KEYDOWN, VK_RETURN}}) {
+        SCOPED_TRACE(c.message);
+        _SetMindVoice(7, "はい", 0.125, 0.2);
+        _SetMindVoice(8, "いいえ", 0.375, 0.2);
+        SetVar("Code", 99);
+        _SelectMindVoice();
+        const LPARAM away = At(5, 5);
+        EXPECT_FALSE(AdvWindowHook(nullptr, c.message, c.key, away)) << "nothing pointed: taken, nothing chosen";
+        EXPECT_EQ(g_AdvLockCount, 1);
+        EXPECT_FALSE(AdvWindowHook(nullptr, WM_MOUSEMOVE, 0, At(310, 95)));
+        EXPECT_EQ(GetCursorKind(), 2);
+        EXPECT_FLOAT_EQ(FindLayer("@8")->m_shakeX, 3.0f) << "pointed";
+        EXPECT_FALSE(AdvWindowHook(nullptr, c.message, c.key, At(310, 95)));
+        EXPECT_EQ(GetVar("Code"), 8);
+        EXPECT_FLOAT_EQ(FindLayer("@8")->m_shakeX, 0.5f) << "back at rest once chosen";
+        EXPECT_TRUE(g_LinkList.empty());
+        EXPECT_EQ(g_AdvLockCount, 0);
+
+        EXPECT_TRUE(AdvWindowHook(nullptr, WM_LBUTTONDOWN, 0, At(310, 95))) << "no choice waits: the shell gets it";
+        EXPECT_TRUE(AdvWindowHook(nullptr, WM_KEYDOWN, VK_ESCAPE, 0));
+        ReleaseLayers(nullptr);
+    }
+    ShutdownGdiplus();
 }
 
 } // namespace
