@@ -8,6 +8,7 @@
 #include "engine/system/Lock.h"
 #include "engine/system/Log.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/ShellPath.h"
 #include "platform/win32/Strings.h"
 #include "core/MusicFeeder.h"
 
@@ -46,11 +47,9 @@ void FillLocked(DSSound* sound, DWORD offset, DWORD bytes, MusicFeeder& feeder)
 bool MusicLoopFileName(const char* intro, char* loop)
 {
     std::snprintf(loop, MAX_PATH, "%s", intro);
-    char* dot = std::strrchr(loop, '.');
-    const char* backslash = std::strrchr(loop, '\\');
-    const char* slash = std::strrchr(loop, '/');
-    const char* folder = backslash == nullptr ? slash : slash == nullptr ? backslash : std::max(backslash, slash);
-    if (dot == nullptr || dot == loop || (folder != nullptr && dot <= folder + 1))
+    char* name = PathFindFileNameA(loop);
+    char* dot = std::strrchr(name, '.');
+    if (dot == nullptr || dot == name)
         return false;
     ++dot[-1];
     return true;

@@ -1,22 +1,22 @@
 #include "dungeon/FieldScene.h"
 
+#include <cstring>
+
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataPath.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/OverlayStates.h"
 #include "engine/system/Log.h"
+#include "platform/win32/ShellPath.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "render/field/FieldScene.h"
 
 std::string FieldEnvPath(const char* meshPath)
 {
-    std::string path = meshPath;
-    const size_t name = path.find_last_of("\\/");
-    const size_t dot = path.rfind('.');
-    if (dot != std::string::npos && (name == std::string::npos || dot > name))
-        path.resize(dot);
-    return path + "_env.txt";
+    const char* dot = std::strrchr(PathFindFileNameA(meshPath), '.');
+    const size_t length = dot != nullptr ? static_cast<size_t>(dot - meshPath) : std::strlen(meshPath);
+    return std::string(meshPath, length) + "_env.txt";
 }
 
 CFieldMap* LoadFieldMap(const char* name, SFieldEnv* environment)

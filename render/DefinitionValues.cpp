@@ -69,9 +69,18 @@ ValueReader::Optional ValueReader::OptionalReal(float& out)
 
 ValueReader::Optional ValueReader::OptionalInteger(int& out)
 {
+    long value = 0;
+    const Optional read = OptionalLong(value);
+    if (read == Optional::Present)
+        out = static_cast<int>(value);
+    return read;
+}
+
+ValueReader::Optional ValueReader::OptionalLong(long& out)
+{
     const Optional read = OptionalNumber(&CTextLoader::IsNumberStart);
     if (read == Optional::Present)
-        out = static_cast<int>(std::strtol(m_last, nullptr, 10));
+        out = std::strtol(m_last, nullptr, 10);
     return read;
 }
 

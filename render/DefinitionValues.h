@@ -31,6 +31,8 @@ public:
     bool OptionalReals(float* out, int count);
     Optional OptionalReal(float& out);
     Optional OptionalInteger(int& out);
+    // The integer as written, for a caller that bounds it before narrowing.
+    Optional OptionalLong(long& out);
     // Pushes the last token back.
     void Unget() { m_loader.UngetToken(); }
     // Logs the key's message (a format ending in "%s") with the last token

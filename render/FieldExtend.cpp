@@ -317,11 +317,13 @@ bool ParseGlare(ValueReader& values, SFieldEnv& env)
         return false;
     ValueReader::Optional read = ValueReader::Optional::Present;
     for (int index = 0; index < 2 && read == ValueReader::Optional::Present; ++index) {
-        read = values.OptionalInteger(integers[index]);
+        long written = integers[index];
+        read = values.OptionalLong(written);
         // The glare draws directions x steps screen-sized quads every frame.
         if (read == ValueReader::Optional::Wrong ||
-            (read == ValueReader::Optional::Present && (integers[index] < 0 || integers[index] > kMaxGlareInteger)))
+            (read == ValueReader::Optional::Present && (written < 0 || written > kMaxGlareInteger)))
             return false;
+        integers[index] = static_cast<int>(written);
     }
     env.glareReal1 = reals[0];
     env.glareReal2 = reals[1];

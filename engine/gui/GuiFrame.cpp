@@ -1,5 +1,6 @@
 #include "engine/gui/GuiFrame.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/files/LittleEndian.h"
 #include "engine/system/Log.h"
 #include "platform/d3dx9/D3DX9Tex.h"
+#include "platform/win32/ShellPath.h"
 
 GuiFrameMetrics g_GuiFrameMetrics{};
 D3DTexture* g_GuiFrameImages[5]{};
@@ -17,20 +19,15 @@ namespace {
 
 bool g_metricsRead = false;
 
-// "frame.png" with index 2 gives "frame2.png"; a name without an extension
-// gets the index at its end.
+} // namespace
+
 std::string NumberedImagePath(const char* path, int index)
 {
+    const char* dot = std::strrchr(PathFindFileNameA(path), '.');
     std::string numbered = path;
-    const size_t slash = numbered.find_last_of("\\/");
-    size_t dot = numbered.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        dot = numbered.size();
-    numbered.insert(dot, std::to_string(index));
+    numbered.insert(dot != nullptr ? static_cast<size_t>(dot - path) : numbered.size(), std::to_string(index));
     return numbered;
 }
-
-} // namespace
 
 bool ParseGuiFrameMetrics(const void* data, size_t size, GuiFrameMetrics* out)
 {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/Types.h"
 
@@ -29,6 +30,10 @@ constexpr size_t kGuiFrameMetricsSize = 48;
 
 extern GuiFrameMetrics g_GuiFrameMetrics;
 extern D3DTexture* g_GuiFrameImages[5];
+
+// "frame.png" with index 2 gives "frame2.png"; a file name without an
+// extension gets the index at its end.
+std::string NumberedImagePath(const char* path, int index);
 
 // Exactly 48 bytes of 12 little-endian int32; false (and zero metrics) for
 // any other length.

@@ -6,15 +6,9 @@
 #include "engine/files/DataFile.h"
 #include "engine/net/UrlCodec.h"
 #include "platform/win32/Memory.h"
+#include "platform/win32/ShellPath.h"
 
 namespace {
-
-// The last component of a path written with "\" or "/".
-std::string BaseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool ReadWholeFile(const std::string& path, std::string* bytes)
 {
@@ -48,7 +42,7 @@ bool BuildMultipartBody(const HttpForm& form, const std::string& boundary, std::
         if (!ReadWholeFile(path, &bytes))
             return false;
         *body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field + "\"; filename=\"" +
-                 BaseName(path) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n";
+                 PathFindFileNameA(path.c_str()) + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n";
     }
     for (const auto& [name, value] : form.fields)
         *body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";

@@ -1,5 +1,6 @@
 #include "script/story/StandPictures.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "script/story/layers/LayerSteps.h"
 #include "core/ScreenLayout.h"
 #include "core/Settings.h"
+#include "platform/win32/Strings.h"
 
 const StandPosition StandPositions[kStandPositionCount] = {
     {0.0f, 0.0f, 0.0f, 0},      {0.0f, 0.0f, 0.0f, 0},      {0.5f, 1.2f, 1.25f, 120},
@@ -42,6 +44,20 @@ Placement FromTable(int code)
 }
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// Length of the names' common start, ending on a character boundary:
+// single-byte letters agree in either case, double-byte characters whole.
+size_t CommonNameStart(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size()) {
+        const size_t length = static_cast<size_t>(CharNextA(a.c_str() + i) - (a.c_str() + i));
+        if (length == 0 || CompareCp932NoCase(a.data() + i, length, b.data() + i, std::min(length, b.size() - i)) != 0)
+            break;
+        i += length;
+    }
+    return i;
+}
 
 bool IsStandName(const std::string& name)
 {
@@ -131,11 +147,7 @@ CLayer* SetStandPicture(const char* name, int code, double seconds, int ease)
         if (entry.plane == nullptr || entry.kind != kLayerStand || !IsStandName(entry.name) || given.empty() ||
             IsFadingOut(*entry.plane))
             continue;
-        size_t i = 0;
-        while (i < given.size() && i < entry.name.size() &&
-               std::tolower(static_cast<unsigned char>(given[i])) ==
-                   std::tolower(static_cast<unsigned char>(entry.name[i])))
-            ++i;
+        const size_t i = CommonNameStart(given, entry.name);
         const bool full = i == given.size() && i == entry.name.size();
         if (full) {
             if (code == kStandKeepPlace || code == entry.plane->m_standCode)

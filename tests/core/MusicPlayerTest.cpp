@@ -46,6 +46,30 @@ TEST(MusicLoopFileNameTest, TheLetterBeforeTheExtensionMovesOn)
     EXPECT_FALSE(MusicLoopFileName("music\\.wav", loop));
 }
 
+// CP932 names whose double-byte characters end in the byte of '\' (表 95 5C,
+// ソ 83 5C, 能 94 5C, 十 8F 5C) are names, not folders; the byte before the
+// dot moves on also when it trails (ソ 83 5C gives ゾ 83 5D, 表 gives 評 95 5D).
+TEST(MusicLoopFileNameTest, DoubleByteNamesAreNotCutAtTheirTrailByte)
+{
+    const struct {
+        const char* intro;
+        const char* loop;
+    } cases[] = {
+        {"bgm\\ソ.wav", "bgm\\ゾ.wav"},
+        {"表.wav", "評.wav"},
+        {"bgm/能a.wav", "bgm/能b.wav"},
+        {"十\\ｶ1.wav", "十\\ｶ2.wav"},
+        {"bgm\\ｶ.wav", "bgm\\ｷ.wav"},
+    };
+    for (const auto& c : cases) {
+        char loop[MAX_PATH];
+        ASSERT_TRUE(MusicLoopFileName(c.intro, loop)) << c.intro;
+        EXPECT_STREQ(loop, c.loop);
+    }
+    char loop[MAX_PATH];
+    EXPECT_FALSE(MusicLoopFileName("bgm\\表\\.wav", loop)) << "a name that is only an extension";
+}
+
 // Mono 8-bit files whose every sample is one value show where the bytes came from.
 class MusicFeederTest : public ::testing::Test {
 protected:

@@ -65,6 +65,10 @@ TEST(FieldScenePathTest, TheEnvironmentLiesBesideTheMapUnderItsOwnName)
         {"C:\\game\\mesh\\map\\courtyard.x", "C:\\game\\mesh\\map\\courtyard_env.txt"},
         {"/data/maps.v2/f01", "/data/maps.v2/f01_env.txt"},
         {"mesh\\map.d\\town.X", "mesh\\map.d\\town_env.txt"},
+        // A double-byte character ending in the byte of '\\' separates no folder.
+        {"mesh\\ソ.d\\十", "mesh\\ソ.d\\十_env.txt"},
+        {"mesh\\能.表", "mesh\\能_env.txt"},
+        {"mesh\\ﾏｯﾌﾟ.x", "mesh\\ﾏｯﾌﾟ_env.txt"},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(FieldEnvPath(c.mesh), c.environment) << c.mesh;

@@ -62,6 +62,24 @@ protected:
     }
 };
 
+// The index goes before the file name's extension; a double-byte character
+// ending in the byte of '\\' (表, ソ, 能, 十) separates no folder.
+TEST(NumberedImagePathTest, TheIndexGoesBeforeTheFileNamesExtension)
+{
+    const struct {
+        const char* path;
+        const char* numbered;
+    } cases[] = {
+        {"bmp\\frame.png", "bmp\\frame2.png"},
+        {"bmp.v2/frame", "bmp.v2/frame2"},
+        {"bmp\\waku.表", "bmp\\waku2.表"},
+        {"ソ.v2\\能.ｶ十", "ソ.v2\\能2.ｶ十"},
+        {"ｳｨﾝﾄﾞｳ\\十.bmp", "ｳｨﾝﾄﾞｳ\\十2.bmp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberedImagePath(c.path, 2), c.numbered) << c.path;
+}
+
 TEST_F(GuiDrawTest, BorderSizesComeFromTheMetricsOrHalfThePictures)
 {
     struct Case {

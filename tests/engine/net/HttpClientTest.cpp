@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
 #include "engine/net/HttpClient.h"
 #include "engine/system/Clock.h"
+#include "platform/os/TextEncoding.h"
 #include "platform/win32/Sync.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/NetTimeouts.h"
@@ -115,6 +117,39 @@ TEST_F(HttpClientTest, FormsArePostedEncodedOrAsMultipart)
     EXPECT_EQ(requests[1].parts.at("ss"), (Part{"ss001.png", "PNGDATA"})) << "the base name only";
     EXPECT_EQ(requests[1].parts.at("comment"), (Part{"", "x y"}));
     EXPECT_EQ(requests[1].parts.at("secret"), (Part{"", "1"}));
+}
+
+// A file's part is named by the last name of its path, and a double-byte
+// character ending in the byte of '\\' (表, ソ, 能, 十) stays part of it.
+TEST_F(HttpClientTest, AFilePartIsNamedByTheWholeLastName)
+{
+    server.Answer("/post", {"100 OK\n"});
+    TempFolder folder;
+    const std::string base = platform::Utf8ToCp932(folder.Path());
+    const struct {
+        const char* path;
+        const char* filename;
+    } cases[] = {
+        {"\\shots\\表示.png", "表示.png"},
+        {"/ソ/ss十.png", "ss十.png"},
+        {"\\能ｶ.png", "能ｶ.png"},
+        {"/ｼｮｯﾄ\\a.png", "a.png"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = base + c.path;
+        std::string onDisk = platform::Cp932ToUtf8(std::string(c.path).substr(1));
+        std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
+        folder.Write(onDisk, "DATA");
+        HttpClient client;
+        std::string reply;
+        EXPECT_TRUE(client.HttpPostForm(server.Url("/post").c_str(), {{}, {{"ss", path}}}) &&
+                    client.ReadReply(&reply, 1024))
+            << onDisk;
+    }
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(requests[i].parts.at("ss").first, cases[i].filename) << i;
 }
 
 TEST_F(HttpClientTest, AMissingFileSendsNothing)

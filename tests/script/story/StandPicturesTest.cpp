@@ -13,6 +13,7 @@
 #include "script/story/layers/LayerCommands.h"
 #include "core/ScreenLayout.h"
 #include "core/Settings.h"
+#include "platform/os/TextEncoding.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {
@@ -80,6 +81,42 @@ TEST_F(StandPicturesTest, CodeOneReplacesAnotherNumberInItsPlace)
     ASSERT_NE(fade, nullptr) << "the change dissolves";
     EXPECT_EQ(fade->priority, 199);
     EXPECT_EQ(g_LastLayerName, "s_ka02");
+}
+
+// Code one takes the place of another number of the same character, the
+// names compared by characters. CP932: ア 83 41 and ヂ 83 61 differ only in
+// the letter case of a trail byte; ソ 83 5C and ゼ 83 5B, 十 8F 5C and 充 8F 5B
+// share their lead bytes and end in bytes that are no letters.
+TEST_F(StandPicturesTest, CodeOneComparesNamesByCharacters)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        bool replaces;
+    } cases[] = {
+        {"s_ka01", "s_KA02", true},
+        {"s_ka01", "s_ts01", false},
+        {"s_能01", "s_能02", true},
+        {"s_表a1", "s_表A2", true},
+        {"s_ア01", "s_ヂ01", false},
+        {"s_ソ01", "s_ゼ01", false},
+        {"s_十01", "s_充01", false},
+        {"s_ｶ01", "s_ｶ02", true},
+        {"s_ｶ01", "s_ｷ01", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        for (const char* name : {c.first, c.second})
+            WritePicture(platform::Cp932ToUtf8(std::string("bmp/stand/") + name + ".png"), 40, 100,
+                         [](int, int) { return 0xff808080; });
+        _stand(c.first, 4, 0.0, 0);
+        _stand(c.second, kStandKeepPlace, 0.0, 0);
+        const LayerEntry* second = Entry(c.second);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(Entry(c.first) == nullptr, c.replaces);
+        EXPECT_EQ(second->plane->m_standCode, c.replaces ? 4 : 3);
+        ReleaseLayers(nullptr);
+    }
 }
 
 TEST_F(StandPicturesTest, AnEmptyNameAtCodeOneClearsTheStageInOneDissolve)
