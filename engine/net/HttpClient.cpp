@@ -7,15 +7,26 @@
 namespace {
 
 // Live clients in creation order; workers make clients too, so the list is
-// guarded.
+// guarded, and so are the clients' handles and handlers, which DispatchStatus
+// reads on whichever thread closes a handle. A client's own thread reads them
+// unguarded: only it writes them.
 std::mutex g_clientsMutex;
 std::vector<HttpClient*> g_HttpClients;
 
+template <typename T>
+void Publish(T& slot, T value)
+{
+    std::lock_guard<std::mutex> guard(g_clientsMutex);
+    slot = value;
+}
+
+// The handle stays in its slot while it closes, so that its closing notice
+// still finds the client.
 void CloseHandle(HINTERNET& handle)
 {
     if (handle != nullptr)
         InternetCloseHandle(handle);
-    handle = nullptr;
+    Publish(handle, HINTERNET{nullptr});
 }
 
 // Points a URL part at its buffer.
@@ -63,12 +74,14 @@ void HttpClient::DispatchStatus(HINTERNET handle, DWORD_PTR context, DWORD statu
         handler(handle, context, status, info, length);
 }
 
+void HttpClient::SetStatusHandler(INTERNET_STATUS_CALLBACK handler) { Publish(m_statusHandler, handler); }
+
 bool HttpClient::Open()
 {
     Close();
     if (InternetAttemptConnect(0) != 0)
         return false;
-    m_session = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    Publish(m_session, InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (m_session != nullptr)
         InternetSetStatusCallback(m_session, &HttpClient::DispatchStatus);
     return m_session != nullptr;
@@ -91,7 +104,7 @@ bool HttpClient::Connect(const char* server, INTERNET_PORT port, const char* use
     if (m_session == nullptr)
         return false;
     Disconnect();
-    m_connection = InternetConnectA(m_session, server, port, user, password, INTERNET_SERVICE_HTTP, 0, 0);
+    Publish(m_connection, InternetConnectA(m_session, server, port, user, password, INTERNET_SERVICE_HTTP, 0, 0));
     return m_connection != nullptr;
 }
 
@@ -100,7 +113,8 @@ bool HttpClient::OpenRequest(const char* object, const char* verb)
     if (m_connection == nullptr)
         return false;
     CloseHandle(m_request);
-    m_request = HttpOpenRequestA(m_connection, verb, object, nullptr, nullptr, nullptr, kFreshRequestFlags, 0);
+    Publish(m_request,
+            HttpOpenRequestA(m_connection, verb, object, nullptr, nullptr, nullptr, kFreshRequestFlags, 0));
     return m_request != nullptr;
 }
 
@@ -109,7 +123,7 @@ bool HttpClient::OpenUrl(const char* url, DWORD flags)
     if (m_session == nullptr)
         return false;
     Disconnect();
-    m_request = InternetOpenUrlA(m_session, url, nullptr, 0, flags, 0);
+    Publish(m_request, InternetOpenUrlA(m_session, url, nullptr, 0, flags, 0));
     return m_request != nullptr;
 }
 

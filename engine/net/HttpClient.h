@@ -43,7 +43,7 @@ public:
     bool HttpPostForm(const char* url, const HttpForm& form);
 
     // Told about this client's handles (the session's status notices).
-    void SetStatusHandler(INTERNET_STATUS_CALLBACK handler) { m_statusHandler = handler; }
+    void SetStatusHandler(INTERNET_STATUS_CALLBACK handler);
     HINTERNET Session() const { return m_session; }
 
 private:

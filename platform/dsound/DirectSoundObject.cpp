@@ -46,11 +46,13 @@ HRESULT DirectSoundObject::CreateSoundBuffer(const DSBUFFERDESC* description, ID
     if (description->dwBufferBytes < DSBSIZE_MIN || description->dwBufferBytes > DSBSIZE_MAX ||
         description->dwBufferBytes < format->nBlockAlign)
         return DSERR_INVALIDPARAM;
-    std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[description->dwBufferBytes]);
-    if (!data)
+    const DWORD bytes = description->dwBufferBytes;
+    std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[bytes]);
+    std::unique_ptr<BYTE[]> playData(new (std::nothrow) BYTE[bytes]);
+    if (!data || !playData)
         return DSERR_OUTOFMEMORY;
     *buffer = new (std::nothrow)
-        SecondaryBuffer(m_device, description->dwFlags, *format, std::move(data), description->dwBufferBytes);
+        SecondaryBuffer(m_device, description->dwFlags, *format, std::move(data), std::move(playData), bytes);
     return *buffer != nullptr ? DS_OK : DSERR_OUTOFMEMORY;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/dsound/BufferCommon.h"
 
@@ -47,7 +48,7 @@ void ConvertToStereo16(const BYTE* source, DWORD frames, const WAVEFORMATEX& for
 } // namespace
 
 SecondaryBuffer::SecondaryBuffer(std::shared_ptr<SoundDevice> device, DWORD flags, const WAVEFORMATEX& format,
-                                 std::unique_ptr<BYTE[]> data, DWORD bytes)
+                                 std::unique_ptr<BYTE[]> data, std::unique_ptr<BYTE[]> playData, DWORD bytes)
     : m_device(std::move(device)),
       m_flags(flags),
       m_format(format),
@@ -55,9 +56,12 @@ SecondaryBuffer::SecondaryBuffer(std::shared_ptr<SoundDevice> device, DWORD flag
       m_playableBytes(bytes - bytes % format.nBlockAlign),
       m_chunkBytes(std::max<DWORD>(1, format.nSamplesPerSec / kChunksPerSecond) * format.nBlockAlign),
       m_data(std::move(data)),
+      m_playData(std::move(playData)),
       m_frequency(format.nSamplesPerSec)
 {
-    std::memset(m_data.get(), format.wBitsPerSample == 8 ? 0x80 : 0, bytes);
+    const int silence = format.wBitsPerSample == 8 ? 0x80 : 0;
+    std::memset(m_data.get(), silence, bytes);
+    std::memset(m_playData.get(), silence, bytes);
     m_stereo.resize(static_cast<size_t>(m_chunkBytes / format.nBlockAlign) * 2);
     std::lock_guard<std::mutex> lock(m_device->Mutex());
     m_device->Attach(this);
@@ -161,7 +165,13 @@ HRESULT SecondaryBuffer::Unlock(LPVOID part1, DWORD bytes1, LPVOID part2, DWORD 
         const BYTE* at = static_cast<const BYTE*>(part);
         return at == nullptr ? bytes == 0 : at >= begin && bytes <= m_bytes && at - begin <= static_cast<ptrdiff_t>(m_bytes - bytes);
     };
-    return inside(part1, bytes1) && inside(part2, bytes2) ? DS_OK : DSERR_INVALIDPARAM;
+    if (!inside(part1, bytes1) || !inside(part2, bytes2))
+        return DSERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> lock(m_device->Mutex());
+    for (const auto& [part, bytes] : {std::pair{part1, bytes1}, std::pair{part2, bytes2}})
+        if (part != nullptr)
+            std::memcpy(m_playData.get() + (static_cast<const BYTE*>(part) - begin), part, bytes);
+    return DS_OK;
 }
 
 HRESULT SecondaryBuffer::Play(DWORD reserved, DWORD priority, DWORD flags)
@@ -359,7 +369,7 @@ void SecondaryBuffer::QueueChunk(unsigned alBuffer, DWORD offset, DWORD bytes)
     DWORD at = offset;
     for (DWORD remaining = bytes; remaining > 0;) {
         const DWORD run = std::min(remaining, m_playableBytes - at);
-        ConvertToStereo16(m_data.get() + at, run / blockAlign, m_format, left, right, out);
+        ConvertToStereo16(m_playData.get() + at, run / blockAlign, m_format, left, right, out);
         out += run / blockAlign * 2;
         remaining -= run;
         at = (at + run) % m_playableBytes;

@@ -2,7 +2,9 @@
 // OpenAL source that plays them. Each service pass queues the next short
 // chunks behind the play position (converted to 16-bit stereo, with the pan
 // applied), so writes ahead of the play position are heard and a looping
-// buffer can be refilled while it plays, as a streaming buffer is.
+// buffer can be refilled while it plays, as a streaming buffer is. The game
+// writes its own copy of the bytes; Unlock copies the written parts into the
+// copy the service plays, so a write never overlaps a chunk being queued.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +21,10 @@ namespace platform::sound {
 class SecondaryBuffer final : public ComObject<IDirectSoundBuffer8> {
 public:
     // The format must be 8- or 16-bit PCM, mono or stereo (CreateSoundBuffer
-    // checks); data holds the buffer's bytes, which start as silence.
+    // checks); data and playData hold the buffer's bytes twice over (the
+    // game's and the played), which start as silence.
     SecondaryBuffer(std::shared_ptr<SoundDevice> device, DWORD flags, const WAVEFORMATEX& format,
-                    std::unique_ptr<BYTE[]> data, DWORD bytes);
+                    std::unique_ptr<BYTE[]> data, std::unique_ptr<BYTE[]> playData, DWORD bytes);
 
     HRESULT QueryInterface(const GUID& iid, void** object) override;
 
@@ -71,7 +74,10 @@ private:
     // Chunks end on whole blocks; a partial block at the end is never played.
     const DWORD m_playableBytes;
     const DWORD m_chunkBytes;
+    // What Lock hands out: touched only by the game's thread that holds the lock.
     const std::unique_ptr<BYTE[]> m_data;
+    // What the service plays: under the device mutex.
+    const std::unique_ptr<BYTE[]> m_playData;
 
     // Under the device mutex.
     bool m_playing = false;

@@ -18,7 +18,9 @@ namespace {
 using platform::KernelObject;
 
 // Waiting is on one shared condition variable so that WaitForMultipleObjects
-// can watch several objects at once.
+// can watch several objects at once. A change notifies before it lets go of
+// the mutex: a waiter that sees a thread ended may end the process, and the
+// two with it, so whoever notifies has to be done with them by then.
 
 struct EventObject : KernelObject {};
 
@@ -72,15 +74,15 @@ void* RunThread(void* argument)
     {
         std::lock_guard lock(g_waitMutex);
         thread->id = GetCurrentThreadId();
+        g_waitChanged.notify_all();
     }
-    g_waitChanged.notify_all();
     const DWORD code = launch.start(launch.parameter);
     {
         std::lock_guard lock(g_waitMutex);
         thread->exitCode = code;
         thread->signalled = true;
+        g_waitChanged.notify_all();
     }
-    g_waitChanged.notify_all();
     Release(thread);
     return nullptr;
 }
@@ -106,10 +108,8 @@ BOOL SetEvent(HANDLE handle)
     auto* event = dynamic_cast<EventObject*>(FromHandle(handle));
     if (event == nullptr)
         return FALSE;
-    {
-        std::lock_guard lock(g_waitMutex);
-        event->signalled = true;
-    }
+    std::lock_guard lock(g_waitMutex);
+    event->signalled = true;
     g_waitChanged.notify_all();
     return TRUE;
 }

@@ -124,9 +124,9 @@ TEST_F(DSMovie9Test, OpeningAnotherMovieReplacesTheFirst)
 {
     ASSERT_EQ(OpenMovie(FixtureMovie().c_str(), m_window.Handle(), &m_wide), S_OK);
     ASSERT_EQ(PlayMovie(1), 1);
-    const DSMovie9* first = g_DSMovie9;
     ASSERT_EQ(OpenMovie(FixtureMovie().c_str(), m_window.Handle(), &m_wide), S_OK);
-    EXPECT_NE(g_DSMovie9, first);
+    // The first movie is gone (its address may be the new one's): what is
+    // open now has not been played.
     EXPECT_FALSE(IsMoviePlaying());
     ASSERT_EQ(g_MovieWindows.size(), 1u);
     EXPECT_EQ(g_MovieWindows.begin()->second, g_DSMovie9);
