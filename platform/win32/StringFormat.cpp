@@ -34,7 +34,7 @@ private:
     int m_count = 0;
 };
 
-struct Spec {
+struct FieldFormat {
     bool left = false;
     bool zero = false;
     bool prefix = false;
@@ -57,20 +57,20 @@ int Digits(unsigned long value, unsigned base, bool upper, char* digits)
     return count;
 }
 
-void PutField(Output& out, const Spec& spec, const char* sign, const char* body, int length, bool numeric)
+void PutField(Output& out, const FieldFormat& field, const char* sign, const char* body, int length, bool numeric)
 {
     const int signLength = static_cast<int>(std::strlen(sign));
-    const int zeros = numeric && spec.precision > length ? spec.precision - length : 0;
-    const int padding = spec.width - signLength - zeros - length;
-    const bool zeroPad = numeric && spec.zero && !spec.left && spec.precision < 0;
-    if (!spec.left && !zeroPad)
+    const int zeros = numeric && field.precision > length ? field.precision - length : 0;
+    const int padding = field.width - signLength - zeros - length;
+    const bool zeroPad = numeric && field.zero && !field.left && field.precision < 0;
+    if (!field.left && !zeroPad)
         out.Pad(' ', padding);
     out.Put(sign, static_cast<size_t>(signLength));
     if (zeroPad)
         out.Pad('0', padding);
     out.Pad('0', zeros);
     out.Put(body, static_cast<size_t>(length));
-    if (spec.left)
+    if (field.left)
         out.Pad(' ', padding);
 }
 
@@ -98,21 +98,21 @@ int wvsprintfA(LPSTR out, LPCSTR format, va_list args)
             continue;
         }
         const char* directive = p++;
-        Spec spec;
+        FieldFormat field;
         for (;; ++p) {
             if (*p == '-')
-                spec.left = true;
+                field.left = true;
             else if (*p == '0')
-                spec.zero = true;
+                field.zero = true;
             else if (*p == '#')
-                spec.prefix = true;
+                field.prefix = true;
             else
                 break;
         }
-        spec.width = ReadNumber(p);
+        field.width = ReadNumber(p);
         if (*p == '.') {
             ++p;
-            spec.precision = ReadNumber(p);
+            field.precision = ReadNumber(p);
         }
         bool isLong = false;
         if (*p == 'l') {
@@ -128,7 +128,7 @@ int wvsprintfA(LPSTR out, LPCSTR format, va_list args)
             const long value = isLong ? va_arg(args, long) : va_arg(args, int);
             const unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
             const int length = Digits(magnitude, 10, false, digits);
-            PutField(output, spec, value < 0 ? "-" : "", digits, length, true);
+            PutField(output, field, value < 0 ? "-" : "", digits, length, true);
             break;
         }
         case 'u':
@@ -137,13 +137,13 @@ int wvsprintfA(LPSTR out, LPCSTR format, va_list args)
             const unsigned long value = isLong ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
             const bool hex = *p != 'u';
             const int length = Digits(value, hex ? 16 : 10, *p == 'X', digits);
-            const char* prefix = hex && spec.prefix && value != 0 ? (*p == 'X' ? "0X" : "0x") : "";
-            PutField(output, spec, prefix, digits, length, true);
+            const char* prefix = hex && field.prefix && value != 0 ? (*p == 'X' ? "0X" : "0x") : "";
+            PutField(output, field, prefix, digits, length, true);
             break;
         }
         case 'c': {
             const char c = static_cast<char>(va_arg(args, int));
-            PutField(output, spec, "", &c, 1, false);
+            PutField(output, field, "", &c, 1, false);
             break;
         }
         case 's': {
@@ -151,9 +151,9 @@ int wvsprintfA(LPSTR out, LPCSTR format, va_list args)
             if (text == nullptr)
                 text = "(null)";
             size_t length = std::strlen(text);
-            if (spec.precision >= 0 && length > static_cast<size_t>(spec.precision))
-                length = static_cast<size_t>(spec.precision);
-            PutField(output, spec, "", text, static_cast<int>(std::min<size_t>(length, kFormatStringLimit)), false);
+            if (field.precision >= 0 && length > static_cast<size_t>(field.precision))
+                length = static_cast<size_t>(field.precision);
+            PutField(output, field, "", text, static_cast<int>(std::min<size_t>(length, kFormatStringLimit)), false);
             break;
         }
         case '%':
