@@ -35,9 +35,17 @@ PAIRS = [
     ("Billboards", "BatchedBillboards", "OneRawDraw", 1.5, "<=", CPU),
     ("DataTables", "LoadTables", "ReadDataFiles", 1.25, "<=", WALL),
     ("DefinitionText", "TokenizeDefinitionText", "PlainSplit", 3.0, "<=", WALL),
+    ("EffectRegistry", "RegistryPass", "PlainLoop", 1.3, "<=", CPU),
     ("FieldFrame", "AllPasses", "PlainPass", 4.0, "<=", CPU),
     ("FieldModels", "Sorted", "MeshOrder", 1.5, "<=", WALL),
     ("FieldModels", "FieldLoad", "BareLoad", 2.0, "<=", WALL),
+] + [
+    # The generator per row of its parameter table; the goal holds for the
+    # deepest row (levels 31 and above).
+    ("FloorGen", "Generate/%d/process_time" % row, "PlainFill/%d/process_time" % row,
+     50.0 if row == 5 else None, "<=" if row == 5 else "", CPU)
+    for row in range(6)
+] + [
     ("FontPage", "FontPageWarm", "FontPageCold", 0.2, "<=", CPU),
     ("LayerPass", "LayerPass", "DirectTransforms", 1.5, "<=", CPU),
     ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 1.5, "<=", CPU),
