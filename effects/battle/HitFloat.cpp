@@ -4,8 +4,8 @@
 
 #include "effects/Sound.h"
 #include "effects/battle/CylinderModel.h"
+#include "effects/battle/FacingQuad.h"
 #include "engine/system/Random.h"
-#include "render/Primitive.h"
 #include "render/VertexMgr.h"
 
 namespace {
@@ -97,7 +97,7 @@ void CHitFloat2::EmitStage()
     description.InitBillboard(m_position + D3DXVECTOR3(0.0f, 1.0f, 0.0f), 0.0f, 0.0f, 0.0f, 0x506464C8,
                               {0.0f, 0.0f, 1.0f, 1.0f});
     CBillboard* ring = AddBillboardWithTexture(
-        "circle_11", new CPrimitive(description, lifetime, kLayer, true, m_direction, false), false);
+        "circle_11", NewFacingQuad(description, lifetime, kLayer, m_direction), false);
     if (ring == nullptr)
         return;
     ring->m_sizeTrack = {InterpolateVector2To, SqrtEase, {0.75f * size, 0.75f * size}, {}};

@@ -4,9 +4,9 @@
 
 #include "effects/Sound.h"
 #include "effects/battle/CylinderModel.h"
+#include "effects/battle/FacingQuad.h"
 #include "engine/system/Random.h"
 #include "render/ParticleCurves.h"
-#include "render/Primitive.h"
 #include "render/VertexMgr.h"
 
 namespace {
@@ -73,8 +73,7 @@ CBillboard* SpawnWindRing(const char* textureName, double lifetime, float startS
     SPrimitiveDesc description;
     description.InitBillboard(position, startSize, startSize, rotation, color, {0.0f, 0.0f, 1.0f, 1.0f});
     const D3DXVECTOR3 facing = axis != nullptr ? *axis : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-    CBillboard* ring =
-        AddBillboardWithTexture(textureName, new CPrimitive(description, lifetime, layer, true, facing, false), false);
+    CBillboard* ring = AddBillboardWithTexture(textureName, NewFacingQuad(description, lifetime, layer, facing), false);
     if (ring == nullptr)
         return nullptr;
     ring->m_sizeTrack = {InterpolateVector2To, Pow2Ease, {endSize, endSize}, {}};
