@@ -3,7 +3,7 @@
 #include <new>
 
 #include "effects/Sound.h"
-#include "effects/battle/CylinderModel.h"
+#include "effects/CylinderModel.h"
 #include "effects/battle/FacingQuad.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"

@@ -9,11 +9,13 @@
 #include "effects/battle/RotateHit.h"
 #include "effects/battle/SkillHits.h"
 #include "render/Primitive.h"
+#include "tests/effects/EffectsFixture.h"
 #include "tests/effects/PictureEffectsFixture.h"
 
 namespace {
 
 using HitEffectsTest = PictureEffectsFixture;
+using HitEffectsWithoutBuffersTest = EffectsFixture;
 using efEffect::CHitFloat2;
 using efEffect::CKaedeSkill1;
 using efEffect::CRotateHit;
@@ -192,6 +194,24 @@ TEST_F(HitEffectsTest, TheFloatingHitMakesConesThenThreeBandStages)
                                           {22, 0, 2}, {29, 0, 2}, {36, 0, 2}}));
     EXPECT_EQ(lastUpdate, 35) << "the update crossing 0.75 ends it";
     EXPECT_EQ(Particles()["2 circle_11"], 3);
+}
+
+// A device that makes no buffers builds no band, cone or ring model: none is
+// left registered with an empty mesh, and the hits still run their course.
+TEST_F(HitEffectsWithoutBuffersTest, HitsWhoseModelsCannotBeBuiltLeaveNoModels)
+{
+    recording.device.refuseBuffers = true;
+    const D3DXVECTOR3 target = kAt + D3DXVECTOR3(10.0f, 0.0f, 0.0f);
+    ASSERT_NE(SpawnRotateHitBlue(kAt), nullptr);
+    ASSERT_NE(SpawnTsubakiSkill3(kAt), nullptr);
+    ASSERT_NE(SpawnHitFloat2(kAt, target), nullptr);
+    for (int i = 0; i < 60; ++i) {
+        UpdateAllEffects(1.0 / 60);
+        EXPECT_TRUE(Live<CEffectModel>().empty()) << "update " << i;
+    }
+    EXPECT_GT(LiveBillboards(2), 0) << "the wind rings";
+    EXPECT_TRUE(Live<CRotateHit>().empty());
+    EXPECT_TRUE(Live<CHitFloat2>().empty());
 }
 
 } // namespace

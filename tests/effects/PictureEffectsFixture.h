@@ -27,6 +27,17 @@ inline std::string PictureOf(const D3DTexture* texture)
     return texture == nullptr ? "" : texture->m_name.substr(0, texture->m_name.rfind('.'));
 }
 
+// Live registered effects of one class, in slot order.
+template <class Effect>
+std::vector<Effect*> Live()
+{
+    std::vector<Effect*> found;
+    for (int i = 0; i < g_EffectRegistry.m_slots.Count(); ++i)
+        if (auto* effect = dynamic_cast<Effect*>(g_EffectRegistry.m_slots[i]))
+            found.push_back(effect);
+    return found;
+}
+
 // Picks out what each pass made. A new effect or particle stays at age 0 for
 // one or two passes (every first update has step 0), so of those at age 0
 // the ones already seen at age 0 the last time are not new.
@@ -99,16 +110,6 @@ protected:
         for (int i = 0; batcher != nullptr && i < batcher->m_pool.Count(); ++i)
             if (const CBillboard* particle = batcher->m_pool[i]; particle != nullptr && PictureOf(particle->m_texture) == picture)
                 found.push_back(particle);
-        return found;
-    }
-    // Live registered effects of one class, in slot order.
-    template <class Effect>
-    static std::vector<Effect*> Live()
-    {
-        std::vector<Effect*> found;
-        for (int i = 0; i < g_EffectRegistry.m_slots.Count(); ++i)
-            if (auto* effect = dynamic_cast<Effect*>(g_EffectRegistry.m_slots[i]))
-                found.push_back(effect);
         return found;
     }
     // Live billboards of every layer that have not aged yet.

@@ -1,4 +1,4 @@
-#include "effects/battle/CylinderModel.h"
+#include "effects/CylinderModel.h"
 
 #include <new>
 
