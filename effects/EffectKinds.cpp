@@ -10,6 +10,10 @@
 #include "effects/Popup.h"
 #include "effects/ScreenFade.h"
 #include "effects/Sound.h"
+#include "effects/battle/HitFloat.h"
+#include "effects/battle/RotateHit.h"
+#include "effects/battle/SkillHits.h"
+#include "effects/battle/StatusEffects.h"
 
 namespace {
 
@@ -41,6 +45,13 @@ void LevelUpPopup(const SpawnArgs& a) { SpawnLevelUpPopup(a.at); }
 void NumberPopup(const SpawnArgs& a) { SpawnNumberPopup(a.at, a.value, static_cast<int>(a.param)); }
 void WhiteFlash(const SpawnArgs&) { SpawnScreenFade(1.0, 0.1, 0.1, 0xFFFFFFFF, kFadeAdditive); }
 void ThunderBallWithSound(const SpawnArgs& a) { SpawnThunderBallWithSound(&a.at.x, a.scale); }
+// A battle effect placed at one point, by its spawn function.
+template <auto Spawn>
+void SpawnAt(const char* name, const D3DXVECTOR3& at)
+{
+    CallSpawn(name, [](const SpawnArgs& a) { Spawn(a.at); }, At(at));
+}
+void HitFloat2(const SpawnArgs& a) { SpawnHitFloat2(a.at, a.toward); }
 
 // Spawns of the effects written later, which log until they are.
 void LaterAt(const char* name, const D3DXVECTOR3& at) { CallSpawn(name, nullptr, At(at)); }
@@ -65,22 +76,22 @@ void LaterMoveFire(const char* name, const CDelayEffect& e)
 const EffectKindRow g_EffectKindRows[] = {
     {1, 1, [](const CDelayEffect& e) { PlaySe(e.m_name.c_str(), e.ValueAsInt()); }},
     {2, 2, [](const CDelayEffect& e) { PlayVoice(e.m_name.c_str()); }},
-    {11, 11, [](const CDelayEffect& e) { LaterAt("SpawnKaedeSkill1", e.m_position); }},
-    {12, 12, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitBlue", e.m_position + kUp1); }},
+    {11, 11, [](const CDelayEffect& e) { SpawnAt<SpawnKaedeSkill1>("SpawnKaedeSkill1", e.m_position); }},
+    {12, 12, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitBlue>("SpawnRotateHitBlue", e.m_position + kUp1); }},
     {13, 13, [](const CDelayEffect& e) { LaterAt("SpawnDownHitEx", e.m_target + kUp1); }},
     {14, 14, [](const CDelayEffect& e) { LaterAt("SpawnUpperHitEx", e.m_target + kUp1); }},
-    {15, 15, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitRedM", e.m_position + kUp3); }},
-    {16, 16, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitRedS", e.m_position + kUp3); }},
-    {17, 17, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitRedL", e.m_position + kUp3); }},
+    {15, 15, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedM>("SpawnRotateHitRedM", e.m_position + kUp3); }},
+    {16, 16, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedS>("SpawnRotateHitRedS", e.m_position + kUp3); }},
+    {17, 17, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedL>("SpawnRotateHitRedL", e.m_position + kUp3); }},
     {21, 21, [](const CDelayEffect& e) { LaterAt("SpawnWaveImpact", e.m_position); }},
     {22, 22,
      [](const CDelayEffect& e) { LaterAtToward("SpawnImpact", e.m_position + kUp3, e.m_target - e.m_position); }},
-    {23, 23, [](const CDelayEffect& e) { LaterAt("SpawnTsubakiSkill3", e.m_position + kUp1); }},
+    {23, 23, [](const CDelayEffect& e) { SpawnAt<SpawnTsubakiSkill3>("SpawnTsubakiSkill3", e.m_position + kUp1); }},
     {24, 24, [](const CDelayEffect& e) { LaterAt("SpawnStormHit", e.m_target); }},
     {31, 31,
      [](const CDelayEffect& e) {
-         LaterAt("SpawnBadStatusWhite", e.m_position);
-         LaterAt("SpawnCureStatusWhite", e.m_position);
+         SpawnAt<SpawnBadStatusWhite>("SpawnBadStatusWhite", e.m_position);
+         SpawnAt<SpawnCureStatusWhite>("SpawnCureStatusWhite", e.m_position);
      }},
     {32, 32, [](const CDelayEffect&) { PlaySe("ef107", 100); }},
     {34, 34,
@@ -94,7 +105,7 @@ const EffectKindRow g_EffectKindRows[] = {
      }},
     {750, 750,
      [](const CDelayEffect& e) { LaterAtToward("SpawnShotBall", e.m_position + kUp2, e.m_target + kUp2); }},
-    {811, 811, [](const CDelayEffect& e) { LaterAt("SpawnRotateHitCoral", e.m_position + kUp3); }},
+    {811, 811, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitCoral>("SpawnRotateHitCoral", e.m_position + kUp3); }},
     {821, 821, [](const CDelayEffect& e) { LaterAt("SpawnCrush", e.m_position); }},
     {831, 831,
      [](const CDelayEffect& e) {
@@ -107,40 +118,40 @@ const EffectKindRow g_EffectKindRows[] = {
          LaterAtToward("SpawnHitThrustBlue", e.m_position + direction * 2.5f + kUp3, direction);
      }},
     {850, 850, [](const CDelayEffect& e) { LaterAtToward("SpawnEffectSuck", e.m_target, e.m_position + kUp3); }},
-    {860, 860, [](const CDelayEffect& e) { LaterAtToward("SpawnHitFloat2", e.m_position, e.m_target); }},
+    {860, 860, [](const CDelayEffect& e) { CallSpawn("SpawnHitFloat2", HitFloat2, AtToward(e.m_position, e.m_target)); }},
     {870, 870, [](const CDelayEffect& e) { LaterAt("SpawnCriticalHitOrange", e.m_position); }},
     {871, 871, [](const CDelayEffect&) { CallSpawn("SpawnFlare", nullptr, SpawnArgs{}); }},
     {872, 872, [](const CDelayEffect& e) { LaterAt("SpawnThunderOrange", e.m_position); }},
-    {892, 892, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusRed", e.m_position); }},
-    {902, 902, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusRed", e.m_position); }},
+    {892, 892, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
+    {902, 902, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
     {931, 931,
      [](const CDelayEffect& e) {
-         LaterAt("SpawnRotateHitOrange", D3DXVECTOR3(e.m_position.x, 1.0f, e.m_position.z));
+         SpawnAt<SpawnRotateHitOrange>("SpawnRotateHitOrange", D3DXVECTOR3(e.m_position.x, 1.0f, e.m_position.z));
      }},
-    {961, 962, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusYellow", e.m_position); }},
+    {961, 962, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusYellow>("SpawnBadStatusYellow", e.m_position); }},
     {1001, 1001, [](const CDelayEffect& e) { LaterAt("SpawnGungnirHit", e.m_position); }},
-    {5010, 5010, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusOrange", e.m_position); }},
-    {5011, 5011, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusBlue", e.m_position); }},
+    {5010, 5010, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusOrange>("SpawnCureStatusOrange", e.m_position); }},
+    {5011, 5011, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusBlue>("SpawnCureStatusBlue", e.m_position); }},
     {6010, 6010, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 3.0f); }},
     {6011, 6011, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 3.0f); }},
     {6012, 6012, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 8.0f); }},
     {6013, 6013, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 8.0f); }},
     {6014, 6014, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 13.0f); }},
     {6015, 6015, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 13.0f); }},
-    {6030, 6030, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusWhite", e.m_position); }},
-    {6040, 6040, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusGreen", e.m_position); }},
-    {6041, 6041, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusPink", e.m_position); }},
-    {6042, 6042, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusOrange", e.m_position); }},
-    {6043, 6043, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusWhite", e.m_position); }},
-    {6044, 6044, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusPurple", e.m_position); }},
-    {6045, 6045, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusRed", e.m_position); }},
-    {6060, 6060, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusRed", e.m_position); }},
-    {6061, 6061, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusOrange", e.m_position); }},
-    {6062, 6062, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusBlue", e.m_position); }},
+    {6030, 6030, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusWhite>("SpawnCureStatusWhite", e.m_position); }},
+    {6040, 6040, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusGreen>("SpawnBadStatusGreen", e.m_position); }},
+    {6041, 6041, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusPink>("SpawnBadStatusPink", e.m_position); }},
+    {6042, 6042, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusOrange>("SpawnBadStatusOrange", e.m_position); }},
+    {6043, 6043, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusWhite>("SpawnBadStatusWhite", e.m_position); }},
+    {6044, 6044, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusPurple>("SpawnBadStatusPurple", e.m_position); }},
+    {6045, 6045, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusRed>("SpawnBadStatusRed", e.m_position); }},
+    {6060, 6060, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
+    {6061, 6061, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusOrange>("SpawnCureStatusOrange", e.m_position); }},
+    {6062, 6062, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusBlue>("SpawnCureStatusBlue", e.m_position); }},
     {7000, 7000, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueS", e.m_position); }},
     {7001, 7001, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueM", e.m_position); }},
     {7002, 7002, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueL", e.m_position); }},
-    {7040, 7040, [](const CDelayEffect& e) { LaterAt("SpawnCureStatusPurple", e.m_position); }},
+    {7040, 7040, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusPurple>("SpawnCureStatusPurple", e.m_position); }},
     {7050, 7050, [](const CDelayEffect& e) { LaterAt("SpawnFireS", e.m_position); }},
     {7051, 7051, [](const CDelayEffect& e) { LaterAt("SpawnFireM", e.m_position); }},
     {7052, 7052, [](const CDelayEffect& e) { LaterAt("SpawnFireL", e.m_position); }},
@@ -165,8 +176,8 @@ const EffectKindRow g_EffectKindRows[] = {
     {8020, 8020, [](const CDelayEffect& e) { LaterAt("SpawnHealPurpleM", e.m_position); }},
     {8100, 8101, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeYellow", e, 3.0f); }},
     {8110, 8110, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 3.0f); }},
-    {8400, 8400, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusYellow", e.m_position); }},
-    {8401, 8401, [](const CDelayEffect& e) { LaterAt("SpawnBadStatusBlack", e.m_position); }},
+    {8400, 8400, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusYellow>("SpawnBadStatusYellow", e.m_position); }},
+    {8401, 8401, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusBlack>("SpawnBadStatusBlack", e.m_position); }},
     {12000, 12000, [](const CDelayEffect& e) { CallSpawn("SpawnMissPopup", MissPopup, At(e.m_position)); }},
     {12001, 12001, [](const CDelayEffect& e) { CallSpawn("SpawnLevelUpPopup", LevelUpPopup, At(e.m_position)); }},
     {12002, 12007,

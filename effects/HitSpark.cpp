@@ -1,9 +1,8 @@
 #include "effects/HitSpark.h"
 
+#include "effects/CylinderModel.h"
 #include "effects/Emitter.h"
 #include "engine/system/Random.h"
-#include "render/EffectModel.h"
-#include "render/EffectTextures.h"
 #include "render/ParticleCurves.h"
 #include "render/Primitive.h"
 #include "render/VertexMgr.h"
@@ -89,7 +88,7 @@ void SpawnSmokePuffs(const D3DXVECTOR3& position, float scale, D3DCOLOR color, c
         const float startAngle = RandomFloatUpTo(kTwoPi);
         const float endAngle = startAngle + RandomFloatUpTo(kTwoPi);
         CBillboard* puff = AddBillboardWithTexture(
-            "smoke_00", NewBillboard(position, size, size, startAngle, WithAlpha(color, 0), lifetime, layer), false);
+            "smoke_00", NewBillboard(position, size, size, startAngle, color, lifetime, layer), false);
         if (puff == nullptr)
             continue;
         puff->m_positionTrack = {InterpolateBallistic, LinearEase, {move.x, move.y, move.z}, {0.0f, rise, 0.0f}};
@@ -120,9 +119,9 @@ void SpawnGroundWave(double lifetime, const D3DXVECTOR3& position, float size, D
 {
     SPrimitiveDesc description;
     description.InitModel(position, D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f, colorA, {0.0f, 0.0f, 8.0f, 1.0f});
-    auto* wave = new CEffectModel(description, lifetime, kSparkLayer);
-    wave->m_model.CreateCylinder(32, 1, 0.5f, 1.0f);
-    LoadEffectTexture(&wave->m_texture, "effect06", 0);
+    CEffectModel* wave = NewCylinderModel(description, lifetime, kSparkLayer, 32, 0.5f, 1.0f, "effect06");
+    if (wave == nullptr)
+        return;
     wave->m_scaleTrack = {InterpolateVector3To, SqrtEase, {size, 0.0f, size}, {}};
     wave->m_alphaTrack = {InterpolateScalarEnvelope, LinearEase, {0.0f}, {0.7f}};
     wave->m_model.SetColorGradient(D3DXCOLOR(colorA), D3DXCOLOR(colorB), LinearEase);

@@ -11,7 +11,8 @@ void SpawnHitSpark(const D3DXVECTOR3& position, float scale, D3DCOLOR colorA, D3
 void SpawnHitFlash(double lifetime, const D3DXVECTOR3& position, float scale, D3DCOLOR colorTo, D3DCOLOR colorFrom);
 void SpawnHitSparkRed(const D3DXVECTOR3& position, float scale);
 void SpawnHitSparkBlue(const D3DXVECTOR3& position, float scale);
-// Three puffs moving out horizontally a third of a turn apart.
+// Three puffs moving out horizontally a third of a turn apart; they fade in
+// from transparent up to the colour's own alpha.
 void SpawnSmokePuffs(const D3DXVECTOR3& position, float scale, D3DCOLOR color, const D3DXVECTOR3* velocity,
                      double startAge, int layer, bool depthTest, double lifetimeDivisor);
 void SpawnFlatGrowingRing(const char* textureName, double lifetime, const D3DXVECTOR3& position, float endSize,

@@ -3,6 +3,8 @@
   sample/archives/bmp.pak/bmp/effect/  ball_02, ball_03 (soft balls), shine_00 (a four-pointed glow),
                                        cross_00 (a thin cross), smoke_00 (a grey puff),
                                        effect06 (the ground wave's band), miss, lvup (words),
+                                       effect01 (the hit bands' streaks), wind_00 (a broken ring of wind),
+                                       circle_11 (a thin bright ring),
                                        B_gui_mg01 (512 x 512: four rows of digits 0-9, each 16 x 24
                                        at left 184 + 20 d, top 244 + 28 row)
   sample/archives/bmp.pak/bmp/battle/  B_gui_mg01 (the status panel's copy of the same sheet)
@@ -69,6 +71,25 @@ def band():
     return picture
 
 
+def streaks():
+    """Slanted streaks fading towards the top: repeated round a turning band."""
+    picture = Picture(64, 32)
+    for y in range(32):
+        for x in range(64):
+            stripe = 0.5 + 0.5 * math.cos((x + y * 0.5) / 64 * 4 * 2 * math.pi)
+            alpha = (1 - y / 31) ** 0.7 * (0.35 + 0.65 * stripe ** 3)
+            picture.pixels[(y * 64 + x) * 4:(y * 64 + x) * 4 + 4] = bytes((255, 255, 255, int(alpha * 255)))
+    return picture
+
+
+def ring(radius, width, gaps):
+    """A soft ring; with gaps, broken into that many arcs."""
+    def shape(r, dx, dy):
+        arcs = 1.0 if gaps == 0 else 0.55 + 0.45 * math.cos(gaps * math.atan2(dy, dx))
+        return max(0.0, 1 - abs(r - radius) / width) * arcs
+    return radial(64, shape)
+
+
 def word(words, color):
     picture = Picture(128, 128)
     picture.centred_text(0, 0, 128, 128, words, 4, (0, 0, 0, 200))
@@ -94,6 +115,9 @@ def main():
     write("effect", "cross_00", radial(32, lambda r, dx, dy: (1 - r) * max(0, 1 - 6 * min(abs(dx), abs(dy)))))
     write("effect", "smoke_00", smoke())
     write("effect", "effect06", band())
+    write("effect", "effect01", streaks())
+    write("effect", "wind_00", ring(0.8, 0.18, 3))
+    write("effect", "circle_11", ring(0.85, 0.1, 0))
     write("effect", "miss", word("MISS", (200, 220, 255, 255)))
     write("effect", "lvup", word("LV UP", (255, 230, 120, 255)))
     sheet = digit_sheet()

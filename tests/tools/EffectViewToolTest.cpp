@@ -20,8 +20,9 @@ int EffectView(const std::string& arguments)
     return WEXITSTATUS(std::system(command.c_str()));
 }
 
-// The plain hit's red spark, a number, "miss" and the white flash, each at
-// the five default times with the sample's pictures.
+// The plain hit's red spark, a number, "miss", the white flash, the rotating
+// hit, the stacked and streak skills, the floating hit and an ailment and a
+// cure mark, each at the five default times with the sample's pictures.
 TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 {
     const struct {
@@ -32,6 +33,12 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
         {"12002 --value 123", "effectview_12002"},
         {"12000", "effectview_12000"},
         {"7090", "effectview_7090"},
+        {"16", "effectview_16"},
+        {"23", "effectview_23"},
+        {"11", "effectview_11"},
+        {"860", "effectview_860"},
+        {"6040", "effectview_6040"},
+        {"6030", "effectview_6030"},
     };
     TempFolder out;
     for (const auto& c : kCases) {
