@@ -20,8 +20,10 @@ int EffectView(const std::string& arguments)
     return WEXITSTATUS(std::system(command.c_str()));
 }
 
-// The plain hit's red spark, a number, "miss" and the white flash, each at
-// the five default times with the sample's pictures.
+// The plain hit's red spark, a number, "miss", the white flash and the
+// heavy hits (the largest red explosion, the crushing blow, the red critical
+// hit, the rising hit, the storm, the impact and the down hit), each at the
+// five default times with the sample's pictures.
 TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 {
     const struct {
@@ -32,6 +34,13 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
         {"12002 --value 123", "effectview_12002"},
         {"12000", "effectview_12000"},
         {"7090", "effectview_7090"},
+        {"6014", "effectview_6014"},
+        {"821", "effectview_821"},
+        {"13007", "effectview_13007"},
+        {"14", "effectview_14"},
+        {"24", "effectview_24"},
+        {"22", "effectview_22"},
+        {"13", "effectview_13"},
     };
     TempFolder out;
     for (const auto& c : kCases) {
