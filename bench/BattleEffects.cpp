@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/Emitter.h"
 #include "effects/battle/UpperHit.h"
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataPath.h"
@@ -63,10 +64,15 @@ public:
         D3D_SetPerspective(0.7853982f, 800.0f / 600.0f, 1.0f, 300.0f);
         D3D_SetLookAt(&eye, &target, &up);
         g_D3DApplication->m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        // Held for the whole run, so that the frames measure updating and
+        // drawing rather than reading the pictures again.
+        for (const char* picture : {"ball_02", "ball_03", "circle_11", "explo_00", "smoke_00", "spark_ball"})
+            m_pictures.Preload(picture);
     }
     ~RisingHitScene()
     {
         m_registry.ClearAllEffects();
+        m_pictures.Clear();
         for (RawFrame& frame : m_raw) {
             for (RawRun& run : frame.runs) {
                 if (run.texture != nullptr)
@@ -161,6 +167,7 @@ private:
     }
 
     EffectRegistryScope m_registry;
+    EffectResourceList m_pictures;
     std::vector<RawFrame> m_raw;
     std::vector<uint32_t> m_indices;
 };
