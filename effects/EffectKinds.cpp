@@ -14,6 +14,11 @@
 #include "effects/battle/RotateHit.h"
 #include "effects/battle/SkillHits.h"
 #include "effects/battle/StatusEffects.h"
+#include "effects/battle/CriticalHit.h"
+#include "effects/battle/Crush.h"
+#include "effects/battle/Explode.h"
+#include "effects/battle/StormHit.h"
+#include "effects/battle/UpperHit.h"
 
 namespace {
 
@@ -52,16 +57,21 @@ void SpawnAt(const char* name, const D3DXVECTOR3& at)
     CallSpawn(name, [](const SpawnArgs& a) { Spawn(a.at); }, At(at));
 }
 void HitFloat2(const SpawnArgs& a) { SpawnHitFloat2(a.at, a.toward); }
+void Impact(const SpawnArgs& a) { SpawnImpact(a.at, a.toward); }
+void ExplodeYellow(const SpawnArgs& a) { SpawnExplodeYellow(a.at, a.scale); }
+void ExplodeRed(const SpawnArgs& a) { SpawnExplodeRed(a.at, a.scale); }
+void ExplodePurple(const SpawnArgs& a) { SpawnExplodePurple(a.at, a.scale); }
+// The explosions of a size at P.
+void Explosion(const char* name, void (*spawn)(const SpawnArgs&), const CDelayEffect& e, float size)
+{
+    CallSpawn(name, spawn, AtScaled(e.m_position, size));
+}
 
 // Spawns of the effects written later, which log until they are.
 void LaterAt(const char* name, const D3DXVECTOR3& at) { CallSpawn(name, nullptr, At(at)); }
 void LaterAtToward(const char* name, const D3DXVECTOR3& at, const D3DXVECTOR3& toward)
 {
     CallSpawn(name, nullptr, AtToward(at, toward));
-}
-void LaterExplosion(const char* name, const CDelayEffect& e, float size)
-{
-    CallSpawn(name, nullptr, AtScaled(e.m_position, size));
 }
 // The moving fires: travel time, from P to T, scale 1.
 void LaterMoveFire(const char* name, const CDelayEffect& e)
@@ -78,16 +88,18 @@ const EffectKindRow g_EffectKindRows[] = {
     {2, 2, [](const CDelayEffect& e) { PlayVoice(e.m_name.c_str()); }},
     {11, 11, [](const CDelayEffect& e) { SpawnAt<SpawnKaedeSkill1>("SpawnKaedeSkill1", e.m_position); }},
     {12, 12, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitBlue>("SpawnRotateHitBlue", e.m_position + kUp1); }},
-    {13, 13, [](const CDelayEffect& e) { LaterAt("SpawnDownHitEx", e.m_target + kUp1); }},
-    {14, 14, [](const CDelayEffect& e) { LaterAt("SpawnUpperHitEx", e.m_target + kUp1); }},
+    {13, 13, [](const CDelayEffect& e) { SpawnAt<SpawnDownHitEx>("SpawnDownHitEx", e.m_target + kUp1); }},
+    {14, 14, [](const CDelayEffect& e) { SpawnAt<SpawnUpperHitEx>("SpawnUpperHitEx", e.m_target + kUp1); }},
     {15, 15, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedM>("SpawnRotateHitRedM", e.m_position + kUp3); }},
     {16, 16, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedS>("SpawnRotateHitRedS", e.m_position + kUp3); }},
     {17, 17, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedL>("SpawnRotateHitRedL", e.m_position + kUp3); }},
     {21, 21, [](const CDelayEffect& e) { LaterAt("SpawnWaveImpact", e.m_position); }},
     {22, 22,
-     [](const CDelayEffect& e) { LaterAtToward("SpawnImpact", e.m_position + kUp3, e.m_target - e.m_position); }},
+     [](const CDelayEffect& e) {
+         CallSpawn("SpawnImpact", Impact, AtToward(e.m_position + kUp3, e.m_target - e.m_position));
+     }},
     {23, 23, [](const CDelayEffect& e) { SpawnAt<SpawnTsubakiSkill3>("SpawnTsubakiSkill3", e.m_position + kUp1); }},
-    {24, 24, [](const CDelayEffect& e) { LaterAt("SpawnStormHit", e.m_target); }},
+    {24, 24, [](const CDelayEffect& e) { SpawnAt<SpawnStormHit>("SpawnStormHit", e.m_target); }},
     {31, 31,
      [](const CDelayEffect& e) {
          SpawnAt<SpawnBadStatusWhite>("SpawnBadStatusWhite", e.m_position);
@@ -106,7 +118,7 @@ const EffectKindRow g_EffectKindRows[] = {
     {750, 750,
      [](const CDelayEffect& e) { LaterAtToward("SpawnShotBall", e.m_position + kUp2, e.m_target + kUp2); }},
     {811, 811, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitCoral>("SpawnRotateHitCoral", e.m_position + kUp3); }},
-    {821, 821, [](const CDelayEffect& e) { LaterAt("SpawnCrush", e.m_position); }},
+    {821, 821, [](const CDelayEffect& e) { SpawnAt<SpawnCrush>("SpawnCrush", e.m_position); }},
     {831, 831,
      [](const CDelayEffect& e) {
          const D3DXVECTOR3 direction = Direction(e);
@@ -119,7 +131,8 @@ const EffectKindRow g_EffectKindRows[] = {
      }},
     {850, 850, [](const CDelayEffect& e) { LaterAtToward("SpawnEffectSuck", e.m_target, e.m_position + kUp3); }},
     {860, 860, [](const CDelayEffect& e) { CallSpawn("SpawnHitFloat2", HitFloat2, AtToward(e.m_position, e.m_target)); }},
-    {870, 870, [](const CDelayEffect& e) { LaterAt("SpawnCriticalHitOrange", e.m_position); }},
+    {870, 870,
+     [](const CDelayEffect& e) { SpawnAt<SpawnCriticalHitOrange>("SpawnCriticalHitOrange", e.m_position); }},
     {871, 871, [](const CDelayEffect&) { CallSpawn("SpawnFlare", nullptr, SpawnArgs{}); }},
     {872, 872, [](const CDelayEffect& e) { LaterAt("SpawnThunderOrange", e.m_position); }},
     {892, 892, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
@@ -132,12 +145,12 @@ const EffectKindRow g_EffectKindRows[] = {
     {1001, 1001, [](const CDelayEffect& e) { LaterAt("SpawnGungnirHit", e.m_position); }},
     {5010, 5010, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusOrange>("SpawnCureStatusOrange", e.m_position); }},
     {5011, 5011, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusBlue>("SpawnCureStatusBlue", e.m_position); }},
-    {6010, 6010, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 3.0f); }},
-    {6011, 6011, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 3.0f); }},
-    {6012, 6012, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 8.0f); }},
-    {6013, 6013, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 8.0f); }},
-    {6014, 6014, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 13.0f); }},
-    {6015, 6015, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodePurple", e, 13.0f); }},
+    {6010, 6010, [](const CDelayEffect& e) { Explosion("SpawnExplodeRed", ExplodeRed, e, 3.0f); }},
+    {6011, 6011, [](const CDelayEffect& e) { Explosion("SpawnExplodePurple", ExplodePurple, e, 3.0f); }},
+    {6012, 6012, [](const CDelayEffect& e) { Explosion("SpawnExplodeRed", ExplodeRed, e, 8.0f); }},
+    {6013, 6013, [](const CDelayEffect& e) { Explosion("SpawnExplodePurple", ExplodePurple, e, 8.0f); }},
+    {6014, 6014, [](const CDelayEffect& e) { Explosion("SpawnExplodeRed", ExplodeRed, e, 13.0f); }},
+    {6015, 6015, [](const CDelayEffect& e) { Explosion("SpawnExplodePurple", ExplodePurple, e, 13.0f); }},
     {6030, 6030, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusWhite>("SpawnCureStatusWhite", e.m_position); }},
     {6040, 6040, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusGreen>("SpawnBadStatusGreen", e.m_position); }},
     {6041, 6041, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusPink>("SpawnBadStatusPink", e.m_position); }},
@@ -174,8 +187,8 @@ const EffectKindRow g_EffectKindRows[] = {
     {8011, 8011, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueM", e.m_position); }},
     {8012, 8012, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueL", e.m_position); }},
     {8020, 8020, [](const CDelayEffect& e) { LaterAt("SpawnHealPurpleM", e.m_position); }},
-    {8100, 8101, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeYellow", e, 3.0f); }},
-    {8110, 8110, [](const CDelayEffect& e) { LaterExplosion("SpawnExplodeRed", e, 3.0f); }},
+    {8100, 8101, [](const CDelayEffect& e) { Explosion("SpawnExplodeYellow", ExplodeYellow, e, 3.0f); }},
+    {8110, 8110, [](const CDelayEffect& e) { Explosion("SpawnExplodeRed", ExplodeRed, e, 3.0f); }},
     {8400, 8400, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusYellow>("SpawnBadStatusYellow", e.m_position); }},
     {8401, 8401, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusBlack>("SpawnBadStatusBlack", e.m_position); }},
     {12000, 12000, [](const CDelayEffect& e) { CallSpawn("SpawnMissPopup", MissPopup, At(e.m_position)); }},
@@ -199,8 +212,10 @@ const EffectKindRow g_EffectKindRows[] = {
      [](const CDelayEffect& e) { CallSpawn("SpawnSkillBlue", nullptr, AtScaled(e.m_position, e.ValueAsFloat())); }},
     {13004, 13004, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireRed", e); }},
     {13005, 13005, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireSpear", e); }},
-    {13006, 13006, [](const CDelayEffect& e) { LaterAt("SpawnCriticalHitBlue", e.m_position); }},
-    {13007, 13007, [](const CDelayEffect& e) { LaterAt("SpawnCriticalHitRed", e.m_position); }},
+    {13006, 13006,
+     [](const CDelayEffect& e) { SpawnAt<SpawnCriticalHitBlue>("SpawnCriticalHitBlue", e.m_position); }},
+    {13007, 13007,
+     [](const CDelayEffect& e) { SpawnAt<SpawnCriticalHitRed>("SpawnCriticalHitRed", e.m_position); }},
     {13008, 13008, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireBlue", e); }},
     {13009, 13009, [](const CDelayEffect& e) { LaterAt("SpawnGlaciationL", e.m_position); }},
 };

@@ -9,9 +9,14 @@
 
 efEffect::CEmitter::CEmitter() : CEffect(16, 1, 1, 0.0, kRegisterMode) {}
 
+// The time before the step is recomputed as time - step, which can land a
+// rounding error either side of the last update's time: 0.25 after
+// 0.24999999999999997. Periods are counted with a little slack so that both
+// readings fall in the same period and no mark is lost or counted twice.
 int EmittedInStep(double time, double step, double period)
 {
-    return static_cast<int>(std::floor(time / period) - std::floor((time - step) / period));
+    constexpr double kSlack = 1e-9;
+    return static_cast<int>(std::floor(time / period + kSlack) - std::floor((time - step) / period + kSlack));
 }
 
 EffectResourceList::~EffectResourceList() { Clear(); }

@@ -2,6 +2,7 @@
 
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataPath.h"
+#include "engine/gfx/D3DObject.h"
 #include "engine/gfx/D3DTexture.h"
 #include "core/Settings.h"
 
@@ -26,4 +27,39 @@ bool LoadEffectTexture(D3DTexture** out, const char* name, DWORD loadFlags, DWOR
     if (FAILED(result))
         *out = nullptr;
     return SUCCEEDED(result);
+}
+
+bool LoadModelByName(D3DObject** out, const char* name, const char* key, DWORD meshOptions)
+{
+    *out = nullptr;
+    if (key != nullptr) {
+        if (D3DObject* loaded = D3D_FindObject(key)) {
+            ++loaded->refCount;
+            *out = loaded;
+            return true;
+        }
+    }
+    char path[MAX_PATH];
+    if (BuildDataPath(path, kAssetObjectMesh, name) == nullptr)
+        return false;
+    FindRecord found;
+    int fromArchive = 0;
+    if (!FindDataFile(path, &found, &fromArchive) && BuildDataPath(path, kAssetEnemyMesh, name) == nullptr)
+        return false;
+    D3D_SetTextureShrink(GetReduceScale(GetFieldReduce()));
+    const HRESULT result = D3D_LoadObject(path, out, meshOptions);
+    D3D_SetTextureShrink(1);
+    if (FAILED(result) || *out == nullptr) {
+        *out = nullptr;
+        return false;
+    }
+    if (key != nullptr)
+        (*out)->SetName(key);
+    return true;
+}
+
+void ReleaseModel(D3DObject* model)
+{
+    if (model != nullptr)
+        model->Release();
 }

@@ -4,7 +4,11 @@
                                        cross_00 (a thin cross), smoke_00 (a grey puff),
                                        effect06 (the ground wave's band), miss, lvup (words),
                                        effect01 (the hit bands' streaks), wind_00 (a broken ring of wind),
-                                       circle_11 (a thin bright ring),
+                                       explo_00 (a flame puff), effect09 (a streaked band),
+                                       circle_01, circle_11, circle_18 (rings: thin, soft, cracked),
+                                       ball_05 (a ball with a hard core), spark_ball (four streaks
+                                       side by side), recite_0 (a slash top right, a star bottom
+                                       right, a wide glow bottom left),
                                        B_gui_mg01 (512 x 512: four rows of digits 0-9, each 16 x 24
                                        at left 184 + 20 d, top 244 + 28 row)
   sample/archives/bmp.pak/bmp/battle/  B_gui_mg01 (the status panel's copy of the same sheet)
@@ -71,25 +75,6 @@ def band():
     return picture
 
 
-def streaks():
-    """Slanted streaks fading towards the top: repeated round a turning band."""
-    picture = Picture(64, 32)
-    for y in range(32):
-        for x in range(64):
-            stripe = 0.5 + 0.5 * math.cos((x + y * 0.5) / 64 * 4 * 2 * math.pi)
-            alpha = (1 - y / 31) ** 0.7 * (0.35 + 0.65 * stripe ** 3)
-            picture.pixels[(y * 64 + x) * 4:(y * 64 + x) * 4 + 4] = bytes((255, 255, 255, int(alpha * 255)))
-    return picture
-
-
-def ring(radius, width, gaps):
-    """A soft ring; with gaps, broken into that many arcs."""
-    def shape(r, dx, dy):
-        arcs = 1.0 if gaps == 0 else 0.55 + 0.45 * math.cos(gaps * math.atan2(dy, dx))
-        return max(0.0, 1 - abs(r - radius) / width) * arcs
-    return radial(64, shape)
-
-
 def word(words, color):
     picture = Picture(128, 128)
     picture.centred_text(0, 0, 128, 128, words, 4, (0, 0, 0, 200))
@@ -107,6 +92,70 @@ def digit_sheet():
     return picture
 
 
+def image(width, height, shape):
+    """White, with the alpha shape(u, v), u and v from 0 to 1 across the picture."""
+    picture = Picture(width, height)
+    for y in range(height):
+        for x in range(width):
+            alpha = max(0.0, min(1.0, shape((x + 0.5) / width, (y + 0.5) / height)))
+            picture.pixels[(y * width + x) * 4:(y * width + x) * 4 + 4] = bytes((255, 255, 255, int(alpha * 255)))
+    return picture
+
+
+def flame(r, dx, dy):
+    angle = math.atan2(dy, dx)
+    edge = 0.8 + 0.2 * math.sin(angle * 5) * math.cos(angle * 3)
+    return (1 - r / edge) * 1.6
+
+
+def ring(radius, width):
+    return lambda r, dx, dy: max(0.0, 1 - abs(r - radius) / width)
+
+
+def hit_streaks():
+    """Slanted streaks fading towards the top: repeated round a turning band."""
+    picture = Picture(64, 32)
+    for y in range(32):
+        for x in range(64):
+            stripe = 0.5 + 0.5 * math.cos((x + y * 0.5) / 64 * 4 * 2 * math.pi)
+            alpha = (1 - y / 31) ** 0.7 * (0.35 + 0.65 * stripe ** 3)
+            picture.pixels[(y * 64 + x) * 4:(y * 64 + x) * 4 + 4] = bytes((255, 255, 255, int(alpha * 255)))
+    return picture
+
+
+def broken_ring(radius, width, arcs):
+    """A soft ring broken into that many arcs."""
+    return lambda r, dx, dy: ring(radius, width)(r, dx, dy) * (0.55 + 0.45 * math.cos(arcs * math.atan2(dy, dx)))
+
+
+def cracked_ring(r, dx, dy):
+    angle = math.atan2(dy, dx)
+    return ring(0.8, 0.12)(r, dx, dy) * (0.4 + 0.6 * abs(math.cos(angle * 6)))
+
+
+def streaks(u, v):
+    """Four vertical streaks, one per quarter of the width, each narrower than the last."""
+    quarter = int(u * 4)
+    across = (u * 4 - quarter) * 2 - 1
+    along = v * 2 - 1
+    return (1 - abs(across) * (1.5 + quarter)) * (1 - along * along)
+
+
+def recite(u, v):
+    """The slash fills (0.6, 0.1)-(0.9, 0.4), the star (0.5, 0.5)-(1, 1), the glow (0, 0.5)-(0.5, 1)."""
+    if 0.6 <= u < 0.9 and 0.1 <= v < 0.4:
+        x, y = (u - 0.75) / 0.15, (v - 0.25) / 0.15
+        return max(0.0, 1 - abs(x + y) * 4) * (1 - abs(x - y) / 2)
+    if u >= 0.5 and v >= 0.5:
+        x, y = (u - 0.75) * 4, (v - 0.75) * 4
+        r = math.hypot(x, y)
+        return (1 - r) ** 2 + max(0.0, 1 - 8 * min(abs(x), abs(y))) * (1 - r)
+    if u < 0.5 and v >= 0.5:
+        x, y = (u - 0.25) * 4, (v - 0.75) * 4
+        return (1 - abs(y)) * (1 - x * x) * 0.8
+    return 0.0
+
+
 def main():
     write("effect", "ball_02", radial(32, lambda r, dx, dy: 1.4 * (1 - r)))
     write("effect", "ball_03", radial(64, lambda r, dx, dy: (1 - r) ** 2))
@@ -115,9 +164,16 @@ def main():
     write("effect", "cross_00", radial(32, lambda r, dx, dy: (1 - r) * max(0, 1 - 6 * min(abs(dx), abs(dy)))))
     write("effect", "smoke_00", smoke())
     write("effect", "effect06", band())
-    write("effect", "effect01", streaks())
-    write("effect", "wind_00", ring(0.8, 0.18, 3))
-    write("effect", "circle_11", ring(0.85, 0.1, 0))
+    write("effect", "effect01", hit_streaks())
+    write("effect", "wind_00", radial(64, broken_ring(0.8, 0.18, 3)))
+    write("effect", "explo_00", radial(64, flame))
+    write("effect", "effect09", image(32, 32, lambda u, v: (1 - v) * (0.5 + 0.5 * abs(math.sin(u * 3 * math.pi)))))
+    write("effect", "circle_01", radial(64, ring(0.85, 0.1)))
+    write("effect", "circle_11", radial(64, ring(0.7, 0.3)))
+    write("effect", "circle_18", radial(64, cracked_ring))
+    write("effect", "ball_05", radial(32, lambda r, dx, dy: (1 - r) * 0.6 + (0.5 if r < 0.3 else 0.0)))
+    write("effect", "spark_ball", image(64, 32, streaks))
+    write("effect", "recite_0", image(128, 128, recite))
     write("effect", "miss", word("MISS", (200, 220, 255, 255)))
     write("effect", "lvup", word("LV UP", (255, 230, 120, 255)))
     sheet = digit_sheet()

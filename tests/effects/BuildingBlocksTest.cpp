@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include "effects/DelayEffect.h"
@@ -47,6 +48,21 @@ TEST(EmitterTest, EmissionFollowsTimeNotFrames)
         emitted.push_back(EmittedInStep(time, step, 0.04));
     }
     EXPECT_EQ(emitted, (std::vector<int>{0, 0, 1, 1}));
+}
+
+TEST(EmitterTest, RoundedFrameTimesNeitherLoseNorRepeatAMark)
+{
+    // At 60 frames a second the summed time reads 0.24999999999999997 and
+    // then 0.26666666666666666, whose time - step is 0.25 exactly.
+    for (double period : {0.05, 0.01, 0.07, 0.005}) {
+        double time = 0.0;
+        int emitted = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            time += 1.0 / 60;
+            emitted += EmittedInStep(time, 1.0 / 60, period);
+        }
+        EXPECT_EQ(emitted, static_cast<int>(std::floor(1.0 / period + 1e-9))) << period;
+    }
 }
 
 TEST_F(BuildingBlocksTest, AHitSparkThrowsTwentySparksAndAFlash)

@@ -21,8 +21,10 @@ int EffectView(const std::string& arguments)
 }
 
 // The plain hit's red spark, a number, "miss", the white flash, the rotating
-// hit, the stacked and streak skills, the floating hit and an ailment and a
-// cure mark, each at the five default times with the sample's pictures.
+// hit, the stacked and streak skills, the floating hit, an ailment and a cure
+// mark and the heavy hits (the largest red explosion, the crushing blow, the
+// red critical hit, the rising hit, the storm, the impact and the down hit),
+// each at the five default times with the sample's pictures.
 TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 {
     const struct {
@@ -39,6 +41,13 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
         {"860", "effectview_860"},
         {"6040", "effectview_6040"},
         {"6030", "effectview_6030"},
+        {"6014", "effectview_6014"},
+        {"821", "effectview_821"},
+        {"13007", "effectview_13007"},
+        {"14", "effectview_14"},
+        {"24", "effectview_24"},
+        {"22", "effectview_22"},
+        {"13", "effectview_13"},
     };
     TempFolder out;
     for (const auto& c : kCases) {
