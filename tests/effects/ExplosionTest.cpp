@@ -7,6 +7,7 @@
 #include "effects/battle/Explode.h"
 #include "effects/battle/SmokeAndCharge.h"
 #include "engine/gfx/D3DObject.h"
+#include "engine/gfx/XFileHierarchy.h"
 #include "render/Billboard.h"
 #include "tests/effects/HeavyHitFixture.h"
 
@@ -18,6 +19,23 @@ using Counts = HeavyHitFixture::Counts;
 constexpr double kFrame = 1.0 / 60;
 
 bool EmittersLive() { return g_EffectLayerCounts[16] > 0; }
+
+// The alphas the model's mesh containers were last drawn with.
+void CollectAlphas(const D3DXFRAME* frame, std::vector<int>* alphas)
+{
+    for (; frame != nullptr; frame = frame->pFrameSibling) {
+        for (const D3DXMESHCONTAINER* c = frame->pMeshContainer; c != nullptr; c = c->pNextMeshContainer)
+            alphas->push_back(static_cast<const XMeshContainer*>(c)->alpha);
+        CollectAlphas(frame->pFrameFirstChild, alphas);
+    }
+}
+
+std::vector<int> ModelAlphas(const D3DObject* model)
+{
+    std::vector<int> alphas;
+    CollectAlphas(model->root, &alphas);
+    return alphas;
+}
 
 float HorizontalDistance(const CBillboard* particle)
 {
@@ -194,6 +212,14 @@ TEST_F(CrushTest, TheModelIsSquashedAtTheImpactAndFadesAfterItsOpaqueSpell)
     EXPECT_DOUBLE_EQ(crush->m_clock, 0.0);
     UpdateAllEffects(0.5);
     EXPECT_DOUBLE_EQ(crush->m_clock, 0.5);
+    // Opaque until 1.8 s after the impact (1.95 s), half gone 0.25 s later.
+    DrawEffectLayer(0, 0xFFFFFFFF, true);
+    const std::vector<int> opaque = ModelAlphas(model);
+    ASSERT_EQ(opaque.size(), 8u) << "eight pieces";
+    EXPECT_EQ(opaque, std::vector<int>(8, 255));
+    UpdateAllEffects(0.75);
+    DrawEffectLayer(0, 0xFFFFFFFF, true);
+    EXPECT_EQ(ModelAlphas(model), std::vector<int>(8, 127));
 }
 
 } // namespace
