@@ -92,8 +92,9 @@ TEST_F(BuildingBlocksTest, AStreamOfHitsStopsGrowingTheRegistry)
     const float at[3] = {0.0f, 1.0f, 0.0f};
     int warmCount = 0;
     for (int frame = 0; frame < 240; ++frame) {
-        if (frame % 6 == 0)
+        if (frame % 6 == 0) {
             ASSERT_TRUE(CreateDelayEffect(13000, at, 1.0f, 0.1, nullptr, 0.0));
+        }
         UpdateAllEffects(1.0 / 60);
         if (frame == 120)
             warmCount = g_EffectRegistry.m_slots.Count();
