@@ -20,8 +20,9 @@ int EffectView(const std::string& arguments)
     return WEXITSTATUS(std::system(command.c_str()));
 }
 
-// The plain hit's red spark, a number, "miss" and the white flash, each at
-// the five default times with the sample's pictures.
+// The plain hit's red spark, a number, "miss", the white flash, the ball
+// lightning, two trap markers and the snow and fireflies after their
+// pre-warm, each at the five default times with the sample's pictures.
 TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 {
     const struct {
@@ -32,6 +33,11 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
         {"12002 --value 123", "effectview_12002"},
         {"12000", "effectview_12000"},
         {"7090", "effectview_7090"},
+        {"331", "effectview_331"},
+        {"--trap 10000", "effectview_trap10000"},
+        {"--trap 10004", "effectview_trap10004"},
+        {"--scene 0", "effectview_scene0"},
+        {"--scene 1 --speed 2 --density 6", "effectview_scene1"},
     };
     TempFolder out;
     for (const auto& c : kCases) {
@@ -49,7 +55,9 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 TEST(EffectViewToolTest, RefusesBadArguments)
 {
     for (const char* arguments : {"", "13000", "x --out a.png", "13000 --times 0.5,0.1 --out a.png",
-                                  "13000 --times 0.5,,1 --out a.png", "13000 --value nan --out a.png"})
+                                  "13000 --times 0.5,,1 --out a.png", "13000 --value nan --out a.png",
+                                  "--trap x --out a.png", "13000 --trap 10000 --out a.png", "--scene 0 --speed nan --out a.png",
+                                  "--scene --out a.png"})
         EXPECT_EQ(EffectView(arguments), 2) << arguments;
 }
 
