@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DTexture.h"
@@ -205,7 +206,7 @@ bool CLightningVolt::Update(double step)
 CLightningVolt* NewLightningVolt(double lifetime, const D3DXVECTOR3& start, const D3DXVECTOR3& middle,
                                  const D3DXVECTOR3& end, float width, bool flicker, float jitter, int segments)
 {
-    return new CLightningVolt(lifetime, start, middle, end, width, flicker, jitter, segments);
+    return new (std::nothrow) CLightningVolt(lifetime, start, middle, end, width, flicker, jitter, segments);
 }
 
 CLightningVolt* SpawnLightningStrike(double lifetime, const D3DXVECTOR3& ground, float height, float width,

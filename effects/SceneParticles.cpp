@@ -39,11 +39,6 @@ constexpr SceneType kSceneTypes[] = {{0.05, 150}, {0.1, 50}, {0.05, 150}, {0.005
 
 bool IsParticleType(int32_t type) { return type >= 0 && type < 4; }
 
-// Seconds between spawns; a type without particles takes the density itself.
-double SpawnInterval(const CSceneMgrInfo& info)
-{
-    return IsParticleType(info.type) ? kSceneTypes[info.type].interval / info.density : info.density;
-}
 
 // Spawns due when the time moves from time - step to time, in double so that
 // no quotient overflows; none for an interval of 0.
@@ -179,7 +174,10 @@ void CSceneMgr::Advance(double time, double step)
     CameraTween& tween = GetCameraTween();
     tween.elapsed = std::min(tween.elapsed + step, tween.duration);
 
-    const double due = SpawnsInStep(time, step, SpawnInterval(GetSceneMgrInfo()));
+    // A type without particles spawns none (and draws no random numbers).
+    const CSceneMgrInfo& info = GetSceneMgrInfo();
+    const double due =
+        IsParticleType(info.type) ? SpawnsInStep(time, step, kSceneTypes[info.type].interval / info.density) : 0.0;
     m_searchFrom = 0;
     for (double i = 0.0; i < due; ++i) {
         if (m_liveCount >= kSceneParticleCap) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "effects/Lightning.h"
 #include "engine/system/Random.h"
@@ -54,12 +55,13 @@ bool CThunderBall::ThrowBolt(double boltTime)
     const float width = RandomFloatBetween(0.6f, 1.0f) * m_scale * m_thickness;
     const float jitter = RandomFloatBetween(1.8f, 2.2f) * m_scale;
     const int segments = RandomIntBetween(5, 9);
-    CLightningVolt* bolt =
-        NewLightningVolt(kBoltLifetime, m_centre, (m_centre + end) / 2.0f, end, width, true, jitter, segments);
-    bolt->m_taperEnds = 1;
-    bolt->m_depthTest = 0;
-    if (!m_blueSparks)
-        LoadEffectTexture(&bolt->m_texture, "thunder_04", 0);
+    if (CLightningVolt* bolt =
+            NewLightningVolt(kBoltLifetime, m_centre, (m_centre + end) / 2.0f, end, width, true, jitter, segments)) {
+        bolt->m_taperEnds = 1;
+        bolt->m_depthTest = 0;
+        if (!m_blueSparks)
+            LoadEffectTexture(&bolt->m_texture, "thunder_04", 0);
+    }
     if (m_sparks)
         ThrowSparks();
     ++m_boltsMade;
@@ -87,5 +89,5 @@ void CThunderBall::ThrowSparks()
 CThunderBall* SpawnThunderBall(double lifetime, const D3DXVECTOR3& centre, float radius, float thickness, bool sparks,
                                bool blueSparks)
 {
-    return new CThunderBall(lifetime, centre, radius, thickness, sparks, blueSparks);
+    return new (std::nothrow) CThunderBall(lifetime, centre, radius, thickness, sparks, blueSparks);
 }

@@ -15,7 +15,8 @@ EffectSource::EffectSource(const EffectStripRequest& request)
     switch (request.source) {
     case EffectStripRequest::kTrap:
         m_marker = SpawnTrapMarker(request.type);
-        m_marker->SetAlpha(255);
+        if (m_marker != nullptr)
+            m_marker->SetAlpha(255);
         break;
     case EffectStripRequest::kScene:
         SetSceneMgrInfo(request.type, static_cast<float>(request.speed), static_cast<float>(request.size),
