@@ -10,6 +10,7 @@
 #include "effects/Popup.h"
 #include "effects/ScreenFade.h"
 #include "effects/Sound.h"
+#include "effects/ThunderBall.h"
 
 namespace {
 
@@ -226,5 +227,5 @@ void SetKindSpawnSpy(std::function<void(const char*, const SpawnArgs&)> spy) { g
 void SpawnThunderBallWithSound(const float* position, float scale)
 {
     PlaySe("ef153", 100);
-    CallSpawn("SpawnThunderBall", nullptr, AtScaled(D3DXVECTOR3(position[0], position[1], position[2]), 5.0f * scale));
+    SpawnThunderBall(0.5, D3DXVECTOR3(position[0], position[1], position[2]), 5.0f * scale, 0.7f, true, true);
 }
