@@ -59,7 +59,7 @@ void CBtUnit::Update(double dt)
     if (marker != nullptr) {
         const float at[3] = {drawnPosition.x, drawnPosition.y, drawnPosition.z};
         marker->SetPosition(at);
-        marker->SetSize(static_cast<uint32_t>(definition != nullptr ? UnitSize(*definition) : 1.0f));
+        marker->SetSize(drawnScale.x);
         marker->SetAlpha(static_cast<uint32_t>(alpha));
     }
     if (mesh != nullptr)
