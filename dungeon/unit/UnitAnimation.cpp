@@ -190,14 +190,6 @@ void CBattleUnit::SetActionAnime(const char* label, double delay, double holdTim
         delayedLabels.push_back({label != nullptr ? label : "", label == nullptr, delay, holdTime, direction});
         return;
     }
-    const char* own = definition != nullptr ? UnitClipName(*definition) : "";
-    if (own[0] != '\0') {
-        if (own[0] != '@') {
-            PlayClip(label != nullptr ? label : own, true, 0, 0);
-            changed = true;
-        }
-        return;
-    }
     const int32_t modelKind = definition != nullptr ? UnitModelKind(*definition) : 0;
     const UnitLabelEntry* table = FindLabelTable(Id(), modelKind);
     if (table == nullptr)

@@ -249,4 +249,54 @@ TEST_F(UnitAnimationTest, SoundsCoolDownPerIndex)
     g_VoiceVolume = savedVolume;
 }
 
+TEST_F(UnitAnimationTest, TheStatusIconCyclesThroughTheCountersSet)
+{
+    CBattleUnit* unit = Creature(RACE_SPIDER);
+    unit->Update(0.1);
+    EXPECT_EQ(unit->iconIndex, -1);
+    StatusChange change;
+    change.counters[kCounterPoison] = 5;
+    change.counters[kCounterSlow] = 5;
+    unit->ApplyStatusChange(change);
+    std::vector<int32_t> shown;
+    for (int frame = 0; frame < 6; ++frame) {
+        unit->Update(0.5);
+        shown.push_back(unit->iconIndex);
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{1, 1, 6, 6, 1, 1})) << "a second each, in counter order";
+    change = {};
+    change.counters[kCounterPoison] = -5;
+    unit->ApplyStatusChange(change);
+    unit->Update(0.1);
+    EXPECT_EQ(unit->iconIndex, -1) << "a cured counter drops its icon";
+    unit->Update(0.1);
+    EXPECT_EQ(unit->iconIndex, 6);
+    unit->dead = true;
+    unit->Update(0.1);
+    EXPECT_EQ(unit->iconIndex, -1) << "the dead show none";
+}
+
+TEST_F(UnitAnimationTest, OnlyTheSmokyRaceSmokesWhileVisible)
+{
+    struct Recorder final : SmokeAroundService {
+        void EmitSmokeAround(double dt, const D3DXVECTOR3& centre, float radius, float puffSize) override
+        {
+            calls.push_back({dt, centre.x, radius, puffSize});
+        }
+        std::vector<std::vector<double>> calls;
+    } recorder;
+    SetSmokeAroundService(&recorder);
+    SetUnitInfo(RACE_B_NURARIHYON, 1);
+    g_BtData.units.back().scale = 2.0f;
+    CBattleUnit* smoky = Creature(RACE_B_NURARIHYON);
+    smoky->SetCell(3, 0);
+    Creature(RACE_NURARIHYON)->Update(0.1);
+    smoky->Update(0.1);
+    smoky->SetVisible(false, true);
+    smoky->Update(0.1);
+    SetSmokeAroundService(nullptr);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0], (std::vector<double>{0.1, 15.0, 0.8f, 0.3f})) << "0.4 and 0.15 of its size";
+}
+
 } // namespace
