@@ -112,6 +112,8 @@ TEST_F(EnemyThinkTest, EdgeCasesOfTheChoice)
          {kActionMove, 6, -1, 0, 0}},
         {"trento at two cells", kRoom, RACE_TRENTO, 1, {1, 2}, {3, 2}, 0, false,
          {kActionSkill, 2, -1, 811, 0}},
+        {"a confused mayu's fixed special", kRoom, RACE_MAYU, 1, {1, 2}, {4, 2}, kCounterConfusion, false,
+         {kActionSkill, 2, -1, 854, 0}},
     };
     for (const Scene& scene : scenes)
         Expect(scene);
@@ -169,6 +171,13 @@ TEST_F(EnemyThinkTest, PuzzleStagesDrawNothing)
     const Scene scenes[] = {
         {"the spider's web without odds", kRoom, RACE_SPIDER, 1, {1, 2}, {3, 2}, 0, false,
          {kActionSkill, 2, -1, 111, 0}},
+        {"the preta's grab", kRoom, RACE_PRETA, 1, {3, 2}, {4, 2}, 0, false, {kActionSkill, 2, -1, 141, 0}},
+        {"the toad's song", kRoom, RACE_TOAD, 1, {3, 2}, {4, 2}, 0, false, {kActionSkill, 2, -1, 151, 0}},
+        {"the adzuki's beans", kRoom, RACE_ADZUKI, 1, {2, 2}, {4, 2}, 0, false, {kActionSkill, 2, -1, 181, 0}},
+        {"the nepenthes' vine", kRoom, RACE_NEPENTHES, 1, {2, 2}, {4, 2}, 0, false, {kActionSkill, 2, -1, 241, 0}},
+        {"the satori reads at three", kRoom, RACE_SATORI, 1, {1, 2}, {4, 2}, 0, false, {kActionSkill, 2, -1, 271, 0}},
+        {"the tengu needs no line", {"########", "#111111#", "#1#1111#", "#111111#", "########"}, RACE_TENGU, 1,
+         {1, 2}, {4, 2}, 0, false, {kActionSkill, 2, -1, 211, 0}},
         // East is walled off and both diagonals cut its corner: the
         // deviations -1, +1, -2 leave north.
         {"deviations start with -1", {"########", "#111111#", "#1#1111#", "#111111#", "########"}, RACE_RACOONDOG,
