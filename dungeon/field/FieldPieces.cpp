@@ -25,7 +25,8 @@ CFieldMap* LoadFieldPiece(const char* meshPath, const D3DXMATRIX* placement)
 {
     const ShrinkForField shrink;
     auto* piece = new CFieldMap;
-    if (!piece->Load(meshPath, "*", &g_FieldEnv, placement, false)) {
+    // Each piece keeps an object of its own: a shared one holds one placement.
+    if (!piece->Load(meshPath, "*", &g_FieldEnv, placement, true)) {
         piece->Release();
         return nullptr;
     }
