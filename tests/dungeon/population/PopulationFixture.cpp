@@ -55,7 +55,7 @@ PopulationFixture::PopulationFixture()
     data.stage = STAGE_FOREST;
     data.floor = 3;
 
-    for (int32_t race : {kSlime, kBat, kBoss}) {
+    for (int32_t race : {int32_t{kSlime}, int32_t{kBat}, int32_t{kBoss}, int32_t{RACE_PRETA}, 750}) {
         RACEINFO record = RecordWithId<RACEINFO>(race);
         record.param.values[2] = 20; // HP
         record.param.values[9] = 2;

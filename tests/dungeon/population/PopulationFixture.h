@@ -1,5 +1,5 @@
 // A small game database in memory for the floor population's tests: two
-// enemy races and a boss, a weapon, an armour and one item of every other
+// enemy races, a boss, the preta and a race of the 700s, a weapon, an armour and one item of every other
 // group, the rare pieces, the built-in traps, and appearance tables that
 // offer one of each item group and trap from level 0, and the enemies from
 // level 0 (110) and 1 (120).
