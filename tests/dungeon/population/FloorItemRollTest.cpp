@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -156,6 +157,59 @@ TEST_F(FloorItemRollTest, AnEmptyRangeGivesItsBoundUncursedAndAnEmptyTableNoRoll
             EXPECT_FALSE(item.Has(kItemCursed)) << c.name;
             EXPECT_EQ(g_Random.w, expected.w) << c.name;
         }
+    }
+}
+
+int CountAttributes(const BtItem& item)
+{
+    int count = 0;
+    for (const BtItemAttr& slot : item.attrs)
+        count += slot.code != 0 ? 1 : 0;
+    return count;
+}
+
+int CountGuards(const BtItem& item) { return std::popcount(item.flags & 0x3F0000u); }
+
+// At level 9 every piece below is worth 5 or more, so three in ten gain an
+// extra: a weapon an attribute (or a flag), the sword of heaven a second
+// one now and then, an armour one guard; a fixed piece never does.
+TEST_F(FloorItemRollTest, PiecesWorthFiveOrMoreMayGainExtras)
+{
+    Kind(SWORD_AMANO).param.values[4] = 0;
+    struct Case {
+        const char* name;
+        int32_t id;
+        bool fixed;
+        int32_t value;
+        int (*extras)(const BtItem&);
+        int most;   // extras on one piece
+        int fewest; // pieces of 400 with extras
+        int mostPieces;
+    };
+    const Case cases[] = {
+        {"armour", kArmour, false, 0, CountGuards, 1, 80, 160},
+        {"sword", kSword, false, 0, CountAttributes, 1, 40, 140},
+        {"sword of heaven", SWORD_AMANO, false, 0, CountAttributes, 2, 40, 160},
+        {"a fixed rare piece", SWORD_ERO, true, 103, CountAttributes, 0, 0, 0},
+    };
+    const ItemRollContext forest{STAGE_FOREST, 9, 0, false};
+    for (const Case& c : cases) {
+        int pieces = 0, twice = 0;
+        for (uint32_t seed = 0; seed < 400; ++seed) {
+            SeededRandom random(seed);
+            FloorItemRoll chosen;
+            chosen.id = c.id;
+            chosen.fixed = c.fixed;
+            chosen.value = c.value;
+            const BtItem item = FinishFloorItem(chosen, Kind(c.id), forest, true);
+            const int extras = c.extras(item);
+            ASSERT_LE(extras, c.most) << c.name << " seed " << seed;
+            pieces += extras > 0 ? 1 : 0;
+            twice += extras > 1 ? 1 : 0;
+        }
+        EXPECT_GE(pieces, c.fewest) << c.name;
+        EXPECT_LE(pieces, c.mostPieces) << c.name;
+        EXPECT_EQ(twice > 0, c.most > 1) << c.name;
     }
 }
 
