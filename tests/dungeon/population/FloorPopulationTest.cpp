@@ -193,6 +193,34 @@ TEST_F(FloorPopulationTest, ItemsAreLeftUnidentifiedOnlyWhenAsked)
     }
 }
 
+// Nuts appear up to level 4, apples from 5: the kind placed tells the item
+// level. Three items, or as many as the groups offer in a hard maze.
+TEST_F(FloorPopulationTest, HardMazesAndTheStagesThatCountDoublePlaceDeeperItems)
+{
+    g_BtData.appearTypes = {AppearRecord(6, kNuts, {{0, 1}, {4, 1}, {5, 0}}),
+                            AppearRecord(6, FOOD_P_APPLE, {{5, 1}})};
+    g_BtData.appearCounts = {CountRecord(2, 3, 3), CountRecord(6, 6, 6)};
+    struct Case {
+        int32_t stage;
+        int difficulty;
+        int32_t id;
+        int count;
+    };
+    const Case cases[] = {
+        {STAGE_FOREST, 2, kNuts, 3},        {STAGE_MAZE, 0, kNuts, 3},          {STAGE_MAZE, 1, kNuts, 3},
+        {STAGE_MAZE, 2, FOOD_P_APPLE, 6},   {STAGE_FESTIVAL, 0, FOOD_P_APPLE, 3}, {STAGE_PACK3B, 0, FOOD_P_APPLE, 3},
+    };
+    for (const Case& c : cases) {
+        g_BtData.stage = c.stage;
+        SetVar("Difficulty", c.difficulty);
+        NewFloor(9);
+        PlaceFloorItems(true);
+        EXPECT_EQ(CountUnits(&CBattleUnit::IsItem), c.count) << "stage " << c.stage << " difficulty " << c.difficulty;
+        for (const CBattleUnit* unit : Units())
+            EXPECT_EQ(unit->Id(), c.id) << "stage " << c.stage << " difficulty " << c.difficulty;
+    }
+}
+
 TEST_F(FloorPopulationTest, TheTutorialStageHasNoCursedAndNoRareItems)
 {
     g_BtData.stage = STAGE_TUTORIAL;
