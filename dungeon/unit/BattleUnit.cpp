@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "dungeon/unit/UnitResources.h"
+#include "effects/TrapMarker.h"
 #include "engine/gfx/Sprite.h"
 #include "gamedata/BtData.h"
 #include "gamedata/IdRanges.h"
-#include "render/Effect.h"
 #include "render/FieldMap.h"
 
 std::vector<CBtUnit*> g_UnitList;
@@ -42,7 +42,7 @@ CBtUnit::~CBtUnit()
         DeleteSprite(sprite);
     if (mesh != nullptr)
         mesh->Release();
-    delete marker;
+    DeleteTrapMarker(marker);
     std::erase(g_UnitList, this);
     if (g_UnitList.empty())
         ReleaseUnitResources();

@@ -2,6 +2,7 @@
 
 #include "dungeon/PartyQueries.h"
 #include "dungeon/unit/UnitRecords.h"
+#include "effects/TrapMarker.h"
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataPath.h"
 #include "engine/gfx/Sprite.h"
@@ -60,6 +61,9 @@ bool CBattleUnit::LoadModel()
         }
         return true;
     }
+    case kModelMarker:
+        marker = SpawnTrapMarker(UnitMarkerType(*definition));
+        return marker != nullptr;
     default:
         return false;
     }

@@ -86,7 +86,7 @@ void CBtUnit::DrawText(const char* text) const
 void CBattleUnit::DrawLabel() const
 {
     if (IsItem()) {
-        DrawText(item.GetItemDisplayName(false, false, true));
+        DrawText(item.GetItemDisplayName(false, false, false));
     } else if (IsCreature()) {
         char text[24];
         const double hp = status.param.values[kStatHp];
