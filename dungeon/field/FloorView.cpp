@@ -3,12 +3,16 @@
 #include "dungeon/field/BattleField.h"
 #include "dungeon/floor/FloorParams.h"
 #include "dungeon/floor/RogueMap.h"
+#include "dungeon/population/FloorPopulation.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "engine/system/Log.h"
 #include "gamedata/BtData.h"
 #include "script/ScriptConstants.h"
 
 namespace {
+
+// The sight range that covers any floor.
+constexpr int32_t kWholeFloorSight = 1000;
 
 // The player's unit on a floor of its own: the first party member.
 void PlacePlayer()
@@ -20,6 +24,25 @@ void PlacePlayer()
         LogPrintf("BuildPopulatedFloor: no cell for the player");
     g_PlayerUnit = player;
     g_CameraTargetUnit = player;
+}
+
+// What the floor holds shows as on a revealed floor: every enemy in sight,
+// every item seen and every trap that is not dormant revealed.
+void ShowEverything(CBattleField* field)
+{
+    constexpr uint32_t kItemSeen = 0x4000;
+    field->enemyMarkRadius = kWholeFloorSight;
+    if (field->map != nullptr)
+        field->map->RevealAll();
+    for (CBtUnit* each : g_UnitList) {
+        auto* unit = dynamic_cast<CBattleUnit*>(each);
+        if (unit == nullptr)
+            continue;
+        if (unit->IsItem())
+            unit->item.flags |= kItemSeen;
+        else if (unit->IsTrap() && (unit->state.flags & kStateDormant) == 0)
+            unit->state.flags |= kStateRevealed;
+    }
 }
 
 } // namespace
@@ -36,10 +59,10 @@ CBattleField* BuildPopulatedFloor(const char* map, int stage, int floor)
         return nullptr;
     }
     field->BuildScenery(map, -1);
-    // No stage reveals the floor as the player explores it: all of it shows.
-    if (field->map != nullptr)
-        field->map->RevealAll();
     PlacePlayer();
+    PopulateFloor(true);
+    // No stage reveals the floor as the player explores it: all of it shows.
+    ShowEverything(field);
     return field;
 }
 
