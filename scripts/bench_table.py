@@ -47,6 +47,8 @@ PAIRS = [
     for row in range(6)
 ] + [
     ("FontPage", "FontPageWarm", "FontPageCold", 0.2, "<=", CPU),
+    ("HudFrame", "PanelAndLog", "DirectPieces", 1.3, "<=", CPU),
+    ("HudFrame", "LogUpdate/10000", "LogUpdate/10", 1.1, "<=", WALL),
     ("LayerPass", "LayerPass", "DirectTransforms", 1.5, "<=", CPU),
     ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 1.5, "<=", CPU),
     ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
