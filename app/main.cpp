@@ -31,6 +31,7 @@
 #include "shell/WinMain.h"
 #include "shell/staffroll/StaffRoll.h"
 #include "shell/title/TitleMode.h"
+#include "shell/services/DungeonRescue.h"
 #include "shell/services/GameDataServices.h"
 #include "shell/services/ProgramEffectServices.h"
 
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
     InstallTestViewMode();
     InstallScriptBindings();
     InstallDungeonServices();
+    InstallDungeonRescue();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);
     static PartySave partySave;

@@ -1,8 +1,37 @@
 #include "dungeon/DungeonPlayServices.h"
 
 #include "dungeon/puzzle/PuzzleStage.h"
+#include "dungeon/unit/BattleUnit.h"
+#include "dungeon/unit/UnitSave.h"
 
 bool DungeonPlayServices::InstallPuzzleFile(const char* name) { return ::InstallPuzzleFile(name); }
+
+void DungeonPlayServices::ForEachMapItem(const std::function<void(BtItem&)>& visit)
+{
+    for (CBtUnit* unit : g_UnitList)
+        if (auto* battle = static_cast<CBattleUnit*>(unit); battle->IsItem())
+            visit(battle->item);
+}
+
+bool DungeonPlayServices::GetPlayerUnitStatus(BtStatus* status)
+{
+    if (g_PlayerUnit == nullptr)
+        return false;
+    *status = g_PlayerUnit->status;
+    return true;
+}
+
+void DungeonPlayServices::SetPlayerUnitStatus(const BtStatus& status)
+{
+    if (g_PlayerUnit != nullptr)
+        g_PlayerUnit->status = status;
+}
+
+bool DungeonPlayServices::HasUnits() { return !g_UnitList.empty(); }
+bool DungeonPlayServices::SaveUnits(SaveData* save) { return ::SaveUnits(save); }
+const BYTE* DungeonPlayServices::LoadUnits(const BYTE* at, const BYTE* end) { return ParsePendingUnits(at, end); }
+void DungeonPlayServices::CommitPendingBlocks() { CommitPendingUnits(); }
+void DungeonPlayServices::DiscardPendingBlocks() { DiscardPendingUnits(); }
 
 void InstallDungeonServices()
 {

@@ -5,7 +5,9 @@
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataPath.h"
 #include "engine/gfx/D3DApplication.h"
+#include "effects/Registry.h"
 #include "engine/gfx/OverlayStates.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/system/Log.h"
 #include "platform/win32/ShellPath.h"
 #include "render/FieldEnv.h"
@@ -35,25 +37,33 @@ CFieldMap* LoadFieldMap(const char* name, SFieldEnv* environment)
 
 void UpdateFieldScene(double dt) { UpdateAllModels(dt, nullptr); }
 
-void RenderFieldStep(const SFieldEnv& environment, const RECT* rect)
+D3DVIEWPORT9 FieldViewport(const RECT* rect)
+{
+    const D3DPRESENT_PARAMETERS& screen = g_D3DApplication->m_presentParameters;
+    if (rect == nullptr)
+        return {0, 0, screen.BackBufferWidth, screen.BackBufferHeight, 0.0f, 1.0f};
+    return {static_cast<DWORD>(rect->left), static_cast<DWORD>(rect->top),
+            static_cast<DWORD>(rect->right - rect->left), static_cast<DWORD>(rect->bottom - rect->top), 0.0f, 1.0f};
+}
+
+void RenderFieldStep(const SFieldEnv& environment, const RECT* rect, bool effects)
 {
     IDirect3DDevice9* device = D3D_CurrentDevice();
     if (device == nullptr)
         return;
-    const D3DPRESENT_PARAMETERS& screen = g_D3DApplication->m_presentParameters;
-    D3DVIEWPORT9 viewport{0, 0, screen.BackBufferWidth, screen.BackBufferHeight, 0.0f, 1.0f};
-    if (rect != nullptr) {
-        viewport.X = static_cast<DWORD>(rect->left);
-        viewport.Y = static_cast<DWORD>(rect->top);
-        viewport.Width = static_cast<DWORD>(rect->right - rect->left);
-        viewport.Height = static_cast<DWORD>(rect->bottom - rect->top);
-    }
+    D3DVIEWPORT9 viewport = FieldViewport(rect);
     device->SetViewport(&viewport);
     environment.Apply();
-    if (FieldMaps().empty())
+    UpdateSpriteProjection();
+    if (FieldMaps().empty()) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    else
+    } else {
+        if (effects)
+            BeginEffectDraw();
         DrawFieldScene(nullptr, &environment, rect, nullptr);
+        if (effects)
+            EndEffectDraw();
+    }
 
     SetOverlayStates(device);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);

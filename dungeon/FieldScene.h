@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/d3d9/D3D9Types.h"
 #include "platform/win32/Types.h"
 
 class CFieldMap;
@@ -22,8 +23,12 @@ CFieldMap* LoadFieldMap(const char* name, SFieldEnv* environment);
 // Advances every listed model by dt and refreshes the layer table.
 void UpdateFieldScene(double dt);
 
-// The field render step: the viewport (rect, or the whole back buffer when
-// null), the environment applied and the scene drawn. It leaves alpha
-// blending on (source alpha over inverse source alpha) and alpha test, fog,
-// lighting, specular, depth test and depth write off.
-void RenderFieldStep(const SFieldEnv& environment, const RECT* rect);
+// The viewport of the rectangle, or of the whole back buffer when null.
+D3DVIEWPORT9 FieldViewport(const RECT* rect);
+
+// The field render step: the viewport, the environment applied, the sprite
+// projection refreshed and the scene drawn (between BeginEffectDraw and
+// EndEffectDraw with effects). It leaves alpha blending on (source alpha
+// over inverse source alpha) and alpha test, fog, lighting, specular, depth
+// test and depth write off.
+void RenderFieldStep(const SFieldEnv& environment, const RECT* rect, bool effects = false);

@@ -1,28 +1,41 @@
 #include "dungeon/TestView.h"
 
+#include <cstring>
+
+#include "core/GameMode.h"
 #include "dungeon/FieldScene.h"
+#include "dungeon/field/BattleField.h"
+#include "dungeon/field/FieldPieces.h"
+#include "dungeon/field/FloorView.h"
+#include "dungeon/unit/BattleUnit.h"
 #include "engine/gfx/D3DApplication.h"
+#include "gamedata/BtData.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Messages.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "script/story/StoryInput.h"
 #include "script/story/StoryNeighbours.h"
-#include "core/GameMode.h"
 
 namespace {
 
+// A map with a mesh of its own shows as it is; any other name is a floor.
 CFieldMap* g_TestMap = nullptr;
+CBattleField* g_TestFloor = nullptr;
 
 void UpdateTestView(double dt)
 {
-    if (g_TestMap != nullptr)
+    if (g_TestFloor != nullptr)
+        g_TestFloor->Update(dt);
+    else if (g_TestMap != nullptr)
         UpdateFieldScene(dt);
 }
 
 void DrawTestView()
 {
-    if (g_TestMap != nullptr)
+    if (g_TestFloor != nullptr)
+        g_TestFloor->Render(nullptr);
+    else if (g_TestMap != nullptr)
         RenderFieldStep(g_FieldEnv, nullptr);
     else if (IDirect3DDevice9* device = D3D_CurrentDevice(); device != nullptr)
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -51,15 +64,27 @@ public:
     void ResetBattleState() override { ReleaseTestView(); }
 };
 
+// The stage whose floors carry the map's name; -1 when none does.
+int StageOfMap(const char* map)
+{
+    for (int32_t stage = 0; const STAGEINFO* info = g_BtData.GetStageInfo(stage); ++stage)
+        if (strncmp(info->mapName, map, sizeof info->mapName) == 0)
+            return stage;
+    return -1;
+}
+
 } // namespace
 
-bool ExecTestView(const char* map, int)
+bool ExecTestView(const char* map, int floor)
 {
     ReleaseTestView();
     if (map == nullptr)
         return false;
-    g_TestMap = LoadFieldMap(map, &g_FieldEnv);
-    if (g_TestMap == nullptr)
+    if (FieldMeshExists(map))
+        g_TestMap = LoadFieldMap(map, &g_FieldEnv);
+    else if (const int stage = StageOfMap(map); stage >= 0)
+        g_TestFloor = BuildPopulatedFloor(map, stage, floor);
+    if (g_TestMap == nullptr && g_TestFloor == nullptr)
         return false;
     g_GameMode = MODE_BATTLE;
     return true;
@@ -70,6 +95,9 @@ void ReleaseTestView()
     if (g_TestMap != nullptr)
         g_TestMap->Release();
     g_TestMap = nullptr;
+    if (g_TestFloor != nullptr)
+        ReleaseFloorView(g_TestFloor);
+    g_TestFloor = nullptr;
 }
 
 void InstallTestViewMode()

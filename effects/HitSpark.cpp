@@ -88,8 +88,9 @@ void SpawnSmokePuffs(const D3DXVECTOR3& position, float scale, D3DCOLOR color, c
         const float rise = RandomFloatUpTo(3.0f) * scale;
         const float startAngle = RandomFloatUpTo(kTwoPi);
         const float endAngle = startAngle + RandomFloatUpTo(kTwoPi);
+        // The colour's alpha is the envelope's peak: the puff fades in from 0.
         CBillboard* puff = AddBillboardWithTexture(
-            "smoke_00", NewBillboard(position, size, size, startAngle, WithAlpha(color, 0), lifetime, layer), false);
+            "smoke_00", NewBillboard(position, size, size, startAngle, color, lifetime, layer), false);
         if (puff == nullptr)
             continue;
         puff->m_positionTrack = {InterpolateBallistic, LinearEase, {move.x, move.y, move.z}, {0.0f, rise, 0.0f}};

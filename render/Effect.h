@@ -30,7 +30,7 @@ public:
     CEffect& operator=(const CEffect&) = delete;
 
     virtual void SetPosition(const float* position) {}
-    virtual void SetSize(uint32_t size) {}
+    virtual void SetSize(float size) {}
     virtual void SetColor(uint32_t color) {}
     virtual void SetAlpha(uint32_t alpha) {}
     // False: the effect has ended.

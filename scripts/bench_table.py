@@ -32,6 +32,7 @@ def pak_mount_speedup_goal():
 # the ones the programs' opening comments give.
 PAIRS = [
     ("BacklogPage", "BacklogDraw", "BacklogFontDraw", 1.3, "<=", CPU),
+    ("BattleField", "WithUnits", "NoUnits", 1.5, "<=", CPU),
     ("Billboards", "BatchedBillboards", "OneRawDraw", 1.5, "<=", CPU),
     ("DataTables", "LoadTables", "ReadDataFiles", 1.25, "<=", WALL),
     ("DefinitionText", "TokenizeDefinitionText", "PlainSplit", 3.0, "<=", WALL),

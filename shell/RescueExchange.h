@@ -5,15 +5,7 @@
 
 #include <string>
 
-struct RescueRecord {
-    int id = 0;
-    int flag = 0;
-    int stage = 0;
-    int floor = 0;
-    int player = 0;
-    int enemy = 0;
-    int boss = 0;
-};
+#include "core/RescueRecord.h"
 
 constexpr int kRescueFlagRescued = 2;
 constexpr int kRescueFlagClosed = 3;

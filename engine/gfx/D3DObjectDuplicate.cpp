@@ -20,10 +20,16 @@ T* CopyArray(const T* source, size_t count)
     return copy;
 }
 
+// By its vertex declaration: a mesh rebuilt with elements no FVF names (a
+// field material's tangents) has none.
 HRESULT CloneMesh(ID3DXMesh* mesh, ID3DXMesh** out)
 {
     *out = nullptr;
-    return mesh == nullptr ? S_OK : mesh->CloneMeshFVF(mesh->GetOptions(), mesh->GetFVF(), nullptr, out);
+    if (mesh == nullptr)
+        return S_OK;
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    const HRESULT result = mesh->GetDeclaration(declaration);
+    return FAILED(result) ? result : mesh->CloneMesh(mesh->GetOptions(), declaration, nullptr, out);
 }
 
 HRESULT CopyContainer(const XMeshContainer* source, XMeshContainer** out)

@@ -52,6 +52,7 @@ local function OpenMenu()
     _param("フィールド", 9, "中庭のフィールドを表示します。/Escでメニューに戻ります。")
     _param("おわる", 4, "サンプルを終わります。")
     _param("パズル", 10, "詰めパズルの一覧を/表示します。")
+    _param("ダンジョン", 11, "始まりの森の一階を表示します。/Escでメニューに戻ります。")
     _select(1, true, unpack(NoItems))
 end
 
@@ -86,7 +87,7 @@ end
 -- "ムービー" (5) the sample movie, "さいしょから" (6) restarts from the start
 -- script, "タイトル" (8) goes back to the title screen as the system menu's
 -- does (the game is left), "フィールド" (9) the courtyard, "パズル" (10) the
--- puzzle stages; the choice is printed, and after the settings, a declined
+-- puzzle stages, "ダンジョン" (11) the first floor of stage 1; the choice is printed, and after the settings, a declined
 -- quit and the others the menu opens again.
 local function AwaitChoice()
     local result = GetVar("Result")
@@ -119,6 +120,8 @@ local function AwaitChoice()
         return "j", nil, "field"
     elseif code == 10 then
         return "j", nil, "puzzle"
+    elseif code == 11 then
+        return "j", nil, "dungeon"
     end
     return "j", nil, "wait"
 end
@@ -154,21 +157,23 @@ local function AwaitMovie()
     return "j", nil, "wait"
 end
 
--- The courtyard shows in the field's own mode, where no script runs. The
--- view opens from the field label's loop, which answers nothing then (a jump
--- would bring the story's mode back), and goes back to the menu when it runs
--- again: after Escape, or at once when the view could not open.
+-- The courtyard and the dungeon floor show in the field's own mode, where no
+-- script runs. A view opens from its label's loop, which answers nothing
+-- then (a jump would bring the story's mode back), and goes back to the menu
+-- when it runs again: after Escape, or at once when the view could not open.
 local fieldShown = false
 
-local function AwaitField()
-    if not fieldShown then
-        fieldShown = true
-        if ExecTestView("courtyard", 0) then
-            return nil
+local function AwaitView(map, floor)
+    return function()
+        if not fieldShown then
+            fieldShown = true
+            if ExecTestView(map, floor) then
+                return nil
+            end
         end
+        fieldShown = false
+        return "j", nil, "wait"
     end
-    fieldShown = false
-    return "j", nil, "wait"
 end
 
 local quitAsked = false
@@ -212,7 +217,11 @@ DefineScript("start", {
     },
     field = {
         enter = function() fieldShown = false end,
-        loop = AwaitField,
+        loop = AwaitView("courtyard", 0),
+    },
+    dungeon = {
+        enter = function() fieldShown = false end,
+        loop = AwaitView("map01", 1),
     },
     movie = {
         enter = function() _playmovie("sample") end,

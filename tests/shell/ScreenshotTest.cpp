@@ -14,7 +14,7 @@
 #include "platform/os/PngFile.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
-#include "shell/TextureFilters.h"
+#include "core/TextureFilters.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/D3DApplicationFixture.h"
 

@@ -360,6 +360,35 @@ TEST_F(D3DObjectTest, DuplicateCopiesTheHierarchyAndPlaysNothing)
     EXPECT_EQ(copy->Render(-1), S_OK);
 }
 
+// A mesh rebuilt with tangents (as field materials with normal maps do) has
+// a declaration but no FVF; its copy keeps the declaration.
+TEST_F(D3DObjectTest, DuplicateCopiesAMeshOnlyADeclarationDescribes)
+{
+    D3DObject* object = Load("bar.x", SampleModelText());
+    ASSERT_NE(object, nullptr);
+    XMeshContainer* container = FirstContainer(object);
+    ID3DXMesh* mesh = container->MeshData.pMesh;
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    ASSERT_EQ(mesh->GetDeclaration(declaration), D3D_OK);
+    const UINT length = D3DXGetDeclLength(declaration);
+    declaration[length] = {0, static_cast<WORD>(mesh->GetNumBytesPerVertex()), D3DDECLTYPE_FLOAT3, 0,
+                           D3DDECLUSAGE_TANGENT, 0};
+    declaration[length + 1] = D3DDECL_END();
+    ID3DXMesh* tangents = nullptr;
+    ASSERT_EQ(mesh->CloneMesh(mesh->GetOptions(), declaration, nullptr, &tangents), D3D_OK);
+    ASSERT_EQ(tangents->GetFVF(), 0u);
+    mesh->Release();
+    container->MeshData.pMesh = tangents;
+
+    D3DObject* copy = object->Duplicate(0);
+    ASSERT_NE(copy, nullptr);
+    m_objects.push_back(copy);
+    ID3DXMesh* copied = FirstContainer(copy)->MeshData.pMesh;
+    EXPECT_NE(copied, tangents);
+    EXPECT_EQ(copied->GetNumBytesPerVertex(), tangents->GetNumBytesPerVertex());
+    EXPECT_EQ(copied->GetNumFaces(), tangents->GetNumFaces());
+}
+
 // The skinned bar an eighth into its turn: the root turned 45 degrees, the
 // arm bone bending the tip sideways.
 TEST_F(D3DObjectTest, SkinnedModelDrawsItsPoseAtAFixedTime)

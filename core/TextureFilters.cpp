@@ -1,4 +1,4 @@
-#include "shell/TextureFilters.h"
+#include "core/TextureFilters.h"
 
 #include <algorithm>
 

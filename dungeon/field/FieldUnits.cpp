@@ -1,0 +1,111 @@
+#include "dungeon/field/FieldUnits.h"
+
+#include <cmath>
+
+#include "dungeon/floor/RogueMap.h"
+#include "dungeon/unit/BattleUnit.h"
+
+namespace {
+
+constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
+constexpr D3DCOLOR kRed = 0xFFFF0000;
+constexpr D3DCOLOR kYellow = 0xFFFFFF00;
+constexpr D3DCOLOR kGreen = 0xFF00FF00;
+constexpr float kFull = 1.0f;
+constexpr float kSmall = 0.75f;
+constexpr uint32_t kItemSeen = 0x4000;
+constexpr int32_t kExit = 8620;
+constexpr int32_t kSecondExit = 8621;
+
+bool InRange(int32_t id, int32_t low, int32_t high) { return id >= low && id <= high; }
+
+CBattleUnit* AsBattleUnit(CBtUnit* unit) { return dynamic_cast<CBattleUnit*>(unit); }
+
+bool SeesCreature(const CBattleUnit& unit, const CBattleUnit& player, int32_t radius)
+{
+    if (GetUnitDistance(unit, player) <= radius)
+        return true;
+    return player.IsOnRoomCell() && unit.GetRoom() == player.GetRoom();
+}
+
+// The tile of a world coordinate; false for one no tile can hold.
+bool TileOf(float world, float cellSign, int* tile)
+{
+    const float cell = world / (kCellSize * cellSign);
+    if (!(std::fabs(cell) < 1.0e6f))
+        return false;
+    *tile = static_cast<int>(cell);
+    return true;
+}
+
+} // namespace
+
+MinimapMark MinimapMarkOf(const CBattleUnit& unit, const CBattleUnit* player, int32_t radius)
+{
+    const int32_t id = unit.definitionId;
+    MinimapMark mark{true, kRed, kFull};
+    if (&unit == player)
+        return {true, kWhite, kFull};
+    if (InRange(id, 1, 999))
+        mark.shown = player == nullptr || SeesCreature(unit, *player, radius);
+    else if (InRange(id, 1000, 7999))
+        mark = {unit.item.Has(kItemSeen), kYellow, kSmall};
+    else if (InRange(id, 8000, 8999))
+        mark = {(unit.state.flags & kStateRevealed) != 0, kGreen, id == kExit || id == kSecondExit ? kFull : kSmall};
+    if (player == nullptr)
+        mark.shown = true;
+    return mark;
+}
+
+void UpdateUnits(double dt)
+{
+    for (size_t i = 0; i < g_UnitList.size(); ++i)
+        g_UnitList[i]->Update(dt);
+}
+
+void ProjectUnits()
+{
+    for (CBtUnit* unit : g_UnitList)
+        unit->Project();
+}
+
+void DrawUnitIcons()
+{
+    for (CBtUnit* unit : g_UnitList) {
+        unit->Project();
+        unit->DrawStatusIcon();
+    }
+}
+
+void DrawUnitShadows()
+{
+    for (CBtUnit* unit : g_UnitList) {
+        unit->Project();
+        unit->DrawShadow();
+    }
+}
+
+void DrawUnitLabels(bool showAll)
+{
+    for (CBtUnit* each : g_UnitList) {
+        const CBattleUnit* unit = AsBattleUnit(each);
+        if (unit == nullptr || InRange(unit->definitionId, 1, 99) || !unit->visible || unit->offGrid)
+            continue;
+        if (!showAll && unit->IsItem())
+            continue;
+        unit->DrawLabel();
+    }
+}
+
+void DrawMinimapMarks(RogueMap& map, int32_t radius)
+{
+    for (CBtUnit* each : g_UnitList) {
+        const CBattleUnit* unit = AsBattleUnit(each);
+        if (unit == nullptr)
+            continue;
+        const MinimapMark mark = MinimapMarkOf(*unit, g_PlayerUnit, radius);
+        int x = 0, y = 0;
+        if (mark.shown && TileOf(unit->position.x, 1.0f, &x) && TileOf(unit->position.z, -1.0f, &y))
+            map.DrawMinimapCell(x, y, mark.size, mark.colour);
+    }
+}

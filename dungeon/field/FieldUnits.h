@@ -1,0 +1,32 @@
+// What the floor scene does with the units of g_UnitList: updates them,
+// draws them in its passes, labels them and marks them on the minimap.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d9/D3D9Types.h"
+
+class CBattleUnit;
+class RogueMap;
+
+// A unit's mark on the minimap, when it is shown.
+struct MinimapMark {
+    bool shown;
+    D3DCOLOR colour;
+    float size; // share of a tile
+};
+
+// The mark of a unit as the player (null: none, every unit shown) sees it
+// with the sight radius in tiles.
+MinimapMark MinimapMarkOf(const CBattleUnit& unit, const CBattleUnit* player, int32_t radius);
+
+void UpdateUnits(double dt);
+// Every unit projected, then its status icon (pass 0) or its shadow (pass 3).
+void ProjectUnits();
+void DrawUnitIcons();
+void DrawUnitShadows();
+// The HP or name labels of the units that are not in the party, shown,
+// on the grid, and not items unless all are asked for.
+void DrawUnitLabels(bool showAll);
+// A mark for each unit at its tile of the minimap.
+void DrawMinimapMarks(RogueMap& map, int32_t radius);

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dungeon/unit/BattleUnit.h"
+#include "core/Settings.h"
+#include "dungeon/unit/UnitResources.h"
+#include "engine/gfx/Gdiplus.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/SpriteData.h"
+#include "gamedata/BtData.h"
+#include "render/FieldMap.h"
+#include "tests/dungeon/unit/UnitFixture.h"
+#include "tests/engine/gfx/SpriteBytes.h"
+#include "tests/support/D3DApplicationFixture.h"
+
+namespace {
+
+// Units over a headless device, with sprite files and the shared pictures
+// in the program folder.
+class UnitModel : public D3DApplicationFixture {
+protected:
+    void SetUp() override
+    {
+        D3DApplicationFixture::SetUp();
+        ASSERT_TRUE(InitGdiplus());
+        for (const char* folder : {"sprite/unit", "bmp/battle"})
+            std::filesystem::create_directories(m_folders.Program(folder));
+        const auto white = [](int, int) { return 0xFFFFFFFFu; };
+        WritePicture("sprite/parts.png", 4, 2, white);
+        WritePicture("sprite/unit/parts.png", 4, 2, white);
+        WritePicture("bmp/battle/shadow.png", 4, 4, white);
+        WritePicture("bmp/battle/bad-status.png", 4, 4, white);
+        for (const char* name : {"figure", "unit/ch012"}) {
+            const std::vector<uint8_t> bytes = SpriteBytes{}.Build();
+            std::ofstream(m_folders.Program(std::string("sprite/") + name + ".spr"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        m_units = g_BtData.units;
+        m_items = g_BtData.items;
+        m_tools = g_BtData.tools;
+        m_race = g_BtData.player.race;
+        g_BtData.units = {MakeUnitInfo(10), MakeUnitInfo(110), MakeUnitInfo(130, "absent")};
+    }
+
+    void TearDown() override
+    {
+        DeleteAllUnits();
+        SetModelLoading(true);
+        g_BtData.units = m_units;
+        g_BtData.items = m_items;
+        g_BtData.tools = m_tools;
+        g_BtData.player.race = m_race;
+        DeleteAllSprites();
+        ShutdownGdiplus();
+        D3DApplicationFixture::TearDown();
+    }
+
+    static std::string SpriteName(const CBattleUnit* unit)
+    {
+        return unit->sprite != nullptr && unit->sprite->m_data != nullptr ? unit->sprite->m_data->m_fileName : "";
+    }
+
+private:
+    std::vector<UNITINFO> m_units;
+    std::vector<ITEMINFO> m_items;
+    std::vector<BtItem> m_tools;
+    int32_t m_race = 0;
+};
+
+TEST_F(UnitModel, SpritesLoadAndAMissingOneDropsTheUnit)
+{
+    CBattleUnit* enemy = CreateBattleUnit(110);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(enemy->sprite, nullptr);
+    EXPECT_EQ(enemy->sprite->m_unitSize, 256.0f);
+    EXPECT_EQ(enemy->sprite->m_group, kUnitSpriteGroup) << "not the frame tick's";
+
+    EXPECT_EQ(CreateBattleUnit(130), nullptr) << "no sprite file";
+    EXPECT_EQ(g_UnitList.size(), 1u);
+    SetModelLoading(false);
+    CBattleUnit* kept = CreateBattleUnit(130);
+    ASSERT_NE(kept, nullptr) << "kept while a save loads";
+    EXPECT_EQ(kept->sprite, nullptr);
+}
+
+TEST_F(UnitModel, MeshesArePlacedFieldObjects)
+{
+    std::filesystem::create_directories(m_folders.Program("mesh"));
+    std::filesystem::copy_file(std::string(std::getenv("TAMARO_FIXTURES")) +
+                                   "/../../sample/archives/mesh.pak/mesh/turning_bar.x",
+                               m_folders.Program("mesh/turning_bar.x"));
+    g_BtData.units.push_back(MakeUnitInfo(120, "turning_bar", 2));
+    g_BtData.units.push_back(MakeUnitInfo(140, "no_such_mesh", 2));
+    CBattleUnit* unit = CreateBattleUnit(120);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->mesh, nullptr);
+    EXPECT_NE(unit->mesh->Model(), nullptr);
+    const std::vector<CFieldMap*>& maps = FieldMaps();
+    EXPECT_NE(std::find(maps.begin(), maps.end(), unit->mesh), maps.end()) << "drawn with the field";
+    const CFieldMap* mesh = unit->mesh;
+    delete unit;
+    EXPECT_EQ(std::find(FieldMaps().begin(), FieldMaps().end(), mesh), FieldMaps().end()) << "released with the unit";
+    EXPECT_EQ(CreateBattleUnit(140), nullptr);
+    EXPECT_TRUE(FieldMaps().empty());
+}
+
+TEST_F(UnitModel, TrapsGlowAsMarkers)
+{
+    for (int32_t type : {10001, 10004, 99}) {
+        UNITINFO trap = MakeUnitInfo(8010, "", 3);
+        trap.markerType = type;
+        g_BtData.units = {trap};
+        CBattleUnit* unit = CreateBattleUnit(8010);
+        ASSERT_NE(unit, nullptr) << type;
+        EXPECT_NE(unit->marker, nullptr) << type;
+        EXPECT_EQ(unit->sprite, nullptr);
+        delete unit;
+    }
+}
+
+TEST_F(UnitModel, ThePlayerWearsTheCostumeOfItsEquipment)
+{
+    ITEMINFO sword{};
+    sword.id = 1270;
+    sword.type = 1;
+    g_BtData.items = {sword};
+    g_BtData.player.race = 10;
+    CBattleUnit* plain = CreateBattleUnit(10);
+    ASSERT_NE(plain, nullptr);
+    g_BtData.tools = {BtItem{1270, kItemEquipped10, 1, 0, {}, 0.0}};
+    CBattleUnit* costume = CreateBattleUnit(10);
+    ASSERT_NE(costume, nullptr);
+    EXPECT_NE(SpriteName(plain), SpriteName(costume));
+    EXPECT_NE(SpriteName(costume).find("ch012"), std::string::npos) << SpriteName(costume);
+    CBattleUnit* enemy = CreateBattleUnit(110);
+    EXPECT_EQ(SpriteName(enemy), SpriteName(plain)) << "only the party wears costumes";
+}
+
+TEST_F(UnitModel, TheLastUnitReleasesWhatUnitsShare)
+{
+    const int32_t screenHeight = g_ScreenHeight;
+    g_ScreenHeight = 600;
+    EXPECT_EQ(GetUnitResources().shadow, nullptr);
+    CBattleUnit* first = CreateBattleUnit(110);
+    CBattleUnit* second = CreateBattleUnit(110);
+    EXPECT_NE(GetUnitResources().shadow, nullptr);
+    EXPECT_NE(GetUnitResources().badStatus, nullptr);
+    EXPECT_NE(GetUnitResources().font, nullptr);
+    EXPECT_EQ(GetUnitResources().fontHeight, 12) << "a fiftieth of the screen";
+    delete first;
+    EXPECT_NE(GetUnitResources().shadow, nullptr) << "one unit is left";
+    delete second;
+    EXPECT_EQ(GetUnitResources().shadow, nullptr);
+    EXPECT_EQ(GetUnitResources().font, nullptr);
+    CreateBattleUnit(110);
+    EXPECT_NE(GetUnitResources().shadow, nullptr) << "loaded again";
+    g_ScreenHeight = screenHeight;
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/PngFile.h"
+#include "tests/support/platform/GoldenImage.h"
+#include "tests/support/platform/TempFolder.h"
+
+namespace {
+
+// Textured, lit and fogged 3D drawn by llvmpipe.
+constexpr int kFieldTolerance = 4;
+
+int FloorView(const std::string& arguments)
+{
+    const std::string command = "'" TAMARO_FLOORVIEW "' " + arguments + " > /dev/null 2>&1";
+    return WEXITSTATUS(std::system(command.c_str()));
+}
+
+// Seed 7's first floor of stage 1 with the sample's scenery, the player it
+// follows and the minimap, in the corner and large.
+TEST(FloorViewToolTest, DrawsAGeneratedFloorWithItsSceneryAndMinimap)
+{
+    const struct {
+        const char* options;
+        const char* golden;
+    } kCases[] = {
+        {"", "floorview_seed7"},
+        {" --large-minimap", "floorview_seed7_large"},
+    };
+    for (const auto& c : kCases) {
+        TempFolder out;
+        const std::string picture = out.File("floor.png");
+        ASSERT_EQ(FloorView("--seed 7 --stage 1 --floor 1 --data '" TAMARO_SAMPLE_DIR "' --out '" + picture + "'" +
+                            c.options),
+                  0);
+        platform::RgbaImage image;
+        ASSERT_TRUE(platform::ReadPngFile(picture, &image));
+        EXPECT_TRUE(MatchesGolden(image, c.golden, kFieldTolerance));
+    }
+}
+
+TEST(FloorViewToolTest, RefusesMissingOrBadOptionsAndUnknownStages)
+{
+    TempFolder out;
+    const std::string picture = "--out '" + out.File("floor.png") + "'";
+    const std::string data = " --data '" TAMARO_SAMPLE_DIR "' ";
+    EXPECT_EQ(FloorView("--seed 7 --stage 1 " + picture), 2);
+    EXPECT_EQ(FloorView("--seed -1 --stage 1 --floor 1 " + picture), 2);
+    EXPECT_EQ(FloorView("--seed 7 --stage 1 --floor 0 " + picture), 2);
+    EXPECT_EQ(FloorView("--seed 7 --stage 99 --floor 1" + data + picture), 1);
+}
+
+} // namespace

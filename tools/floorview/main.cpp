@@ -1,0 +1,129 @@
+// floorview --seed S --stage N --floor F --out PNG [--data DIR]
+// [--large-minimap]: with the game data of the program folder, generates
+// floor F of stage N from the random state a run started with seed S has,
+// builds its scenery under the stage's map name, renders one 800 x 600 frame
+// of the floor scene headless (the minimap in its corner, or large and
+// centred) and writes it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ScreenLayout.h"
+#include "core/Settings.h"
+#include "dungeon/field/BattleField.h"
+#include "dungeon/field/FloorView.h"
+#include "engine/gfx/D3DApplication.h"
+#include "platform/win32/Module.h"
+#include "engine/system/Random.h"
+#include "gamedata/BtData.h"
+#include "gamedata/GameDataInit.h"
+#include "platform/d3d9/SurfaceCapture.h"
+#include "platform/os/UserFolders.h"
+#include "tools/common/HeadlessDevice.h"
+#include "tools/common/ProgramData.h"
+#include "tools/common/ScratchDocuments.h"
+
+namespace {
+
+constexpr UINT kWidth = 800;
+constexpr UINT kHeight = 600;
+
+struct Options {
+    long long seed = -1;
+    long long stage = -1;
+    long long floor = -1;
+    const char* out = nullptr;
+    bool largeMinimap = false;
+};
+
+bool ParseInt(const char* text, long long low, long long high, long long* value)
+{
+    char* end = nullptr;
+    *value = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && *value >= low && *value <= high;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
+            if (!ParseInt(argv[++i], 0, UINT32_MAX, &options->seed))
+                return false;
+        } else if (std::strcmp(argv[i], "--stage") == 0 && hasValue) {
+            if (!ParseInt(argv[++i], 0, INT32_MAX, &options->stage))
+                return false;
+        } else if (std::strcmp(argv[i], "--floor") == 0 && hasValue) {
+            if (!ParseInt(argv[++i], 1, INT32_MAX, &options->floor))
+                return false;
+        } else if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
+            options->out = argv[++i];
+        } else if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
+            platform::SetProgramFolder(argv[++i]);
+        } else if (std::strcmp(argv[i], "--large-minimap") == 0) {
+            options->largeMinimap = true;
+        } else {
+            return false;
+        }
+    }
+    return options->seed >= 0 && options->stage >= 0 && options->floor >= 1 && options->out != nullptr;
+}
+
+void PrintLog(const char* text) { std::fputs(text, stderr); }
+
+int View(const Options& options)
+{
+    InitGameData();
+    const STAGEINFO* stage = g_BtData.GetStageInfo(static_cast<int32_t>(options.stage));
+    if (stage == nullptr) {
+        std::fprintf(stderr, "floorview: no stage %lld\n", options.stage);
+        return 1;
+    }
+    SeedRandom(static_cast<uint32_t>(options.seed));
+    CBattleField* field =
+        BuildPopulatedFloor(stage->mapName, static_cast<int>(options.stage), static_cast<int>(options.floor));
+    if (field == nullptr) {
+        std::fprintf(stderr, "floorview: no floor %lld of stage %lld\n", options.floor, options.stage);
+        return 1;
+    }
+    field->minimapLarge = options.largeMinimap;
+    field->Update(0.0);
+    IDirect3DDevice9* device = g_D3DApplication->m_device;
+    device->BeginScene();
+    field->Render(nullptr);
+    device->EndScene();
+    const bool written = platform::d3d9::WriteBackBufferPng(device, options.out);
+    ReleaseFloorView(field);
+    if (!written) {
+        std::fprintf(stderr, "floorview: cannot write %s\n", options.out);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        std::fprintf(stderr,
+                     "usage: floorview --seed S --stage N --floor F --out PNG [--data DIR] [--large-minimap]\n");
+        return 2;
+    }
+    SetDebugOutputHandler(PrintLog);
+    ScratchDocuments documents;
+    MountProgramData();
+    if (!MakeHeadlessDevice(kWidth, kHeight, true)) {
+        std::fprintf(stderr, "floorview: no device\n");
+        return 1;
+    }
+    const ScreenLayout layout = ComputeScreenLayout(static_cast<int>(kWidth), static_cast<int>(kHeight));
+    g_ScreenScale = layout.scale;
+    g_ScreenRect = layout.rect;
+    g_ShaderEnable = 1;
+    const int status = View(options);
+    ReleaseHeadlessDevice();
+    g_PackSet.CloseAll();
+    return status;
+}
