@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/ScreenLayout.h"
+#include "core/Settings.h"
+#include "core/TextureFilters.h"
 #include "dungeon/menu/MenuManager.h"
 #include "engine/gfx/D3DTexture.h"
 #include "gamedata/BtItem.h"
@@ -45,6 +47,10 @@ void DrawRowPictures(const MenuManager& menu, RowPictureStyle style, RowItemOf i
     const int32_t end = std::min(list->GetItemCount(), firstRow + visible);
     const int32_t shopShift = style == RowPictureStyle::Shop ? 9 : 0;
     const int32_t markShift = TruncateToInt32(16.0 * g_ScreenScale);
+    // Scaled pictures are filtered as the settings ask; point sampling after.
+    const bool scaled = g_ScreenScale != 1.0;
+    if (scaled)
+        SetTextureFilters(0, 0, GetTextureFilterMin(), GetTextureFilterMag());
     for (int32_t row = std::max(firstRow, 0); row < end; ++row) {
         D3DTexture* icon = menu.GetIcon(row);
         RECT rowRect{};
@@ -61,4 +67,6 @@ void DrawRowPictures(const MenuManager& menu, RowPictureStyle style, RowItemOf i
         const RECT markSquare = {square.left - markShift, square.top, square.right - markShift, square.bottom};
         menu.marks[mark]->StretchDraw(&markSquare, nullptr, 0xFFFFFFFF);
     }
+    if (scaled)
+        SetTextureFilters(0, 0, 0, 0);
 }
