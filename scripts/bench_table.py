@@ -49,6 +49,8 @@ PAIRS = [
     for row in range(6)
 ] + [
     ("FontPage", "FontPageWarm", "FontPageCold", 0.2, "<=", CPU),
+    ("HudFrame", "PanelAndLog", "DirectPieces", 1.3, "<=", CPU),
+    ("HudFrame", "LogUpdate/10000", "LogUpdate/10", 1.1, "<=", WALL),
     ("LayerPass", "LayerPass", "DirectTransforms", 1.5, "<=", CPU),
     ("Lightning", "RainScene", "RainRawBatches", 2.0, "<=", CPU),
     ("Lightning", "FlickeringBolts", "BoltRawStrips", 2.0, "<=", CPU),

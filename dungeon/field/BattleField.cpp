@@ -6,6 +6,8 @@
 #include "dungeon/FieldScene.h"
 #include "dungeon/field/FieldPieces.h"
 #include "dungeon/field/FieldUnits.h"
+#include "dungeon/hud/BattleHud.h"
+#include "dungeon/hud/BattleLog.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "render/FieldMap.h"
 #include "dungeon/floor/RogueMap.h"
@@ -47,6 +49,8 @@ CBattleField::~CBattleField()
     ReleaseTexture(&holeTexture);
     ReleaseTexture(&rangeTexture);
     ReleaseTexture(&rangeTextureNegative);
+    delete hud;
+    delete log;
 }
 
 void CBattleField::DropMap()
@@ -128,6 +132,10 @@ bool CBattleField::Update(double dt)
     BeginEffectDraw();
     UpdateAllEffects(dt);
     EndEffectDraw();
+    if (hud != nullptr)
+        hud->Update(dt);
+    if (log != nullptr)
+        log->Update(dt);
     return result;
 }
 

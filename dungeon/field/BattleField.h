@@ -11,6 +11,8 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/win32/Types.h"
 
+class BattleHud;
+class BattleLog;
 class D3DTexture;
 class RogueMap;
 struct RogueMapParam;
@@ -52,6 +54,11 @@ public:
     // A water alpha of 0 or more is given to the first water piece.
     bool BuildScenery(const char* name, int waterAlpha);
     void AddRangeTile(int32_t x, int32_t y, float scale, uint32_t colour, float height);
+    // A new status panel with its picture, a new message log with its font,
+    // each replacing the old one. False when the picture or font cannot be
+    // made; the new one stays (a log without a font takes lines, draws none).
+    bool CreateHud();
+    bool CreateLog();
 
     SFieldCamera followCamera{};
     RogueMap* map = nullptr;
@@ -68,6 +75,8 @@ public:
     bool showHpLabels = false;
     bool showAll = false;
     std::vector<RangeTile> rangeTiles;
+    BattleHud* hud = nullptr;
+    BattleLog* log = nullptr;
 
 private:
     template <typename Fill>

@@ -4,6 +4,8 @@
 
 #include "core/ScreenLayout.h"
 #include "dungeon/field/FieldUnits.h"
+#include "dungeon/hud/BattleHud.h"
+#include "dungeon/hud/BattleLog.h"
 #include "dungeon/floor/RogueMap.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "effects/Registry.h"
@@ -154,6 +156,10 @@ void CBattleField::DrawOverlays(IDirect3DDevice9* device)
         DrawMinimapMarks(*map, enemyMarkRadius);
     }
     BlendSourceAlpha(device);
+    if (hud != nullptr)
+        hud->Draw();
+    if (log != nullptr)
+        log->Draw();
 }
 
 void CBattleField::DrawHole(IDirect3DDevice9* device)

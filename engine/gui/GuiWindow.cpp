@@ -114,6 +114,42 @@ int GuiWindow::AddItem(const GuiItem& record)
     return GetItemCount() - 1;
 }
 
+bool GuiWindow::SetItemText(int index, const char* text)
+{
+    if (index < 0 || index >= GetItemCount())
+        return false;
+    StoredItem& item = *m_items[index];
+    item.ownText = text != nullptr ? text : "";
+    item.text = item.ownText.c_str();
+    // A reduced font was chosen for the old text's width.
+    if (m_itemFonts[index] != nullptr)
+        m_itemFonts[index]->Release();
+    m_itemFonts[index] = nullptr;
+    if (m_fontDesc.lfHeight != 0) {
+        SIZE size{};
+        if (MeasureGuiText(m_fontDesc, StripColorCodes(item.text).c_str(), &size))
+            item.extent = {0, 0, size.cx, m_lineHeight};
+        m_contentWidth = 0;
+        for (const auto& row : m_items)
+            m_contentWidth = std::max(m_contentWidth, static_cast<int32_t>(row->extent.right));
+    }
+    UpdateLayout();
+    return true;
+}
+
+void GuiItem::SetText(const char* newText)
+{
+    for (GuiWindow* window : g_GuiWindows) {
+        for (int i = 0; i < window->GetItemCount(); ++i) {
+            if (window->GetItem(i) == this) {
+                window->SetItemText(i, newText);
+                return;
+            }
+        }
+    }
+    LogPrintf("GuiItem::SetText: the item belongs to no window");
+}
+
 void GuiWindow::ClearItems()
 {
     m_items.clear();

@@ -73,6 +73,10 @@ struct GuiItem {
     const char* helpText = nullptr; // null: no help balloon
     int32_t value = 0;              // the owner's own
     RECT extent{};                  // (0, 0, text width, line height), set by AddItem
+
+    // A window's row: its text becomes a copy of text (null: empty),
+    // measured again. A record no window holds is left as it is (logged).
+    void SetText(const char* text);
 };
 
 // The parameter of GUIMSG_DRAWITEM.
@@ -92,6 +96,8 @@ public:
     // then stays, unmeasured).
     int AddItem(const GuiItem& item);
     void ClearItems();
+    // Item index's text replaced by a copy; false past the last item.
+    bool SetItemText(int index, const char* text);
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     GuiItem* GetItem(int index) const;
     // The row of an item (below 0: the current one) clipped to the client

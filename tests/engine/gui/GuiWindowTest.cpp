@@ -32,6 +32,32 @@ TEST_F(GuiWindowTest, ContentSizedWindowsGrowWithTheirWidestItem)
     EXPECT_EQ(window->m_clientRect.bottom, window->m_clientRect.top);
 }
 
+TEST_F(GuiWindowTest, SetTextKeepsACopyAndMeasuresTheRowAgain)
+{
+    GuiRecorder& recorder = Recorder();
+    GuiWindow* window = MakeWindow(&recorder, {"AB", "ABCD"}, 0, 100, 100, GUI_AUTO, GUI_AUTO);
+    ASSERT_NE(window, nullptr);
+    const LONG narrow = window->GetItem(0)->extent.right;
+
+    char text[] = "ABCDEFGHIJ";
+    window->GetItem(0)->SetText(text);
+    text[0] = 'Z'; // the caller's buffer is not the row's
+    EXPECT_STREQ(window->GetItem(0)->text, "ABCDEFGHIJ");
+    EXPECT_GT(window->GetItem(0)->extent.right, window->GetItem(1)->extent.right);
+    EXPECT_EQ(window->m_contentWidth, window->GetItem(0)->extent.right);
+    EXPECT_EQ(window->m_clientRect.right - window->m_clientRect.left, window->m_contentWidth);
+
+    window->GetItem(0)->SetText(nullptr);
+    EXPECT_STREQ(window->GetItem(0)->text, "");
+    EXPECT_EQ(window->m_contentWidth, window->GetItem(1)->extent.right) << "the widest row is found again";
+    EXPECT_LT(window->GetItem(0)->extent.right, narrow);
+
+    GuiItem loose{0, "AB"};
+    loose.SetText("CD"); // belongs to no window: left alone
+    EXPECT_STREQ(loose.text, "AB");
+    EXPECT_FALSE(window->SetItemText(2, "X"));
+}
+
 TEST_F(GuiWindowTest, LayoutCentresAndKeepsTheWindowOnTheScreen)
 {
     struct Case {

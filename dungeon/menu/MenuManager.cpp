@@ -1,0 +1,170 @@
+#include "dungeon/menu/MenuManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "dungeon/hud/PanelFont.h"
+#include "dungeon/menu/MenuGrid.h"
+#include "dungeon/menu/MenuWindows.h"
+#include "engine/files/AssetKinds.h"
+#include "engine/files/DataPath.h"
+#include "engine/gfx/D3DTexture.h"
+#include "engine/gui/GuiBalloon.h"
+
+MenuManagerList g_MenuManagers;
+
+namespace {
+
+constexpr const char* kMarkNames[3] = {"battle\\kaede_s", "battle\\tsubaki_s", "battle\\chiaki_s"};
+
+D3DTexture* LoadPicture(const char* path)
+{
+    D3DTexture* texture = nullptr;
+    if (FAILED(D3D_LoadTexture(path, &texture, 0, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 1, 0)))
+        return nullptr;
+    return texture;
+}
+
+void Release(D3DTexture*& texture)
+{
+    if (texture != nullptr)
+        texture->Release();
+    texture = nullptr;
+}
+
+bool BelongsTo(const GuiWindow* window, const GuiItem* item)
+{
+    if (!GuiWindow::IsAlive(window))
+        return false;
+    for (int i = 0; i < window->GetItemCount(); ++i) {
+        if (window->GetItem(i) == item)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+MenuManager::MenuManager(MenuManager* parentMenu) : parent(parentMenu)
+{
+    g_MenuManagers.push_back(this);
+}
+
+MenuManager::~MenuManager()
+{
+    for (D3DTexture*& icon : icons)
+        Release(icon);
+    for (GuiWindow*& window : windows) {
+        if (window != nullptr)
+            DestroyGuiWindow(window);
+        window = nullptr;
+    }
+    for (D3DTexture*& mark : marks)
+        Release(mark);
+    delete balloon;
+    g_MenuManagers.remove(this);
+    ForgetMenuSideWindow(this);
+}
+
+GuiWindow* MenuManager::OpenWindow(const char* title, int32_t column, int32_t row, int32_t width, int32_t rows,
+                                   GuiCallback callback, void* userData, uint32_t flags)
+{
+    if (parent != nullptr)
+        flags |= GUIWND_MODAL;
+    const int32_t lineHeight = MenuRowHeight();
+    const int32_t x = MenuColumnX(column);
+    const int32_t pixelWidth = MenuColumnsWidth(width);
+    const LOGFONTA& font = GetPanelFont();
+    if (title == nullptr) {
+        windows[0] = CreateGuiWindow(x, MenuRowY(row), pixelWidth, rows * lineHeight, lineHeight, callback, userData,
+                                     flags);
+        if (windows[0] != nullptr)
+            windows[0]->SetFont(font);
+        return windows[0];
+    }
+    rows = std::max(rows, 1);
+    windows[1] = CreateGuiWindow(x, MenuRowY(row), pixelWidth, (rows + 1) * lineHeight, lineHeight, nullptr, nullptr,
+                                 GUIWND_NOCURSOR);
+    if (windows[1] == nullptr)
+        return nullptr;
+    windows[1]->SetFont(font);
+    windows[1]->AddItem({kMenuRowTitle, title, kMenuTitleGreen});
+    windows[0] = CreateGuiWindow(x, MenuTitledListY(row), pixelWidth, rows * lineHeight, lineHeight, callback,
+                                 userData, flags | GUIWND_NOARROWS | GUIWND_NOFRAME | GUIWND_NOBACKGROUND);
+    if (windows[0] != nullptr)
+        windows[0]->SetFont(font);
+    return windows[0];
+}
+
+void MenuManager::Restore()
+{
+    if (highlightItem != nullptr && BelongsTo(windows[0], highlightItem))
+        highlightItem->color = highlightSavedColour;
+    highlightItem = nullptr;
+    if (GuiWindow::IsAlive(windows[0]))
+        windows[0]->SetFocus();
+}
+
+bool MenuManager::AddIcon(const char* path)
+{
+    D3DTexture* icon = path != nullptr ? LoadPicture(path) : nullptr;
+    icons.push_back(icon);
+    return path == nullptr || icon != nullptr;
+}
+
+D3DTexture* MenuManager::GetIcon(int32_t row) const
+{
+    if (row < 0 || row >= static_cast<int32_t>(icons.size()))
+        return nullptr;
+    return icons[row];
+}
+
+bool MenuManager::LoadMarks()
+{
+    bool loaded = true;
+    for (int i = 0; i < 3; ++i) {
+        Release(marks[i]);
+        marks[i] = LoadPicture(MakeDataPath(kAssetPicture, kMarkNames[i]));
+        loaded = loaded && marks[i] != nullptr;
+    }
+    return loaded;
+}
+
+void MenuManager::CreateHelpBalloon(int32_t column, int32_t row, int32_t width, int32_t lines)
+{
+    delete balloon;
+    std::string text = " ";
+    for (int32_t i = 1; i < lines; ++i)
+        text += "/ ";
+    balloon = CreateBalloon(MenuColumnX(column + width / 2.0), MenuRowY(row), nullptr, text.c_str(), nullptr,
+                            &GetPanelFont());
+}
+
+void MenuManager::SetHelpText(const char* text)
+{
+    if (balloon != nullptr)
+        balloon->SetText(text);
+}
+
+void MenuManager::SetRowText(int32_t value, const char* text)
+{
+    GuiWindow* list = windows[0];
+    if (!GuiWindow::IsAlive(list))
+        return;
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+        GuiItem* row = list->GetItem(i);
+        if (row->value == value) {
+            list->SetItemText(i, text);
+            return;
+        }
+    }
+}
+
+void MenuManager::HighlightRow(GuiItem* row)
+{
+    if (row == nullptr)
+        return;
+    highlightItem = row;
+    highlightSavedColour = row->color;
+    row->color = kMenuHighlight;
+}
