@@ -51,8 +51,8 @@ ScreenPoint ProjectPoint(const D3DXVECTOR3& p)
     return out;
 }
 
-// The byte of a 0..1 share of 255.
-DWORD ByteOf(float share) { return static_cast<DWORD>(std::clamp(share, 0.0f, 1.0f) * 255.0f); }
+// The byte of a 0..1 share of 255, rounded.
+DWORD ByteOf(float share) { return static_cast<DWORD>(std::clamp(share, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 } // namespace
 
