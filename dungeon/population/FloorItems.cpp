@@ -54,8 +54,8 @@ std::array<int32_t, kGroupCount> GroupCounts(int32_t level, int64_t total)
     return counts;
 }
 
-// One item of a group: false when the group is done (nothing offered) or
-// the floor has no free tile left.
+// Places one item of a group: false when the floor has no free tile left;
+// groupDone when the group offers nothing more.
 bool PlaceOneItem(int32_t group, const ItemRollContext& context, bool keepUnidentified, bool* groupDone)
 {
     const FloorItemRoll chosen = ChooseFloorItem(group, context);

@@ -48,11 +48,10 @@ void PlaceFloorTraps(bool allowDeadly)
         if (unit == nullptr)
             continue;
         healPlaced = healPlaced || id == TRAP_HEAL_SP;
-        unit->InitTrap(0, level); // hidden until found
+        unit->InitTrap(0, level); // not found yet
         if (!PlaceNewUnit(unit))
             return;
         unit->SetActionAnime(nullptr, 0.0, 0.0, -1);
-        if ((unit->state.flags & kStateRevealed) == 0)
-            unit->SetVisible(false, true);
+        unit->SetVisible(false, true);
     }
 }

@@ -132,6 +132,26 @@ TEST_F(FloorItemRollTest, TheLowestFifthOfTheRangeIsCursedAndTheValueIsCappedByT
     }
 }
 
+// Empty-handed in the maze a coin curses, whatever the value.
+TEST_F(FloorItemRollTest, AnEmptyHandedMazeCursesByACoin)
+{
+    const ItemRollContext maze{STAGE_MAZE, 3, 0, true};
+    int cursed = 0, cursedAboveTheFifth = 0;
+    for (uint32_t seed = 0; seed < 400; ++seed) {
+        SeededRandom random(seed);
+        FloorItemRoll chosen;
+        chosen.id = kSword;
+        const BtItem item = FinishFloorItem(chosen, Kind(kSword), maze, true);
+        if (item.Has(kItemCursed)) {
+            ++cursed;
+            cursedAboveTheFifth += item.refine >= 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cursed, 140);
+    EXPECT_LT(cursed, 260);
+    EXPECT_GT(cursedAboveTheFifth, 100);
+}
+
 TEST_F(FloorItemRollTest, AnEmptyRangeGivesItsBoundUncursedAndAnEmptyTableNoRoll)
 {
     struct Case {

@@ -98,7 +98,8 @@ protected:
         g_CurrentMap = nullptr;
         map = std::make_unique<RogueMap>();
         SeededRandom random(seed);
-        ASSERT_TRUE(map->CreateRogueMap(ChooseRogueMapParam(g_BtData.stage, PopulationLevel(), STAGETYPE_DUNGEON, 0, 0)));
+        const RogueMapParam param = ChooseRogueMapParam(g_BtData.stage, PopulationLevel(), STAGETYPE_DUNGEON, 0, 0);
+        ASSERT_TRUE(map->CreateRogueMap(param));
         g_CurrentMap = map.get();
         ResetRoomUnitCounts();
     }
