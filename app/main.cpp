@@ -17,6 +17,7 @@
 #include "bindings/ScriptBindings.h"
 #include "dungeon/DungeonPlayServices.h"
 #include "dungeon/TestView.h"
+#include "dungeon/unit/FirstBossMesh.h"
 #include "effects/Registry.h"
 #include "gamedata/GameDataInit.h"
 #include "gamedata/PartySave.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
     InstallTestViewMode();
     InstallScriptBindings();
     InstallDungeonServices();
+    InstallFirstBossMesh();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);
     static PartySave partySave;
