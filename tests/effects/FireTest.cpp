@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "effects/BossMesh.h"
+#include "effects/DelayEffect.h"
 #include "effects/Registry.h"
 #include "effects/battle/FireEffects.h"
 #include "engine/gfx/D3DObject.h"
@@ -131,6 +132,31 @@ TEST_F(FireTest, AMoveFireLaysItsFlamesAlongThePathAndEndsOnArrival)
     EXPECT_EQ(lastX, 10.0f);
     // The flames of a step trail the clock by up to one frame.
     EXPECT_NEAR(time, 0.5, 2 * kFrame);
+}
+
+TEST_F(FireTest, TheMoveFireKindsTravelFromThePositionToTheTargetInTheirParameter)
+{
+    const float from[3] = {0.0f, 1.0f, 0.0f}, to[3] = {0.0f, 1.0f, 6.0f};
+    for (const int kind : {13004, 13005, 13008}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(CreateDelayEffect(kind, from, 1.0f, 0.0, to, 0.3));
+        UpdateAllEffects(0.0); // fires the kind
+        UpdateAllEffects(0.0); // starts the trail
+        EXPECT_EQ(TakeSounds(), std::vector<std::string>{"ef044"});
+        float lastZ = -1.0f;
+        double time = 0.0;
+        while (Live<efEffect::CMoveFire>() && time < 2.0) {
+            time += kFrame;
+            UpdateAllEffects(kFrame);
+            for (const CBillboard* particle : NewParticleList()) {
+                if (TextureName(particle->m_texture) == "smoke_00")
+                    lastZ = particle->m_initial.billboard.position.z;
+            }
+        }
+        EXPECT_EQ(lastZ, 6.0f);
+        EXPECT_NEAR(time, 0.3, 2 * kFrame);
+        ClearAllEffects();
+    }
 }
 
 TEST_F(FireTest, ATravelTimeOfZeroOrLessArrivesAtOnce)
