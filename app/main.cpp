@@ -17,6 +17,7 @@
 #include "bindings/ScriptBindings.h"
 #include "dungeon/DungeonPlayServices.h"
 #include "dungeon/TestView.h"
+#include "dungeon/unit/FirstBossMesh.h"
 #include "effects/ProgramSceneManager.h"
 #include "effects/Registry.h"
 #include "gamedata/GameDataInit.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
     InstallScriptBindings();
     InstallDungeonServices();
     InstallDungeonRescue();
+    InstallFirstBossMesh();
     static GameDataStartup gameData;
     SetGameDataServices(&gameData);
     static PartySave partySave;

@@ -17,6 +17,8 @@
 #include "effects/battle/CriticalHit.h"
 #include "effects/battle/Crush.h"
 #include "effects/battle/Explode.h"
+#include "effects/battle/FireEffects.h"
+#include "effects/battle/Heal.h"
 #include "effects/battle/StormHit.h"
 #include "effects/battle/UpperHit.h"
 #include "effects/ThunderBall.h"
@@ -75,12 +77,16 @@ void LaterAtToward(const char* name, const D3DXVECTOR3& at, const D3DXVECTOR3& t
     CallSpawn(name, nullptr, AtToward(at, toward));
 }
 // The moving fires: travel time, from P to T, scale 1.
-void LaterMoveFire(const char* name, const CDelayEffect& e)
+void MoveFire(const char* name, void (*spawn)(const SpawnArgs&), const CDelayEffect& e)
 {
     SpawnArgs args = AtToward(e.m_position, e.m_target);
     args.param = e.m_param2;
-    CallSpawn(name, nullptr, args);
+    CallSpawn(name, spawn, args);
 }
+void MoveFireRed(const SpawnArgs& a) { SpawnMoveFireRed(a.param, a.at, a.toward, a.scale); }
+void MoveFireBlue(const SpawnArgs& a) { SpawnMoveFireBlue(a.param, a.at, a.toward, a.scale); }
+void MoveFireSpear(const SpawnArgs& a) { SpawnMoveFireSpear(a.param, a.at, a.toward, a.scale); }
+void Flare(const SpawnArgs&) { SpawnFlare(nullptr); }
 
 } // namespace
 
@@ -134,7 +140,7 @@ const EffectKindRow g_EffectKindRows[] = {
     {860, 860, [](const CDelayEffect& e) { CallSpawn("SpawnHitFloat2", HitFloat2, AtToward(e.m_position, e.m_target)); }},
     {870, 870,
      [](const CDelayEffect& e) { SpawnAt<SpawnCriticalHitOrange>("SpawnCriticalHitOrange", e.m_position); }},
-    {871, 871, [](const CDelayEffect&) { CallSpawn("SpawnFlare", nullptr, SpawnArgs{}); }},
+    {871, 871, [](const CDelayEffect&) { CallSpawn("SpawnFlare", Flare, SpawnArgs{}); }},
     {872, 872, [](const CDelayEffect& e) { LaterAt("SpawnThunderOrange", e.m_position); }},
     {892, 892, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
     {902, 902, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
@@ -162,32 +168,32 @@ const EffectKindRow g_EffectKindRows[] = {
     {6060, 6060, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
     {6061, 6061, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusOrange>("SpawnCureStatusOrange", e.m_position); }},
     {6062, 6062, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusBlue>("SpawnCureStatusBlue", e.m_position); }},
-    {7000, 7000, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueS", e.m_position); }},
-    {7001, 7001, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueM", e.m_position); }},
-    {7002, 7002, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueL", e.m_position); }},
+    {7000, 7000, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueS>("SpawnHealBlueS", e.m_position); }},
+    {7001, 7001, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueM>("SpawnHealBlueM", e.m_position); }},
+    {7002, 7002, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueL>("SpawnHealBlueL", e.m_position); }},
     {7040, 7040, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusPurple>("SpawnCureStatusPurple", e.m_position); }},
-    {7050, 7050, [](const CDelayEffect& e) { LaterAt("SpawnFireS", e.m_position); }},
-    {7051, 7051, [](const CDelayEffect& e) { LaterAt("SpawnFireM", e.m_position); }},
-    {7052, 7052, [](const CDelayEffect& e) { LaterAt("SpawnFireL", e.m_position); }},
+    {7050, 7050, [](const CDelayEffect& e) { SpawnAt<SpawnFireS>("SpawnFireS", e.m_position); }},
+    {7051, 7051, [](const CDelayEffect& e) { SpawnAt<SpawnFireM>("SpawnFireM", e.m_position); }},
+    {7052, 7052, [](const CDelayEffect& e) { SpawnAt<SpawnFireL>("SpawnFireL", e.m_position); }},
     {7060, 7060, [](const CDelayEffect& e) { LaterAt("SpawnThunderS", e.m_position); }},
     {7061, 7061, [](const CDelayEffect& e) { LaterAt("SpawnThunderM", e.m_position); }},
     {7062, 7062, [](const CDelayEffect& e) { LaterAt("SpawnThunderL", e.m_position); }},
-    {7080, 7080, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueS", e.m_position); }},
-    {7081, 7081, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueM", e.m_position); }},
-    {7082, 7082, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueL", e.m_position); }},
+    {7080, 7080, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueS>("SpawnHealBlueS", e.m_position); }},
+    {7081, 7081, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueM>("SpawnHealBlueM", e.m_position); }},
+    {7082, 7082, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueL>("SpawnHealBlueL", e.m_position); }},
     {7090, 7090,
      [](const CDelayEffect&) {
          CallSpawn("SpawnScreenFade", WhiteFlash, SpawnArgs{});
          PlaySe("ef933", 100);
          PlaySe("ef376", 100);
      }},
-    {8000, 8000, [](const CDelayEffect& e) { LaterAt("SpawnHealYellowS", e.m_position); }},
-    {8001, 8001, [](const CDelayEffect& e) { LaterAt("SpawnHealYellowM", e.m_position); }},
-    {8002, 8002, [](const CDelayEffect& e) { LaterAt("SpawnHealYellowL", e.m_position); }},
-    {8010, 8010, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueS", e.m_position); }},
-    {8011, 8011, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueM", e.m_position); }},
-    {8012, 8012, [](const CDelayEffect& e) { LaterAt("SpawnHealBlueL", e.m_position); }},
-    {8020, 8020, [](const CDelayEffect& e) { LaterAt("SpawnHealPurpleM", e.m_position); }},
+    {8000, 8000, [](const CDelayEffect& e) { SpawnAt<SpawnHealYellowS>("SpawnHealYellowS", e.m_position); }},
+    {8001, 8001, [](const CDelayEffect& e) { SpawnAt<SpawnHealYellowM>("SpawnHealYellowM", e.m_position); }},
+    {8002, 8002, [](const CDelayEffect& e) { SpawnAt<SpawnHealYellowL>("SpawnHealYellowL", e.m_position); }},
+    {8010, 8010, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueS>("SpawnHealBlueS", e.m_position); }},
+    {8011, 8011, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueM>("SpawnHealBlueM", e.m_position); }},
+    {8012, 8012, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueL>("SpawnHealBlueL", e.m_position); }},
+    {8020, 8020, [](const CDelayEffect& e) { SpawnAt<SpawnHealPurpleM>("SpawnHealPurpleM", e.m_position); }},
     {8100, 8101, [](const CDelayEffect& e) { Explosion("SpawnExplodeYellow", ExplodeYellow, e, 3.0f); }},
     {8110, 8110, [](const CDelayEffect& e) { Explosion("SpawnExplodeRed", ExplodeRed, e, 3.0f); }},
     {8400, 8400, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusYellow>("SpawnBadStatusYellow", e.m_position); }},
@@ -211,13 +217,13 @@ const EffectKindRow g_EffectKindRows[] = {
      [](const CDelayEffect& e) { CallSpawn("SpawnSkillOrange", nullptr, AtScaled(e.m_position, e.ValueAsFloat())); }},
     {13003, 13003,
      [](const CDelayEffect& e) { CallSpawn("SpawnSkillBlue", nullptr, AtScaled(e.m_position, e.ValueAsFloat())); }},
-    {13004, 13004, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireRed", e); }},
-    {13005, 13005, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireSpear", e); }},
+    {13004, 13004, [](const CDelayEffect& e) { MoveFire("SpawnMoveFireRed", MoveFireRed, e); }},
+    {13005, 13005, [](const CDelayEffect& e) { MoveFire("SpawnMoveFireSpear", MoveFireSpear, e); }},
     {13006, 13006,
      [](const CDelayEffect& e) { SpawnAt<SpawnCriticalHitBlue>("SpawnCriticalHitBlue", e.m_position); }},
     {13007, 13007,
      [](const CDelayEffect& e) { SpawnAt<SpawnCriticalHitRed>("SpawnCriticalHitRed", e.m_position); }},
-    {13008, 13008, [](const CDelayEffect& e) { LaterMoveFire("SpawnMoveFireBlue", e); }},
+    {13008, 13008, [](const CDelayEffect& e) { MoveFire("SpawnMoveFireBlue", MoveFireBlue, e); }},
     {13009, 13009, [](const CDelayEffect& e) { LaterAt("SpawnGlaciationL", e.m_position); }},
 };
 const int g_EffectKindRowCount = static_cast<int>(std::size(g_EffectKindRows));

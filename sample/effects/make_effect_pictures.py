@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the sample game's battle-effect pictures:
   sample/archives/bmp.pak/bmp/effect/  ball_02, ball_03 (soft balls), shine_00 (a four-pointed glow),
-                                       cross_00 (a thin cross), smoke_00 (a grey puff),
+                                       cross_00 (a thin cross), cross_01 (a four-pointed
+                                       star with a bright core), smoke_00 (a grey puff),
                                        effect06 (the ground wave's band), miss, lvup (words),
                                        effect01 (the hit bands' streaks), wind_00 (a broken ring of wind),
                                        explo_00 (a flame puff), effect09 (a streaked band),
@@ -277,6 +278,8 @@ def main():
     write("effect", "shine_00",
           radial(64, lambda r, dx, dy: (1 - r) ** 3 + 0.8 * (1 - r) * max(0, 1 - 12 * min(abs(dx), abs(dy)))))
     write("effect", "cross_00", radial(32, lambda r, dx, dy: (1 - r) * max(0, 1 - 6 * min(abs(dx), abs(dy)))))
+    write("effect", "cross_01",
+          radial(64, lambda r, dx, dy: min(1.0, (1 - r) * max(0, 1 - 4 * min(abs(dx), abs(dy))) + (1 - r) ** 6)))
     write("effect", "smoke_00", smoke())
     write("effect", "effect06", band())
     write("effect", "effect01", hit_streaks())

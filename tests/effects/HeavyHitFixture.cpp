@@ -17,7 +17,8 @@
 namespace {
 
 const char* const kPictures[] = {"ball_02", "ball_03", "ball_05", "circle_01", "circle_11", "circle_18",
-                                 "effect06", "effect09", "explo_00", "recite_0", "smoke_00", "spark_ball"};
+                                 "cross_00", "cross_01", "effect06", "effect09", "explo_00", "recite_0",
+                                 "smoke_00", "spark_ball"};
 
 std::string StemOf(const std::string& path)
 {

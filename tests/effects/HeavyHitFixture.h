@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/Registry.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 class CBillboard;
@@ -45,3 +46,14 @@ private:
 
 // The texture's file name without folder and extension ("" for none).
 std::string TextureName(const class D3DTexture* texture);
+
+// Whether an effect of the class is still registered.
+template <class Effect>
+bool Live()
+{
+    for (int i = 0; i < g_EffectRegistry.m_slots.Count(); ++i) {
+        if (dynamic_cast<Effect*>(g_EffectRegistry.m_slots[i]) != nullptr)
+            return true;
+    }
+    return false;
+}

@@ -15,16 +15,6 @@ using Counts = HeavyHitFixture::Counts;
 
 constexpr double kFrame = 1.0 / 60;
 
-template <class Effect>
-bool Live()
-{
-    for (int i = 0; i < g_EffectRegistry.m_slots.Count(); ++i) {
-        if (dynamic_cast<Effect*>(g_EffectRegistry.m_slots[i]) != nullptr)
-            return true;
-    }
-    return false;
-}
-
 // The model effects live now, in slot order, made with the given lifetime.
 std::vector<const CEffectModel*> ModelsOfLifetime(double lifetime)
 {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "dungeon/unit/BattleUnit.h"
+#include "dungeon/unit/FirstBossMesh.h"
+#include "effects/BossMesh.h"
 #include "core/Settings.h"
 #include "dungeon/unit/UnitResources.h"
 #include "engine/gfx/Gdiplus.h"
@@ -14,6 +16,7 @@
 #include "engine/gfx/SpriteData.h"
 #include "gamedata/BtData.h"
 #include "render/FieldMap.h"
+#include "render/Model.h"
 #include "tests/dungeon/unit/UnitFixture.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/D3DApplicationFixture.h"
@@ -107,6 +110,29 @@ TEST_F(UnitModel, MeshesArePlacedFieldObjects)
     EXPECT_EQ(std::find(FieldMaps().begin(), FieldMaps().end(), mesh), FieldMaps().end()) << "released with the unit";
     EXPECT_EQ(CreateBattleUnit(140), nullptr);
     EXPECT_TRUE(FieldMaps().empty());
+}
+
+TEST_F(UnitModel, FireIsBreathedByTheFirstBossDrawnAsALoadedMesh)
+{
+    std::filesystem::create_directories(m_folders.Program("mesh"));
+    std::filesystem::copy_file(std::string(std::getenv("TAMARO_FIXTURES")) +
+                                   "/../../sample/archives/mesh.pak/mesh/turning_bar.x",
+                               m_folders.Program("mesh/turning_bar.x"));
+    g_BtData.units.push_back(MakeUnitInfo(120, "turning_bar", 2)); // a mesh, but no boss
+    g_BtData.units.push_back(MakeUnitInfo(810));                   // a boss drawn as a sprite
+    g_BtData.units.push_back(MakeUnitInfo(820, "turning_bar", 2));
+    g_BtData.units.push_back(MakeUnitInfo(999, "turning_bar", 2));
+    InstallFirstBossMesh();
+    ASSERT_NE(CreateBattleUnit(120), nullptr);
+    ASSERT_NE(CreateBattleUnit(810), nullptr);
+    EXPECT_EQ(FirstBossMesh(), nullptr);
+    CBattleUnit* boss = CreateBattleUnit(820);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_NE(CreateBattleUnit(999), nullptr);
+    EXPECT_EQ(FirstBossMesh(), boss->mesh->Model()->Object());
+    delete boss;
+    EXPECT_NE(FirstBossMesh(), nullptr) << "the next boss in the list";
+    SetFirstBossMeshQuery(nullptr);
 }
 
 TEST_F(UnitModel, TrapsGlowAsMarkers)
