@@ -1,9 +1,12 @@
 #include "effects/HitSpark.h"
 
+#include <cmath>
+
 #include "effects/CylinderModel.h"
 #include "effects/Emitter.h"
 #include "engine/system/Random.h"
 #include "render/ParticleCurves.h"
+#include "render/ParticleProjection.h"
 #include "render/Primitive.h"
 #include "render/VertexMgr.h"
 
@@ -21,6 +24,23 @@ CBillboard* NewBillboard(const D3DXVECTOR3& position, float halfWidth, float hal
     SPrimitiveDesc description;
     description.InitBillboard(position, halfWidth, halfHeight, angle, color, kWholeTexture);
     return new CBillboard(description, lifetime, layer);
+}
+
+// A streak runs along its direction: its quad lies across the normal it
+// gets when its top edge is turned onto the direction, spun until that edge
+// runs along the direction again.
+void StreakPlacement(const D3DXVECTOR3& direction, D3DXVECTOR3* facing, float* spin)
+{
+    const D3DXVECTOR3 normal(0.0f, 0.0f, 1.0f);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    const D3DXMATRIX topOntoDirection = AxisRotation(0.0f, true, direction);
+    D3DXVec3TransformNormal(facing, &normal, &topOntoDirection);
+    const D3DXMATRIX across = AcrossAxisRotation(0.0f, *facing);
+    D3DXVECTOR3 top;
+    D3DXVec3TransformNormal(&top, &up, &across);
+    D3DXVECTOR3 turn;
+    D3DXVec3Cross(&turn, &top, &direction);
+    *spin = std::atan2(D3DXVec3Dot(&turn, facing), D3DXVec3Dot(&top, &direction));
 }
 
 BillboardTrack<1> AlphaEnvelope(float fadeInEnd, float fadeOutStart)
@@ -134,8 +154,11 @@ void SpawnDirectedSpark(double lifetime, float length, float width, D3DCOLOR col
                         const D3DXVECTOR3& start, const D3DXVECTOR3& direction)
 {
     SPrimitiveDesc description;
-    description.InitBillboard(start, 0.7f * width, 0.7f * length, 0.0f, color, kWholeTexture);
-    CBillboard* spark = AddBillboardWithTexture("ball_03", new CPrimitive(description, lifetime, 1, true, direction, false),
+    D3DXVECTOR3 facing;
+    float spin = 0.0f;
+    StreakPlacement(direction, &facing, &spin);
+    description.InitBillboard(start, 0.7f * width, 0.7f * length, spin, color, kWholeTexture);
+    CBillboard* spark = AddBillboardWithTexture("ball_03", new CPrimitive(description, lifetime, 1, true, facing, false),
                                                 false);
     if (spark == nullptr)
         return;

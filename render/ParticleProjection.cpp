@@ -28,22 +28,38 @@ D3DCOLOR LayerColor(D3DCOLOR color, int32_t layer)
     return layer == 3 ? PremultiplyAlpha(color) : color;
 }
 
-D3DXMATRIX AxisRotation(float angle, bool axisFlag, const D3DXVECTOR3& axis)
+namespace {
+
+// A spin of `angle` about the unit vector `from`, then the turn of `from`
+// onto `axis`.
+D3DXMATRIX SpinThenTurn(const D3DXVECTOR3& from, float angle, const D3DXVECTOR3& axis)
 {
-    D3DXMATRIX rotation;
-    if (!axisFlag) {
-        if (angle == 0.0f)
-            return *D3DXMatrixIdentity(&rotation);
-        return *D3DXMatrixRotationAxis(&rotation, &axis, angle);
-    }
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXVECTOR3 turnAxis;
     float turnAngle = 0.0f;
-    RotationBetween(&turnAxis, &turnAngle, &up, &axis);
+    RotationBetween(&turnAxis, &turnAngle, &from, &axis);
+    D3DXMATRIX rotation;
     D3DXMatrixRotationAxis(&rotation, &turnAxis, turnAngle);
     if (angle == 0.0f)
         return rotation;
     D3DXMATRIX spin;
-    D3DXMatrixRotationY(&spin, angle);
+    D3DXMatrixRotationAxis(&spin, &from, angle);
     return spin * rotation;
+}
+
+} // namespace
+
+D3DXMATRIX AxisRotation(float angle, bool axisFlag, const D3DXVECTOR3& axis)
+{
+    if (!axisFlag) {
+        D3DXMATRIX rotation;
+        if (angle == 0.0f)
+            return *D3DXMatrixIdentity(&rotation);
+        return *D3DXMatrixRotationAxis(&rotation, &axis, angle);
+    }
+    return SpinThenTurn(D3DXVECTOR3(0.0f, 1.0f, 0.0f), angle, axis);
+}
+
+D3DXMATRIX AcrossAxisRotation(float angle, const D3DXVECTOR3& axis)
+{
+    return SpinThenTurn(D3DXVECTOR3(0.0f, 0.0f, 1.0f), angle, axis);
 }

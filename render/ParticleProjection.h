@@ -23,3 +23,8 @@ D3DCOLOR LayerColor(D3DCOLOR color, int32_t layer);
 // a turn of `angle` about `axis`, or with the axis flag a turn of `angle`
 // about y followed by the turn of y onto the axis.
 D3DXMATRIX AxisRotation(float angle, bool axisFlag, const D3DXVECTOR3& axis);
+
+// The rotation that lays a quad of the plane z = 0 across `axis`, so that
+// its face looks along it: a turn of `angle` about the quad's own normal,
+// then the turn of that normal onto the axis.
+D3DXMATRIX AcrossAxisRotation(float angle, const D3DXVECTOR3& axis);

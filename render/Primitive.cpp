@@ -25,8 +25,10 @@ D3DXMATRIX CPrimitive::WorldMatrix() const
         const D3DXVECTOR3 normal(0.0f, 0.0f, 1.0f);
         const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
         MatrixRotationFromTo(&rotation, &normal, &up, &m_axis, &facing);
+    } else if (m_axisFlag) {
+        rotation = AcrossAxisRotation(d.angle, m_axis);
     } else {
-        rotation = AxisRotation(d.angle, m_axisFlag != 0, m_axis);
+        rotation = AxisRotation(d.angle, false, m_axis);
     }
     D3DXMATRIX translation;
     D3DXMatrixTranslation(&translation, d.position.x, d.position.y, d.position.z);

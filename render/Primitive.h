@@ -6,8 +6,10 @@
 
 class CPrimitive : public CBillboard {
 public:
-    // axisFlag: turn the quad's up direction onto the axis. cameraFlag: lay
-    // the quad across the axis and turn it about the axis towards the eye.
+    // axisFlag: lay the quad across the axis (its face looks along it, so
+    // (0, 1, 0) lies flat on the ground) and spin it about the axis by its
+    // angle. cameraFlag: lay it across the axis and turn its top edge towards
+    // the eye. Neither: turn it by its angle about the axis.
     CPrimitive(const SPrimitiveDesc& description, double lifetime, int32_t layer, bool axisFlag,
                const D3DXVECTOR3& axis, bool cameraFlag);
 

@@ -2,6 +2,7 @@
 // from its plain values and the usual linear alpha envelope.
 #pragma once
 
+#include "effects/battle/FacingQuad.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "render/Billboard.h"
 #include "render/Easing.h"
@@ -31,8 +32,7 @@ inline CPrimitive* NewFacingQuad(const D3DXVECTOR3& position, float width, float
                                  double lifetime, int layer, const D3DXVECTOR3& axis,
                                  const TextureRect& texture = kWholeTexture)
 {
-    return new CPrimitive(BillboardDesc(position, width, height, 0.0f, color, texture), lifetime, layer, true, axis,
-                          false);
+    return NewFacingQuad(BillboardDesc(position, width, height, 0.0f, color, texture), lifetime, layer, axis);
 }
 
 // Rises over the first `fadeInEnd` of the life, holds, and falls to 0 from

@@ -4,10 +4,9 @@
 
 #include "render/Primitive.h"
 
-// The quad's face turns onto the axis and its top edge towards the viewer,
-// so a round picture shows whole from any side; its angle is not used.
+// The quad lies across the axis, spun about it by the description's angle.
 inline CPrimitive* NewFacingQuad(const SPrimitiveDesc& description, double lifetime, int32_t layer,
                                  const D3DXVECTOR3& axis)
 {
-    return new CPrimitive(description, lifetime, layer, false, axis, true);
+    return new CPrimitive(description, lifetime, layer, true, axis, false);
 }

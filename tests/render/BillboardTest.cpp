@@ -211,17 +211,59 @@ TEST_F(BillboardTest, LayerThreePremultipliesAndFogGoesToTheSpecularAlpha)
     }
 }
 
+// A quad with the axis flag lies across its axis whatever its angle: every
+// corner stays in the plane through its position normal to the axis, and
+// the angle only spins it in that plane.
+TEST_F(BillboardTest, AnAxisQuadLiesAcrossItsAxisAndSpinsInThatPlane)
+{
+    const struct {
+        D3DXVECTOR3 axis;
+        float angle;
+    } kCases[] = {
+        {{0, 1, 0}, 0.0f},  // a ring flat on the ground
+        {{0, 1, 0}, 0.7f},  // the same ring spun about the vertical
+        {{0, -1, 0}, 0.0f}, // facing down
+        {{0, 0, -1}, 1.2f}, // standing across the view
+        {{0.6f, 0.0f, 0.8f}, 2.5f},
+    };
+    const D3DXVECTOR3 at(1, 2, 3);
+    for (const auto& c : kCases) {
+        SPrimitiveDesc description = ParticleScene::Description(at);
+        description.billboard.angle = c.angle;
+        CPrimitive quad(description, 1.0, 0, true, c.axis, false);
+        ParticleWorldVertex vertices[4];
+        ASSERT_EQ(quad.BuildVertices(vertices), 4);
+        D3DXVECTOR3 corners[4];
+        for (int i = 0; i < 4; ++i) {
+            corners[i] = D3DXVECTOR3(vertices[i].x, vertices[i].y, vertices[i].z) - at;
+            EXPECT_NEAR(D3DXVec3Dot(&corners[i], &c.axis), 0.0f, 1e-5f) << "corner " << i << " angle " << c.angle;
+            EXPECT_NEAR(D3DXVec3Length(&corners[i]), std::sqrt(2.0f), 1e-5f);
+        }
+        // The spin turns the top edge by the angle within the plane.
+        const D3DXVECTOR3 top = corners[1] - corners[0];
+        SPrimitiveDesc unspunDescription = ParticleScene::Description(at);
+        CPrimitive unspun(unspunDescription, 1.0, 0, true, c.axis, false);
+        ASSERT_EQ(unspun.BuildVertices(vertices), 4);
+        const D3DXVECTOR3 unspunTop = D3DXVECTOR3(vertices[1].x - vertices[0].x, vertices[1].y - vertices[0].y,
+                                                  vertices[1].z - vertices[0].z);
+        EXPECT_NEAR(D3DXVec3Dot(&top, &unspunTop) / 4.0f, std::cos(c.angle), 1e-5f) << "angle " << c.angle;
+    }
+}
+
 TEST_F(BillboardTest, APrimitiveLiesInTheWorldAndDrawsAtOnce)
 {
-    // Up turned onto x: the quad's height runs along x, its width along -y.
+    // Its face turned onto x: the quad stands in the plane x = 5, its height
+    // along y, its width along -z.
     CPrimitive primitive(ParticleScene::Description({5, 0, 0}), 1.0, 0, true, {1, 0, 0}, false);
     primitive.m_current.billboard.halfHeight = 2.0f;
     ParticleWorldVertex vertices[4];
     ASSERT_EQ(primitive.BuildVertices(vertices), 4);
-    EXPECT_NEAR(vertices[0].x, 7.0f, 1e-5f);
-    EXPECT_NEAR(vertices[2].x, 3.0f, 1e-5f);
-    EXPECT_NEAR(vertices[0].y, 1.0f, 1e-5f);
-    EXPECT_NEAR(vertices[1].y, -1.0f, 1e-5f);
+    for (const ParticleWorldVertex& vertex : vertices)
+        EXPECT_NEAR(vertex.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(vertices[0].y, 2.0f, 1e-5f);
+    EXPECT_NEAR(vertices[2].y, -2.0f, 1e-5f);
+    EXPECT_NEAR(vertices[0].z, 1.0f, 1e-5f);
+    EXPECT_NEAR(vertices[1].z, -1.0f, 1e-5f);
     EXPECT_EQ(vertices[0].specular, 0u);
 
     EXPECT_TRUE(primitive.Draw());

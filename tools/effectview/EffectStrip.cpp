@@ -14,6 +14,7 @@
 #include "engine/system/Random.h"
 #include "platform/d3d9/SurfaceCapture.h"
 #include "render/VertexMgr.h"
+#include "tools/effectview/FieldLayerPasses.h"
 #include "tools/common/HeadlessDevice.h"
 #include "tools/effectview/EffectSource.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr double kStep = 1.0 / 60;
 constexpr float kCell = 5.0f;
 constexpr int kCellsEachSide = 2;
-const int kLayers[] = {0, 3, 1, 2, 5};
 const float kPosition[3] = {0.0f, 0.0f, 0.0f};
 const float kTarget[3] = {0.0f, 0.0f, 10.0f}; // ahead, away from the camera
 constexpr double kParameter = 0.5;
@@ -85,14 +85,10 @@ bool DrawFrame(platform::RgbaImage* frame)
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     DrawGrid(device);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     // As the field scene leaves them: texture times vertex colour, alpha too.
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     BeginEffectDraw();
-    for (int layer : kLayers)
-        DrawEffectLayer(layer, 0xFFFFFFFF, true);
+    DrawEffectLayersAsOnAFloor();
     EndEffectDraw();
     device->EndScene();
     IDirect3DSurface9* back = nullptr;
