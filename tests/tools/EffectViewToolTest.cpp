@@ -14,9 +14,10 @@ namespace {
 // Blending of many overlapping particles rounds differently between GL drivers.
 constexpr int kStripTolerance = 4;
 
+// The tool's errors go to the test's output, so a failed run says why.
 int EffectView(const std::string& arguments)
 {
-    const std::string command = "'" TAMARO_EFFECTVIEW "' " + arguments + " > /dev/null 2>&1";
+    const std::string command = "'" TAMARO_EFFECTVIEW "' " + arguments + " > /dev/null";
     return WEXITSTATUS(std::system(command.c_str()));
 }
 

@@ -16,7 +16,7 @@ constexpr int kFieldTolerance = 4;
 
 int FloorView(const std::string& arguments)
 {
-    const std::string command = "'" TAMARO_FLOORVIEW "' " + arguments + " > /dev/null 2>&1";
+    const std::string command = "'" TAMARO_FLOORVIEW "' " + arguments + " > /dev/null";
     return WEXITSTATUS(std::system(command.c_str()));
 }
 
