@@ -17,6 +17,7 @@
 #include "bindings/ScriptBindings.h"
 #include "dungeon/DungeonPlayServices.h"
 #include "dungeon/TestView.h"
+#include "effects/ProgramSceneManager.h"
 #include "effects/Registry.h"
 #include "gamedata/GameDataInit.h"
 #include "gamedata/PartySave.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
     static PartySave partySave;
     SetPartySaveServices(&partySave);
     InstallEffectRegistry();
+    InstallSceneManager();
     static ProgramEffectServices effectServices;
     SetEffectServices(&effectServices);
 

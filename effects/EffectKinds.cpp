@@ -19,6 +19,7 @@
 #include "effects/battle/Explode.h"
 #include "effects/battle/StormHit.h"
 #include "effects/battle/UpperHit.h"
+#include "effects/ThunderBall.h"
 
 namespace {
 
@@ -252,5 +253,5 @@ void SetKindSpawnSpy(std::function<void(const char*, const SpawnArgs&)> spy) { g
 void SpawnThunderBallWithSound(const float* position, float scale)
 {
     PlaySe("ef153", 100);
-    CallSpawn("SpawnThunderBall", nullptr, AtScaled(D3DXVECTOR3(position[0], position[1], position[2]), 5.0f * scale));
+    SpawnThunderBall(0.5, D3DXVECTOR3(position[0], position[1], position[2]), 5.0f * scale, 0.7f, true, true);
 }

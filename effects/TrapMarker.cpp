@@ -1,6 +1,7 @@
 #include "effects/TrapMarker.h"
 
 #include <algorithm>
+#include <new>
 
 #include "effects/HitSpark.h"
 #include "engine/system/Random.h"
@@ -190,8 +191,8 @@ CEffect* SpawnTrapMarker(int32_t markerType)
 {
     for (const MarkerLook& look : kTrapLooks)
         if (look.type == markerType)
-            return new efEffect::CTrap(look.color, look.sparks);
-    return new efEffect::CSmokeTest(kSmokeColor, 1.0);
+            return new (std::nothrow) efEffect::CTrap(look.color, look.sparks);
+    return new (std::nothrow) efEffect::CSmokeTest(kSmokeColor, 1.0);
 }
 
 void DeleteTrapMarker(CEffect* marker) { delete marker; }

@@ -40,8 +40,14 @@ void DeleteUnlessKept(CBillboard* billboard)
 CVertexMgr::CVertexMgr(int32_t layer) : CEffect(layer, 0xFFFFFFFF, 0xFFFFFFFF, 0.0, kRegisterMode), m_billboardLayer(layer)
 {
     g_VertexMgrTable[layer] = this;
+    GetQuadIndices();
+}
+
+const uint16_t* GetQuadIndices()
+{
     if (g_QuadIndices[0] == 0xFFFF)
         FillQuadIndices();
+    return g_QuadIndices;
 }
 
 CVertexMgr::~CVertexMgr()

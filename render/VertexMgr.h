@@ -19,6 +19,8 @@ extern uint8_t g_BillboardVertices[kBatchVertices * sizeof(ParticleScreenVertex)
 extern uint32_t g_BillboardVertexCount; // queued, not yet drawn
 // Quad q gives 4q, 4q+1, 4q+2, 4q+2, 4q+1, 4q+3; 0xFFFF first until filled.
 extern uint16_t g_QuadIndices[kBatchQuads * 6];
+// g_QuadIndices, filled on first use.
+const uint16_t* GetQuadIndices();
 
 class CVertexMgr;
 // The batcher of each layer, or null.

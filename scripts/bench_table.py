@@ -49,6 +49,8 @@ PAIRS = [
 ] + [
     ("FontPage", "FontPageWarm", "FontPageCold", 0.2, "<=", CPU),
     ("LayerPass", "LayerPass", "DirectTransforms", 1.5, "<=", CPU),
+    ("Lightning", "RainScene", "RainRawBatches", 2.0, "<=", CPU),
+    ("Lightning", "FlickeringBolts", "BoltRawStrips", 2.0, "<=", CPU),
     ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 1.5, "<=", CPU),
     ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
     ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:0/zlib:1", 0.6, "<=", WALL),

@@ -9,6 +9,9 @@
                                        ball_05 (a ball with a hard core), spark_ball (four streaks
                                        side by side), recite_0 (a slash top right, a star bottom
                                        right, a wide glow bottom left),
+                                       firefly (a green-gold glow), thunder_00, thunder_04 (bolt
+                                       strips: four across, each bright along its middle),
+                                       s_ring0 (a thin ring), circle_04 (a soft-edged circle),
                                        B_gui_mg01 (512 x 512: four rows of digits 0-9, each 16 x 24
                                        at left 184 + 20 d, top 244 + 28 row)
   sample/archives/bmp.pak/bmp/battle/  B_gui_mg01 (the status panel's copy of the same sheet)
@@ -72,6 +75,27 @@ def band():
         for x in range(32):
             alpha = (1 - y / 31) * (0.7 + 0.3 * math.cos(x / 32 * 2 * math.pi))
             picture.pixels[(y * 32 + x) * 4:(y * 32 + x) * 4 + 4] = bytes((255, 255, 255, int(alpha * 255)))
+    return picture
+
+
+def bolt(tint):
+    """Four strips across, each transparent at its edges and white-hot along its middle, flickering down v."""
+    size = 64
+    picture = Picture(size, size)
+    for y in range(size):
+        flicker = 0.8 + 0.2 * math.sin(y / size * 2 * math.pi * 3)
+        for x in range(size):
+            across = abs(((x + 0.5) / size * 4) % 1.0 * 2 - 1)
+            alpha = max(0.0, 1 - across) ** 1.5 * flicker
+            core = max(0.0, 1 - 3 * across)
+            rgb = tuple(int(c + (255 - c) * core) for c in tint)
+            picture.pixels[(y * size + x) * 4:(y * size + x) * 4 + 4] = bytes(rgb + (int(alpha * 255),))
+    return picture
+
+
+def tinted(picture, rgb):
+    for i in range(0, len(picture.pixels), 4):
+        picture.pixels[i:i + 3] = bytes(rgb)
     return picture
 
 
@@ -176,6 +200,11 @@ def main():
     write("effect", "recite_0", image(128, 128, recite))
     write("effect", "miss", word("MISS", (200, 220, 255, 255)))
     write("effect", "lvup", word("LV UP", (255, 230, 120, 255)))
+    write("effect", "firefly", tinted(radial(32, lambda r, dx, dy: max(0.0, 1 - r) ** 1.5 * 1.3), (220, 255, 150)))
+    write("effect", "thunder_00", bolt((200, 170, 255)))
+    write("effect", "thunder_04", bolt((150, 200, 255)))
+    write("effect", "s_ring0", radial(64, lambda r, dx, dy: max(0, 1 - abs(r - 0.85) * 10)))
+    write("effect", "circle_04", radial(64, lambda r, dx, dy: 0.6 * min(1, (1 - r) * 6) * (0.4 + 0.6 * r)))
     sheet = digit_sheet()
     write("effect", "B_gui_mg01", sheet)
     write("battle", "B_gui_mg01", sheet)

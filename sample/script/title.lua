@@ -9,12 +9,22 @@ local function AddItems(file, tracks)
     InitMouse()
 end
 
+-- Snow falls over the title, seen from a camera that turns slowly to the
+-- side; the view starts already filled.
+local function StartSnow()
+    _SceneSetInfo(0, 6, 3, 3, "*")
+    _SceneSetCamera(0, 0, 10, 0)
+    _SceneSetCamera(120, 40, 10, 0)
+    _SceneExec(true)
+end
+
 local function ShowTitle()
     print("サンプルゲーム: タイトル画面")
     InitTitle()
     SetTitleMode(0)
     AddItems("tiMain", "tiMainT")
     ActiveMouse()
+    StartSnow()
 end
 
 -- The mode is entered from the loop: entering a label (at a jump or an
@@ -41,6 +51,7 @@ end
 -- first picture of the gallery counts as seen.
 local function StartGame()
     print("サンプルゲーム: はじめから")
+    _SceneRelease()
     _SetMemory("cg01")
 end
 
@@ -59,6 +70,7 @@ local function LoadChosenSlot()
         return "r"
     end
     print("サンプルゲーム: ロード " .. slot)
+    _SceneRelease()
     _LoadGameFile(slot)
     return "r"
 end

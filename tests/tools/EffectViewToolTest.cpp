@@ -24,7 +24,8 @@ int EffectView(const std::string& arguments)
 // hit, the stacked and streak skills, the floating hit, an ailment and a cure
 // mark and the heavy hits (the largest red explosion, the crushing blow, the
 // red critical hit, the rising hit, the storm, the impact and the down hit),
-// each at the five default times with the sample's pictures.
+// the ball lightning, two trap markers and the snow and fireflies after their
+// pre-warm, each at the five default times with the sample's pictures.
 TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 {
     const struct {
@@ -48,6 +49,11 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
         {"24", "effectview_24"},
         {"22", "effectview_22"},
         {"13", "effectview_13"},
+        {"331", "effectview_331"},
+        {"--trap 10000", "effectview_trap10000"},
+        {"--trap 10004", "effectview_trap10004"},
+        {"--scene 0", "effectview_scene0"},
+        {"--scene 1 --speed 2 --density 6", "effectview_scene1"},
     };
     TempFolder out;
     for (const auto& c : kCases) {
@@ -65,7 +71,9 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 TEST(EffectViewToolTest, RefusesBadArguments)
 {
     for (const char* arguments : {"", "13000", "x --out a.png", "13000 --times 0.5,0.1 --out a.png",
-                                  "13000 --times 0.5,,1 --out a.png", "13000 --value nan --out a.png"})
+                                  "13000 --times 0.5,,1 --out a.png", "13000 --value nan --out a.png",
+                                  "--trap x --out a.png", "13000 --trap 10000 --out a.png", "--scene 0 --speed nan --out a.png",
+                                  "--scene --out a.png"})
         EXPECT_EQ(EffectView(arguments), 2) << arguments;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "effects/DelayEffect.h"
 #include "effects/Registry.h"
@@ -14,6 +15,7 @@
 #include "platform/d3d9/SurfaceCapture.h"
 #include "render/VertexMgr.h"
 #include "tools/common/HeadlessDevice.h"
+#include "tools/effectview/EffectSource.h"
 
 namespace {
 
@@ -139,23 +141,29 @@ bool DrawEffectStrip(const EffectStripRequest& request, platform::RgbaImage* str
     strip->height = kStripFrameHeight;
     strip->pixels.assign(static_cast<size_t>(strip->width) * strip->height * 4, 0);
 
-    Fire(request);
+    std::optional<EffectSource> source(std::in_place, request);
+    if (request.source == EffectStripRequest::kKind)
+        Fire(request);
     UpdateAllEffects(0.0);
     long frames = 0;
     bool drawn = true;
     for (size_t i = 0; i < request.times.size() && drawn; ++i) {
-        for (const long until = std::lround(request.times[i] / kStep); frames < until; ++frames)
+        for (const long until = std::lround(request.times[i] / kStep); frames < until; ++frames) {
+            source->Step(kStep);
             UpdateAllEffects(kStep);
+        }
         platform::RgbaImage frame;
         drawn = DrawFrame(&frame);
         if (drawn)
             Place(frame, static_cast<int>(i), strip);
         char line[64];
-        std::snprintf(line, sizeof(line), "%.3f s: %d particles, sounds:", request.times[i], LiveParticles());
+        std::snprintf(line, sizeof(line), "%.3f s: %d particles, sounds:", request.times[i],
+                      LiveParticles() + source->SceneParticles());
         *report += line + (sounds.empty() ? std::string(" none") : sounds) + "\n";
         sounds.clear();
     }
 
+    source.reset(); // its marker's pictures go while the device lives
     ClearAllEffects();
     SetEffectRegistry(nullptr);
     SetEffectSoundPlayer(nullptr);

@@ -12,6 +12,15 @@ constexpr int kStripFrameWidth = 200;
 constexpr int kStripFrameHeight = 150;
 
 struct EffectStripRequest {
+    // What is drawn: an effect kind fired through a delayed effect, a trap
+    // marker of `type` or the scene particles of `type`.
+    enum Source { kKind, kTrap, kScene };
+    Source source = kKind;
+    int type = 0;
+    // The scene particles' rates and density.
+    double speed = 6.0;
+    double size = 3.0;
+    double density = 3.0;
     int code = 13000;
     // The kind's value: a scale for most kinds, the number of a popup.
     double value = 1.0;

@@ -4,6 +4,9 @@
 // and draws it at each time of LIST (seconds, comma-separated, ascending;
 // default 0.05,0.15,0.3,0.6,1) into one strip. Prints the sounds and the
 // live particles at each time.
+// In place of CODE, --trap TYPE draws a trap marker at the origin, stepped
+// as its unit steps it, and --scene TYPE [--speed S] [--size Z] [--density D]
+// the scene particles of that type after their pre-warm.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,15 @@ bool ParseNumber(const char* text, double* number)
     return end != text && *end == '\0' && std::isfinite(*number);
 }
 
+bool ParseWhole(const char* text, int* whole)
+{
+    double number = 0.0;
+    if (!ParseNumber(text, &number) || number != std::trunc(number) || std::fabs(number) > 2147483647.0)
+        return false;
+    *whole = static_cast<int>(number);
+    return true;
+}
+
 bool ParseTimes(const char* text, std::vector<double>* times)
 {
     times->clear();
@@ -50,7 +62,6 @@ bool ParseOptions(int argc, char** argv, EffectStripRequest* request, const char
     bool hasCode = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        double number = 0.0;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
             *out = argv[++i];
         } else if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
@@ -58,12 +69,25 @@ bool ParseOptions(int argc, char** argv, EffectStripRequest* request, const char
         } else if (std::strcmp(argv[i], "--value") == 0 && hasValue) {
             if (!ParseNumber(argv[++i], &request->value))
                 return false;
+        } else if ((std::strcmp(argv[i], "--trap") == 0 || std::strcmp(argv[i], "--scene") == 0) && hasValue &&
+                   !hasCode) {
+            request->source = argv[i][2] == 't' ? EffectStripRequest::kTrap : EffectStripRequest::kScene;
+            if (!ParseWhole(argv[++i], &request->type))
+                return false;
+            hasCode = true;
+        } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
+            if (!ParseNumber(argv[++i], &request->speed))
+                return false;
+        } else if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
+            if (!ParseNumber(argv[++i], &request->size))
+                return false;
+        } else if (std::strcmp(argv[i], "--density") == 0 && hasValue) {
+            if (!ParseNumber(argv[++i], &request->density))
+                return false;
         } else if (std::strcmp(argv[i], "--times") == 0 && hasValue) {
             if (!ParseTimes(argv[++i], &request->times))
                 return false;
-        } else if (!hasCode && ParseNumber(argv[i], &number) && number == std::trunc(number) &&
-                   std::fabs(number) <= 2147483647.0) {
-            request->code = static_cast<int>(number);
+        } else if (!hasCode && ParseWhole(argv[i], &request->code)) {
             hasCode = true;
         } else {
             return false;
@@ -79,7 +103,10 @@ int main(int argc, char** argv)
     EffectStripRequest request;
     const char* out = nullptr;
     if (!ParseOptions(argc, argv, &request, &out)) {
-        std::fprintf(stderr, "usage: effectview CODE [--value N] [--times S,S,...] --out PNG [--data DIR]\n");
+        std::fprintf(stderr, "usage: effectview CODE [--value N] [--times S,S,...] --out PNG [--data DIR]\n"
+                             "       effectview --trap TYPE [--times S,S,...] --out PNG [--data DIR]\n"
+                             "       effectview --scene TYPE [--speed S] [--size Z] [--density D] [--times S,S,...]"
+                             " --out PNG [--data DIR]\n");
         return 2;
     }
     ScratchDocuments documents;
