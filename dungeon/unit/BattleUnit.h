@@ -128,12 +128,23 @@ public:
     void TurnTo(float yaw, double duration, EaseFunc ease = nullptr);
     void FadeTo(D3DCOLOR color, double duration, EaseFunc ease = nullptr);
     void PlayClip(const char* clip, bool loop, double startTime, double blendTime);
+    // The same with the callbacks that run while the clip plays and when it ends.
+    void PlayClip(const char* clip, bool loop, double startTime, double blendTime, UnitFrameCallback frame,
+                  UnitEndCallback end);
+    // Holds every later entry until every earlier one is done, then waits.
+    void WaitMotion(double seconds);
     void CancelMotion(int32_t kind);
     // Remaining seconds of the pending entries of a kind; with stopAtOpen an
     // open entry gives the largest double.
     double GetMotionTime(int32_t kind, bool stopAtOpen) const;
     // Runs the motion track by dt; true while something moved.
     bool UpdateMotion(double dt);
+    // The clip clock: a clip starts with its callbacks; every frame the clock
+    // runs the frame callback and, when a clip that does not loop has played
+    // through, the end callback.
+    void StartClip(const char* clip, bool loop, double startTime, UnitFrameCallback frame, UnitEndCallback end);
+    void AdvanceClip(double dt);
+    bool ClipStopped() const;
 
     // Shows or hides the unit: by the fade, or at once.
     void SetVisible(bool visible, bool atOnce);
@@ -170,6 +181,10 @@ public:
     double clipStart = 0.0;
     double clipLength = 0.0;
     bool clipAsked = false;  // a new clip waits to be set on the model
+    double clipTime = 0.0;       // seconds into the clip
+    bool clipStopped = false;    // a clip that does not loop has played through
+    uint64_t clipGeneration = 0; // counts the clips started
+    std::string modelClip;       // the name set on the model, its digit chosen
     UnitFrameCallback frameCallback = nullptr;
     UnitEndCallback endCallback = nullptr;
 
