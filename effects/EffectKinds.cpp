@@ -22,6 +22,10 @@
 #include "effects/battle/StormHit.h"
 #include "effects/battle/UpperHit.h"
 #include "effects/ThunderBall.h"
+#include "effects/battle/Absorb.h"
+#include "effects/battle/SkillPulse.h"
+#include "effects/battle/Thrust.h"
+#include "effects/battle/Thunder.h"
 
 namespace {
 
@@ -64,6 +68,13 @@ void Impact(const SpawnArgs& a) { SpawnImpact(a.at, a.toward); }
 void ExplodeYellow(const SpawnArgs& a) { SpawnExplodeYellow(a.at, a.scale); }
 void ExplodeRed(const SpawnArgs& a) { SpawnExplodeRed(a.at, a.scale); }
 void ExplodePurple(const SpawnArgs& a) { SpawnExplodePurple(a.at, a.scale); }
+void GodPower(const SpawnArgs& a) { SpawnGodPower(a.at, a.toward); }
+void ShotBall(const SpawnArgs& a) { SpawnShotBall(a.at, a.toward); }
+void HitThrustRed(const SpawnArgs& a) { SpawnHitThrustRed(a.at, a.toward); }
+void HitThrustBlue(const SpawnArgs& a) { SpawnHitThrustBlue(a.at, a.toward); }
+void EffectSuck(const SpawnArgs& a) { SpawnEffectSuck(a.at, a.toward); }
+void SkillOrange(const SpawnArgs& a) { SpawnSkillOrange(a.at, a.scale); }
+void SkillBlue(const SpawnArgs& a) { SpawnSkillBlue(a.at, a.scale); }
 // The explosions of a size at P.
 void Explosion(const char* name, void (*spawn)(const SpawnArgs&), const CDelayEffect& e, float size)
 {
@@ -72,10 +83,6 @@ void Explosion(const char* name, void (*spawn)(const SpawnArgs&), const CDelayEf
 
 // Spawns of the effects written later, which log until they are.
 void LaterAt(const char* name, const D3DXVECTOR3& at) { CallSpawn(name, nullptr, At(at)); }
-void LaterAtToward(const char* name, const D3DXVECTOR3& at, const D3DXVECTOR3& toward)
-{
-    CallSpawn(name, nullptr, AtToward(at, toward));
-}
 // The moving fires: travel time, from P to T, scale 1.
 void MoveFire(const char* name, void (*spawn)(const SpawnArgs&), const CDelayEffect& e)
 {
@@ -100,7 +107,7 @@ const EffectKindRow g_EffectKindRows[] = {
     {15, 15, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedM>("SpawnRotateHitRedM", e.m_position + kUp3); }},
     {16, 16, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedS>("SpawnRotateHitRedS", e.m_position + kUp3); }},
     {17, 17, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitRedL>("SpawnRotateHitRedL", e.m_position + kUp3); }},
-    {21, 21, [](const CDelayEffect& e) { LaterAt("SpawnWaveImpact", e.m_position); }},
+    {21, 21, [](const CDelayEffect& e) { SpawnAt<SpawnWaveImpact>("SpawnWaveImpact", e.m_position); }},
     {22, 22,
      [](const CDelayEffect& e) {
          CallSpawn("SpawnImpact", Impact, AtToward(e.m_position + kUp3, e.m_target - e.m_position));
@@ -114,34 +121,39 @@ const EffectKindRow g_EffectKindRows[] = {
      }},
     {32, 32, [](const CDelayEffect&) { PlaySe("ef107", 100); }},
     {34, 34,
-     [](const CDelayEffect& e) { LaterAtToward("SpawnGodPower", e.m_position + kUp3, e.m_target - e.m_position); }},
+     [](const CDelayEffect& e) {
+         CallSpawn("SpawnGodPower", GodPower, AtToward(e.m_position + kUp3, e.m_target - e.m_position));
+     }},
     {200, 200,
-     [](const CDelayEffect& e) { LaterAtToward("SpawnShotBall", e.m_position + kUp2, e.m_target + kUp2); }},
+     [](const CDelayEffect& e) { CallSpawn("SpawnShotBall", ShotBall, AtToward(e.m_position + kUp2, e.m_target + kUp2)); }},
     {231, 231, [](const CDelayEffect& e) { LaterAt("SpawnGlaciationS", e.m_position); }},
     {331, 331,
      [](const CDelayEffect& e) {
          CallSpawn("SpawnThunderBallWithSound", ThunderBallWithSound, AtScaled(e.m_position, e.ValueAsFloat()));
      }},
     {750, 750,
-     [](const CDelayEffect& e) { LaterAtToward("SpawnShotBall", e.m_position + kUp2, e.m_target + kUp2); }},
+     [](const CDelayEffect& e) { CallSpawn("SpawnShotBall", ShotBall, AtToward(e.m_position + kUp2, e.m_target + kUp2)); }},
     {811, 811, [](const CDelayEffect& e) { SpawnAt<SpawnRotateHitCoral>("SpawnRotateHitCoral", e.m_position + kUp3); }},
     {821, 821, [](const CDelayEffect& e) { SpawnAt<SpawnCrush>("SpawnCrush", e.m_position); }},
     {831, 831,
      [](const CDelayEffect& e) {
          const D3DXVECTOR3 direction = Direction(e);
-         LaterAtToward("SpawnHitThrustRed", e.m_position + direction * 2.5f + kUp5, direction);
+         CallSpawn("SpawnHitThrustRed", HitThrustRed, AtToward(e.m_position + direction * 2.5f + kUp5, direction));
      }},
     {841, 841,
      [](const CDelayEffect& e) {
          const D3DXVECTOR3 direction = Direction(e);
-         LaterAtToward("SpawnHitThrustBlue", e.m_position + direction * 2.5f + kUp3, direction);
+         CallSpawn("SpawnHitThrustBlue", HitThrustBlue, AtToward(e.m_position + direction * 2.5f + kUp3, direction));
      }},
-    {850, 850, [](const CDelayEffect& e) { LaterAtToward("SpawnEffectSuck", e.m_target, e.m_position + kUp3); }},
+    {850, 850,
+     [](const CDelayEffect& e) {
+         CallSpawn("SpawnEffectSuck", EffectSuck, AtToward(e.m_target + kUp3, e.m_position + kUp3));
+     }},
     {860, 860, [](const CDelayEffect& e) { CallSpawn("SpawnHitFloat2", HitFloat2, AtToward(e.m_position, e.m_target)); }},
     {870, 870,
      [](const CDelayEffect& e) { SpawnAt<SpawnCriticalHitOrange>("SpawnCriticalHitOrange", e.m_position); }},
     {871, 871, [](const CDelayEffect&) { CallSpawn("SpawnFlare", Flare, SpawnArgs{}); }},
-    {872, 872, [](const CDelayEffect& e) { LaterAt("SpawnThunderOrange", e.m_position); }},
+    {872, 872, [](const CDelayEffect& e) { SpawnAt<SpawnThunderOrange>("SpawnThunderOrange", e.m_position); }},
     {892, 892, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
     {902, 902, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusRed>("SpawnCureStatusRed", e.m_position); }},
     {931, 931,
@@ -149,7 +161,7 @@ const EffectKindRow g_EffectKindRows[] = {
          SpawnAt<SpawnRotateHitOrange>("SpawnRotateHitOrange", D3DXVECTOR3(e.m_position.x, 1.0f, e.m_position.z));
      }},
     {961, 962, [](const CDelayEffect& e) { SpawnAt<SpawnBadStatusYellow>("SpawnBadStatusYellow", e.m_position); }},
-    {1001, 1001, [](const CDelayEffect& e) { LaterAt("SpawnGungnirHit", e.m_position); }},
+    {1001, 1001, [](const CDelayEffect& e) { SpawnAt<SpawnGungnirHit>("SpawnGungnirHit", e.m_position); }},
     {5010, 5010, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusOrange>("SpawnCureStatusOrange", e.m_position); }},
     {5011, 5011, [](const CDelayEffect& e) { SpawnAt<SpawnCureStatusBlue>("SpawnCureStatusBlue", e.m_position); }},
     {6010, 6010, [](const CDelayEffect& e) { Explosion("SpawnExplodeRed", ExplodeRed, e, 3.0f); }},
@@ -175,9 +187,9 @@ const EffectKindRow g_EffectKindRows[] = {
     {7050, 7050, [](const CDelayEffect& e) { SpawnAt<SpawnFireS>("SpawnFireS", e.m_position); }},
     {7051, 7051, [](const CDelayEffect& e) { SpawnAt<SpawnFireM>("SpawnFireM", e.m_position); }},
     {7052, 7052, [](const CDelayEffect& e) { SpawnAt<SpawnFireL>("SpawnFireL", e.m_position); }},
-    {7060, 7060, [](const CDelayEffect& e) { LaterAt("SpawnThunderS", e.m_position); }},
-    {7061, 7061, [](const CDelayEffect& e) { LaterAt("SpawnThunderM", e.m_position); }},
-    {7062, 7062, [](const CDelayEffect& e) { LaterAt("SpawnThunderL", e.m_position); }},
+    {7060, 7060, [](const CDelayEffect& e) { SpawnAt<SpawnThunderS>("SpawnThunderS", e.m_position); }},
+    {7061, 7061, [](const CDelayEffect& e) { SpawnAt<SpawnThunderM>("SpawnThunderM", e.m_position); }},
+    {7062, 7062, [](const CDelayEffect& e) { SpawnAt<SpawnThunderL>("SpawnThunderL", e.m_position); }},
     {7080, 7080, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueS>("SpawnHealBlueS", e.m_position); }},
     {7081, 7081, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueM>("SpawnHealBlueM", e.m_position); }},
     {7082, 7082, [](const CDelayEffect& e) { SpawnAt<SpawnHealBlueL>("SpawnHealBlueL", e.m_position); }},
@@ -214,9 +226,9 @@ const EffectKindRow g_EffectKindRows[] = {
          CallSpawn("SpawnHitSparkBlue", HitSparkBlue, AtScaled(e.m_position, e.ValueAsFloat()));
      }},
     {13002, 13002,
-     [](const CDelayEffect& e) { CallSpawn("SpawnSkillOrange", nullptr, AtScaled(e.m_position, e.ValueAsFloat())); }},
+     [](const CDelayEffect& e) { CallSpawn("SpawnSkillOrange", SkillOrange, AtScaled(e.m_position, e.ValueAsFloat())); }},
     {13003, 13003,
-     [](const CDelayEffect& e) { CallSpawn("SpawnSkillBlue", nullptr, AtScaled(e.m_position, e.ValueAsFloat())); }},
+     [](const CDelayEffect& e) { CallSpawn("SpawnSkillBlue", SkillBlue, AtScaled(e.m_position, e.ValueAsFloat())); }},
     {13004, 13004, [](const CDelayEffect& e) { MoveFire("SpawnMoveFireRed", MoveFireRed, e); }},
     {13005, 13005, [](const CDelayEffect& e) { MoveFire("SpawnMoveFireSpear", MoveFireSpear, e); }},
     {13006, 13006,

@@ -5,7 +5,7 @@
 #include "render/VertexMgr.h"
 
 CBillboard* SpawnFlame(const D3DXVECTOR3& position, double lifetime, float size, D3DCOLOR color,
-                       const D3DXVECTOR3* bias, bool depthTest, double startClock, uint32_t masks)
+                       const D3DXVECTOR3* bias, bool depthTest, double startClock, uint32_t masks, int layer)
 {
     const float width = RandomFloatBetween(0.4f, 0.6f) * size;
     const float angle = RandomFloatUpTo(kTwoPi);
@@ -19,7 +19,7 @@ CBillboard* SpawnFlame(const D3DXVECTOR3& position, double lifetime, float size,
         velocity += 2.0f * *bias;
         acceleration -= 0.8f * *bias;
     }
-    CBillboard* flame = NewBillboard(position, width, width, angle, color, lifetime, 2);
+    CBillboard* flame = NewBillboard(position, width, width, angle, color, lifetime, layer);
     flame->m_depthTest = depthTest ? 1 : 0;
     flame->m_elapsed = startClock;
     flame->m_updateMask = masks;

@@ -23,10 +23,12 @@ int EffectView(const std::string& arguments)
 
 // The plain hit's red spark, a number, "miss", the white flash, the rotating
 // hit, the stacked and streak skills, the floating hit, an ailment and a cure
-// mark, the heavy hits (the largest red explosion, the crushing blow, the red
-// critical hit, the rising hit, the storm, the impact and the down hit), the
-// ball lightning, two trap markers and the snow and fireflies after their
-// pre-warm, each at the five default times with the sample's pictures.
+// mark and the heavy hits (the largest red explosion, the crushing blow, the
+// red critical hit, the rising hit, the storm, the impact and the down hit),
+// the ball lightning, two trap markers, the snow and fireflies after their
+// pre-warm, the blue and orange thunder storms, the absorb, the shot ball,
+// the wave impact, the thrust, the spear impact, the skill pulse and the
+// god-power beam, each at the five default times with the sample's pictures.
 TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 {
     const struct {
@@ -55,6 +57,15 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
         {"--trap 10004", "effectview_trap10004"},
         {"--scene 0", "effectview_scene0"},
         {"--scene 1 --speed 2 --density 6", "effectview_scene1"},
+        {"7062", "effectview_7062"},
+        {"872", "effectview_872"},
+        {"850", "effectview_850"},
+        {"200", "effectview_200"},
+        {"21", "effectview_21"},
+        {"831", "effectview_831"},
+        {"1001", "effectview_1001"},
+        {"13002", "effectview_13002"},
+        {"34", "effectview_34"},
     };
     TempFolder out;
     for (const auto& c : kCases) {

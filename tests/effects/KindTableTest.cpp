@@ -1,0 +1,60 @@
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/NotBuilt.h"
+#include "effects/DelayEffect.h"
+#include "effects/EffectKinds.h"
+#include "effects/Registry.h"
+#include "tests/effects/StormFixture.h"
+
+namespace {
+
+using KindTableTest = StormFixture;
+
+// Rows whose effects are still being written elsewhere; each names the spawn
+// its stand-in reports. Empty once every effect is built.
+const std::map<int32_t, std::string> kPending = {
+    {231, "SpawnGlaciationS"},
+    {13009, "SpawnGlaciationL"},
+};
+
+// The stand-in names the log reported since `from`.
+std::set<std::string> NotImplementedSince(const std::string& log, size_t from)
+{
+    static const std::string kMark = "not implemented: ";
+    std::set<std::string> names;
+    for (size_t at = log.find(kMark, from); at != std::string::npos; at = log.find(kMark, at + 1)) {
+        const size_t start = at + kMark.size();
+        names.insert(log.substr(start, log.find_first_of("\r\n", start) - start));
+    }
+    return names;
+}
+
+TEST_F(KindTableTest, EveryCodeOfTheTableSpawnsARealEffect)
+{
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    const float target[3] = {10.0f, 1.0f, 0.0f};
+    for (int i = 0; i < g_EffectKindRowCount; ++i) {
+        const EffectKindRow& row = g_EffectKindRows[i];
+        if (row.first <= 2)
+            continue; // the sound and the voice, which play a name
+        for (int32_t kind = row.first; kind <= row.last; ++kind) {
+            SCOPED_TRACE(kind);
+            ForgetNotBuiltReports();
+            const size_t logBefore = ReadLog().size();
+            ASSERT_TRUE(CreateDelayEffect(kind, at, 1.0f, 0.0, target, 0.5));
+            UpdateAllEffects(0.0);
+            UpdateAllEffects(0.1);
+            const std::set<std::string> standIns = NotImplementedSince(ReadLog(), logBefore);
+            const auto pending = kPending.find(kind);
+            if (pending == kPending.end())
+                EXPECT_TRUE(standIns.empty()) << *standIns.begin();
+            else
+                EXPECT_EQ(standIns, std::set<std::string>{pending->second}) << "no longer pending: drop it from the list";
+            ClearAllEffects();
+        }
+    }
+}
+
+} // namespace
