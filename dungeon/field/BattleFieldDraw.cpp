@@ -95,6 +95,10 @@ int CBattleField::Draw(int pass, uint32_t renderFlags)
         }
         break;
     case kHookAlpha:
+        BlendSourceAlpha(device);
+        DrawUnitSprites();
+        DrawLayer(pass);
+        break;
     case kHookAdd:
         ProjectUnits();
         DrawLayer(pass);

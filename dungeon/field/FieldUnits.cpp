@@ -4,6 +4,7 @@
 
 #include "dungeon/floor/RogueMap.h"
 #include "dungeon/unit/BattleUnit.h"
+#include "engine/gfx/Sprite.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ MinimapMark MinimapMarkOf(const CBattleUnit& unit, const CBattleUnit* player, in
 
 void UpdateUnits(double dt)
 {
+    // The sprite figures step first: a unit reads its clip as already played.
+    AdvanceSpriteGroup(dt, kUnitSpriteGroup);
     for (size_t i = 0; i < g_UnitList.size(); ++i)
         g_UnitList[i]->Update(dt);
 }
@@ -67,6 +70,16 @@ void ProjectUnits()
 {
     for (CBtUnit* unit : g_UnitList)
         unit->Project();
+}
+
+void DrawUnitSprites()
+{
+    for (CBtUnit* unit : g_UnitList) {
+        unit->Project();
+        ISprite* sprite = unit->sprite;
+        if (sprite != nullptr && (sprite->m_flags & ISprite::kVisible) != 0)
+            sprite->DrawProjected(-1);
+    }
 }
 
 void DrawUnitIcons()

@@ -20,9 +20,13 @@ struct MinimapMark {
 // with the sight radius in tiles.
 MinimapMark MinimapMarkOf(const CBattleUnit& unit, const CBattleUnit* player, int32_t radius);
 
+// The units' sprite figures, then every unit in list order.
 void UpdateUnits(double dt);
-// Every unit projected, then its status icon (pass 0) or its shadow (pass 3).
+// Every unit projected, then its status icon (pass 0), its sprite figure
+// (pass 1) or its shadow (pass 3). Meshes and markers draw as field objects
+// and effects.
 void ProjectUnits();
+void DrawUnitSprites();
 void DrawUnitIcons();
 void DrawUnitShadows();
 // The HP or name labels of the units that are not in the party, shown,

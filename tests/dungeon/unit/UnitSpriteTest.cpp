@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "dungeon/field/BattleField.h"
 #include "dungeon/unit/BattleUnit.h"
+#include "engine/gfx/D3DCamera.h"
 #include "engine/gfx/Sprite.h"
 #include "gamedata/BtData.h"
 #include "render/FieldEnv.h"
+#include "render/field/FieldRenderFlags.h"
 #include "script/ScriptConstants.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/D3DApplicationFixture.h"
@@ -109,6 +112,41 @@ TEST_F(UnitSpriteTest, AnAttackLungesOverItsClipAndEndsIdle)
         unit->Update(0.1);
     EXPECT_EQ(unit->clipLabel, "BASIC") << "the attack ends idle";
     EXPECT_EQ(unit->offset, (D3DXVECTOR3{0, 0, 0}));
+}
+
+// The floor scene draws the figure in the alpha pass only, where its cell
+// projects.
+TEST_F(UnitSpriteTest, TheFloorSceneStepsAndDrawsTheFigureAtItsCell)
+{
+    g_BtData.units[0].scale = 200.0f; // the 4 x 2 picture some 20 pixels wide
+    CBattleField field;
+    CBattleUnit* unit = CreateBattleUnit(RACE_SPIDER);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->sprite, nullptr);
+    unit->MoveTo({5.0f, 0.0f, -5.0f}, 0.0);
+    for (int frame = 0; frame < 5; ++frame)
+        field.Update(0.05);
+
+    const D3DVECTOR eye{5, 30, -45};
+    const D3DVECTOR target{5, 0, -5};
+    const D3DVECTOR up{0, 1, 0};
+    D3D_SetPerspective(0.8f, 320.0f / 240.0f, 1.0f, 1000.0f);
+    D3D_SetLookAt(&eye, &target, &up);
+    UpdateSpriteProjection();
+    constexpr D3DCOLOR kGrey = 0xFF202020;
+    for (int pass : {kHookOpaque, kHookSub, kHookAdd, kHookSceneEnd, kHookAlpha}) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kGrey, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(Device()->BeginScene(), D3D_OK);
+        field.Draw(pass, kPassMain);
+        ASSERT_EQ(Device()->EndScene(), D3D_OK);
+        const platform::RgbaImage image = CaptureBackBuffer();
+        unit->Project();
+        ASSERT_GT(unit->screenDepth, 0.0f);
+        const int x = static_cast<int>(unit->screenX) + 3, y = static_cast<int>(unit->screenY) + 2;
+        EXPECT_EQ(PixelAt(image, x, y), pass == kHookAlpha ? 0xFFFFFFFFu : kGrey);
+        EXPECT_EQ(PixelAt(image, x, y - 8), kGrey) << "above the figure";
+    }
 }
 
 } // namespace
