@@ -175,10 +175,10 @@ TEST_F(DelayEffectTest, LaterSpawnsSayOnceThatTheyAreNotImplemented)
 {
     LogCapture log;
     ForgetNotBuiltReports();
-    Fire(7060);
-    Fire(7060);
+    Fire(231);
+    Fire(231);
     const std::string text = log.Text();
-    const std::string line = "not implemented: SpawnThunderS";
+    const std::string line = "not implemented: SpawnGlaciationS";
     ASSERT_NE(text.find(line), std::string::npos);
     EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);
 }

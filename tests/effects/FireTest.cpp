@@ -85,7 +85,7 @@ TEST_F(FireTest, FireBurnsOnTheGroundAndOnlyTheLargerFiresMakeTwoRings)
         std::vector<double> ringTimes, cylinderTimes;
         int flames = 0;
         double time = 0.0;
-        while (Live<efEffect::CFire>()) {
+        while (AnyLive<efEffect::CFire>()) {
             time += kFrame;
             UpdateAllEffects(kFrame);
             for (const CBillboard* particle : NewParticleList()) {
@@ -119,7 +119,7 @@ TEST_F(FireTest, AMoveFireLaysItsFlamesAlongThePathAndEndsOnArrival)
     int flames = 0;
     float lastX = -1.0f;
     double time = 0.0;
-    while (Live<efEffect::CMoveFire>() && time < 2.0) {
+    while (AnyLive<efEffect::CMoveFire>() && time < 2.0) {
         time += kFrame;
         UpdateAllEffects(kFrame);
         for (const CBillboard* particle : NewParticleList()) {
@@ -145,7 +145,7 @@ TEST_F(FireTest, TheMoveFireKindsTravelFromThePositionToTheTargetInTheirParamete
         EXPECT_EQ(TakeSounds(), std::vector<std::string>{"ef044"});
         float lastZ = -1.0f;
         double time = 0.0;
-        while (Live<efEffect::CMoveFire>() && time < 2.0) {
+        while (AnyLive<efEffect::CMoveFire>() && time < 2.0) {
             time += kFrame;
             UpdateAllEffects(kFrame);
             for (const CBillboard* particle : NewParticleList()) {
@@ -164,8 +164,8 @@ TEST_F(FireTest, ATravelTimeOfZeroOrLessArrivesAtOnce)
     for (const double travel : {0.0, -1.0}) {
         SpawnMoveFireSpear(travel, D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 9.0f), 1.0f);
         UpdateAllEffects(kFrame);
-        EXPECT_FALSE(Live<efEffect::CMoveFire>());
-        EXPECT_FALSE(Live<efEffect::CGungnirPitch>());
+        EXPECT_FALSE(AnyLive<efEffect::CMoveFire>());
+        EXPECT_FALSE(AnyLive<efEffect::CGungnirPitch>());
         EXPECT_EQ(Cones().size(), 3u) << "every segment at once";
         for (const CBillboard* particle : NewParticleList())
             EXPECT_EQ(particle->m_initial.billboard.position.z, 9.0f) << "the flames lie at the end point";
@@ -186,7 +186,7 @@ TEST_F(FireTest, ASpearTrailHasASegmentPerThreeUnitsEachThinnerThanTheLast)
         NewModels();
         std::vector<float> widths;
         double time = 0.0;
-        while (Live<efEffect::CGungnirPitch>() && time < 2.0) {
+        while (AnyLive<efEffect::CGungnirPitch>() && time < 2.0) {
             time += kFrame;
             UpdateAllEffects(kFrame);
             if (CountOf(NewModels(), "effect06") != 0)
@@ -208,7 +208,7 @@ TEST_F(FireTest, AFlareBreathesFromTheFireFrameOrShowsNothingWithoutIt)
     ASSERT_NE(SpawnFlare(plain), nullptr);
     EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"ef064", "ef077"}));
     UpdateAllEffects(kFrame);
-    EXPECT_FALSE(Live<efEffect::CFlare>());
+    EXPECT_FALSE(AnyLive<efEffect::CFlare>());
     EXPECT_TRUE(NewParticleList().empty());
     plain->Release();
 
@@ -242,7 +242,7 @@ TEST_F(FireTest, AFlareOutlivesItsBossAndReleasesTheModelWhenItEnds)
     boss->Release();
     int flames = 0;
     double time = 0.1;
-    while (Live<efEffect::CFlare>() && time < 3.0) {
+    while (AnyLive<efEffect::CFlare>() && time < 3.0) {
         time += kFrame;
         UpdateAllEffects(kFrame);
         flames += static_cast<int>(NewParticleList().size());

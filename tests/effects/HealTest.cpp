@@ -32,7 +32,7 @@ TEST_F(HealTest, TheSpiralRisesForSevenTenthsThenBurstsAndTheLargerHealsTwinkle)
         double time = 0.0;
         int lastSpiralBatch = 0;
         std::vector<std::pair<int, int>> bursts; // small and large crosses per burst
-        while (Live<efEffect::CHeal>() && time < 5.0) {
+        while (AnyLive<efEffect::CHeal>() && time < 5.0) {
             time += kFrame;
             ++updates;
             const HeavyHitFixture::Counts made = Step(kFrame);

@@ -49,7 +49,7 @@ std::string TextureName(const class D3DTexture* texture);
 
 // Whether an effect of the class is still registered.
 template <class Effect>
-bool Live()
+bool AnyLive()
 {
     for (int i = 0; i < g_EffectRegistry.m_slots.Count(); ++i) {
         if (dynamic_cast<Effect*>(g_EffectRegistry.m_slots[i]) != nullptr)

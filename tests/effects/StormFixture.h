@@ -29,9 +29,3 @@ inline std::vector<const CEffectModel*> ModelsOfLifetime(double lifetime)
             models.push_back(model);
     return models;
 }
-
-template <class Effect>
-bool AnyLive()
-{
-    return !Live<Effect>().empty();
-}

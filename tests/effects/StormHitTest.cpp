@@ -33,7 +33,7 @@ TEST_F(StormHitTest, AStormMakesExactlyTwoShockRingsAndSparksUntilAQuarterSecond
     EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"ef060", "ef061", "ef810", "ef933", "ef077"}));
     int waves = 0, funnels = 0, discs = 0, sparks = 0;
     double time = 0.0, lastWave = 0.0;
-    for (double step = 0.0; Live<efEffect::CStormHit>(); step = kFrame) {
+    for (double step = 0.0; AnyLive<efEffect::CStormHit>(); step = kFrame) {
         time += step;
         UpdateAllEffects(step);
         const Counts models = NewModels();
@@ -64,7 +64,7 @@ TEST_F(StormHitTest, AnImpactDrivesEightShrinkingRingsAlongTheBlow)
     EXPECT_EQ(NewModels(), (Counts{{"effect06", 1}}));
     std::vector<double> ringTimes;
     double time = 0.0;
-    for (double step = 0.0; Live<efEffect::CImpact>() && time < 1.0; step = 0.01) {
+    for (double step = 0.0; AnyLive<efEffect::CImpact>() && time < 1.0; step = 0.01) {
         time += step;
         UpdateAllEffects(step);
         const Counts models = NewModels();
@@ -102,11 +102,11 @@ TEST_F(StormHitTest, ADownHitOfScaleTwoEndsAtOnceAndOfScaleThreeSparksForAQuarte
         SCOPED_TRACE(c.scale);
         new efEffect::CDownHitEx(D3DXVECTOR3(0.0f, 1.0f, 0.0f), c.scale, true);
         EXPECT_EQ(TakeSounds(), c.sounds);
-        EXPECT_TRUE(Live<efEffect::CExplode>());
+        EXPECT_TRUE(AnyLive<efEffect::CExplode>());
         EXPECT_EQ(NewModels(), (Counts{{"effect06", 1}}));
         EXPECT_EQ(NewParticles(), (Counts{{"L2 ball_02 moving", 24}}));
         double time = 0.0, lastSpark = -1.0;
-        for (double step = 0.0; Live<efEffect::CDownHitEx>() && time < 1.0; step = kFrame) {
+        for (double step = 0.0; AnyLive<efEffect::CDownHitEx>() && time < 1.0; step = kFrame) {
             time += step;
             const Counts made = Step(step);
             if (made.count("L1 ball_03 quad moving") != 0)
