@@ -19,8 +19,8 @@ public:
     // Runs the model's clock once it breaks; releases the model and ends at
     // 2.45 s whether or not the effect was drawn, or at once without a model.
     bool Update(double step) override;
-    // Squashes and draws the model; throws debris at the impact and breaks
-    // the model apart 0.8 s later.
+    // Squashes and draws the model; throws debris at the impact and shatters
+    // the model 0.8 s later.
     bool Draw() override;
 
     EffectResourceList m_resources;
