@@ -5,7 +5,6 @@
 #include "dungeon/battle/AttackResolution.h"
 #include "dungeon/battle/TurnLoop.h"
 #include "dungeon/battle/UnitActions.h"
-#include "dungeon/menu/FieldMenus.h"
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/stage/CellSearch.h"
 
@@ -147,14 +146,3 @@ bool ResolveAttack(CBtScene*, const BtAction&, const double[7], double, bool, bo
 }
 void ResolveEffects(CBtScene*, double) { LogNotImplemented("ResolveEffects"); }
 void ApplyEffectToUnit(CBattleUnit*, int) { LogNotImplemented("ApplyEffectToUnit"); }
-void OpenCommandMenu() { LogNotImplemented("OpenCommandMenu"); }
-MenuManager* OpenShortcutMenu(int)
-{
-    LogNotImplemented("OpenShortcutMenu");
-    return nullptr;
-}
-bool OpenLogWindow(const std::vector<std::string>&)
-{
-    LogNotImplemented("OpenLogWindow");
-    return false;
-}
