@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dungeon/menu/MenuManager.h"
+#include "dungeon/menu/MenuRules.h"
 #include "dungeon/menu/MenuWindows.h"
 #include "gamedata/BtData.h"
 #include "gamedata/Int32Range.h"
@@ -50,17 +51,6 @@ const char* DifficultyTag(int difficulty)
     case 2: return "(レベル１)";
     case -1: return "(イージー)";
     default: return "";
-    }
-}
-
-// The item flag that lets a character wear an item; 0 for other races.
-uint32_t EquipableBitOf(int32_t race)
-{
-    switch (race) {
-    case 10: return kItemEquipable10;
-    case 20: return kItemEquipable20;
-    case 30: return kItemEquipable30;
-    default: return 0;
     }
 }
 
@@ -197,7 +187,7 @@ void UpdateMenuStatusWindow(int32_t index, int32_t kind, int32_t price)
     const BtItem* item = index >= 0 && index < static_cast<int32_t>(g_BtData.tools.size())
                              ? &g_BtData.tools[static_cast<size_t>(index)]
                              : nullptr;
-    const uint32_t equipable = EquipableBitOf(g_MenuStatusSnapshot.race);
+    const uint32_t equipable = EquipRightOf(g_MenuStatusSnapshot.race);
     if (item != nullptr && !item->IsUnidentified() && equipable != 0 && item->Has(equipable) &&
         g_BtData.PreviewEquipStatus(index, preview))
         shownPreview = preview;
