@@ -69,7 +69,7 @@ def write(out):
     for k in range(KEYS):
         t = k / (KEYS - 1)
         # Rears back (mouth up) in the first half, then brings it down.
-        angle = -REAR * math.sin(math.pi * t)
+        angle = REAR * math.sin(math.pi * t)
         tick = int(t * SECONDS * TICKS)
         keys.append("   %d;4;%.6f,%.6f,%.6f,%.6f;;" % ((tick,) + quaternion_x(angle)))
         # The head stays on its neck: a frame animated by rotation alone
