@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/RawBolts.h"
 #include "core/Settings.h"
 #include "effects/Lightning.h"
 #include "effects/SceneParticles.h"
@@ -153,26 +154,8 @@ public:
     void BuildRaw()
     {
         g_EffectCamera->Begin();
-        const EffectCamera& camera = *g_EffectCamera;
-        for (const CLightningVolt* bolt : bolts) {
-            std::vector<ParticleScreenVertex> strip;
-            for (int p = 0; p <= bolt->m_segments; ++p) {
-                D3DXVECTOR4 clip;
-                D3DXVec3Transform(&clip, &bolt->m_points[p], &camera.viewProjection);
-                ParticleScreenVertex vertex{};
-                ProjectToScreen(clip, &vertex);
-                vertex.diffuse = bolt->m_edgeColor;
-                const float half = bolt->m_width * camera.screenScale * vertex.rhw;
-                for (float side : {-1.0f, 1.0f}) {
-                    ParticleScreenVertex edge = vertex;
-                    edge.x += side * half;
-                    edge.u = side < 0.0f ? bolt->m_uEdge0 : bolt->m_uEdge1;
-                    edge.v = bolt->m_vStart + (bolt->m_vEnd - bolt->m_vStart) * static_cast<float>(p);
-                    strip.push_back(edge);
-                }
-            }
-            strips.push_back(strip);
-        }
+        for (const CLightningVolt* bolt : bolts)
+            strips.push_back(RawBoltStrip(*bolt, *g_EffectCamera));
         g_EffectCamera->End();
     }
 

@@ -18,6 +18,7 @@
 #include "effects/battle/Crush.h"
 #include "effects/battle/Explode.h"
 #include "effects/battle/FireEffects.h"
+#include "effects/battle/Glaciation.h"
 #include "effects/battle/Heal.h"
 #include "effects/battle/StormHit.h"
 #include "effects/battle/UpperHit.h"
@@ -81,8 +82,6 @@ void Explosion(const char* name, void (*spawn)(const SpawnArgs&), const CDelayEf
     CallSpawn(name, spawn, AtScaled(e.m_position, size));
 }
 
-// Spawns of the effects written later, which log until they are.
-void LaterAt(const char* name, const D3DXVECTOR3& at) { CallSpawn(name, nullptr, At(at)); }
 // The moving fires: travel time, from P to T, scale 1.
 void MoveFire(const char* name, void (*spawn)(const SpawnArgs&), const CDelayEffect& e)
 {
@@ -126,7 +125,7 @@ const EffectKindRow g_EffectKindRows[] = {
      }},
     {200, 200,
      [](const CDelayEffect& e) { CallSpawn("SpawnShotBall", ShotBall, AtToward(e.m_position + kUp2, e.m_target + kUp2)); }},
-    {231, 231, [](const CDelayEffect& e) { LaterAt("SpawnGlaciationS", e.m_position); }},
+    {231, 231, [](const CDelayEffect& e) { SpawnAt<SpawnGlaciationS>("SpawnGlaciationS", e.m_position); }},
     {331, 331,
      [](const CDelayEffect& e) {
          CallSpawn("SpawnThunderBallWithSound", ThunderBallWithSound, AtScaled(e.m_position, e.ValueAsFloat()));
@@ -236,7 +235,7 @@ const EffectKindRow g_EffectKindRows[] = {
     {13007, 13007,
      [](const CDelayEffect& e) { SpawnAt<SpawnCriticalHitRed>("SpawnCriticalHitRed", e.m_position); }},
     {13008, 13008, [](const CDelayEffect& e) { MoveFire("SpawnMoveFireBlue", MoveFireBlue, e); }},
-    {13009, 13009, [](const CDelayEffect& e) { LaterAt("SpawnGlaciationL", e.m_position); }},
+    {13009, 13009, [](const CDelayEffect& e) { SpawnAt<SpawnGlaciationL>("SpawnGlaciationL", e.m_position); }},
 };
 const int g_EffectKindRowCount = static_cast<int>(std::size(g_EffectKindRows));
 

@@ -33,6 +33,7 @@ def pak_mount_speedup_goal():
 PAIRS = [
     ("BacklogPage", "BacklogDraw", "BacklogFontDraw", 1.3, "<=", CPU),
     ("BattleEffects", "RisingHitFrames", "RawParticleDraws", 2.0, "<=", CPU),
+    ("BattleEffects", "ThunderStormFrames", "RawThunderStormDraws", 2.0, "<=", CPU),
     ("BattleField", "WithUnits", "NoUnits", 1.5, "<=", CPU),
     ("Billboards", "BatchedBillboards", "OneRawDraw", 1.5, "<=", CPU),
     ("DataTables", "LoadTables", "ReadDataFiles", 1.25, "<=", WALL),

@@ -3,6 +3,7 @@
   sample/archives/bmp.pak/bmp/effect/  ball_02, ball_03 (soft balls), shine_00 (a four-pointed glow),
                                        cross_00 (a thin cross), cross_01 (a four-pointed
                                        star with a bright core), smoke_00 (a grey puff),
+                                       ice_00 (frosted facets that tile both ways),
                                        effect06 (the ground wave's band), miss, lvup (words),
                                        effect01 (the hit bands' streaks), wind_00 (a broken ring of wind),
                                        explo_00 (a flame puff), effect09 (a streaked band),
@@ -178,6 +179,13 @@ def flame(r, dx, dy):
     return (1 - r / edge) * 1.6
 
 
+def ice(u, v):
+    """Frost over slanted facets with bright edges; whole periods across, so it tiles both ways."""
+    facets = abs(math.sin(2 * math.pi * (2 * u + v))) * abs(math.sin(2 * math.pi * (u - 2 * v)))
+    edges = max(0.0, 1 - 8 * abs(math.sin(math.pi * (3 * u + 2 * v))))
+    return 0.45 + 0.35 * facets + 0.2 * edges
+
+
 def ring(radius, width):
     return lambda r, dx, dy: max(0.0, 1 - abs(r - radius) / width)
 
@@ -281,6 +289,7 @@ def main():
     write("effect", "cross_01",
           radial(64, lambda r, dx, dy: min(1.0, (1 - r) * max(0, 1 - 4 * min(abs(dx), abs(dy))) + (1 - r) ** 6)))
     write("effect", "smoke_00", smoke())
+    write("effect", "ice_00", image(32, 32, ice))
     write("effect", "effect06", band())
     write("effect", "effect01", hit_streaks())
     write("effect", "wind_00", radial(64, broken_ring(0.8, 0.18, 3)))

@@ -4,6 +4,7 @@
 
 #include "core/NotBuilt.h"
 #include "effects/DelayEffect.h"
+#include "effects/EffectKinds.h"
 #include "tests/effects/EffectsFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -175,10 +176,12 @@ TEST_F(DelayEffectTest, LaterSpawnsSayOnceThatTheyAreNotImplemented)
 {
     LogCapture log;
     ForgetNotBuiltReports();
-    Fire(231);
-    Fire(231);
+    // Every kind's spawn is written, so a spawn without a function stands
+    // for one that is not.
+    CallSpawn("SpawnNotWrittenYet", nullptr, SpawnArgs{});
+    CallSpawn("SpawnNotWrittenYet", nullptr, SpawnArgs{});
     const std::string text = log.Text();
-    const std::string line = "not implemented: SpawnGlaciationS";
+    const std::string line = "not implemented: SpawnNotWrittenYet";
     ASSERT_NE(text.find(line), std::string::npos);
     EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);
 }

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -249,6 +250,35 @@ TEST_F(FireTest, AFlareOutlivesItsBossAndReleasesTheModelWhenItEnds)
     }
     EXPECT_NEAR(time, 1.0, 2 * kFrame);
     EXPECT_GT(flames, 80);
+}
+
+TEST_F(FireTest, TheSampleFireBossBreathesFromItsMouthAsItsHeadRears)
+{
+    const std::string path =
+        std::string(std::getenv("TAMARO_FIXTURES")) + "/../../sample/archives/mesh.pak/mesh/fire_boss.x";
+    D3DObject* boss = nullptr;
+    ASSERT_TRUE(SUCCEEDED(D3D_LoadObject(path.c_str(), &boss, D3DXMESH_MANAGED)));
+    ASSERT_TRUE(SUCCEEDED(boss->SetAnimation(0, 0.0)));
+    boss->Update(0.0);
+    SpawnFlare(boss);
+    UpdateAllEffects(0.0);
+    NewParticleList();
+    // At rest the mouth is 2.1 up and 2.1 ahead (along -z) of the feet.
+    UpdateAllEffects(0.01);
+    std::vector<const CBillboard*> flames = NewParticleList();
+    ASSERT_EQ(flames.size(), 1u);
+    const D3DXVECTOR3 rest = flames[0]->m_initial.billboard.position;
+    EXPECT_NEAR(rest.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(rest.y, 2.1f, 1e-4f);
+    EXPECT_NEAR(rest.z, -2.1f, 1e-4f);
+    // Half a second on the head has reared back: the mouth is higher.
+    boss->Update(0.5);
+    UpdateAllEffects(0.01);
+    flames = NewParticleList();
+    ASSERT_EQ(flames.size(), 1u);
+    EXPECT_GT(flames[0]->m_initial.billboard.position.y, rest.y + 0.1f);
+    ClearAllEffects();
+    boss->Release();
 }
 
 } // namespace

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kPictures[] = {"ball_02", "ball_03", "ball_05", "circle_01", "circle_11", "circle_18",
                                  "cross_00", "cross_01", "effect06", "effect09", "explo_00", "recite_0",
-                                 "smoke_00", "spark_ball"};
+                                 "smoke_00", "spark_ball", "ice_00", "wind_00"};
 
 std::string StemOf(const std::string& path)
 {

@@ -1,4 +1,3 @@
-#include <map>
 #include <set>
 #include <string>
 
@@ -11,13 +10,6 @@
 namespace {
 
 using KindTableTest = StormFixture;
-
-// Rows whose effects are still being written elsewhere; each names the spawn
-// its stand-in reports. Empty once every effect is built.
-const std::map<int32_t, std::string> kPending = {
-    {231, "SpawnGlaciationS"},
-    {13009, "SpawnGlaciationL"},
-};
 
 // The stand-in names the log reported since `from`.
 std::set<std::string> NotImplementedSince(const std::string& log, size_t from)
@@ -47,11 +39,7 @@ TEST_F(KindTableTest, EveryCodeOfTheTableSpawnsARealEffect)
             UpdateAllEffects(0.0);
             UpdateAllEffects(0.1);
             const std::set<std::string> standIns = NotImplementedSince(ReadLog(), logBefore);
-            const auto pending = kPending.find(kind);
-            if (pending == kPending.end())
-                EXPECT_TRUE(standIns.empty()) << *standIns.begin();
-            else
-                EXPECT_EQ(standIns, std::set<std::string>{pending->second}) << "no longer pending: drop it from the list";
+            EXPECT_TRUE(standIns.empty()) << *standIns.begin();
             ClearAllEffects();
         }
     }

@@ -28,7 +28,10 @@ int EffectView(const std::string& arguments)
 // the ball lightning, two trap markers, the snow and fireflies after their
 // pre-warm, the blue and orange thunder storms, the absorb, the shot ball,
 // the wave impact, the thrust, the spear impact, the skill pulse and the
-// god-power beam, each at the five default times with the sample's pictures.
+// god-power beam, the large blue and the purple heals, the large fire, the
+// red fire trail, the boss flare breathed from the sample's fire boss and
+// the large ice crystals, each at the five default times with the sample's
+// pictures.
 TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
 {
     const struct {
@@ -66,6 +69,12 @@ TEST(EffectViewToolTest, DrawsEachKindAtTheDefaultTimes)
         {"1001", "effectview_1001"},
         {"13002", "effectview_13002"},
         {"34", "effectview_34"},
+        {"7002", "effectview_7002"},
+        {"8020", "effectview_8020"},
+        {"7052", "effectview_7052"},
+        {"13004", "effectview_13004"},
+        {"871 --model fire_boss", "effectview_871"},
+        {"13009", "effectview_13009"},
     };
     TempFolder out;
     for (const auto& c : kCases) {
@@ -85,8 +94,15 @@ TEST(EffectViewToolTest, RefusesBadArguments)
     for (const char* arguments : {"", "13000", "x --out a.png", "13000 --times 0.5,0.1 --out a.png",
                                   "13000 --times 0.5,,1 --out a.png", "13000 --value nan --out a.png",
                                   "--trap x --out a.png", "13000 --trap 10000 --out a.png", "--scene 0 --speed nan --out a.png",
-                                  "--scene --out a.png"})
+                                  "--scene --out a.png", "871 --out a.png --model"})
         EXPECT_EQ(EffectView(arguments), 2) << arguments;
+}
+
+TEST(EffectViewToolTest, FailsOnAModelItCannotLoad)
+{
+    TempFolder out;
+    EXPECT_EQ(EffectView("871 --model no_such_model --data '" TAMARO_SAMPLE_DIR "' --out '" + out.File("a.png") + "'"),
+              1);
 }
 
 } // namespace

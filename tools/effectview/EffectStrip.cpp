@@ -17,6 +17,7 @@
 #include "tools/effectview/FieldLayerPasses.h"
 #include "tools/common/HeadlessDevice.h"
 #include "tools/effectview/EffectSource.h"
+#include "tools/effectview/StripModel.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void DrawGrid(IDirect3DDevice9* device)
     device->DrawPrimitiveUP(D3DPT_LINELIST, kLines * 2, lines, sizeof(Vertex));
 }
 
-bool DrawFrame(platform::RgbaImage* frame)
+bool DrawFrame(StripModel* model, platform::RgbaImage* frame)
 {
     IDirect3DDevice9* device = g_D3DApplication->m_device;
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF182028, 1.0f, 0);
@@ -85,6 +86,8 @@ bool DrawFrame(platform::RgbaImage* frame)
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     DrawGrid(device);
+    if (model != nullptr)
+        model->Draw();
     // As the field scene leaves them: texture times vertex colour, alpha too.
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     BeginEffectDraw();
@@ -122,8 +125,19 @@ void Place(const platform::RgbaImage& frame, int column, platform::RgbaImage* st
 
 bool DrawEffectStrip(const EffectStripRequest& request, platform::RgbaImage* strip, std::string* report)
 {
-    if (!CreateDevice())
+    if (!CreateDevice()) {
+        *report = "no device to draw on";
         return false;
+    }
+    std::optional<StripModel> model;
+    if (!request.model.empty()) {
+        model.emplace(request.model);
+        if (!model->Loaded()) {
+            *report = "cannot load the model " + request.model;
+            ReleaseHeadlessDevice();
+            return false;
+        }
+    }
     const CRandom savedRandom = g_Random;
     g_Random = {123456789, 362436069, 521288629, 88675123};
     std::string sounds;
@@ -146,10 +160,12 @@ bool DrawEffectStrip(const EffectStripRequest& request, platform::RgbaImage* str
     for (size_t i = 0; i < request.times.size() && drawn; ++i) {
         for (const long until = std::lround(request.times[i] / kStep); frames < until; ++frames) {
             source->Step(kStep);
+            if (model)
+                model->Step(kStep);
             UpdateAllEffects(kStep);
         }
         platform::RgbaImage frame;
-        drawn = DrawFrame(&frame);
+        drawn = DrawFrame(model ? &*model : nullptr, &frame);
         if (drawn)
             Place(frame, static_cast<int>(i), strip);
         char line[64];
@@ -159,8 +175,11 @@ bool DrawEffectStrip(const EffectStripRequest& request, platform::RgbaImage* str
         sounds.clear();
     }
 
+    if (!drawn)
+        *report = "cannot read a frame back";
     source.reset(); // its marker's pictures go while the device lives
     ClearAllEffects();
+    model.reset();
     SetEffectRegistry(nullptr);
     SetEffectSoundPlayer(nullptr);
     g_Random = savedRandom;

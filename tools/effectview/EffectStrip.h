@@ -25,9 +25,13 @@ struct EffectStripRequest {
     // The kind's value: a scale for most kinds, the number of a popup.
     double value = 1.0;
     std::vector<double> times{0.05, 0.15, 0.3, 0.6, 1.0}; // seconds, ascending
+    // A sample model ("mesh\NAME") shown at the origin as the boss that
+    // breathes fire; empty for none.
+    std::string model;
 };
 
 // Steps 1/60 s from a fixed random state and draws layers 0, 3, 1, 2 and 5
 // at each time. `report` gets one line per time: the sounds since the last
-// one and the live particles. False when no device could be made.
+// one and the live particles. False when no device could be made or the
+// model not loaded; `report` then says which.
 bool DrawEffectStrip(const EffectStripRequest& request, platform::RgbaImage* strip, std::string* report);

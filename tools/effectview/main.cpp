@@ -1,9 +1,11 @@
-// effectview CODE [--value N] [--times LIST] --out PNG [--data DIR]: fires
+// effectview CODE [--value N] [--times LIST] [--model NAME] --out PNG
+// [--data DIR]: fires
 // the effect kind CODE through a delayed effect (target 10 units ahead,
 // parameter 0.5) with the sample's pictures, found as the game finds them,
 // and draws it at each time of LIST (seconds, comma-separated, ascending;
 // default 0.05,0.15,0.3,0.6,1) into one strip. Prints the sounds and the
-// live particles at each time.
+// live particles at each time. --model shows the sample model "mesh\NAME"
+// at the origin, facing +x, as the boss that breathes fire.
 // In place of CODE, --trap TYPE draws a trap marker at the origin, stepped
 // as its unit steps it, and --scene TYPE [--speed S] [--size Z] [--density D]
 // the scene particles of that type after their pre-warm.
@@ -66,6 +68,8 @@ bool ParseOptions(int argc, char** argv, EffectStripRequest* request, const char
             *out = argv[++i];
         } else if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
             platform::SetProgramFolder(argv[++i]);
+        } else if (std::strcmp(argv[i], "--model") == 0 && hasValue) {
+            request->model = argv[++i];
         } else if (std::strcmp(argv[i], "--value") == 0 && hasValue) {
             if (!ParseNumber(argv[++i], &request->value))
                 return false;
@@ -103,7 +107,8 @@ int main(int argc, char** argv)
     EffectStripRequest request;
     const char* out = nullptr;
     if (!ParseOptions(argc, argv, &request, &out)) {
-        std::fprintf(stderr, "usage: effectview CODE [--value N] [--times S,S,...] --out PNG [--data DIR]\n"
+        std::fprintf(stderr, "usage: effectview CODE [--value N] [--times S,S,...] [--model NAME] --out PNG"
+                             " [--data DIR]\n"
                              "       effectview --trap TYPE [--times S,S,...] --out PNG [--data DIR]\n"
                              "       effectview --scene TYPE [--speed S] [--size Z] [--density D] [--times S,S,...]"
                              " --out PNG [--data DIR]\n");
@@ -116,7 +121,7 @@ int main(int argc, char** argv)
     const bool drawn = DrawEffectStrip(request, &strip, &report);
     g_PackSet.CloseAll();
     if (!drawn) {
-        std::fprintf(stderr, "effectview: no device to draw on\n");
+        std::fprintf(stderr, "effectview: %s\n", report.c_str());
         return 1;
     }
     std::fputs(report.c_str(), stdout);
