@@ -3,8 +3,9 @@
 the enemies "spider" (110), "python" (130) and "b_centipede" (boss 810), each
 a picture of its frames (NAME.png) and a 3D sprite file over it (NAME.spr),
 written into sample/archives/sprite.pak/sprite/, where they are committed.
-It also writes the ground shadow the units stand on,
-sample/archives/bmp.pak/bmp/battle/shadow.png.
+It also writes the ground shadow the units stand on and the bad-status
+icons shown over them, sample/archives/bmp.pak/bmp/battle/shadow.png and
+bad-status.png.
 
 Every figure is drawn from two sides, both turned to the left: seen from the
 front (clips ending in 1, and 7 for the enemies) and from behind (3, and 5).
@@ -29,7 +30,7 @@ import make_figure  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "archives", "sprite.pak", "sprite")
-SHADOW_OUT = os.path.join(HERE, "..", "archives", "bmp.pak", "bmp", "battle", "shadow.png")
+BATTLE_OUT = os.path.join(HERE, "..", "archives", "bmp.pak", "bmp", "battle")
 ZOOM = 4  # sprite pixels per drawn pixel
 OUTLINE = (25, 20, 30, 255)
 COLUMNS = 8  # frames per row of the picture
@@ -287,12 +288,17 @@ def build(name):
 
 
 def picture(frames):
+    return picture_of(frames, COLUMNS)
+
+
+def picture_of(frames, columns):
+    """The frames side by side in rows of `columns`, each pixel ZOOM times."""
     fw, fh = frames[0].w, frames[0].h
-    rows = (len(frames) + COLUMNS - 1) // COLUMNS
-    width, height = fw * COLUMNS * ZOOM, fh * rows * ZOOM
+    rows = (len(frames) + columns - 1) // columns
+    width, height = fw * columns * ZOOM, fh * rows * ZOOM
     out = [[(0, 0, 0, 0)] * width for _ in range(height)]
     for n, frame in enumerate(frames):
-        ox, oy = (n % COLUMNS) * fw, (n // COLUMNS) * fh
+        ox, oy = (n % columns) * fw, (n // columns) * fh
         for y in range(fh):
             line = [p for p in frame.px[y] for _ in range(ZOOM)]
             for k in range(ZOOM):
@@ -324,6 +330,37 @@ def shadow():
     return make_figure.png(size, size, rows)
 
 
+# The bad-status icons by counter 1-10: poison, sleep, confusion, paralysis,
+# silence, slow, haste, mind reading, attack up, defence up. Each is a disc
+# of its colour with a mark of white strokes ((x0, y0, x1, y1) on 0-16).
+STATUS_ICONS = [
+    ((130, 50, 170), [(8, 3, 5, 9), (8, 3, 11, 9), (5, 9, 8, 13), (11, 9, 8, 13)]),
+    ((50, 80, 170), [(5, 4, 11, 4), (11, 4, 5, 12), (5, 12, 11, 12)]),
+    ((200, 170, 30), [(4, 8, 8, 4), (8, 4, 12, 8), (12, 8, 8, 12), (8, 12, 6, 8)]),
+    ((220, 130, 20), [(9, 2, 5, 9), (5, 9, 11, 8), (11, 8, 7, 14)]),
+    ((110, 110, 120), [(4, 8, 12, 8), (4, 4, 12, 12), (12, 4, 4, 12)]),
+    ((120, 80, 40), [(8, 3, 8, 13), (4, 9, 8, 13), (12, 9, 8, 13)]),
+    ((30, 170, 190), [(8, 3, 8, 13), (4, 7, 8, 3), (12, 7, 8, 3)]),
+    ((210, 90, 150), [(3, 8, 8, 5), (8, 5, 13, 8), (13, 8, 8, 11), (8, 11, 3, 8), (7.5, 8, 8.5, 8)]),
+    ((200, 40, 40), [(8, 13, 8, 5), (5, 8, 8, 4), (11, 8, 8, 4), (5, 13, 11, 13)]),
+    ((40, 90, 200), [(4, 4, 12, 4), (4, 4, 5, 10), (12, 4, 11, 10), (5, 10, 8, 13), (11, 10, 8, 13)]),
+]
+
+
+def status_icons():
+    """The icons in a 4 x 4 grid of 64-pixel cells (counter n in cell n - 1,
+    row by row), drawn at 16 pixels and stored four times larger."""
+    cell = 16
+    sheet = Canvas(4 * cell, 4 * cell)
+    for n, (colour, strokes) in enumerate(STATUS_ICONS):
+        ox, oy = (n % 4) * cell, (n // 4) * cell
+        sheet.disc(ox + 8, oy + 8, 7.5, 7.5, colour + (255,))
+        for x0, y0, x1, y1 in strokes:
+            sheet.limb((ox + x0, oy + y0), (ox + x1, oy + y1), 1.1, (255, 255, 255, 255), False)
+    width, height, pixels = picture_of([sheet], 1)
+    return make_figure.png(width, height, pixels)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name in FIGURES:
@@ -333,8 +370,10 @@ def main():
             out.write(make_figure.png(width, height, pixels))
         with open(os.path.join(OUT, name + ".spr"), "wb") as out:
             out.write(sprite_file(name + ".png", frames, animations))
-    with open(SHADOW_OUT, "wb") as out:
+    with open(os.path.join(BATTLE_OUT, "shadow.png"), "wb") as out:
         out.write(shadow())
+    with open(os.path.join(BATTLE_OUT, "bad-status.png"), "wb") as out:
+        out.write(status_icons())
 
 
 if __name__ == "__main__":
