@@ -91,6 +91,15 @@ bool CBattleField::CreateMap(const char* name, const RogueMapParam& param)
 
 const BYTE* CBattleField::CreateMapFromSave(const char* name, const BYTE* at, const BYTE* end)
 {
+    if (FieldMeshExists(name)) {
+        // A fixed field has no random floor: the saved one is checked and
+        // read past, so that the caller reads on after it, then dropped.
+        Clear();
+        const BYTE* after = RogueMap().LoadRogueMap(at, end);
+        if (after == nullptr || LoadFieldPiece(FieldMeshPath(name).c_str(), nullptr) == nullptr)
+            return nullptr;
+        return after;
+    }
     const BYTE* after = nullptr;
     const bool made = MakeMap(name, [&](RogueMap* fresh) {
         after = fresh->LoadRogueMap(at, end);

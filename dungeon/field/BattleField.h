@@ -42,7 +42,8 @@ public:
     // A mesh "mesh\map\NAME.x" is the whole field; otherwise a floor is
     // generated. False (nothing kept) when neither works.
     bool CreateMap(const char* name, const RogueMapParam& param);
-    // The floor from a save blob; the position after it, or null.
+    // The floor from a save blob; the position after it, or null. On a
+    // fixed field the blob is checked and skipped.
     const BYTE* CreateMapFromSave(const char* name, const BYTE* at, const BYTE* end);
     // One room of the given tiles (puzzle stages).
     bool CreateSingleRoomMap(const char* name, int tileWidth, int tileHeight, const std::vector<RogueTile>& grid);

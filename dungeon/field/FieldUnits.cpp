@@ -22,8 +22,12 @@ bool InRange(int32_t id, int32_t low, int32_t high) { return id >= low && id <= 
 
 CBattleUnit* AsBattleUnit(CBtUnit* unit) { return dynamic_cast<CBattleUnit*>(unit); }
 
+// A creature the scene has faded out (out of sight, or lurking) is hidden
+// from the minimap too.
 bool SeesCreature(const CBattleUnit& unit, const CBattleUnit& player, int32_t radius)
 {
+    if (!unit.visible)
+        return false;
     if (GetUnitDistance(unit, player) <= radius)
         return true;
     return player.IsOnRoomCell() && unit.GetRoom() == player.GetRoom();

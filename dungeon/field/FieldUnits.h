@@ -17,7 +17,7 @@ struct MinimapMark {
 };
 
 // The mark of a unit as the player (null: none, every unit shown) sees it
-// with the sight radius in tiles.
+// with the sight radius in tiles; a creature faded out is not marked.
 MinimapMark MinimapMarkOf(const CBattleUnit& unit, const CBattleUnit* player, int32_t radius);
 
 // The units' sprite figures, then every unit in list order.

@@ -27,7 +27,7 @@ void PlacePlayer()
 }
 
 // What the floor holds shows as on a revealed floor: every enemy in sight,
-// every item seen and every trap that is not dormant revealed.
+// every item seen and every trap that is not dormant revealed and shown.
 void ShowEverything(CBattleField* field)
 {
     constexpr uint32_t kItemSeen = 0x4000;
@@ -40,8 +40,10 @@ void ShowEverything(CBattleField* field)
             continue;
         if (unit->IsItem())
             unit->item.flags |= kItemSeen;
-        else if (unit->IsTrap() && (unit->state.flags & kStateDormant) == 0)
+        else if (unit->IsTrap() && (unit->state.flags & kStateDormant) == 0) {
             unit->state.flags |= kStateRevealed;
+            unit->SetVisible(true, true);
+        }
     }
 }
 

@@ -80,20 +80,27 @@ def png(width, height, pixels):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def sprite_file():
-    texts = b""
-    records = b""
+def sprite_bytes(magic, texture, parts, animations):
+    """A sprite file ("SPA4" or "SPX4"): one texture, one part per frame
+    (x, y, w, h on the texture) standing on its bottom centre, one frame
+    list of all frames, the animations as (name, text)."""
+    count = len(parts)
     header_size = 12
-    texture = b"figure.png".ljust(252, b"\0") + struct.pack("<i", 0)
-    frame_list = struct.pack("<i", FRAMES) + b"".join(struct.pack("<i", i) for i in range(FRAMES))
-    frames = b"".join(struct.pack("<HHhhhhhh", 0, i, i * FRAME_W, 0, FRAME_W, FRAME_H, -FRAME_W // 2, -FRAME_H)
-                      for i in range(FRAMES))
-    text_at = header_size + len(texture) + len(frame_list) + len(frames) + 36 * len(ANIMATIONS)
-    for name, text in ANIMATIONS:
+    texture_record = texture.encode().ljust(252, b"\0") + struct.pack("<i", 0)
+    frame_list = struct.pack("<i", count) + b"".join(struct.pack("<i", i) for i in range(count))
+    frames = b"".join(struct.pack("<HHhhhhhh", 0, i, x, y, w, h, -w // 2, -h) for i, (x, y, w, h) in enumerate(parts))
+    text_at = header_size + len(texture_record) + len(frame_list) + len(frames) + 36 * len(animations)
+    records, texts = b"", b""
+    for name, text in animations:
         records += name.encode().ljust(32, b"\0") + struct.pack("<HH", text_at + len(texts), len(text))
         texts += text.encode()
-    header = b"SPA4" + struct.pack("<hhhh", 1, FRAMES, 1, len(ANIMATIONS))
-    return header + texture + frame_list + frames + records + texts
+    header = magic + struct.pack("<hhhh", 1, count, 1, len(animations))
+    return header + texture_record + frame_list + frames + records + texts
+
+
+def sprite_file():
+    parts = [(i * FRAME_W, 0, FRAME_W, FRAME_H) for i in range(FRAMES)]
+    return sprite_bytes(b"SPA4", "figure.png", parts, ANIMATIONS)
 
 
 def main():

@@ -2,8 +2,8 @@
 // [--large-minimap]: with the game data of the program folder, generates
 // floor F of stage N from the random state a run started with seed S has,
 // builds its scenery under the stage's map name, renders one 800 x 600 frame
-// of the floor scene headless (the minimap in its corner, or large and
-// centred) and writes it.
+// of the floor scene headless after half a second of play (the minimap in
+// its corner, or large and centred) and writes it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +27,10 @@ namespace {
 
 constexpr UINT kWidth = 800;
 constexpr UINT kHeight = 600;
+// Half a second of fixed frames before the picture: figures start their idle
+// clips and fade in, markers begin to glow, the same way on every run.
+constexpr double kFrameStep = 1.0 / 60.0;
+constexpr int kSettleFrames = 30;
 
 struct Options {
     long long seed = -1;
@@ -87,7 +91,8 @@ int View(const Options& options)
         return 1;
     }
     field->minimapLarge = options.largeMinimap;
-    field->Update(0.0);
+    for (int frame = 0; frame < kSettleFrames; ++frame)
+        field->Update(kFrameStep);
     IDirect3DDevice9* device = g_D3DApplication->m_device;
     device->BeginScene();
     field->Render(nullptr);

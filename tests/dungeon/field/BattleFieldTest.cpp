@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SaveData.h"
 #include "dungeon/field/BattleField.h"
 #include "dungeon/field/BtField.h"
 #include "dungeon/field/FieldUnits.h"
@@ -86,6 +87,43 @@ TEST_F(BattleFieldTest, AMeshOfTheStageNameIsTheWholeFieldAndKeepsItsEnvironment
 
     m_field->Clear();
     EXPECT_TRUE(g_FieldSceneryList.empty());
+}
+
+TEST_F(BattleFieldTest, ASavedFloorIsRestoredOrOnAFixedFieldCheckedAndSkipped)
+{
+    WriteMesh("court");
+    ASSERT_TRUE(m_field->CreateSingleRoomMap("f", 4, 2, TilesFromRows({"#...", "#..."})));
+    SaveData save;
+    ASSERT_TRUE(m_field->map->SaveRogueMap(&save));
+    std::vector<BYTE> blob = save.data;
+    blob.push_back(0x5A); // what the caller reads next
+    const BYTE* begin = blob.data();
+    const BYTE* end = begin + blob.size();
+    const BYTE* afterMap = end - 1;
+    std::vector<BYTE> damaged = blob;
+    damaged[4] = 0x7F; // the map's width
+    const struct {
+        const char* name;
+        const std::vector<BYTE>* bytes;
+        bool restored;
+        bool randomFloor;
+        int fixedPieces;
+    } kCases[] = {
+        {"f", &blob, true, true, 0},
+        {"court", &blob, true, false, 1},
+        {"f", &damaged, false, false, 0},
+        {"court", &damaged, false, false, 0},
+    };
+    for (const auto& c : kCases) {
+        const BYTE* from = c.bytes->data();
+        const BYTE* after = m_field->CreateMapFromSave(c.name, from, from + c.bytes->size());
+        EXPECT_EQ(after, c.restored ? from + (afterMap - begin) : nullptr) << c.name;
+        EXPECT_EQ(m_field->map != nullptr, c.randomFloor) << c.name;
+        EXPECT_EQ(g_CurrentMap, m_field->map) << c.name;
+        EXPECT_EQ(PiecesByName()["court.x"], c.fixedPieces) << c.name;
+        if (c.randomFloor)
+            EXPECT_EQ(m_field->map->TileAt(0, 0)->kind, 1) << "the wall came back";
+    }
 }
 
 TEST_F(BattleFieldTest, ScenerySetsAPieceOnEveryCellThatHasOneAndWaterEveryThirdCell)
@@ -176,6 +214,8 @@ TEST_F(BattleFieldTest, MinimapMarksShowWhatThePlayerKnowsOf)
         return unit;
     };
     CBattleUnit* sameRoom = at(110, 2);
+    CBattleUnit* fadedOut = at(130, 1); // next to the player, hidden by the scene
+    fadedOut->SetVisible(false, false);
     CBattleUnit* near = at(110, 3);  // in the passage, three tiles away
     CBattleUnit* far = at(110, 6);   // in the other room
     CBattleUnit* seenItem = at(1000, 7);
@@ -194,6 +234,7 @@ TEST_F(BattleFieldTest, MinimapMarksShowWhatThePlayerKnowsOf)
     } kCases[] = {
         {player, 1, {true, 0xFFFFFFFF, 1.0f}},
         {sameRoom, 1, {true, 0xFFFF0000, 1.0f}},
+        {fadedOut, 3, {false, 0xFFFF0000, 1.0f}},
         {near, 1, {false, 0xFFFF0000, 1.0f}},
         {near, 3, {true, 0xFFFF0000, 1.0f}},
         {far, 3, {false, 0xFFFF0000, 1.0f}},
