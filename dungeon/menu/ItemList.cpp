@@ -5,6 +5,7 @@
 
 #include "dungeon/input/ShortcutKey.h"
 #include "dungeon/menu/CountSelectors.h"
+#include "dungeon/menu/ItemActionMenu.h"
 #include "dungeon/menu/ItemPrices.h"
 #include "dungeon/menu/ItemTransfer.h"
 #include "dungeon/menu/ListRows.h"
@@ -225,6 +226,11 @@ int32_t Decide(MenuManager* menu, intptr_t row)
     case kItemListDeliveries: return Transfer(menu, a, value) ? 1 : 0;
     case kItemListSell: Sell(menu, a, value); return 0;
     case kItemListRefine: Refine(menu, a, value); return 0;
+    case kItemListDungeonBag:
+    case kItemListTownBag:
+        PlayMenuSe("se001");
+        OpenItemActionMenu(a - FirstVisibleRow(menu->GetListWindow()), menu, value, menu->kind);
+        return 0;
     default: return 0;
     }
 }
