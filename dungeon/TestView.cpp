@@ -7,6 +7,7 @@
 #include "dungeon/field/BattleField.h"
 #include "dungeon/field/FieldPieces.h"
 #include "dungeon/field/FloorView.h"
+#include "dungeon/menu/MenuWindows.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "engine/gfx/D3DApplication.h"
 #include "gamedata/BtData.h"
@@ -55,13 +56,18 @@ bool TestViewWindowHook(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // What a story scene sees of the test view: no scene runs under a story
-// (Escape releases it on the way back), and a story reset drops it.
+// (Escape releases it on the way back), and a story reset drops it and any
+// town menu the story opened.
 class TestViewUnderStory final : public StoryDungeonServices {
 public:
     bool IsBattleActive() override { return false; }
     void UpdateBattleMode(double) override {}
     void DrawBattleScene() override {}
-    void ResetBattleState() override { ReleaseTestView(); }
+    void ResetBattleState() override
+    {
+        CloseAllMenus();
+        ReleaseTestView();
+    }
 };
 
 // The stage whose floors carry the map's name; -1 when none does.

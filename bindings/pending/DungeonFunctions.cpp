@@ -57,10 +57,3 @@ void UNIT_SetTrap(int, int, int, int) { LogNotImplemented("UNIT_SetTrap"); }
 void UNIT_SetRescue() { LogNotImplemented("UNIT_SetRescue"); }
 void UNIT_SetPoint(int, int, int) { LogNotImplemented("UNIT_SetPoint"); }
 void UNIT_SetDir(int, int) { LogNotImplemented("UNIT_SetDir"); }
-void MENU_Status() { LogNotImplemented("MENU_Status"); }
-void MENU_Shrine() { LogNotImplemented("MENU_Shrine"); }
-void MENU_Teahouse() { LogNotImplemented("MENU_Teahouse"); }
-void MENU_Smith() { LogNotImplemented("MENU_Smith"); }
-void MENU_Inn() { LogNotImplemented("MENU_Inn"); }
-void MENU_ClearItemList() { LogNotImplemented("MENU_ClearItemList"); }
-void MENU_AddItemList(int) { LogNotImplemented("MENU_AddItemList"); }

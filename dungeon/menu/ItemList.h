@@ -1,11 +1,35 @@
-// The item list in its eight kinds: the bag in the dungeon (0) and in town
-// (4), deposit (1), sell (2), refine (3), withdraw (5), buy (6), deliveries (7).
+// The item list in its eight kinds: the bag in the dungeon and in town,
+// deposit and withdrawal at the storehouse, selling, refining at the smith,
+// buying (the shop list) and deliveries. In town a decided row acts on the
+// party at once and the list is built again in place.
 #pragma once
 
 #include <cstdint>
 
 class MenuManager;
+struct BtItem;
 
-// A child of parent listing the kind's entries, with the cursor on `row`
-// and the list scrolled by `scroll` pixels (row < 0: at the top).
+// The item flag that lets a piece be sold.
+constexpr uint32_t kItemSellable = 0x20;
+
+enum ItemListKind : int32_t {
+    kItemListDungeonBag = 0,
+    kItemListDeposit = 1,
+    kItemListSell = 2,
+    kItemListRefine = 3,
+    kItemListTownBag = 4,
+    kItemListWithdraw = 5,
+    kItemListShop = 6,
+    kItemListDeliveries = 7,
+};
+
+// A list of the kind's entries under parent's menu; row < 0 opens at the
+// top, else at that row and scroll offset. Null when it cannot be made.
 MenuManager* OpenItemList(MenuManager* parent, int32_t kind, int32_t row, int32_t scroll);
+// Deletes the list and opens it again at the same row and scroll offset
+// after the party changed: the info window anew and, when asked, the
+// player's status recalculated and its window anew.
+MenuManager* RebuildItemList(MenuManager* list, bool refreshStatus);
+// The entry a list row's value names: storehouse for kind 5, deliveries for
+// 7, the bag otherwise; null for a negative value or one past the end.
+const BtItem* ItemListEntry(int32_t kind, int32_t value);

@@ -53,6 +53,7 @@ local function OpenMenu()
     _param("おわる", 4, "サンプルを終わります。")
     _param("パズル", 10, "詰めパズルの一覧を/表示します。")
     _param("ダンジョン", 11, "始まりの森の一階を表示します。/Escでメニューに戻ります。")
+    _param("まち", 12, "村の神社、茶屋、鍛冶屋、宿屋を/訪ねます。")
     _select(1, true, unpack(NoItems))
 end
 
@@ -122,8 +123,105 @@ local function AwaitChoice()
         return "j", nil, "puzzle"
     elseif code == 11 then
         return "j", nil, "dungeon"
+    elseif code == 12 then
+        return "j", nil, "town"
     end
     return "j", nil, "wait"
+end
+
+-- The town: a page over the village whose select visits the services. Each
+-- service is a menu of its own; the script runs again once it has closed,
+-- and the page comes back. " セーブ " of "持ち物" sets "Result" to 1: the
+-- game is pushed as it is then, resuming on this page, and the save screen
+-- opens. The shrine sells equipment, the teahouse food and drink.
+local TownShops = {
+    shrine = {SWORD_DULL, ARMOR_NORMAL, ORNAMENT_POISON},
+    teahouse = {FOOD_P_APPLE, FOOD_P_MUSHROOM, DRINK_NITRO},
+}
+
+local function FillShop(ids)
+    MENU_ClearItemList()
+    for _, id in ipairs(ids) do
+        MENU_AddItemList(id)
+    end
+end
+
+local TownServices = {
+    [1] = function() FillShop(TownShops.shrine) MENU_Shrine() end,
+    [2] = function() FillShop(TownShops.teahouse) MENU_Teahouse() end,
+    [3] = MENU_Smith,
+    [4] = MENU_Inn,
+    [5] = MENU_Status,
+}
+
+-- Money, bag and storehouse in one printed line, and a line per kind the
+-- shrine sells with the pieces in the bag and in the storehouse.
+local function PrintTownLines()
+    print(string.format("サンプルゲーム: まち 所持金 %d 道具 %d/%d 倉庫 %d/%d", BTL_GetMoney(), BTL_GetToolCount(),
+                        BTL_GetMaxTool(), BTL_GetStoreCount(), BTL_GetMaxStore()))
+    for _, id in ipairs(TownShops.shrine) do
+        local inBag = BTL_GetToolItemCount(id)
+        print(string.format("サンプルゲーム: まち %s 道具 %d 倉庫 %d", BTL_GetItemName(id), inBag,
+                            BTL_GetItemCount(id) - inBag))
+    end
+end
+
+local function OpenTown()
+    _layer("village", "", 255, 0, 0, 0, -1, -1, -1)
+    PrintTownLines()
+    SetVar("Result", -2)
+    _param("神社", 1, "預ける、引き出す、買う、売る。")
+    _param("茶屋", 2, "食べ物と飲み物を買う、売る。")
+    _param("鍛冶屋", 3, "武器を鍛える、売る。")
+    _param("宿屋", 4, "お届け物を受け取る。")
+    _param("持ち物", 5, "道具、交代、セーブ。")
+    _param("もどる", 9, "サンプルのメニューに戻ります。")
+    _select(2, true, unpack(NoItems))
+end
+
+local townService = nil
+
+local function AwaitTownChoice()
+    if GetVar("Result") == -2 then
+        return nil
+    end
+    local code = GetVar("Code")
+    print(string.format("サンプルゲーム: まち 選択 %d", code))
+    townService = TownServices[code]
+    if townService == nil then
+        _clear("BG")
+        return "j", nil, "wait"
+    end
+    return "j", nil, "service"
+end
+
+-- The service's menu opens in the label's first call; the next comes once
+-- it has closed, and again once the save screen has: the slot chosen there
+-- ("Result", -1 when cancelled) is saved.
+local serviceOpened = false
+local saveOpened = false
+
+local function AwaitService()
+    if not serviceOpened then
+        serviceOpened = true
+        saveOpened = false
+        townService()
+        return nil
+    end
+    if townService == MENU_Status and GetVar("Result") == 1 and not saveOpened then
+        saveOpened = true
+        print("サンプルゲーム: まち セーブ")
+        PrintTownLines()
+        _save("サンプル まち", "town")
+        SetVar("Result", -1)
+        _SaveMenu()
+        return nil
+    end
+    if saveOpened and GetVar("Result") >= 0 then
+        _SaveGameFile(GetVar("Result"))
+    end
+    serviceOpened = false
+    return "j", nil, "town"
 end
 
 -- Track 1: its intro, then its loop; the title screen follows.
@@ -222,6 +320,14 @@ DefineScript("start", {
     dungeon = {
         enter = function() fieldShown = false end,
         loop = AwaitView("map01", 1),
+    },
+    town = {
+        enter = OpenTown,
+        loop = AwaitTownChoice,
+    },
+    service = {
+        enter = function() serviceOpened = false end,
+        loop = AwaitService,
     },
     movie = {
         enter = function() _playmovie("sample") end,

@@ -1,0 +1,44 @@
+#include "dungeon/menu/ListRows.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dungeon/menu/MenuManager.h"
+#include "dungeon/menu/MenuWindows.h"
+#include "engine/files/AssetKinds.h"
+#include "engine/files/DataPath.h"
+#include "gamedata/BtData.h"
+
+int32_t FirstVisibleRow(const GuiWindow* list)
+{
+    return list->m_lineHeight > 0 ? list->m_scroll / list->m_lineHeight : 0;
+}
+
+int32_t GridRowBeside(const GuiWindow* list, int32_t row)
+{
+    return std::min(row + 8 - FirstVisibleRow(list), 18);
+}
+
+void RefuseBeside(MenuManager* menu, int32_t row, const char* text)
+{
+    PlayMenuSe("se003");
+    OpenMenuMessage(text, menu, kBesideListColumn, GridRowBeside(menu->GetListWindow(), row));
+}
+
+GuiItem* ListRowAt(MenuManager* menu, intptr_t row)
+{
+    GuiWindow* list = menu->GetListWindow();
+    return row >= 0 && GuiWindow::IsAlive(list) ? list->GetItem(static_cast<int>(row)) : nullptr;
+}
+
+void AddItemPicture(MenuManager* menu, int32_t id)
+{
+    const UNITINFO* unit = g_BtData.FindUnitInfo(id);
+    if (unit == nullptr) {
+        menu->AddIcon(nullptr);
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "battle\\%.32s_s", unit->pictureName);
+    menu->AddIcon(MakeDataPath(kAssetPicture, name));
+}
