@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,17 @@ TEST_F(CardAndExchangeListTest, RefiningInTownRaisesTheTargetAndUsesThePiece)
     EXPECT_EQ(g_BtData.tools[0].id, kSword);
     EXPECT_EQ(g_BtData.tools[0].refine, 1);
     EXPECT_EQ(g_MenuCommand.target, 0);
-    EXPECT_EQ(g_MenuManagers.size(), 1u) << "the list, the action menu and the target list went; the status window is back";
+    // The target list and the action menu went; the town list is open again
+    // at its place (one list, at the top of its chain) beside the status
+    // window, with the refine message over it.
+    const auto openLists = std::count_if(g_MenuManagers.begin(), g_MenuManagers.end(), [](const MenuManager* menu) {
+        return menu->kind == 4 && menu->parent == nullptr;
+    });
+    EXPECT_EQ(openLists, 1);
+    for (const MenuManager* menu : g_MenuManagers)
+        if (menu->parent != nullptr)
+            EXPECT_TRUE(menu->parent->kind == 4 && menu->parent->parent == nullptr)
+                << "only the refine message stands over the list; no action menu or target list is left";
     EXPECT_NE(g_MenuStatusWindow, nullptr);
 }
 
