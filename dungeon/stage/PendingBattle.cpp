@@ -24,20 +24,6 @@ int32_t CBtScene::CountLiveEnemies() const
     LogNotImplemented("CBtScene::CountLiveEnemies");
     return 0;
 }
-int CBtScene::Draw()
-{
-    LogNotImplemented("CBtScene::Draw");
-    return 0;
-}
-void CBtScene::RefreshVisibility() { LogNotImplemented("CBtScene::RefreshVisibility"); }
-void CBtScene::SetObjectsVisible(bool, bool) { LogNotImplemented("CBtScene::SetObjectsVisible"); }
-void CBtScene::SetMapRevealed(bool, bool) { LogNotImplemented("CBtScene::SetMapRevealed"); }
-bool CBtScene::IsInSight(const CBattleUnit*) const
-{
-    LogNotImplemented("CBtScene::IsInSight");
-    return false;
-}
-void CBtScene::BuildReachList() { LogNotImplemented("CBtScene::BuildReachList"); }
 int CBtScene::CheckObjective(CBattleUnit*)
 {
     LogNotImplemented("CBtScene::CheckObjective");
@@ -87,34 +73,6 @@ bool FindThrowTarget(int32_t*, int32_t, int32_t, int32_t, int32_t, bool)
     return false;
 }
 void RandomPermutation(std::vector<int32_t>&, int32_t) { LogNotImplemented("RandomPermutation"); }
-int UpdateBattleScene(double)
-{
-    LogNotImplemented("UpdateBattleScene");
-    return 0;
-}
-void UpdatePlayerTurn(double) { LogNotImplemented("UpdatePlayerTurn"); }
-void UpdateMenuResult(double) { LogNotImplemented("UpdateMenuResult"); }
-bool RunEnemyTurns()
-{
-    LogNotImplemented("RunEnemyTurns");
-    return false;
-}
-bool IsUnitAnimating(double)
-{
-    LogNotImplemented("IsUnitAnimating");
-    return false;
-}
-bool SettleFlyingObject()
-{
-    LogNotImplemented("SettleFlyingObject");
-    return false;
-}
-bool QueueStatusTick(CBattleUnit*)
-{
-    LogNotImplemented("QueueStatusTick");
-    return false;
-}
-void GrantTurn(CBattleUnit*) { LogNotImplemented("GrantTurn"); }
 int RunUnitAction(CBtScene*, const BtAction&)
 {
     LogNotImplemented("RunUnitAction");

@@ -1,0 +1,3 @@
+#include "dungeon/battle/DeathTraps.h"
+
+bool g_AllowDeathTraps = false;
