@@ -18,8 +18,8 @@ std::vector<uint64_t>& Participants()
     static std::vector<uint64_t> serials;
     serials.clear();
     for (CBtUnit* entry : g_UnitList) {
-        const auto* unit = dynamic_cast<const CBattleUnit*>(entry);
-        if (unit != nullptr && unit != g_PlayerUnit && unit->IsCreature() && !unit->dead && HasTurn(*unit))
+        const auto* unit = static_cast<const CBattleUnit*>(entry);
+        if (unit != g_PlayerUnit && unit->IsCreature() && !unit->dead && HasTurn(*unit))
             serials.push_back(unit->serial);
     }
     return serials;

@@ -45,8 +45,8 @@ bool FastForwardRequested(const CBtScene& scene)
 bool CreatureBesidePlayer(const CBattleUnit& player)
 {
     for (CBtUnit* entry : g_UnitList) {
-        const auto* unit = dynamic_cast<const CBattleUnit*>(entry);
-        if (unit != nullptr && unit != &player && unit->IsCreature() && !unit->dead &&
+        const auto* unit = static_cast<const CBattleUnit*>(entry);
+        if (unit != &player && unit->IsCreature() && !unit->dead &&
             GetUnitDistance(*unit, player) <= 1)
             return true;
     }
@@ -125,8 +125,8 @@ Next EndOfTurn(CBtScene& scene)
         return Next::kStop;
     // A status tick only queues outcomes; the list stays as it is.
     for (CBtUnit* entry : g_UnitList) {
-        auto* unit = dynamic_cast<CBattleUnit*>(entry);
-        if (unit == nullptr || GetTurnByte(unit->status, kTurnEnded) == 0)
+        auto* unit = static_cast<CBattleUnit*>(entry);
+        if (GetTurnByte(unit->status, kTurnEnded) == 0)
             continue;
         SetTurnByte(unit->status, kTurnEnded, 0);
         SetTurnByte(unit->status, kTurnPendingReaction, 0);
