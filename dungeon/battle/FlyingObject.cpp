@@ -62,7 +62,8 @@ bool SettleFlyingObject()
     CBtScene* scene = g_BtScene;
     if (scene == nullptr)
         return false;
-    CBattleUnit* object = scene->FlyingObject();
+    // Most frames have nothing in flight: no need to look for it.
+    CBattleUnit* object = scene->flyingObjectSerial != 0 ? scene->FlyingObject() : nullptr;
     if (object == nullptr) {
         scene->SetFlyingObject(nullptr);
         return AnyUnitDeparting() || scene->waitTime > 0;
