@@ -233,6 +233,46 @@ TEST_F(TurnLoopTest, ALeavingUnitLandsElsewhereAndTheRequestIsDone)
     EXPECT_FALSE(Scene().leavePending);
 }
 
+TEST_F(TurnLoopTest, SettlingWaitsForDeparturesWaitsAndThingsInFlight)
+{
+    EXPECT_FALSE(SettleFlyingObject());
+    Scene().waitTime = 0.5;
+    EXPECT_TRUE(SettleFlyingObject());
+    Scene().waitTime = 0;
+
+    CBattleUnit* leaving = Put(110, 5, 5);
+    leaving->removing = true;
+    EXPECT_TRUE(SettleFlyingObject());
+    leaving->removing = false;
+    leaving->dead = true;
+    leaving->FadeTo(0x00FFFFFF, 1.0, LinearEase);
+    EXPECT_TRUE(SettleFlyingObject());
+    delete leaving;
+
+    // A thrown item still flying holds the loop; once down on a creature it
+    // is used up there and the slot is free.
+    CBattleUnit* thrown = CreateBattleUnit(1010);
+    thrown->inFlight = true;
+    thrown->item.extra = 1.0;
+    thrown->MoveTo(CellPosition(4, 2), 0.5, LinearEase);
+    Scene().SetFlyingObject(thrown);
+    const uint64_t serial = thrown->serial;
+    EXPECT_TRUE(SettleFlyingObject());
+    EXPECT_EQ(Scene().FlyingObject(), thrown);
+    thrown->CancelMotion(kMotionAll);
+    EXPECT_TRUE(SettleFlyingObject());
+    EXPECT_EQ(FindUnitBySerial(serial), nullptr);
+    EXPECT_EQ(Scene().flyingObjectSerial, 0u);
+    EXPECT_FALSE(SettleFlyingObject());
+
+    // One that is gone already leaves nothing to wait for.
+    CBattleUnit* lost = CreateBattleUnit(1010);
+    Scene().SetFlyingObject(lost);
+    delete lost;
+    EXPECT_FALSE(SettleFlyingObject());
+    EXPECT_EQ(Scene().flyingObjectSerial, 0u);
+}
+
 TEST_F(TurnLoopTest, ThePlayersIdleTurnAllocatesNothing)
 {
     SetFloor({"#########", "#1111111#", "#1111111#", "#1111111#", "#########"});
