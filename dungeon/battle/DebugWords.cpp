@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dungeon/battle/DeathTraps.h"
+#include "dungeon/stage/UnitFunctions.h"
 #include "dungeon/battle/PartyStatus.h"
 #include "dungeon/battle/SceneLog.h"
 #include "dungeon/message/BattleMessage.h"

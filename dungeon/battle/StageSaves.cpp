@@ -1,27 +1,15 @@
 #include "dungeon/battle/StageSaves.h"
 
+#include "dungeon/RescueServices.h"
 #include "dungeon/stage/BtScene.h"
-
-namespace {
-
-StageSaveHooks g_Hooks;
-
-} // namespace
-
-void SetStageSaveHooks(const StageSaveHooks& hooks) { g_Hooks = hooks; }
+#include "dungeon/stage/StageFunctions.h"
 
 void AutoSaveStage(CBtScene& scene)
 {
-    if (g_Hooks.saveStage != nullptr)
-        g_Hooks.saveStage("_load", 101);
-    if (g_Hooks.countMazePlayAsync != nullptr)
-        g_Hooks.countMazePlayAsync(&scene.countLock, 1);
+    BTL_Save("_load", 101);
+    GetRescueServices().CountMazePlayAsync(&scene.countLock, 1);
 }
 
-bool MazeRequestFailed() { return g_Hooks.requestFailed != nullptr && g_Hooks.requestFailed(); }
+bool MazeRequestFailed() { return GetRescueServices().IsMazeRequestError(); }
 
-void WaitMazeJobs(DWORD milliseconds)
-{
-    if (g_Hooks.waitMazeJobs != nullptr)
-        g_Hooks.waitMazeJobs(milliseconds);
-}
+void WaitMazeJobs(DWORD milliseconds) { GetRescueServices().WaitMazeCounterThreads(milliseconds); }

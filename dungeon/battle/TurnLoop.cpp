@@ -17,6 +17,7 @@
 #include "dungeon/field/BattleField.h"
 #include "dungeon/menu/MenuManager.h"
 #include "dungeon/stage/BtScene.h"
+#include "dungeon/stage/StageFunctions.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "gamedata/BtData.h"
 #include "platform/dinput/DInput.h"
@@ -32,7 +33,6 @@ constexpr double kFastForward = 4.0;
 // granted a turn (every creature dead or swallowing turns) goes on next
 // frame instead of holding the frame.
 constexpr int kTurnsPerFrame = 1000;
-constexpr DWORD kMazeJobWaitMs = 5000;
 
 enum class Next { kGoOn, kStop };
 
@@ -155,7 +155,7 @@ Next PlayerPhase(CBtScene& scene, double dt)
     }
     if (scene.saveRequested || MazeRequestFailed()) {
         if (scene.outcomes.empty()) {
-            WaitMazeJobs(kMazeJobWaitMs);
+            WaitMazeJobs(kMazeCounterWaitMs);
             SetVar("BtlResult", BTLRSL_SAVE);
             scene.saveRequested = false;
             CopyPlayerStatusToParty();
