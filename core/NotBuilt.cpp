@@ -3,32 +3,40 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/system/Log.h"
 
 namespace {
 
-std::mutex g_mutex;
-std::set<std::string> g_reported;
+using Reported = std::set<std::string, std::less<>>;
 
-void LogOnce(const char* what, const char* name)
+std::mutex g_mutex;
+Reported g_notBuilt;
+Reported g_notImplemented;
+
+// Stand-ins run every frame: a name already reported is found without
+// making a string.
+void LogOnce(Reported& reported, const char* what, const char* name)
 {
     {
         std::lock_guard lock(g_mutex);
-        if (!g_reported.insert(std::string(what) + name).second)
+        if (reported.find(std::string_view(name)) != reported.end())
             return;
+        reported.emplace(name);
     }
     LogPrintf("%s: %s", what, name);
 }
 
 } // namespace
 
-void LogNotBuilt(const char* name) { LogOnce("not built yet", name); }
+void LogNotBuilt(const char* name) { LogOnce(g_notBuilt, "not built yet", name); }
 
-void LogNotImplemented(const char* name) { LogOnce("not implemented", name); }
+void LogNotImplemented(const char* name) { LogOnce(g_notImplemented, "not implemented", name); }
 
 void ForgetNotBuiltReports()
 {
     std::lock_guard lock(g_mutex);
-    g_reported.clear();
+    g_notBuilt.clear();
+    g_notImplemented.clear();
 }

@@ -35,6 +35,8 @@ PAIRS = [
     ("BattleEffects", "RisingHitFrames", "RawParticleDraws", 2.0, "<=", CPU),
     ("BattleEffects", "ThunderStormFrames", "RawThunderStormDraws", 2.0, "<=", CPU),
     ("BattleField", "WithUnits", "NoUnits", 1.5, "<=", CPU),
+    ("BattleScene", "SceneFrame", "FieldUpdate", 1.3, "<=", CPU),
+    ("BattleScene", "DecisionFrame", "FieldUpdate", None, "", CPU),
     ("Billboards", "BatchedBillboards", "OneRawDraw", 1.5, "<=", CPU),
     ("DataTables", "LoadTables", "ReadDataFiles", 1.25, "<=", WALL),
     ("DefinitionText", "TokenizeDefinitionText", "PlainSplit", 3.0, "<=", WALL),

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "dungeon/battle/TurnGrants.h"
+#include "dungeon/battle/TurnLoop.h"
+#include "platform/dinput/DInput.h"
+#include "script/VariableStore.h"
+#include "tests/dungeon/battle/TurnWorld.h"
+
+namespace {
+
+class PlayerInputTest : public TurnWorld {
+protected:
+    PlayerInputTest()
+    {
+        SetFloor({"#######", "#11111#", "#11111#", "#11111#", "#######"});
+        m_player = Put(RACE_KAEDE, 3, 2);
+        Scene().state = 4;
+    }
+
+    // One frame of the player's turn with the keys held.
+    void Press(std::initializer_list<uint8_t> keys)
+    {
+        NextInputFrame();
+        ReleaseAll();
+        for (uint8_t key : keys)
+            Hold(key);
+        UpdatePlayerTurn(1.0 / 60.0);
+    }
+
+    CBattleUnit* m_player;
+};
+
+TEST_F(PlayerInputTest, ShiftAllowsOnlyDiagonalSteps)
+{
+    struct Case {
+        const char* name;
+        bool confused;
+        std::initializer_list<uint8_t> keys;
+        int32_t state;
+        bool acted;
+    };
+    const Case cases[] = {
+        {"orthogonal key: nothing", false, {DIK_LSHIFT, DIK_RIGHT}, 4, false},
+        {"orthogonal key, confused: the turn is lost", true, {DIK_RSHIFT, DIK_UP}, 2, true},
+        {"diagonal key: a step", false, {DIK_LSHIFT, DIK_E}, 2, false},
+        {"two keys make a diagonal", false, {DIK_LSHIFT, DIK_UP, DIK_RIGHT}, 2, false},
+        {"no shift: a step", false, {DIK_RIGHT}, 2, false},
+    };
+    for (const Case& c : cases) {
+        Scene().state = 4;
+        Scene().playerActed = false;
+        m_player->SetCounter(kCounterConfusion, c.confused ? 3 : 0);
+        Press(c.keys);
+        EXPECT_EQ(Scene().state, c.state) << c.name;
+        EXPECT_EQ(Scene().playerActed, c.acted) << c.name;
+        Press({});
+    }
+}
+
+TEST_F(PlayerInputTest, WaitAndAttackKeys)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<uint8_t> keys;
+        int32_t state;
+        bool acted;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 4, false},
+        {"enter attacks", {DIK_RETURN}, 2, false},
+        {"ctrl and enter wait", {DIK_LCONTROL, DIK_RETURN}, 2, true},
+        {"ctrl alone does nothing", {DIK_RCONTROL}, 4, false},
+        {"alt ignores the frame", {DIK_LMENU, DIK_RETURN}, 4, false},
+    };
+    for (const Case& c : cases) {
+        Scene().state = 4;
+        Scene().playerActed = false;
+        Press(c.keys);
+        EXPECT_EQ(Scene().state, c.state) << c.name;
+        EXPECT_EQ(Scene().playerActed, c.acted) << c.name;
+        Press({});
+    }
+}
+
+TEST_F(PlayerInputTest, LookModeTurnsWithoutStepping)
+{
+    Press({DIK_TAB, DIK_DOWN});
+    EXPECT_EQ(Scene().state, 4);
+    EXPECT_EQ(m_player->GetDir(), 4);
+    EXPECT_EQ(m_player->cellY, 2);
+    // The facing line is marked up to the wall, and the field shows markers.
+    EXPECT_TRUE(Field().showGridLines);
+    ASSERT_EQ(Field().rangeTiles.size(), 1u);
+    EXPECT_EQ(Field().rangeTiles[0].x, 3);
+    EXPECT_EQ(Field().rangeTiles[0].y, 3);
+    Press({});
+    EXPECT_TRUE(Field().rangeTiles.empty());
+    EXPECT_FALSE(Field().showGridLines);
+}
+
+TEST_F(PlayerInputTest, LevelWordsUuAndNnWorkOnlyAfterLvuOrLvn)
+{
+    m_player->status.level = 5;
+    struct Step {
+        const char* typed;
+        int32_t level;
+    };
+    // One program run: the latch stays once set.
+    const Step steps[] = {
+        {"uu", 5}, {"nn", 5}, {"lvu", 6}, {"uu", 7}, {"lvn", 6}, {"nn", 5},
+    };
+    for (const Step& step : steps) {
+        Type(step.typed);
+        Press({});
+        EXPECT_EQ(m_player->status.level, step.level) << step.typed;
+    }
+    m_player->status.level = 99;
+    Type("lvu");
+    Press({});
+    EXPECT_EQ(m_player->status.level, 99);
+}
+
+TEST_F(PlayerInputTest, OutAndFinLeaveOrWinTheFloor)
+{
+    struct Case {
+        const char* word;
+        int32_t stageType;
+        bool secondExit;
+        int32_t result;
+        int32_t param;
+    };
+    const Case cases[] = {
+        {"out", STAGETYPE_BOSS, false, BTLRSL_EXIT, TRAP_EXIT2},
+        {"fin", STAGETYPE_DUNGEON, false, BTLRSL_EXIT, TRAP_EXIT},
+        {"fin", STAGETYPE_SAVEPOINT, true, BTLRSL_EXIT, TRAP_EXIT2},
+        {"fin", STAGETYPE_BOSS, false, BTLRSL_WIN, RACE_KAEDE},
+    };
+    for (const Case& c : cases) {
+        g_BtData.stageType = c.stageType;
+        SetVar("MazePlayingID", 5);
+        CBattleUnit* exit = c.secondExit ? CreateBattleUnit(TRAP_EXIT2) : nullptr;
+        Scene().exitRequested = Scene().winRequested = false;
+        Type(c.word);
+        // The frame stops after the word: the step key does nothing.
+        Press({DIK_RIGHT});
+        EXPECT_EQ(GetVar("BtlResult"), c.result) << c.word << c.stageType;
+        EXPECT_EQ(GetVar("BtlParam"), c.param) << c.word << c.stageType;
+        EXPECT_EQ(Scene().exitRequested, c.result == BTLRSL_EXIT) << c.word << c.stageType;
+        EXPECT_EQ(Scene().winRequested, c.result == BTLRSL_WIN) << c.word << c.stageType;
+        EXPECT_EQ(GetVar("MazePlayingID"), 0);
+        EXPECT_EQ(Scene().state, 4);
+        delete exit;
+    }
+}
+
+TEST_F(PlayerInputTest, InputWaitsForTheLeftButtonAfterTheStory)
+{
+    Scene().inputBlocked = true;
+    NextInputFrame();
+    ReleaseAll();
+    m_input.mouseState.rgbButtons[0] = 0x80;
+    Hold(DIK_RETURN);
+    UpdatePlayerTurn(1.0 / 60.0);
+    EXPECT_TRUE(Scene().inputBlocked);
+    EXPECT_EQ(Scene().state, 4);
+    Press({});
+    EXPECT_FALSE(Scene().inputBlocked);
+    Press({DIK_RETURN});
+    EXPECT_EQ(Scene().state, 2);
+}
+
+TEST_F(PlayerInputTest, MenuKeysOpenTheFloorsMenus)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<uint8_t> keys;
+        bool command, history, shortcut;
+    };
+    const Case cases[] = {
+        {"space", {DIK_SPACE}, true, false, false},
+        {"apps", {DIK_APPS}, true, false, false},
+        // Escape belongs to the system menu.
+        {"escape", {DIK_ESCAPE}, false, false, false},
+        {"page down", {DIK_NEXT}, false, true, false},
+        {"digit", {DIK_3}, false, false, true},
+        {"space before a digit", {DIK_SPACE, DIK_3}, true, false, false},
+    };
+    CBattleUnit* apple = CreateBattleUnit(1010);
+    apple->item.id = 1010;
+    apple->SetCell(3, 2);
+    for (const Case& c : cases) {
+        Scene().subMenuPending = Scene().menuJustClosed = Scene().shortcutPending = false;
+        g_BtData.floorItem = BtItem{};
+        Press(c.keys);
+        EXPECT_EQ(Scene().subMenuPending, c.command) << c.name;
+        EXPECT_EQ(Scene().menuJustClosed, c.history) << c.name;
+        EXPECT_EQ(Scene().shortcutPending, c.shortcut) << c.name;
+        const int32_t underfoot = g_BtData.floorItem.id; // a packed field
+        EXPECT_EQ(underfoot, c.command ? 1010 : 0) << c.name;
+        Press({});
+    }
+}
+
+TEST_F(PlayerInputTest, HomeCyclesTheMinimapAndPanels)
+{
+    struct Shown {
+        bool hud, large;
+    };
+    const Shown cycle[] = {{true, true}, {false, false}, {true, false}, {true, true}};
+    for (const Shown& shown : cycle) {
+        Press({DIK_HOME});
+        EXPECT_EQ(Field().showHud, shown.hud);
+        EXPECT_EQ(Field().minimapLarge, shown.large);
+        Press({});
+    }
+}
+
+} // namespace

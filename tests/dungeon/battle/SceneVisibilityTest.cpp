@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "platform/dinput/DInput.h"
+#include "tests/dungeon/battle/TurnWorld.h"
+#include "tools/common/HeadlessDevice.h"
+
+namespace {
+
+class SceneVisibilityTest : public TurnWorld {
+protected:
+    // Room 1 and room 2 joined by a passage along row 2.
+    SceneVisibilityTest()
+    {
+        SetFloor({
+            "###############",
+            "#111#######222#",
+            "#111+++++++222#",
+            "#111#######222#",
+            "###############",
+        });
+        Field().map = &m_map;
+    }
+};
+
+TEST_F(SceneVisibilityTest, SightRangeByPlaceFlagsAndParty)
+{
+    struct Case {
+        const char* name;
+        int32_t race;
+        int32_t party;
+        int32_t x;
+        bool revealed;
+        int32_t sight;
+    };
+    const Case cases[] = {
+        {"floor revealed", RACE_KAEDE, 1, 6, true, 1000},
+        {"in a room", RACE_KAEDE, 1, 2, false, 4},
+        {"passage, party of two", RACE_KAEDE, 2, 6, false, 2},
+        {"passage, another race alone", 20, 1, 6, false, 2},
+        {"passage, race 10 alone", RACE_KAEDE, 1, 6, false, 1},
+    };
+    for (const Case& c : cases) {
+        CBattleUnit* player = Put(c.race, c.x, 2);
+        g_PlayerUnit = g_CameraTargetUnit = player;
+        g_BtData.playerNum = c.party;
+        Scene().flags = c.revealed ? kSceneFloorRevealed : 0;
+        Scene().RefreshVisibility();
+        EXPECT_EQ(Field().enemyMarkRadius, c.sight) << c.name;
+        delete player;
+    }
+}
+
+TEST_F(SceneVisibilityTest, RefreshRevealsTheMapAroundAndTheRoom)
+{
+    Put(RACE_KAEDE, 3, 2);
+    Scene().RefreshVisibility();
+    EXPECT_NE(Tile(1, 1).seen, 0);  // the whole room
+    EXPECT_NE(Tile(4, 2).seen, 0);  // one around
+    EXPECT_EQ(Tile(5, 2).seen, 0);
+    EXPECT_EQ(Tile(12, 2).seen, 0);
+}
+
+TEST_F(SceneVisibilityTest, TrapsAreRevealedUnderfootUnlessDormant)
+{
+    Put(RACE_KAEDE, 6, 2);
+    struct Case {
+        const char* name;
+        int32_t x;
+        int32_t trapFlags;
+        int32_t sceneFlags;
+        bool revealed;
+    };
+    const Case cases[] = {
+        {"underfoot", 6, 0, 0, true},
+        {"dormant underfoot", 6, kStateDormant, 0, false},
+        {"elsewhere", 9, 0, 0, false},
+        {"elsewhere, all traps shown", 9, 0, kSceneTrapsRevealed, true},
+        {"dormant, all traps shown", 9, kStateDormant, kSceneTrapsRevealed, false},
+    };
+    for (const Case& c : cases) {
+        CBattleUnit* trap = CreateBattleUnit(8010);
+        trap->SetCell(c.x, 2);
+        trap->state.flags = c.trapFlags;
+        Scene().flags = c.sceneFlags;
+        Scene().RefreshVisibility();
+        EXPECT_EQ((trap->state.flags & kStateRevealed) != 0, c.revealed) << c.name;
+        delete trap;
+    }
+}
+
+TEST_F(SceneVisibilityTest, MapRevealSwitchShowsAndHidesObjects)
+{
+    Put(RACE_KAEDE, 2, 2);
+    CBattleUnit* item = CreateBattleUnit(1010);
+    item->SetCell(12, 2);
+    CBattleUnit* trap = CreateBattleUnit(8010);
+    trap->SetCell(11, 2);
+
+    Scene().SetMapRevealed(true, true);
+    EXPECT_TRUE(Scene().flags & kSceneFloorRevealed);
+    EXPECT_NE(Tile(13, 3).seen, 0);
+    EXPECT_NE(item->item.flags & 0x4000, 0u);
+    EXPECT_NE(trap->state.flags & kStateRevealed, 0);
+
+    Scene().SetMapRevealed(false, false);
+    EXPECT_FALSE(Scene().flags & kSceneFloorRevealed);
+    EXPECT_EQ(Tile(13, 3).seen, 0);
+    EXPECT_EQ(item->item.flags & 0x4000, 0u);
+    EXPECT_EQ(trap->state.flags & kStateRevealed, 0);
+    // What the player stands by is seen again at once.
+    EXPECT_NE(Tile(1, 1).seen, 0);
+}
+
+class SceneDrawTest : public SceneVisibilityTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(MakeHeadlessDevice(64, 48, true)); }
+    void TearDown() override { ReleaseHeadlessDevice(); }
+};
+
+TEST_F(SceneDrawTest, APassageShowsUnitsWithinTheBaseRange)
+{
+    struct Case {
+        const char* name;
+        int32_t party;
+        int32_t distance;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"party of two, 2 cells", 2, 2, true},
+        {"party of two, 3 cells", 2, 3, false},
+        {"race 10 alone, 1 cell", 1, 1, true},
+        {"race 10 alone, 2 cells", 1, 2, false},
+    };
+    CBattleUnit* player = Put(RACE_KAEDE, 6, 2);
+    for (const Case& c : cases) {
+        g_BtData.playerNum = c.party;
+        CBattleUnit* enemy = Put(110, 6 + c.distance, 2);
+        EXPECT_EQ(Scene().Draw(), 1);
+        EXPECT_EQ(enemy->visible, c.shown) << c.name;
+        EXPECT_TRUE(player->visible);
+        delete enemy;
+    }
+}
+
+TEST_F(SceneDrawTest, AUnitInAnotherRoomStaysHiddenOnARevealedFloor)
+{
+    Put(RACE_KAEDE, 2, 2);
+    CBattleUnit* near = Put(110, 3, 1);
+    CBattleUnit* other = Put(110, 12, 2);
+    Scene().flags = kSceneFloorRevealed;
+    Scene().Draw();
+    EXPECT_EQ(Field().enemyMarkRadius, 1000);
+    EXPECT_TRUE(near->visible);
+    EXPECT_FALSE(other->visible);
+}
+
+TEST_F(SceneDrawTest, F2TogglesTheLabelsOncePerPress)
+{
+    Put(RACE_KAEDE, 2, 2);
+    g_BtlTextVisible = 0;
+    const struct {
+        bool held;
+        int32_t setting;
+    } frames[] = {{true, 1}, {true, 1}, {false, 1}, {true, 0}, {false, 0}};
+    for (const auto& frame : frames) {
+        NextInputFrame();
+        Hold(DIK_F2, frame.held);
+        // Drawn twice in a frame, as a capture does.
+        Scene().Draw();
+        Scene().Draw();
+        EXPECT_EQ(g_BtlTextVisible, frame.setting);
+        EXPECT_EQ(Field().showHpLabels, frame.setting != 0);
+    }
+    Hold(DIK_TAB);
+    Scene().Draw();
+    EXPECT_TRUE(Field().showHpLabels);
+}
+
+} // namespace

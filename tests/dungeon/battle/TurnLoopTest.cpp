@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include "core/PartySaveServices.h"
+#include "core/SaveData.h"
+#include "dungeon/battle/TurnGrants.h"
+#include "dungeon/battle/TurnLoop.h"
+#include "platform/dinput/DInput.h"
+#include "script/VariableStore.h"
+#include "tests/dungeon/battle/TurnWorld.h"
+#include "tests/render/HeapCounter.h"
+#include "tools/common/HeadlessDevice.h"
+
+namespace {
+
+// Counts the party blocks pushed; each block holds the count so far.
+class CountingPartySave final : public PartySaveServices {
+public:
+    bool SaveParty(SaveData* save) override
+    {
+        ++saves;
+        save->data.push_back(static_cast<BYTE>(saves));
+        return true;
+    }
+    bool CheckParty(const BYTE*, size_t) override { return true; }
+    bool LoadParty(const BYTE*, size_t) override { return true; }
+
+    int saves = 0;
+};
+
+class TurnLoopTest : public TurnWorld {
+protected:
+    TurnLoopTest() : m_savedRecord(g_SaveData) { m_player = Put(RACE_KAEDE, 2, 2); }
+    ~TurnLoopTest() override
+    {
+        SetPartySaveServices(nullptr);
+        g_SaveData = m_savedRecord;
+    }
+    // The field's update runs the effects, which need a device.
+    void SetUp() override { ASSERT_TRUE(MakeHeadlessDevice(64, 48, true)); }
+    void TearDown() override { ReleaseHeadlessDevice(); }
+
+    // Seconds of waiting the frame took off.
+    double StepTaken(double dt)
+    {
+        Scene().waitTime = 100.0;
+        UpdateBattleScene(dt);
+        return 100.0 - Scene().waitTime;
+    }
+
+    CBattleUnit* m_player;
+
+private:
+    SaveData m_savedRecord;
+};
+
+TEST_F(TurnLoopTest, CtrlSpeedsUpOnlyWhenNothingStandsBesideThePlayer)
+{
+    struct Case {
+        const char* name;
+        bool ctrl;
+        bool skipSetting;
+        bool acted;
+        bool enemyBeside;
+        bool armed;
+        double step;
+    };
+    const Case cases[] = {
+        {"no request", false, false, true, false, true, 0.05},
+        {"acted, alone", true, false, true, false, true, 0.2},
+        {"not acted, not moving", true, false, false, false, true, 0.05},
+        {"enemy beside after acting", true, false, true, true, true, 0.05},
+        {"setting on, enemy beside", true, true, false, true, true, 0.2},
+        {"not armed", true, true, true, false, false, 0.05},
+    };
+    for (const Case& c : cases) {
+        CBattleUnit* enemy = c.enemyBeside ? Put(110, 3, 3) : nullptr;
+        ReleaseAll();
+        Hold(DIK_LCONTROL, c.ctrl);
+        g_BtlSkipEnable = c.skipSetting ? 1 : 0;
+        Scene().playerActed = c.acted;
+        Scene().fastArmed = c.armed;
+        EXPECT_NEAR(StepTaken(0.05), c.step, 1e-9) << c.name;
+        EXPECT_EQ(Scene().fastHeld, c.ctrl) << c.name;
+        delete enemy;
+    }
+    // However fast, one frame takes at most 0.225 s.
+    Hold(DIK_RCONTROL);
+    g_BtlSkipEnable = 1;
+    Scene().fastArmed = true;
+    EXPECT_NEAR(StepTaken(0.1), 0.225, 1e-9);
+}
+
+TEST_F(TurnLoopTest, PlayerMovingCountsAsActedForTheSpeedUp)
+{
+    Hold(DIK_LCONTROL);
+    m_player->MoveTo(CellPosition(3, 2), 1.0, LinearEase);
+    EXPECT_NEAR(StepTaken(0.05), 0.2, 1e-9);
+}
+
+TEST_F(TurnLoopTest, ASavePointFloorRefreshesRecordZeroAtEachPlayerPhase)
+{
+    CountingPartySave party;
+    SetPartySaveServices(&party);
+    g_SaveData.data.assign(4, 0);
+    g_SaveData.chunks = {{0, 4}};
+    g_BtData.stageType = STAGETYPE_SAVEPOINT;
+    Scene().autoSavePending = false;
+
+    for (int phase = 1; phase <= 2; ++phase) {
+        Scene().state = 1;
+        SetHasTurn(*m_player, false);
+        // Turns pass until the player's comes.
+        for (int frame = 0; frame < 10 && Scene().state != 4; ++frame)
+            UpdateBattleScene(0.05);
+        ASSERT_EQ(Scene().state, 4) << phase;
+        EXPECT_EQ(party.saves, phase);
+        // Record 0 keeps its script block; only the party block is new.
+        ASSERT_EQ(g_SaveData.chunks.size(), 2u);
+        EXPECT_EQ(g_SaveData.chunks.front(), (std::pair<int32_t, int32_t>{0, 4}));
+        EXPECT_EQ(g_SaveData.data.back(), phase);
+        // The player phase itself saves nothing more.
+        UpdateBattleScene(0.05);
+        EXPECT_EQ(party.saves, phase);
+    }
+
+    g_BtData.stageType = STAGETYPE_DUNGEON;
+    Scene().state = 1;
+    SetHasTurn(*m_player, false);
+    for (int frame = 0; frame < 10 && Scene().state != 4; ++frame)
+        UpdateBattleScene(0.05);
+    EXPECT_EQ(Scene().state, 4);
+    EXPECT_EQ(party.saves, 2);
+}
+
+TEST_F(TurnLoopTest, StoryModeStopsTheLoopButNotTheField)
+{
+    g_GameMode = MODE_ADV;
+    Scene().state = 1;
+    m_player->MoveTo(CellPosition(3, 2), 1.0, LinearEase);
+    for (int frame = 0; frame < 20; ++frame)
+        UpdateBattleScene(0.05);
+    EXPECT_EQ(Scene().turnCount, 0);
+    EXPECT_EQ(Scene().state, 1);
+    // The unit still walked for a second.
+    EXPECT_TRUE(m_player->motion.empty());
+    EXPECT_FLOAT_EQ(m_player->position.x, CellPosition(3, 2).x);
+
+    g_GameMode = MODE_BATTLE;
+    for (int frame = 0; frame < 10 && Scene().state != 4; ++frame)
+        UpdateBattleScene(0.05);
+    EXPECT_EQ(Scene().state, 4);
+    EXPECT_EQ(Scene().turnCount, 6);
+}
+
+TEST_F(TurnLoopTest, TheLoopWaitsForTheSceneBeforeTurnsGoOn)
+{
+    struct Case {
+        const char* name;
+        void (*hold)(CBtScene&);
+    };
+    const Case cases[] = {
+        {"wait time", [](CBtScene& s) { s.waitTime = 1.0; }},
+        {"an outcome not ready", [](CBtScene& s) { s.outcomes.emplace_back(); }},
+        {"field changes pending", [](CBtScene& s) { s.battleField->SetWait(1.0); }},
+    };
+    for (const Case& c : cases) {
+        Scene().state = 1;
+        Scene().turnCount = 0;
+        Scene().outcomes.clear();
+        Scene().waitTime = 0;
+        Scene().battleField->CancelChanges(kAllFieldChannels);
+        c.hold(Scene());
+        UpdateBattleScene(0.05);
+        EXPECT_EQ(Scene().turnCount, 0) << c.name;
+    }
+}
+
+TEST_F(TurnLoopTest, AnEndRequestHandsControlBackOnceTheQueueIsEmpty)
+{
+    m_player->status.level = 7;
+    Scene().winRequested = true;
+    Scene().outcomes.emplace_back();
+    Scene().outcomes.back().ready = true;
+    Scene().outcomes.back().delay = 10.0;
+    UpdateBattleScene(0.05);
+    EXPECT_EQ(g_GameMode, MODE_BATTLE);
+
+    Scene().outcomes.clear();
+    UpdateBattleScene(0.05);
+    EXPECT_EQ(g_GameMode, MODE_ADV);
+    EXPECT_TRUE(Scene().inputBlocked);
+    EXPECT_FALSE(Scene().winRequested);
+    EXPECT_EQ(g_BtData.player.level, 7);
+}
+
+TEST_F(TurnLoopTest, ASuspendRequestSetsTheSaveResult)
+{
+    SetVar("BtlResult", 0);
+    Scene().state = 4;
+    Scene().autoSavePending = false;
+    Scene().saveRequested = true;
+    UpdateBattleScene(0.05);
+    EXPECT_EQ(GetVar("BtlResult"), BTLRSL_SAVE);
+    EXPECT_EQ(g_GameMode, MODE_ADV);
+    EXPECT_FALSE(Scene().saveRequested);
+}
+
+TEST_F(TurnLoopTest, ALeavingUnitLandsElsewhereAndTheRequestIsDone)
+{
+    SetFloor({"#######", "#11111#", "#11111#", "#11111#", "#######"});
+    CBattleUnit* enemy = Put(110, 3, 2);
+    Scene().SetLeavingUnit(enemy);
+    Scene().leavePending = true;
+    Scene().leaveEscaped = true;
+    UpdateBattleScene(0.05);
+    EXPECT_FALSE(Scene().leavePending);
+    EXPECT_EQ(Scene().LeavingUnit(), nullptr);
+    EXPECT_GE(Scene().waitTime, 0.95);
+    // It rises first, and lands on its new cell after the rise.
+    EXPECT_GT(enemy->offset.y, 0.0f);
+    for (int frame = 0; frame < 40; ++frame)
+        UpdateBattleScene(0.05);
+    EXPECT_FLOAT_EQ(enemy->offset.y, 0.0f);
+    EXPECT_FLOAT_EQ(enemy->position.x, CellPosition(enemy->cellX, enemy->cellY).x);
+
+    // A leaving unit that is gone leaves nothing behind.
+    CBattleUnit* gone = Put(110, 4, 2);
+    Scene().SetLeavingUnit(gone);
+    Scene().leavePending = true;
+    delete gone;
+    Scene().waitTime = 0;
+    UpdateBattleScene(0.05);
+    EXPECT_FALSE(Scene().leavePending);
+}
+
+TEST_F(TurnLoopTest, SettlingWaitsForDeparturesWaitsAndThingsInFlight)
+{
+    EXPECT_FALSE(SettleFlyingObject());
+    Scene().waitTime = 0.5;
+    EXPECT_TRUE(SettleFlyingObject());
+    Scene().waitTime = 0;
+
+    CBattleUnit* leaving = Put(110, 5, 5);
+    leaving->removing = true;
+    EXPECT_TRUE(SettleFlyingObject());
+    leaving->removing = false;
+    leaving->dead = true;
+    leaving->FadeTo(0x00FFFFFF, 1.0, LinearEase);
+    EXPECT_TRUE(SettleFlyingObject());
+    delete leaving;
+
+    // A thrown item still flying holds the loop; once down on a creature it
+    // is used up there and the slot is free.
+    CBattleUnit* thrown = CreateBattleUnit(1010);
+    thrown->inFlight = true;
+    thrown->item.extra = 1.0;
+    thrown->MoveTo(CellPosition(4, 2), 0.5, LinearEase);
+    Scene().SetFlyingObject(thrown);
+    const uint64_t serial = thrown->serial;
+    EXPECT_TRUE(SettleFlyingObject());
+    EXPECT_EQ(Scene().FlyingObject(), thrown);
+    thrown->CancelMotion(kMotionAll);
+    EXPECT_TRUE(SettleFlyingObject());
+    EXPECT_EQ(FindUnitBySerial(serial), nullptr);
+    EXPECT_EQ(Scene().flyingObjectSerial, 0u);
+    EXPECT_FALSE(SettleFlyingObject());
+
+    // One that is gone already leaves nothing to wait for.
+    CBattleUnit* lost = CreateBattleUnit(1010);
+    Scene().SetFlyingObject(lost);
+    delete lost;
+    EXPECT_FALSE(SettleFlyingObject());
+    EXPECT_EQ(Scene().flyingObjectSerial, 0u);
+}
+
+TEST_F(TurnLoopTest, ThePlayersIdleTurnAllocatesNothing)
+{
+    SetFloor({"#########", "#1111111#", "#1111111#", "#1111111#", "#########"});
+    for (int32_t x = 4; x <= 6; ++x)
+        Put(110, x, 1);
+    Scene().state = 4;
+    Scene().autoSavePending = false;
+    Hold(DIK_LSHIFT); // markers too
+    for (int frame = 0; frame < 10; ++frame)
+        UpdateBattleScene(1.0 / 60.0);
+    ASSERT_EQ(Scene().state, 4);
+    const size_t before = HeapAllocations();
+    for (int frame = 0; frame < 60; ++frame) {
+        NextInputFrame();
+        UpdateBattleScene(1.0 / 60.0);
+    }
+    EXPECT_EQ(HeapAllocations(), before);
+    EXPECT_FALSE(Field().rangeTiles.empty());
+}
+
+} // namespace
