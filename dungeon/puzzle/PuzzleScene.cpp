@@ -40,6 +40,9 @@ std::vector<RogueTile> MakeGrid(const PuzzleStage& puzzle)
 bool PlaceUnit(const PuzzleUnit& entry, int32_t x, int32_t y)
 {
     const int32_t id = entry.id;
+    // Floor kinds were laid with the grid; they share the ids of player races.
+    if (id == kTilePassage || id == kTileRoom)
+        return true;
     if (IsPlayerRaceId(id)) {
         if (g_PlayerUnit != nullptr)
             return false;
