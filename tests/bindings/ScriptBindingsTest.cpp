@@ -8,7 +8,6 @@
 #include "script/ScriptInt.h"
 #include "script/ScriptManager.h"
 #include "script/VariableStore.h"
-#include "core/NotBuilt.h"
 #include "tests/bindings/BindingsFixture.h"
 #include "tests/bindings/GeneratedBindings.h"
 
@@ -117,17 +116,12 @@ TEST_F(ScriptBindingsTest, ResultsArriveAsLuaValues)
     EXPECT_EQ(Eval("return select('#', SetVar('a', 1))").value, 0);
 }
 
-TEST_F(ScriptBindingsTest, FunctionsNotBuiltYetSayOnceAndGiveNeutralValues)
+TEST_F(ScriptBindingsTest, StageFunctionsWithoutAStageSayWhyAndGiveNeutralValues)
 {
-    ForgetNotBuiltReports();
-    EXPECT_EQ(Eval("return select('#', MENU_Status())").value, 0);
-    EXPECT_EQ(Eval("return select('#', MENU_Status())").value, 0);
-    const std::string line = "not implemented: MENU_Status\r\n";
-    const size_t first = Output().find(line);
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_EQ(Output().find(line, first + 1), std::string::npos);
-    // Without a stage the field's functions answer the neutral value too.
     EXPECT_FALSE(Eval("return FLD_IsWait()").IsTrue());
+    EXPECT_EQ(Eval("return select('#', UNIT_SetDir(-1, 2))").value, 0);
+    EXPECT_NE(Output().find("FLD_IsWait: no stage is loaded"), std::string::npos);
+    EXPECT_NE(Output().find("UNIT_SetDir: no stage is loaded"), std::string::npos);
 }
 
 } // namespace
