@@ -38,17 +38,6 @@ bool CBtScene::IsInSight(const CBattleUnit*) const
     return false;
 }
 void CBtScene::BuildReachList() { LogNotImplemented("CBtScene::BuildReachList"); }
-int CBtScene::CheckObjective(CBattleUnit*)
-{
-    LogNotImplemented("CBtScene::CheckObjective");
-    return 0;
-}
-bool CBtScene::DropRaceItem(int32_t, int32_t, int32_t, bool, int32_t, int32_t, bool)
-{
-    LogNotImplemented("CBtScene::DropRaceItem");
-    return false;
-}
-void CBtScene::GainExp(double) { LogNotImplemented("CBtScene::GainExp"); }
 void CBtScene::ExtendWait(double) { LogNotImplemented("CBtScene::ExtendWait"); }
 void CBtScene::RefreshHud(bool) { LogNotImplemented("CBtScene::RefreshHud"); }
 CBattleUnit* FindUnit(int32_t)
@@ -115,31 +104,6 @@ bool QueueStatusTick(CBattleUnit*)
     return false;
 }
 void GrantTurn(CBattleUnit*) { LogNotImplemented("GrantTurn"); }
-int RunUnitAction(CBtScene*, const BtAction&)
-{
-    LogNotImplemented("RunUnitAction");
-    return 0;
-}
-bool PlaceItem(const BtItem&, int32_t, int32_t, bool, int32_t, int32_t, bool)
-{
-    LogNotImplemented("PlaceItem");
-    return false;
-}
-bool ThrowItem(const BtItem&, int32_t, int32_t, int32_t, double, int32_t)
-{
-    LogNotImplemented("ThrowItem");
-    return false;
-}
-CBattleUnit* RebuildPlayerUnit()
-{
-    LogNotImplemented("RebuildPlayerUnit");
-    return nullptr;
-}
-bool IsMouseMoving()
-{
-    LogNotImplemented("IsMouseMoving");
-    return false;
-}
 bool ResolveAttack(CBtScene*, const BtAction&, const double[7], double, bool, bool)
 {
     LogNotImplemented("ResolveAttack");
