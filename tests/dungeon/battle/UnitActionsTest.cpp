@@ -339,3 +339,53 @@ TEST_F(UnitActions, ANewCostumeGivesThePlayerANewFigureOnTheSameCell)
 }
 
 } // namespace
+
+namespace {
+
+class EquipActions : public ActionWorld {
+protected:
+    EquipActions()
+    {
+        ITEMINFO cursed = ItemKind(kCursedArmour, ITEMTYPE_ARMOR, 1);
+        cursed.flags |= kItemCursed;
+        g_BtData.items.push_back(cursed);
+        g_BtData.items.push_back(ItemKind(ORNAMENT_MUSICBOX, ITEMTYPE_ORNAMENT, 1));
+        SetUnitInfo(kCursedArmour, 2);
+        SetUnitInfo(ORNAMENT_MUSICBOX, 2);
+    }
+    static constexpr int32_t kCursedArmour = 3010;
+};
+
+TEST_F(EquipActions, ACursedPieceSaysSoWhenPutOnAndNotWhenTakenOff)
+{
+    const int32_t slot = GiveItem(kCursedArmour);
+    EXPECT_EQ(RunUnitAction(scene, MakeAction(kActionEquip, player, DIR_SOUTH, slot)), 1);
+    EXPECT_TRUE(g_BtData.tools[static_cast<size_t>(slot)].Has(kItemEquipped10));
+    EXPECT_NE(LogText().find("装備した"), std::string::npos);
+    EXPECT_NE(LogText().find("呪われた"), std::string::npos) << LogText();
+
+    scene->battleField->log->lines.clear();
+    EXPECT_EQ(RunUnitAction(scene, MakeAction(kActionUnequip, g_PlayerUnit, DIR_SOUTH, slot)), 1);
+    EXPECT_FALSE(g_BtData.tools[static_cast<size_t>(slot)].Has(kItemEquipped10));
+    EXPECT_NE(LogText().find("はずした"), std::string::npos);
+    EXPECT_EQ(LogText().find("呪われた"), std::string::npos);
+
+    EXPECT_EQ(RunUnitAction(scene, MakeAction(kActionEquip, g_PlayerUnit, DIR_SOUTH, 7)), 0) << "an empty slot";
+}
+
+TEST_F(EquipActions, TheMusicBoxPlaysAnyTrackButTheOneThatPlays)
+{
+    for (int32_t playing : {1, 7, 19}) {
+        g_BtData.tools.clear();
+        SetVar("MusicNo", playing);
+        const int32_t slot = GiveItem(ORNAMENT_MUSICBOX);
+        RunUnitAction(scene, MakeAction(kActionEquip, g_PlayerUnit, DIR_SOUTH, slot));
+        const int32_t track = GetVar("MusicNo");
+        EXPECT_GE(track, 1);
+        EXPECT_LE(track, 19) << "no add-on archive here";
+        EXPECT_NE(track, playing);
+    }
+    SetVar("MusicNo", 0);
+}
+
+} // namespace
