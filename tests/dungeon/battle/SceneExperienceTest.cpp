@@ -40,7 +40,7 @@ TEST_F(SceneExperience, ALevelUpLogsItAndTheSkillsThePlayersCharacterLearns)
     EXPECT_TRUE(scene->battleField->log->lines.empty()) << "not yet";
 
     scene->GainExp(5);
-    EXPECT_EQ(player->status.level, 3);
+    EXPECT_EQ(int32_t{player->status.level}, 3);
     EXPECT_EQ(Value(kStatNextExp), 30);
     const std::string text = LogText();
     EXPECT_NE(text.find("レベルが"), std::string::npos) << text;
@@ -50,6 +50,13 @@ TEST_F(SceneExperience, ALevelUpLogsItAndTheSkillsThePlayersCharacterLearns)
     player->status.param.values[kStatNextExp] = 0;
     scene->GainExp(100);
     EXPECT_EQ(Value(kStatExp), 20) << "no next level, no experience";
+
+    scene->battleField->log->lines.clear();
+    player->status.param.values[kStatNextExp] = -1;
+    scene->GainExp(100);
+    EXPECT_EQ(Value(kStatExp), 120) << "at the top of the table experience still counts";
+    EXPECT_EQ(int32_t{player->status.level}, 3);
+    EXPECT_TRUE(scene->battleField->log->lines.empty()) << "but no level is gained";
 
     g_BtData.nextExp = nextExp;
     g_BtData.highestLevel = highestLevel;
