@@ -10,7 +10,11 @@ class CBtScene;
 class CBattleUnit;
 struct BtItem;
 
-// Plays the action; the result tells the turn loop how it went.
+// Plays the action: animation, sounds, log lines and the outcomes it
+// queues, then the upkeep and bookkeeping of a used turn. 1 when the action
+// used up the actor's turn; 0 for a member switch, a suspend and an action
+// that finds nothing to act on. The action's actor may be gone afterwards
+// (a switch or a new costume replaces the player unit): read g_PlayerUnit.
 int RunUnitAction(CBtScene* scene, const BtAction& action);
 
 // Puts an item on a free cell of the rings around (x, y); false when none.

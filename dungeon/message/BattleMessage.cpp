@@ -292,9 +292,11 @@ const char* RandomMark6()
     return kMarks[static_cast<size_t>(Draw()) % 6];
 }
 
+bool IsLaughterTailOn() { return IsEquippedByAny(ORNAMENT_W) || IsEquippedByAny(ORNAMENT_MUSICBOX); }
+
 const char* BattleMessageTail(int low, int high, const char* defaultText)
 {
-    if (!IsEquippedByAny(ORNAMENT_W) && !IsEquippedByAny(ORNAMENT_MUSICBOX))
+    if (!IsLaughterTailOn())
         return defaultText != nullptr ? defaultText : "";
     const int count = std::clamp(RandomRange(low, high), 0, 256);
     std::string run;

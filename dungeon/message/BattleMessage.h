@@ -20,6 +20,9 @@ int GetTextWidth(const char* text);
 const char* RandomMark5();
 const char* RandomMark6();
 
+// An ornament that turns the laughter tail on is worn.
+bool IsLaughterTailOn();
+
 // The laughter tail of a dungeon line: low to high "ｗ" (at most 256),
 // sometimes grown into a phrase, while an ornament that turns it on is worn;
 // otherwise the default, with no draw. The text stays valid until the next
