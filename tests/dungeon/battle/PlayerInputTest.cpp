@@ -47,6 +47,7 @@ TEST_F(PlayerInputTest, ShiftAllowsOnlyDiagonalSteps)
         {"no shift: a step", false, {DIK_RIGHT}, 2, false},
     };
     for (const Case& c : cases) {
+        m_player->SetCell(3, 2); // a step of the case before moved the player
         Scene().state = 4;
         Scene().playerActed = false;
         m_player->SetCounter(kCounterConfusion, c.confused ? 3 : 0);
