@@ -140,13 +140,6 @@ bool IsMouseMoving()
     LogNotImplemented("IsMouseMoving");
     return false;
 }
-bool ResolveAttack(CBtScene*, const BtAction&, const double[7], double, bool, bool)
-{
-    LogNotImplemented("ResolveAttack");
-    return false;
-}
-void ResolveEffects(CBtScene*, double) { LogNotImplemented("ResolveEffects"); }
-void ApplyEffectToUnit(CBattleUnit*, int) { LogNotImplemented("ApplyEffectToUnit"); }
 void OpenCommandMenu() { LogNotImplemented("OpenCommandMenu"); }
 MenuManager* OpenShortcutMenu(int)
 {
