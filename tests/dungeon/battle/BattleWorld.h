@@ -84,14 +84,17 @@ protected:
         g_BtData.skillEffects.push_back(effect);
     }
 
-    // A race row with its flags; call before making units of the race.
-    static void SetRaceFlags(int32_t race, uint32_t flags)
+    // The race's row, made (moving one step a turn) when missing; change it
+    // before making units of the race.
+    static RACEINFO& RaceRow(int32_t race)
     {
-        SetRace(race, 1);
-        std::find_if(g_BtData.races.begin(), g_BtData.races.end(), [race](const RACEINFO& r) {
-            return r.id == race;
-        })->values[3] = static_cast<int32_t>(flags);
+        if (g_BtData.FindRaceInfo(race) == nullptr)
+            SetRace(race, 1);
+        return *std::find_if(g_BtData.races.begin(), g_BtData.races.end(),
+                             [race](const RACEINFO& r) { return r.id == race; });
     }
+
+    static void SetRaceFlags(int32_t race, uint32_t flags) { RaceRow(race).values[3] = static_cast<int32_t>(flags); }
 
     // A creature of the race on a cell, with HP, attack and defence.
     CBattleUnit* Fighter(int32_t race, int32_t x, int32_t y, double hp, double attack = 10, double defence = 0)
