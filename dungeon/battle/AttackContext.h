@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dungeon/unit/BattleUnit.h"
 #include "dungeon/unit/BtAction.h"
 #include "gamedata/SkillRecords.h"
 
@@ -48,6 +49,13 @@ struct AttackContext {
 
     bool Physical() const { return (skill.flags & kSkillPhysical) != 0; }
 };
+
+// The direction from one unit's cell towards another's (-1 on the same cell).
+inline int32_t DirTowards(const CBattleUnit& from, const CBattleUnit& to)
+{
+    const auto sign = [](int32_t v) { return (v > 0) - (v < 0); };
+    return DirFromDelta(sign(to.cellX - from.cellX), sign(to.cellY - from.cellY));
+}
 
 // The outcome of the action on one target, before it is queued.
 struct TargetHit {

@@ -78,7 +78,8 @@ void FireCastEffect(const AttackContext& c, int32_t distance)
         CreateDelayEffect(c.effect.startEffect, &from.x, 1.0f, at, &to.x, distance * 0.0625);
         return;
     }
-    const CBattleUnit* from = c.skill.shape == kSkillAreaLargeSquare && g_PlayerUnit != nullptr ? g_PlayerUnit : c.actor;
+    const bool fromPlayer = c.skill.shape == kSkillAreaLargeSquare && g_PlayerUnit != nullptr;
+    const CBattleUnit* from = fromPlayer ? g_PlayerUnit : c.actor;
     const D3DXVECTOR3 to = from->position + step * kCellSize;
     CreateDelayEffect(c.effect.startEffect, &from->position.x, 1.0f, at, &to.x, 0.0);
 }
@@ -97,7 +98,8 @@ void ShowHit(const AttackContext& c, CBattleUnit* target, const BtOutcome& recor
     if (c.skill.shape == kSkillAreaBand && c.effect.hitSize > 0.0f)
         at -= WorldStep(c.facing) * (0.3f * kCellSize);
     CreateDelayEffect(c.effect.hitEffect, &at.x, c.effect.hitSize, delay, &c.actor->position.x, 0.0);
-    for (const auto& [shown, kind] : {std::pair{record.critical, kCriticalEffect}, {record.oneHitKill, kOneHitKillEffect}}) {
+    const std::pair<bool, int32_t> marks[] = {{record.critical, kCriticalEffect}, {record.oneHitKill, kOneHitKillEffect}};
+    for (const auto& [shown, kind] : marks) {
         if (!shown)
             continue;
         CreateDelayEffect(kind, &at.x, 1.0f, delay, nullptr, 0.0);
@@ -121,7 +123,7 @@ void ShowDamageReaction(const AttackContext& c, CBattleUnit* target, double dela
     const int32_t facing = c.friendlyFire || dir == -1 || c.trapActor ? dir : (dir + 4) % 8;
     target->SetActionAnime("DAMAGE", std::max(delay, target->GetQueuedDelay() + 0.01), c.effect.recovery, facing);
     if (c.actionId == 150 || c.actionId == 240) { // swallowed whole, then spat out
-        const D3DXVECTOR3 pull = WorldStep(DirFromDelta(c.actor->cellX - target->cellX, c.actor->cellY - target->cellY));
+        const D3DXVECTOR3 pull = WorldStep(DirTowards(*target, *c.actor));
         target->WaitMotion(delay);
         target->OffsetTo(pull * kCellSize, 0.16, LinearEase);
         target->ScaleTo({0.0f, 0.0f, 0.0f}, 0.16, LinearEase);

@@ -190,10 +190,7 @@ bool Counters(const AttackContext& c, const CBattleUnit& target)
 
 void CounterAttack(const AttackContext& c, CBattleUnit* target, double time)
 {
-    const auto sign = [](int32_t v) { return (v > 0) - (v < 0); };
-    BtAction counter = MakeAction(kActionAttack, target,
-                                  DirFromDelta(sign(c.actor->cellX - target->cellX), sign(c.actor->cellY - target->cellY)),
-                                  kCounterAttackId);
+    const BtAction counter = MakeAction(kActionAttack, target, DirTowards(*target, *c.actor), kCounterAttackId);
     double values[7];
     for (int i = 0; i < 7; ++i)
         values[i] = target->status.param.values[i];

@@ -48,7 +48,10 @@ bool MissesWall(const AttackContext& c, const CBattleUnit& target)
     return c.partyActor && c.Physical() && IsEquipped(SWORD_ZANTETSU);
 }
 
-bool IsThrownWeapon(const AttackContext& c) { return c.itemActor && ItemTypeOfKind(c.actor->item.id) == ITEMTYPE_WEAPON; }
+bool IsThrownWeapon(const AttackContext& c)
+{
+    return c.itemActor && ItemTypeOfKind(c.actor->item.id) == ITEMTYPE_WEAPON;
+}
 
 // The HP a harmful hit takes, following the miss rules first; 0 on a miss.
 double HarmfulHp(const AttackContext& c, CBattleUnit& target, double v, BtOutcome* record, BtOutcome* follower,

@@ -87,8 +87,8 @@ bool ApplyEffectSlots(const BtItemAttr slots[8], const SlotTarget& target, BtOut
             const int32_t running = unit.Counter(code);
             int32_t& request = record->counters[code - 1];
             if (code >= kCounterHaste) { // boosts never mark the target
-                const int32_t turns =
-                    value < 0 ? TruncateToInt32(-value) : ClampToInt32(int64_t{TruncateToInt32(value)} + RollDuration(code));
+                const int32_t turns = value < 0 ? TruncateToInt32(-value)
+                                                : ClampToInt32(int64_t{TruncateToInt32(value)} + RollDuration(code));
                 request = std::max(turns, running);
             } else if (value <= -1.0) {
                 request = std::max(TruncateToInt32(-value), running);

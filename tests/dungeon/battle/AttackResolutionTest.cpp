@@ -126,6 +126,24 @@ TEST_F(AttackResolution, GuardedTrapsAreHarmlessAndHealTrapsStillHeal)
     }
 }
 
+TEST_F(AttackResolution, OnlyTheFirstTargetWaitsForTheHit)
+{
+    AddSkill({.id = kSkill, .width = 2, .hitTime = 0.5});
+    CBattleUnit* player = Fighter(10, 2, 2, 50, 30);
+    CBattleUnit* enemies[] = {Fighter(kEnemy, 3, 1, 50), Fighter(kEnemy, 3, 2, 50), Fighter(kEnemy, 3, 3, 50)};
+    EXPECT_TRUE(Act(player, kSkill, kEast));
+    ASSERT_EQ(m_scene.outcomes.size(), 3u);
+    int waiting = 0;
+    for (const BtOutcome& record : m_scene.outcomes) {
+        EXPECT_TRUE(std::any_of(std::begin(enemies), std::end(enemies),
+                                [&](const CBattleUnit* e) { return e->serial == record.targetSerial; }));
+        EXPECT_EQ(record.attackerSerial, player->serial);
+        waiting += record.delay > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(m_scene.outcomes[0].delay, 0.5);
+    EXPECT_EQ(waiting, 1);
+}
+
 TEST_F(AttackResolution, ACounterAttackAnswersAsTheCounterSkill)
 {
     SetRaceFlags(kEnemy, kRaceCounters);
@@ -148,6 +166,57 @@ TEST_F(AttackResolution, ACounterAttackAnswersAsTheCounterSkill)
     Fighter(120, 2, 3, 50);
     EXPECT_TRUE(Act(player, kSkill, 4));
     EXPECT_EQ(m_scene.outcomes.size(), 1u);
+}
+
+TEST_F(AttackResolution, CardsAndSelfSkillsQueueOneRecordOnTheActor)
+{
+    const struct {
+        const char* name;
+        int32_t skill;
+        int32_t item;
+        bool BtOutcome::*flag; // null: no record at all
+        bool result;
+    } cases[] = {
+        {"appraisal card", CARD_JUDG, CARD_JUDG, &BtOutcome::identifyCard, true},
+        {"uncursing card", CARD_DISCURSE, CARD_DISCURSE, &BtOutcome::uncurseCard, true},
+        {"refining card", CARD_REFINE, CARD_REFINE, &BtOutcome::refineCard, true},
+        {"map card", CARD_MAP_OPEN, CARD_MAP_OPEN, &BtOutcome::mapCard, true},
+        {"erasure card", CARD_ERASURE, CARD_ERASURE, &BtOutcome::erasureCard, true},
+        {"return card", CARD_RETURN, CARD_RETURN, nullptr, false},
+        {"down to 1 HP", 31, 0, &BtOutcome::hpToOne, true},
+        {"trap sight", 32, 0, &BtOutcome::revealTraps, true},
+        {"traps everywhere", 884, 0, &BtOutcome::trapField, true},
+        {"a summon", 822, 0, &BtOutcome::summon, true},
+    };
+    for (int32_t id : {31, 32, 884, 822})
+        AddSkill({.id = id, .targetKind = 5, .hitTime = 0.25});
+    for (const auto& c : cases) {
+        DeleteAllUnits();
+        m_scene.outcomes.clear();
+        m_scene.exitRequested = false;
+        m_script.variables.clear();
+        CBattleUnit* actor = Fighter(c.item != 0 ? 10 : 820, 2, 2, 50);
+        Fighter(kEnemy, 3, 2, 50);
+        BtAction action = MakeAction(kActionUse, actor, kEast, c.skill);
+        action.member = c.item;
+        action.cardIndex = 4;
+        const double values[7] = {};
+        EXPECT_EQ(ResolveAttack(&m_scene, action, values, 0.5, false, false), c.result) << c.name;
+        if (c.flag == nullptr) {
+            EXPECT_TRUE(m_scene.outcomes.empty()) << c.name;
+            EXPECT_EQ(m_script.variables["BtlResult"], BTLRSL_RETURN) << c.name;
+            EXPECT_TRUE(m_scene.exitRequested) << c.name;
+            continue;
+        }
+        ASSERT_EQ(m_scene.outcomes.size(), 1u) << c.name << ": the enemy ahead is not reached";
+        const BtOutcome& record = m_scene.outcomes[0];
+        EXPECT_EQ(record.targetSerial, actor->serial) << c.name;
+        EXPECT_TRUE(record.*c.flag) << c.name;
+        EXPECT_EQ(record.delay, c.item != 0 ? 0.5 : 0.75) << c.name << ": the start time, or the hit time of a skill";
+        if (c.item != 0) {
+            EXPECT_EQ(record.cardIndex, 4) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -17,9 +17,11 @@ protected:
     {
         SetFloor({"################", "#11111111111111#", "#11111111111111#", "#11111111111111#", "#11111111111111#",
                   "#11111111111111#", "#11111111111111#", "#11111111111111#", "################"});
-        for (int32_t id : std::initializer_list<int32_t>{TRAP_EXIT, TRAP_EXIT2, TRAP_DAMAGE_STO, TRAP_DAMAGE_STO2, TRAP_DAMAGE_HP, TRAP_POISON,
-                           TRAP_SLEEP, TRAP_CONFUSE, TRAP_PARALYSE, TRAP_SILENCE, TRAP_SPEED_DOWN, TRAP_ACID,
-                           TRAP_SCATTER, TRAP_QUESTION, TRAP_CALL, TRAP_RANDOM_WARP, TRAP_DTRAP, FOOD_P_MUSHROOM})
+        const std::initializer_list<int32_t> objects = {
+            TRAP_EXIT,    TRAP_EXIT2,    TRAP_DAMAGE_STO, TRAP_DAMAGE_STO2, TRAP_DAMAGE_HP, TRAP_POISON,
+            TRAP_SLEEP,   TRAP_CONFUSE,  TRAP_PARALYSE,   TRAP_SILENCE,     TRAP_SPEED_DOWN, TRAP_ACID,
+            TRAP_SCATTER, TRAP_QUESTION, TRAP_CALL,       TRAP_RANDOM_WARP, TRAP_DTRAP,     FOOD_P_MUSHROOM};
+        for (int32_t id : objects)
             SetUnitInfo(id, 3);
     }
 

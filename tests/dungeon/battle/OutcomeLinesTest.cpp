@@ -93,7 +93,8 @@ TEST_F(OutcomeLines, HungerWarnsOncePerThresholdCrossed)
         m_scene.outcomes = {record};
         ResolveEffects(&m_scene, 0.0);
         const auto sounds = Delayed(1);
-        EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [](const CDelayEffect* e) { return e->m_name == "se025"; }),
+        const auto warning = [](const CDelayEffect* e) { return e->m_name == "se025"; };
+        EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), warning),
                   static_cast<long>(step.warnings))
             << "fullness " << +player->status.param.values[kStatFullness];
     }

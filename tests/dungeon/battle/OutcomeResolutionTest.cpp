@@ -100,6 +100,35 @@ TEST_F(OutcomeResolution, AHitLogsItsDamageAndAOneHitKillNoNumber)
     }
 }
 
+TEST_F(OutcomeResolution, ThePlayerFallsToTheAttackerOfTheRecord)
+{
+    const struct {
+        const char* name;
+        int32_t attacker; // 0: none
+        int32_t param;
+    } cases[] = {{"an enemy", kEnemy, kEnemy}, {"a trap", TRAP_DAMAGE_HP, 0}, {"nobody", 0, 0}};
+    SetUnitInfo(TRAP_DAMAGE_HP, 3);
+    for (const auto& c : cases) {
+        DeleteAllUnits();
+        m_scene.endRequested = false;
+        m_scene.waitTime = 0;
+        m_script.variables["BtlResult"] = -1;
+        CBattleUnit* player = Fighter(10, 2, 2, 30);
+        CBattleUnit* attacker = nullptr;
+        if (c.attacker == kEnemy)
+            attacker = Fighter(kEnemy, 3, 2, 50);
+        else if (c.attacker != 0)
+            attacker = CreateBattleUnit(c.attacker);
+        m_scene.outcomes = {Hurt(player, -40, 0.0, attacker)};
+        ResolveEffects(&m_scene, 0.0);
+        EXPECT_TRUE(player->dead) << c.name;
+        EXPECT_EQ(m_script.variables["BtlResult"], BTLRSL_LOSE) << c.name;
+        EXPECT_EQ(m_script.variables["BtlParam"], c.param) << c.name;
+        EXPECT_TRUE(m_scene.endRequested) << c.name;
+        EXPECT_TRUE(Logged("は倒れてしまった")) << c.name;
+    }
+}
+
 TEST_F(OutcomeResolution, RustWearsTheWornWeaponDownToMinus99)
 {
     const struct {
