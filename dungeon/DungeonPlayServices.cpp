@@ -1,6 +1,7 @@
 #include "dungeon/DungeonPlayServices.h"
 
 #include "dungeon/puzzle/PuzzleStage.h"
+#include "dungeon/stage/StageSave.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "dungeon/unit/UnitSave.h"
 
@@ -30,8 +31,15 @@ void DungeonPlayServices::SetPlayerUnitStatus(const BtStatus& status)
 bool DungeonPlayServices::HasUnits() { return !g_UnitList.empty(); }
 bool DungeonPlayServices::SaveUnits(SaveData* save) { return ::SaveUnits(save); }
 const BYTE* DungeonPlayServices::LoadUnits(const BYTE* at, const BYTE* end) { return ParsePendingUnits(at, end); }
-void DungeonPlayServices::CommitPendingBlocks() { CommitPendingUnits(); }
-void DungeonPlayServices::DiscardPendingBlocks() { DiscardPendingUnits(); }
+bool DungeonPlayServices::HasFloorMap() { return ::HasFloorMap(); }
+bool DungeonPlayServices::SaveFloorMap(SaveData* save) { return ::SaveFloorMap(save); }
+const BYTE* DungeonPlayServices::LoadFloorMap(const BYTE* at, const BYTE* end) { return ::LoadFloorMap(at, end); }
+bool DungeonPlayServices::HasBattleScene() { return ::HasBattleScene(); }
+bool DungeonPlayServices::SaveBattleScene(SaveData* save) { return ::SaveBattleScene(save); }
+const BYTE* DungeonPlayServices::LoadBattleScene(const BYTE* at, const BYTE* end) { return ::LoadBattleScene(at, end); }
+void DungeonPlayServices::CommitPendingBlocks() { CommitPendingStage(); }
+void DungeonPlayServices::DiscardPendingBlocks() { DiscardPendingStage(); }
+void DungeonPlayServices::ResetBattleState() { ::ResetBattleState(); }
 
 void InstallDungeonServices()
 {

@@ -1,6 +1,5 @@
-// What the dungeon play offers the game database through its seam, as far
-// as it is built: the puzzle files and the units; the rest answers as the
-// stand-in does.
+// What the dungeon play offers the game database through its seam: the
+// puzzle files, the stage's save blocks and the units.
 #pragma once
 
 #include "gamedata/NotBuiltDungeon.h"
@@ -8,6 +7,7 @@
 class DungeonPlayServices final : public NotBuiltDungeon {
 public:
     bool InstallPuzzleFile(const char* name) override;
+    void ResetBattleState() override;
 
     void ForEachMapItem(const std::function<void(BtItem&)>& visit) override;
     bool GetPlayerUnitStatus(BtStatus* status) override;
@@ -15,6 +15,12 @@ public:
     bool HasUnits() override;
     bool SaveUnits(SaveData* save) override;
     const BYTE* LoadUnits(const BYTE* at, const BYTE* end) override;
+    bool HasFloorMap() override;
+    bool SaveFloorMap(SaveData* save) override;
+    const BYTE* LoadFloorMap(const BYTE* at, const BYTE* end) override;
+    bool HasBattleScene() override;
+    bool SaveBattleScene(SaveData* save) override;
+    const BYTE* LoadBattleScene(const BYTE* at, const BYTE* end) override;
     void CommitPendingBlocks() override;
     void DiscardPendingBlocks() override;
 };

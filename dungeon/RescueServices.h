@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/RescueRecord.h"
+#include "platform/win32/Sync.h"
 
 class RescueServices {
 public:
@@ -15,6 +16,15 @@ public:
     // A request left on a floor of a stage (boss 2 on boss floors, else 1);
     // false when there is none.
     virtual bool SearchRescue(int stage, int floor, int boss, RescueRecord* record) = 0;
+
+    // The maze-play counter of maze stages: a report on this thread, one
+    // counted now and sent by a worker holding `section`, and the wait for
+    // the workers (the number still running). Offline nothing is counted.
+    virtual void CountMazePlay() {}
+    virtual void CountMazePlayAsync(CRITICAL_SECTION*, int) {}
+    virtual int WaitMazeCounterThreads(DWORD) { return 0; }
+    // Forgets that a report failed.
+    virtual void ClearMazeRequestError() {}
 };
 
 RescueServices& GetRescueServices();

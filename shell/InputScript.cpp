@@ -131,7 +131,9 @@ public:
             return ReadButton(words[2], words[3]);
         if (Is(verb, "wheel") && words.size() == 3)
             return ReadWheel(words[2]);
-        return "expected key, move, button or wheel with their arguments";
+        if (Is(verb, "type") && words.size() == 3)
+            return ReadType(words[2]);
+        return "expected key, move, button, wheel or type with their arguments";
     }
 
 private:
@@ -194,6 +196,14 @@ private:
         if (!delta)
             return "a wheel delta is a number from -32768 to 32767";
         Add(WM_MOUSEWHEEL, static_cast<WPARAM>(*delta & 0xFFFF) << 16 | m_buttons, m_point);
+        return {};
+    }
+
+    // One character message per byte, as typing the text gives.
+    std::string ReadType(std::string_view text)
+    {
+        for (const char byte : text)
+            Add(WM_CHAR, static_cast<unsigned char>(byte), 1);
         return {};
     }
 

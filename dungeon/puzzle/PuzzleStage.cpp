@@ -279,6 +279,8 @@ bool LoadPuzzleStage(const char* name, PuzzleStage* stage)
     return ParsePuzzleStage(stage, cleaned, g_currentStage, &g_errorText);
 }
 
+void SetPuzzleError(const char* text) { g_errorText = text; }
+
 const char* EDIT_GetErrorString() { return g_errorText.c_str(); }
 
 const std::string& CurrentPuzzleStage() { return g_currentStage; }

@@ -69,6 +69,9 @@ int ListPuzzleStages(const char* pattern);
 // written.
 bool InstallPuzzleFile(const char* name);
 
+// The text EDIT_GetErrorString gives until the next load.
+void SetPuzzleError(const char* text);
+
 // Script functions.
 const char* EDIT_GetErrorString();
 int EDIT_CreateFileList();

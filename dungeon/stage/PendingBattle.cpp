@@ -7,23 +7,7 @@
 #include "dungeon/battle/UnitActions.h"
 #include "dungeon/menu/FieldMenus.h"
 #include "dungeon/stage/BtScene.h"
-#include "dungeon/stage/CellSearch.h"
 
-bool CBtScene::CreateField()
-{
-    LogNotImplemented("CBtScene::CreateField");
-    return false;
-}
-bool CBtScene::SetupFloor(const char*, int32_t, int32_t, int32_t, int32_t)
-{
-    LogNotImplemented("CBtScene::SetupFloor");
-    return false;
-}
-int32_t CBtScene::CountLiveEnemies() const
-{
-    LogNotImplemented("CBtScene::CountLiveEnemies");
-    return 0;
-}
 int CBtScene::Draw()
 {
     LogNotImplemented("CBtScene::Draw");
@@ -49,44 +33,6 @@ bool CBtScene::DropRaceItem(int32_t, int32_t, int32_t, bool, int32_t, int32_t, b
     return false;
 }
 void CBtScene::GainExp(double) { LogNotImplemented("CBtScene::GainExp"); }
-void CBtScene::ExtendWait(double) { LogNotImplemented("CBtScene::ExtendWait"); }
-void CBtScene::RefreshHud(bool) { LogNotImplemented("CBtScene::RefreshHud"); }
-CBattleUnit* FindUnit(int32_t)
-{
-    LogNotImplemented("FindUnit");
-    return nullptr;
-}
-int32_t GetMapTier(int32_t, int32_t)
-{
-    LogNotImplemented("GetMapTier");
-    return 0;
-}
-std::string GetMapName(int32_t, int32_t)
-{
-    LogNotImplemented("GetMapName");
-    return {};
-}
-CBattleField* GetBattleField()
-{
-    LogNotImplemented("GetBattleField");
-    return nullptr;
-}
-bool IsBattleActive()
-{
-    LogNotImplemented("IsBattleActive");
-    return false;
-}
-bool FindFreeCell(int32_t*, int32_t*, int32_t, int32_t, CellSearchMode, const CBattleUnit*, int32_t, int32_t, bool)
-{
-    LogNotImplemented("FindFreeCell");
-    return false;
-}
-bool FindThrowTarget(int32_t*, int32_t, int32_t, int32_t, int32_t, bool)
-{
-    LogNotImplemented("FindThrowTarget");
-    return false;
-}
-void RandomPermutation(std::vector<int32_t>&, int32_t) { LogNotImplemented("RandomPermutation"); }
 int UpdateBattleScene(double)
 {
     LogNotImplemented("UpdateBattleScene");

@@ -1,6 +1,7 @@
 #include "shell/services/DungeonRescue.h"
 
 #include "dungeon/RescueServices.h"
+#include "shell/MazeCounter.h"
 #include "shell/RescueExchange.h"
 
 namespace {
@@ -12,6 +13,10 @@ public:
     {
         return ::SearchRescue(stage, floor, boss, record);
     }
+    void CountMazePlay() override { ::CountMazePlay(); }
+    void CountMazePlayAsync(CRITICAL_SECTION* section, int send) override { ::CountMazePlayAsync(section, send); }
+    int WaitMazeCounterThreads(DWORD milliseconds) override { return ::WaitMazeCounterThreads(milliseconds); }
+    void ClearMazeRequestError() override { g_MazeRequestError = false; }
 };
 
 } // namespace

@@ -120,12 +120,13 @@ TEST_F(ScriptBindingsTest, ResultsArriveAsLuaValues)
 TEST_F(ScriptBindingsTest, FunctionsNotBuiltYetSayOnceAndGiveNeutralValues)
 {
     ForgetNotBuiltReports();
-    EXPECT_EQ(Eval("return BTL_GetMapID()").value, 0);
-    EXPECT_EQ(Eval("return BTL_GetMapID()").value, 0);
-    const std::string line = "not implemented: BTL_GetMapID\r\n";
+    EXPECT_EQ(Eval("return select('#', MENU_Status())").value, 0);
+    EXPECT_EQ(Eval("return select('#', MENU_Status())").value, 0);
+    const std::string line = "not implemented: MENU_Status\r\n";
     const size_t first = Output().find(line);
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(Output().find(line, first + 1), std::string::npos);
+    // Without a stage the field's functions answer the neutral value too.
     EXPECT_FALSE(Eval("return FLD_IsWait()").IsTrue());
 }
 

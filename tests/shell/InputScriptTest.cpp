@@ -29,7 +29,9 @@ TEST(InputScriptTest, EachLineBecomesTheWindowMessageOfItsEvent)
         "4 button down right\n"
         "4 wheel -120\n"
         "5 button up left\n"
-        "6 key down 0x9D";
+        "6 key down 0x9D\n"
+        "7 type fin\n"
+        "8 type \x82\xa0";
     std::vector<ScriptedInput> events;
     std::string error;
     ASSERT_TRUE(ParseInputScript(script, &events, &error)) << error;
@@ -43,6 +45,11 @@ TEST(InputScriptTest, EachLineBecomesTheWindowMessageOfItsEvent)
         {4, WM_MOUSEWHEEL, static_cast<WPARAM>(0xFF88) << 16 | 0x03, Point(300, -20)},
         {5, WM_LBUTTONUP, 0x02, Point(300, -20)},
         {6, WM_KEYDOWN, 0, 1 | 0x1D << 16 | 1 << 24},
+        {7, WM_CHAR, 'f', 1},
+        {7, WM_CHAR, 'i', 1},
+        {7, WM_CHAR, 'n', 1},
+        {8, WM_CHAR, 0x82, 1},
+        {8, WM_CHAR, 0xA0, 1},
     };
     ASSERT_EQ(events.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -74,6 +81,8 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumber)
         {"1 button down side", "line 1: a button is"},
         {"1 wheel 99999999999999", "line 1: a wheel delta"},
         {"1 jump", "line 1: expected key"},
+        {"1 type", "line 1: expected key"},
+        {"1 type two words", "line 1: expected key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

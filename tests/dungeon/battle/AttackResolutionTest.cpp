@@ -142,6 +142,27 @@ TEST_F(AttackResolution, OnlyTheFirstTargetWaitsForTheHit)
     }
     EXPECT_EQ(m_scene.outcomes[0].delay, 0.5);
     EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(m_scene.waitTime, 0.5 + 0.25) << "hit time, then the recovery";
+}
+
+TEST_F(AttackResolution, AShotLandsAfterASixteenthOfASecondPerCell)
+{
+    AddSkill({.id = kSkill, .shape = kSkillAreaProjectile, .range = 0}); // the landing square only
+    const struct {
+        int32_t enemyX;
+        double hitTime;
+    } cases[] = {{3, 0.0625}, {5, 3 * 0.0625}, {7, 5 * 0.0625}};
+    for (const auto& c : cases) {
+        DeleteAllUnits();
+        m_scene.outcomes.clear();
+        m_scene.waitTime = 0;
+        CBattleUnit* player = Fighter(10, 2, 2, 50, 30);
+        CBattleUnit* enemy = Fighter(kEnemy, c.enemyX, 2, 50);
+        EXPECT_TRUE(Act(player, kSkill, kEast)) << c.enemyX;
+        ASSERT_EQ(m_scene.outcomes.size(), 1u) << c.enemyX;
+        EXPECT_EQ(m_scene.outcomes[0].targetSerial, enemy->serial);
+        EXPECT_DOUBLE_EQ(m_scene.outcomes[0].delay, c.hitTime) << c.enemyX;
+    }
 }
 
 TEST_F(AttackResolution, ACounterAttackAnswersAsTheCounterSkill)

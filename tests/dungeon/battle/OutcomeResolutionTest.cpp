@@ -125,8 +125,35 @@ TEST_F(OutcomeResolution, ThePlayerFallsToTheAttackerOfTheRecord)
         EXPECT_EQ(m_script.variables["BtlResult"], BTLRSL_LOSE) << c.name;
         EXPECT_EQ(m_script.variables["BtlParam"], c.param) << c.name;
         EXPECT_TRUE(m_scene.endRequested) << c.name;
+        EXPECT_GE(m_scene.waitTime, 2.0) << c.name;
         EXPECT_TRUE(Logged("は倒れてしまった")) << c.name;
     }
+}
+
+TEST_F(OutcomeResolution, ASplitterHurtEnoughBecomesTwoOfTheNextRace)
+{
+    constexpr int32_t kSplitter = 160;
+    SetRaceFlags(kSplitter, kRaceSplits);
+    SetRace(kSplitter + 1, 1);
+    SetUnitInfo(kSplitter, 1);
+    SetUnitInfo(kSplitter + 1, 1);
+    CBattleUnit* slime = Fighter(kSplitter, 3, 2, 100);
+    slime->SetCounter(kCounterPoison, 4);
+    m_scene.outcomes = {Hurt(slime, -5)};
+    ResolveEffects(&m_scene, 0.0);
+    EXPECT_EQ(CountUnits(kSplitter), 1) << "95 % of its HP: still one";
+
+    m_scene.outcomes = {Hurt(slime, -10)};
+    ResolveEffects(&m_scene, 0.0);
+    EXPECT_EQ(CountUnits(kSplitter), 0);
+    ASSERT_EQ(CountUnits(kSplitter + 1), 2);
+    for (CBtUnit* each : g_UnitList) {
+        auto* half = static_cast<CBattleUnit*>(each);
+        if (half->Id() == kSplitter + 1) {
+            EXPECT_EQ(half->Counter(kCounterPoison), 4) << "the halves keep its ailments";
+        }
+    }
+    EXPECT_TRUE(Logged("は分裂した"));
 }
 
 TEST_F(OutcomeResolution, RustWearsTheWornWeaponDownToMinus99)

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "dungeon/field/BattleField.h"
+#include "dungeon/floor/RogueMap.h"
+#include "dungeon/puzzle/PuzzleScene.h"
+#include "dungeon/puzzle/PuzzleStage.h"
+#include "dungeon/stage/BtScene.h"
+#include "gamedata/BtData.h"
+#include "script/ScriptConstants.h"
+#include "tests/dungeon/stage/StageFixture.h"
+
+namespace {
+
+using PuzzleSceneTest = StageFixture;
+
+// A 4 x 3 room: cells 01 (the player), 02 (an enemy two cells east), 03 (an
+// item) and 04 (a passage); the rest plain room cells.
+PuzzleStage SmallStage()
+{
+    PuzzleStage stage;
+    stage.title = "test";
+    stage.comment = "two words";
+    stage.width = 4;
+    stage.height = 3;
+    stage.cells.assign(12, PuzzleCell{3, -1});
+    stage.cells[4].number = 1;
+    stage.cells[6].number = 2;
+    stage.cells[9].number = 3;
+    stage.cells[11].number = 4;
+    stage.units = {{1, RACE_KAEDE, 1}, {2, kEnemy, 1}, {3, kItem, 2}, {4, 2, 1}};
+    stage.stomach = 40;
+    stage.hp = 15;
+    stage.items = {{kItem, 0x800, 3}};
+    return stage;
+}
+
+TEST_F(PuzzleSceneTest, AStageBecomesTheSceneWithItsUnitsAndTheStartingStatus)
+{
+    g_BtData.stage = STAGE_EDIT;
+    ASSERT_TRUE(BuildPuzzleStage(SmallStage())) << EDIT_GetErrorString();
+    ASSERT_NE(g_BtScene, nullptr);
+    EXPECT_EQ(g_BtScene->stage, STAGE_EDIT);
+    RogueMap* map = GetBattleField()->map;
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->TileAt(3, 2)->kind, kTilePassage) << "cells numbered for a floor kind take it";
+    ASSERT_NE(g_PlayerUnit, nullptr);
+    EXPECT_EQ(g_PlayerUnit->cellX, 0);
+    EXPECT_EQ(g_PlayerUnit->cellY, 1);
+    EXPECT_EQ(g_CameraTargetUnit, g_PlayerUnit);
+    const double fullness = g_PlayerUnit->status.param.values[kStatFullness];
+    const double hp = g_PlayerUnit->status.param.values[kStatHp];
+    EXPECT_EQ(fullness, 40.0);
+    EXPECT_EQ(hp, 15.0);
+    EXPECT_EQ(g_BtData.maxSpirit, 10);
+    EXPECT_EQ(g_BtData.editMapComment, "two words");
+    const CBattleUnit* enemy = map->TileAt(2, 1)->unit;
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->Id(), kEnemy);
+    const CBattleUnit* item = map->TileAt(1, 2)->object;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->item.count, 2);
+    ASSERT_EQ(g_BtData.tools.size(), 1u);
+    EXPECT_FALSE(g_BtData.tools[0].IsUnidentified());
+}
+
+TEST_F(PuzzleSceneTest, AStageWithoutOneOrWithTwoPlayersLeavesNoScene)
+{
+    const struct {
+        const char* what;
+        int32_t firstUnit;
+        int32_t secondUnit;
+    } kCases[] = {{"two players", RACE_KAEDE, RACE_KAEDE}, {"no player", kEnemy, kEnemy}};
+    for (const auto& c : kCases) {
+        PuzzleStage stage = SmallStage();
+        stage.units = {{1, c.firstUnit, 1}, {2, c.secondUnit, 1}};
+        EXPECT_FALSE(BuildPuzzleStage(stage)) << c.what;
+        EXPECT_EQ(g_BtScene, nullptr) << c.what;
+        EXPECT_TRUE(g_UnitList.empty()) << c.what;
+        EXPECT_STRNE(EDIT_GetErrorString(), "") << c.what;
+    }
+}
+
+} // namespace
