@@ -1,0 +1,103 @@
+// What an applied outcome reports: the lines of ailments that begin and
+// end, the cure-all line, and the hunger warning.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dungeon/stage/BtOutcome.h"
+#include "tests/dungeon/battle/BattleWorld.h"
+
+namespace {
+
+constexpr int32_t kEnemy = 110;
+
+class OutcomeLines : public BattleWorld {
+protected:
+    void ClearLog()
+    {
+        m_scene.battleField->log->lines.clear();
+        m_scene.battleField->log->timers.clear();
+    }
+};
+
+TEST_F(OutcomeLines, AilmentsThatBeginOrEndAreReportedAndCureAllOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int32_t>> running; // code, turns
+        std::vector<std::pair<int, int32_t>> request;
+        bool cureAll;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"poison begins", {}, {{1, 5}}, false, {"[ff8000]figure[] は毒におかされた！"}},
+        {"a running ailment says nothing again", {{1, 3}}, {{1, 5}}, false, {}},
+        {"a sleeper wakes", {{2, 2}}, {{2, -999}}, false, {"[ff8000]figure[] は目を覚ました"}},
+        {"two begin in code order", {}, {{4, 2}, {3, 3}}, false,
+         {"[ff8000]figure[] は混乱した！", "[ff8000]figure[] は麻痺した！"}},
+        {"cure-all: one line for every ailment it ended", {{1, 3}, {2, 2}, {6, 2}}, {}, true,
+         {"[ff8000]figure[] の状態異常が回復した"}},
+        {"a boost ends", {{9, 1}}, {{9, -1}}, false, {"[ff8000]figure[] の攻撃力がもとに戻った"}},
+    };
+    for (const auto& c : cases) {
+        DeleteAllUnits();
+        ClearLog();
+        CBattleUnit* enemy = Fighter(kEnemy, 3, 2, 50);
+        for (const auto& [code, turns] : c.running)
+            enemy->SetCounter(code, turns);
+        BtOutcome record;
+        record.SetTarget(enemy);
+        for (const auto& [code, turns] : c.request)
+            record.counters[code - 1] = turns;
+        record.cureAll = c.cureAll ? 1 : 0;
+        m_scene.outcomes = {record};
+        ResolveEffects(&m_scene, 0.0);
+        EXPECT_EQ(LogLines(), c.lines) << c.name;
+    }
+}
+
+TEST_F(OutcomeLines, SlownessMarksItsPhaseAndHasteGrantsTheFlaggedEnemiesAMove)
+{
+    SetRaceFlags(kEnemy, 0x20);
+    m_scene.turnCount = 50;
+    CBattleUnit* enemy = Fighter(kEnemy, 3, 2, 50);
+    BtOutcome slow;
+    slow.SetTarget(enemy);
+    slow.counters[kCounterSlow - 1] = 2;
+    m_scene.outcomes = {slow};
+    ResolveEffects(&m_scene, 0.0);
+    EXPECT_EQ(GetTurnByte(enemy->status, kTurnSlowPhase), 50 % 24);
+
+    BtOutcome haste = slow;
+    haste.counters[kCounterSlow - 1] = 0;
+    haste.counters[kCounterHaste - 1] = 3;
+    m_scene.outcomes = {haste};
+    ResolveEffects(&m_scene, 0.0);
+    EXPECT_EQ(enemy->Counter(kCounterSlow), 0);
+    EXPECT_EQ(GetTurnByte(enemy->status, kTurnSlowPhase), 50 % 24) << "haste ends slowness: the phase stays";
+    EXPECT_EQ(GetTurnByte(enemy->status, kTurnExtraMove), 1);
+}
+
+TEST_F(OutcomeLines, HungerWarnsOncePerThresholdCrossed)
+{
+    CBattleUnit* player = Fighter(10, 2, 2, 50);
+    player->status.param.values[kStatFullness] = 25;
+    const struct {
+        double change;
+        size_t warnings; // "se025" queued so far
+    } steps[] = {{-3, 0}, {-5, 1}, {-2, 1}, {-6, 2}, {-1, 2}, {-20, 3}}; // 22, 17, 15, 9, 8, 0
+    for (const auto& step : steps) {
+        BtOutcome record;
+        record.SetTarget(player);
+        record.fullnessChange = step.change;
+        m_scene.outcomes = {record};
+        ResolveEffects(&m_scene, 0.0);
+        const auto sounds = Delayed(1);
+        const auto warning = [](const CDelayEffect* e) { return e->m_name == "se025"; };
+        EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), warning),
+                  static_cast<long>(step.warnings))
+            << "fullness " << +player->status.param.values[kStatFullness];
+    }
+}
+
+} // namespace
