@@ -34,19 +34,6 @@ void AddSceneLog(const CBtScene* scene, const char* line)
         AddBattleLog(scene->battleField->log, "%s", line);
 }
 
-void LogUnitLine(CBtScene* scene, const char* format, CBattleUnit* unit, int tailLow, int tailHigh)
-{
-    const std::string name = UnitDisplayName(*unit);
-    AddSceneLog(scene, FormatBattleMessage(format, GetNameColor(unit), name.c_str(), "[]", GetNameSuffix(unit),
-                                           BattleMessageTail(tailLow, tailHigh)));
-}
-
-void LogItemLine(CBtScene* scene, const char* format, const BtItem& item, int tailLow, int tailHigh)
-{
-    const std::string name = ItemLogName(item);
-    AddSceneLog(scene, FormatBattleMessage(format, "[ffff40]", name.c_str(), "[]", BattleMessageTail(tailLow, tailHigh)));
-}
-
 std::string UnitDisplayName(const CBattleUnit& unit) { return BTL_GetItemName(unit.definitionId); }
 
 std::string ItemLogName(const BtItem& item) { return item.GetItemDisplayName(true, false, false); }

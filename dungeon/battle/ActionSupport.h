@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dungeon/battle/BattleText.h"
 #include "dungeon/stage/BtOutcome.h"
 
 class CBtScene;
@@ -19,10 +20,6 @@ BtOutcome& QueueOutcome(CBtScene* scene, const CBattleUnit* target, double delay
 // Adds a line already formatted (FormatBattleMessage) to the floor's log.
 void AddSceneLog(const CBtScene* scene, const char* line);
 
-// A line naming the unit (colour, name, suffix) or the item, closed by the
-// laughter tail of the range.
-void LogUnitLine(CBtScene* scene, const char* format, CBattleUnit* unit, int tailLow, int tailHigh);
-void LogItemLine(CBtScene* scene, const char* format, const BtItem& item, int tailLow, int tailHigh);
 
 // The display name of a unit's map object.
 std::string UnitDisplayName(const CBattleUnit& unit);

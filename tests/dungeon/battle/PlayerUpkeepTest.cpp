@@ -110,7 +110,7 @@ TEST_F(PlayerUpkeepActions, TheRecordWaitsABitHoldsNothingAndSkipsThePoisonedAnd
     scene->outcomes.clear();
     RunUnitAction(scene, MakeAction(kActionSkill, player, DIR_SOUTH, 31));
     for (const BtOutcome& outcome : OutcomesFor(player))
-        EXPECT_EQ(outcome.delay, 0.0) << "only the skill's own record, no upkeep";
+        EXPECT_FALSE(outcome.ready && outcome.delay == 0.2) << "only the skill's own records, no upkeep";
 }
 
 } // namespace

@@ -160,7 +160,12 @@ TEST_F(TurnLoopTest, TheLoopWaitsForTheSceneBeforeTurnsGoOn)
     };
     const Case cases[] = {
         {"wait time", [](CBtScene& s) { s.waitTime = 1.0; }},
-        {"an outcome not ready", [](CBtScene& s) { s.outcomes.emplace_back(); }},
+        {"an outcome not ready",
+         [](CBtScene& s) {
+             BtOutcome& waiting = s.outcomes.emplace_back();
+             waiting.SetTarget(g_PlayerUnit); // a record of a unit that is gone would be dropped
+             waiting.delay = 10.0;
+         }},
         {"field changes pending", [](CBtScene& s) { s.battleField->SetWait(1.0); }},
     };
     for (const Case& c : cases) {
