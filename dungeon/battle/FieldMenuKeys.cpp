@@ -7,6 +7,7 @@
 #include "dungeon/hud/BattleLog.h"
 #include "dungeon/input/ShortcutKey.h"
 #include "dungeon/menu/FieldMenus.h"
+#include "dungeon/menu/FloorSlot.h"
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "effects/Sound.h"
@@ -26,15 +27,16 @@ bool HistoryAsked()
     return wheel || AnyKeyHeld({DIK_PRIOR, DIK_NEXT}) || PadPressed(7);
 }
 
-// The item lying under the player, else its trap's record, else none.
-BtItem ItemUnderfoot()
+// What the menus read of the player's cell: the item lying there, else the
+// object (a trap or an exit), and whether an item may be put down there.
+void FillUnderfoot()
 {
     const CBattleUnit* player = g_PlayerUnit;
     const RogueTile* tile = player != nullptr && g_CurrentMap != nullptr ? g_CurrentMap->TileAt(player->cellX, player->cellY)
                                                                         : nullptr;
-    if (tile == nullptr || tile->object == nullptr)
-        return BtItem{};
-    return tile->object->item;
+    const CBattleUnit* object = tile != nullptr ? tile->object : nullptr;
+    const bool isItem = object != nullptr && object->IsItem();
+    FillFloorSlot(isItem ? object : nullptr, isItem ? nullptr : object, tile != nullptr && object == nullptr);
 }
 
 std::vector<std::string> HistoryLines(const CBtScene& scene)
@@ -51,7 +53,7 @@ bool OpenMenuOnKey(CBtScene& scene)
 {
     if (CommandMenuPressed()) {
         CopyPlayerStatusToParty();
-        g_BtData.floorItem = ItemUnderfoot();
+        FillUnderfoot();
         PlaySe("se002", 100);
         OpenCommandMenu();
         scene.subMenuPending = true;

@@ -2,6 +2,7 @@
 
 #include "dungeon/battle/TurnGrants.h"
 #include "dungeon/battle/TurnLoop.h"
+#include "dungeon/menu/FloorSlot.h"
 #include "platform/dinput/DInput.h"
 #include "script/VariableStore.h"
 #include "tests/dungeon/battle/TurnWorld.h"
@@ -198,6 +199,8 @@ TEST_F(PlayerInputTest, MenuKeysOpenTheFloorsMenus)
         EXPECT_EQ(Scene().shortcutPending, c.shortcut) << c.name;
         const int32_t underfoot = g_BtData.floorItem.id; // a packed field
         EXPECT_EQ(underfoot, c.command ? 1010 : 0) << c.name;
+        if (c.command)
+            EXPECT_FALSE(CanPutDownUnderfoot()) << c.name << ": the apple takes the cell";
         Press({});
     }
 }
