@@ -19,29 +19,20 @@ struct CellOffset {
 constexpr int kRingCount = 4;
 constexpr int kRingStart[kRingCount + 1] = {0, 1, 9, 25, 49};
 
-// The 49 cells within three steps, ring by ring; each ring clockwise from
-// the cell straight north.
-constexpr std::array<CellOffset, 49> MakeRingTable()
-{
-    std::array<CellOffset, 49> table{};
-    int n = 0;
-    table[n++] = {0, 0};
-    for (int r = 1; r < kRingCount; ++r) {
-        for (int x = 0; x <= r; ++x)
-            table[n++] = {x, -r};
-        for (int y = -r + 1; y <= r; ++y)
-            table[n++] = {r, y};
-        for (int x = r - 1; x >= -r; --x)
-            table[n++] = {x, r};
-        for (int y = r - 1; y >= -r; --y)
-            table[n++] = {-r, y};
-        for (int x = -r + 1; x < 0; ++x)
-            table[n++] = {x, -r};
-    }
-    return table;
-}
-
-constexpr std::array<CellOffset, 49> kRings = MakeRingTable();
+// The 49 cells within three steps, ring by ring, in the order the search
+// has always walked them (placements on a seeded floor depend on it).
+constexpr std::array<CellOffset, 49> kRings = {{
+    {0, 0},
+    // First ring.
+    {0, 1}, {-1, 0}, {1, 0}, {0, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, -1},
+    // Second ring.
+    {0, 2}, {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2},
+    {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0}, {2, 1}, {2, 2}, {1, 2},
+    // Third ring.
+    {0, 3}, {-1, 3}, {-2, 3}, {-3, 3}, {-3, 2}, {-3, 1}, {-3, 0}, {-3, -1},
+    {-3, -2}, {-3, -3}, {-2, -3}, {-1, -3}, {0, -3}, {1, -3}, {2, -3}, {3, -3},
+    {3, -2}, {3, -1}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3},
+}};
 
 } // namespace
 

@@ -157,7 +157,8 @@ TEST_F(StageScriptTest, FreeCellsAreSearchedRingByRingAndNeverPastTheSearcher)
     } kCases[] = {
         {3, 2, kCellForCreature, nullptr, 0, 3, true, 3, 2},        // free at once
         {2, 1, kCellForCreature, nullptr, 0, 0, false, 0, 0},       // ring 0 only, taken
-        {2, 1, kCellForCreature, nullptr, 0, 1, true, 3, 1},        // north is wall: clockwise to the east
+        {2, 1, kCellForCreature, nullptr, 0, 1, true, 2, 2},        // the first ring starts at (0, 1)
+        {2, 3, kCellForCreature, nullptr, 1, 1, true, 1, 3},        // (0, 1) is wall: (-1, 0) comes next
         {2, 1, kCellForCreature, enemy, 0, 3, false, 0, 0},         // the searcher's own cell ends it
         {2, 1, kCellForObject, enemy, 0, 0, true, 2, 1},            // no object lies there
         {0, 0, kCellForCreature, nullptr, 0, 0, false, 0, 0},       // a wall
