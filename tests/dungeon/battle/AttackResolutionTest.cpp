@@ -25,7 +25,7 @@ TEST_F(AttackResolution, HitRulesOnOneTarget)
         int32_t stage;
         int32_t actor;
         int32_t target;
-        SkillSpec skill;
+        FixtureSkill skill;
         int32_t item;         // an item action's item, 0 none
         int32_t asleep;       // the target's sleep counter
         double hp;            // the record's HP change

@@ -20,7 +20,7 @@
 #include "tests/support/FakeServices.h"
 
 // A fixture skill: its value is the actor's attack x attackShare + addend.
-struct SkillSpec {
+struct FixtureSkill {
     int32_t id;
     int32_t targetKind = 2;    // 2 harmful
     int32_t amountKind = 101;  // HP
@@ -56,30 +56,30 @@ protected:
         g_BtData.skillEffects = m_skillEffects;
     }
 
-    // Replaces the skill of the id with one built from the spec, with a
+    // Replaces the skill of the id with one built from the wanted, with a
     // matching effect record.
-    static void AddSkill(const SkillSpec& spec)
+    static void AddSkill(const FixtureSkill& wanted)
     {
-        std::erase_if(g_BtData.skills, [&](const SKILLINFO& s) { return s.id == spec.id; });
-        std::erase_if(g_BtData.skillEffects, [&](const SKILLEFFECTINFO& s) { return s.id == spec.id; });
+        std::erase_if(g_BtData.skills, [&](const SKILLINFO& s) { return s.id == wanted.id; });
+        std::erase_if(g_BtData.skillEffects, [&](const SKILLEFFECTINFO& s) { return s.id == wanted.id; });
         SKILLINFO skill{};
-        skill.id = spec.id;
-        skill.shape = spec.shape;
+        skill.id = wanted.id;
+        skill.shape = wanted.shape;
         skill.bandStart = 1;
-        skill.range = spec.range;
-        skill.width = spec.width;
-        skill.flags = spec.flags;
-        skill.targetKind = spec.targetKind;
-        skill.amountKind = spec.amountKind;
+        skill.range = wanted.range;
+        skill.width = wanted.width;
+        skill.flags = wanted.flags;
+        skill.targetKind = wanted.targetKind;
+        skill.amountKind = wanted.amountKind;
         skill.param.values[kStatAttack] = 0.0;
-        skill.param.values[7 + kStatAttack] = spec.attackShare;
-        skill.param.values[kStatExp] = spec.addend;
-        for (size_t i = 0; i < spec.slots.size() && i < 8; ++i)
-            skill.attrs[i] = spec.slots[i];
+        skill.param.values[7 + kStatAttack] = wanted.attackShare;
+        skill.param.values[kStatExp] = wanted.addend;
+        for (size_t i = 0; i < wanted.slots.size() && i < 8; ++i)
+            skill.attrs[i] = wanted.slots[i];
         g_BtData.skills.push_back(skill);
         SKILLEFFECTINFO effect{};
-        effect.id = spec.id;
-        effect.hitTime = spec.hitTime;
+        effect.id = wanted.id;
+        effect.hitTime = wanted.hitTime;
         effect.recovery = 0.25;
         g_BtData.skillEffects.push_back(effect);
     }
