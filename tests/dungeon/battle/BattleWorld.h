@@ -56,7 +56,7 @@ protected:
         g_BtData.skillEffects = m_skillEffects;
     }
 
-    // Replaces the skill of the id with one built from the wanted, with a
+    // Replaces the skill of the id with one built from the fixture values, with a
     // matching effect record.
     static void AddSkill(const FixtureSkill& wanted)
     {
