@@ -8,6 +8,7 @@
 #include "dungeon/menu/MenuWindows.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "effects/Registry.h"
+#include "engine/system/Log.h"
 
 CBtScene* g_BtScene = nullptr;
 bool g_BtSceneEnable = false;
@@ -83,3 +84,10 @@ CBattleUnit* FindUnit(int32_t key)
 CBattleField* GetBattleField() { return g_BtScene != nullptr ? g_BtScene->battleField : nullptr; }
 
 bool IsBattleActive() { return g_BtScene != nullptr && g_BtSceneEnable; }
+
+CBtScene* SceneFor(const char* function)
+{
+    if (g_BtScene == nullptr)
+        LogPrintf("%s: no stage is loaded", function);
+    return g_BtScene;
+}

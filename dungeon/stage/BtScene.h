@@ -110,3 +110,6 @@ std::string GetMapName(int32_t stage, int32_t floor);
 CBattleField* GetBattleField();
 // A scene exists and is enabled.
 bool IsBattleActive();
+// The scene for a script function that needs one; null, with a log line
+// naming the function, when no stage is loaded.
+CBtScene* SceneFor(const char* function);

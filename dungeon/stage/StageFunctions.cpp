@@ -35,14 +35,6 @@ constexpr int32_t kSpiritCap = 10;
 // question trap of the stage that begins with one.
 constexpr uint32_t kQuestionGuard = 0x0000FF00;
 
-// Scripts call these only while a stage is loaded; a stray call is logged.
-CBtScene* SceneFor(const char* function)
-{
-    if (g_BtScene == nullptr)
-        LogPrintf("%s: no stage is loaded", function);
-    return g_BtScene;
-}
-
 bool IsBossRace(int32_t id) { return id >= 800 && id <= 999; }
 
 // Each word of a puzzle stage's comment, at most 68 bytes on a whole

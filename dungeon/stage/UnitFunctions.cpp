@@ -18,13 +18,6 @@ namespace {
 
 constexpr int32_t kLastRing = 3;
 
-bool HasStage(const char* function)
-{
-    if (g_BtScene == nullptr)
-        LogPrintf("%s: no stage is loaded", function);
-    return g_BtScene != nullptr;
-}
-
 bool IsSleepingTrapFloor(int32_t stageType)
 {
     return stageType == STAGETYPE_BOSS || stageType == STAGETYPE_EVENT || stageType == STAGETYPE_RESCUE;
@@ -46,7 +39,7 @@ bool PlaceObject(CBattleUnit* unit, int32_t x, int32_t y)
 
 void UNIT_SetAllUnit(bool allowDeathTraps)
 {
-    if (!HasStage("UNIT_SetAllUnit"))
+    if (!SceneFor("UNIT_SetAllUnit"))
         return;
     g_AllowDeathTraps = allowDeathTraps;
     SpawnFloorEnemies();
@@ -58,13 +51,13 @@ void UNIT_SetAllUnit(bool allowDeathTraps)
 
 void UNIT_SetEnemy(int level, int race, int x, int y, int direction)
 {
-    if (HasStage("UNIT_SetEnemy"))
+    if (SceneFor("UNIT_SetEnemy"))
         SpawnEnemy(level, race, x, y, direction);
 }
 
 void UNIT_SetItem(int id, int x, int y, int count)
 {
-    if (!HasStage("UNIT_SetItem"))
+    if (!SceneFor("UNIT_SetItem"))
         return;
     CBattleUnit* unit = CreateBattleUnit(id);
     if (unit == nullptr)
@@ -84,7 +77,7 @@ void UNIT_SetItem(int id, int x, int y, int count)
 
 void UNIT_SetTrap(int id, int x, int y, int level)
 {
-    if (!HasStage("UNIT_SetTrap"))
+    if (!SceneFor("UNIT_SetTrap"))
         return;
     CBattleUnit* unit = CreateBattleUnit(id);
     if (unit == nullptr)
@@ -109,7 +102,7 @@ void UNIT_SetTrap(int id, int x, int y, int level)
 
 void UNIT_SetRescue()
 {
-    if (!HasStage("UNIT_SetRescue") || g_EnableRescue == 0 || GetVar("Difficulty") < 0)
+    if (!SceneFor("UNIT_SetRescue") || g_EnableRescue == 0 || GetVar("Difficulty") < 0)
         return;
     const int floor = g_BtData.floor - g_BtData.startFloor + 1;
     const int kind = g_BtData.stageType == STAGETYPE_BOSS ? 2 : 1;
@@ -127,7 +120,7 @@ void UNIT_SetRescue()
 
 void UNIT_SetPoint(int key, int x, int y)
 {
-    if (!HasStage("UNIT_SetPoint"))
+    if (!SceneFor("UNIT_SetPoint"))
         return;
     CBattleUnit* unit = FindUnit(key);
     if (unit == nullptr || (unit->cellX == x && unit->cellY == y))
@@ -142,7 +135,7 @@ void UNIT_SetPoint(int key, int x, int y)
 
 void UNIT_SetDir(int key, int direction)
 {
-    if (!HasStage("UNIT_SetDir"))
+    if (!SceneFor("UNIT_SetDir"))
         return;
     if (CBattleUnit* unit = FindUnit(key); unit != nullptr)
         unit->SetDir(direction);
