@@ -155,10 +155,13 @@ bool ParseCameraAxis(ValueReader& values, SFieldEnv& env)
     if (!std::isfinite(minimum) || !std::isfinite(maximum))
         return false;
     if (minimum > maximum) {
-        // The whole turns needed at once: adding one turn at a time never
-        // ends once the maximum is too large for a turn to change it.
-        const double turns = std::ceil((static_cast<double>(minimum) - maximum) / kFullTurn);
-        maximum = static_cast<float>(maximum + turns * kFullTurn);
+        // Whole turns are added until the maximum reaches the minimum. The
+        // remainder is taken at once: a turn at a time never ends for a huge
+        // maximum, and counting the turns loses the result to rounding.
+        double past = std::fmod(static_cast<double>(maximum) - minimum, kFullTurn);
+        if (past < 0)
+            past += kFullTurn;
+        maximum = static_cast<float>(minimum + past);
     }
     env.cameraYawMin = minimum;
     env.cameraYawMax = maximum;

@@ -55,6 +55,11 @@ const FieldCase kAcceptedCases[] = {
      }},
     {"yaw range of a huge minimum in one step", "@camera_axis 1e30 0",
      [](const SFieldEnv& env) { EXPECT_GE(env.cameraYawMax, env.cameraYawMin); }},
+    {"yaw range of a huge negative maximum stays ordered", "@camera_axis 315 -5555555555555555555-40",
+     [](const SFieldEnv& env) {
+         EXPECT_GE(env.cameraYawMax, env.cameraYawMin);
+         EXPECT_LE(env.cameraYawMax, env.cameraYawMin + 360 * kDegree);
+     }},
     {"perspective keeps the screen aspect", "@perspective 45 2 500",
      [](const SFieldEnv& env) {
          EXPECT_FLOAT_EQ(env.fieldOfView, 45 * kDegree);
