@@ -192,8 +192,9 @@ bool CLightningVolt::Update(double step)
     CEffectThunder::Update(step);
     if (m_time > m_lifetime)
         return false;
-    if (m_texture == nullptr)
+    if (m_texture == nullptr && !m_textureTried)
         LoadEffectTexture(&m_texture, "thunder_00", 0);
+    m_textureTried = true;
     const double progress = m_lifetime > 0.0 ? m_time / m_lifetime : 1.0;
     const auto alpha = static_cast<uint32_t>(std::clamp(1.0 - progress, 0.0, 1.0) * 255.0);
     m_edgeColor = (m_edgeColor & 0x00FFFFFF) | (alpha << 24);

@@ -59,10 +59,12 @@ public:
                    float width, bool flicker, float jitter, int segments);
 
     // False once the lifetime has passed; fades both colours and stops
-    // re-jittering after 80 % of it.
+    // re-jittering after 80 % of it. A bolt without a texture loads its own
+    // once: a missing picture is not asked for again every frame.
     bool Update(double step) override;
 
     double m_lifetime;
+    bool m_textureTried = false;
 };
 
 CLightningVolt* NewLightningVolt(double lifetime, const D3DXVECTOR3& start, const D3DXVECTOR3& middle,

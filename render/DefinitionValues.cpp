@@ -1,5 +1,7 @@
 #include "render/DefinitionValues.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 D3DCOLOR PackOpaqueColor(int red, int green, int blue)
@@ -7,6 +9,22 @@ D3DCOLOR PackOpaqueColor(int red, int green, int blue)
     return 0xFF000000u | (static_cast<D3DCOLOR>(red & 0xFF) << 16) | (static_cast<D3DCOLOR>(green & 0xFF) << 8) |
            static_cast<D3DCOLOR>(blue & 0xFF);
 }
+
+namespace {
+
+// The integer a number token starts with, as atoi reads it ("1.5" is 1);
+// false when it does not fit an int.
+bool ReadInt(const char* token, int& out)
+{
+    errno = 0;
+    const long value = std::strtol(token, nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
 
 const char* ValueReader::NextValue()
 {
@@ -26,10 +44,7 @@ bool ValueReader::Real(float& out)
 bool ValueReader::Integer(int& out)
 {
     const char* token = NextValue();
-    if (!m_loader.IsNumberStart(token))
-        return false;
-    out = static_cast<int>(std::strtol(token, nullptr, 10));
-    return true;
+    return m_loader.IsNumberStart(token) && ReadInt(token, out);
 }
 
 bool ValueReader::Word(const char*& out)
@@ -69,10 +84,9 @@ ValueReader::Optional ValueReader::OptionalReal(float& out)
 
 ValueReader::Optional ValueReader::OptionalInteger(int& out)
 {
-    long value = 0;
-    const Optional read = OptionalLong(value);
-    if (read == Optional::Present)
-        out = static_cast<int>(value);
+    const Optional read = OptionalNumber(&CTextLoader::IsNumberStart);
+    if (read == Optional::Present && !ReadInt(m_last, out))
+        return Optional::Wrong;
     return read;
 }
 

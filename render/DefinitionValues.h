@@ -2,7 +2,8 @@
 // values fail on the end of the text, a keyword or a token of the wrong
 // kind; optional ones stop at the end of the text or at a keyword, which is
 // pushed back for the key loop. Fail logs the key's message naming the
-// offending token ("null" past the end).
+// offending token ("null" past the end). An integer that does not fit an
+// int is a token of the wrong kind.
 #pragma once
 
 #include "platform/d3d9/D3D9Types.h"

@@ -18,10 +18,16 @@ float GetScreenScale(const D3DXMATRIX* projection, const D3DVIEWPORT9* viewport)
 {
     const D3DXMATRIX p = projection != nullptr ? *projection : D3DXMATRIX(g_D3DApplication->m_projection);
     const D3DVIEWPORT9& v = viewport != nullptr ? *viewport : g_D3DApplication->m_viewport;
-    // The point (1, 1, 1 / P34) pushed through the projection.
-    const float x = p._11 + p._21 + p._31 / p._34 + p._41;
-    const float w = p._14 + p._24 + 1.0f + p._44;
-    return v.Width * 0.5f * x / w;
+    // The point (1, 1, 1 / P34) pushed through the projection. Without a
+    // perspective term (P34 = 0) depth leaves the scale alone and the point
+    // (1, 1, 0) is taken instead.
+    const bool perspective = p._34 != 0.0f;
+    const float x = p._11 + p._21 + (perspective ? p._31 / p._34 : 0.0f) + p._41;
+    const float w = p._14 + p._24 + (perspective ? 1.0f : 0.0f) + p._44;
+    const float scale = v.Width * 0.5f * x / w;
+    // A projection that maps the point nowhere (not yet set, degenerate or
+    // overflowing) shows nothing rather than handing inf or NaN on.
+    return std::isfinite(scale) ? scale : 0.0f;
 }
 
 bool EffectCamera::Begin()

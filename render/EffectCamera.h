@@ -40,5 +40,6 @@ struct EffectCamera {
 extern EffectCamera* g_EffectCamera;
 
 // Pixels per world unit at depth 1; null arguments are the device's
-// current projection and viewport.
+// current projection and viewport. Always finite: 0 for a projection that
+// maps nothing to the screen.
 float GetScreenScale(const D3DXMATRIX* projection, const D3DVIEWPORT9* viewport);

@@ -11,6 +11,7 @@
 #include "engine/system/Product.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/LastError.h"
+#include "platform/win32/Strings.h"
 #include "platform/win32/Sync.h"
 
 namespace {
@@ -160,11 +161,19 @@ private:
 
 std::string DownloadFileName(const std::string& url)
 {
-    std::string path = url.substr(0, url.find_first_of("?#"));
-    path = path.substr(path.find_last_of("/\\") + 1);
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    // Walked by characters: the trail byte of a double-byte character may
+    // be '\\' or a letter, and is neither a separator nor part of a name.
     std::string name;
-    for (char c : path)
-        name += IsPlainNameChar(c) ? c : '_';
+    for (size_t i = 0; i < path.size();) {
+        const char c = path[i];
+        const size_t length = IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size() ? 2 : 1;
+        if (length == 1 && (c == '/' || c == '\\'))
+            name.clear();
+        else
+            name += length == 1 && IsPlainNameChar(c) ? c : '_';
+        i += length;
+    }
     return name.erase(0, name.find_first_not_of('.'));
 }
 

@@ -36,7 +36,8 @@ struct UpdateDownload {
 
 // The plain name a download is stored under: the last part of the URL's
 // path, without query, with anything but letters, digits, '.', '-' and '_'
-// replaced and leading dots removed; empty when nothing usable is left.
+// replaced by '_' (a double-byte character by one) and leading dots
+// removed; empty when nothing usable is left.
 std::string DownloadFileName(const std::string& url);
 
 // The worker: downloads every URL in turn, then ends the dialog with 1, or

@@ -13,6 +13,7 @@
 #include "dungeon/menu/MenuStatusWindow.h"
 #include "dungeon/menu/MenuWindows.h"
 #include "dungeon/menu/RowPictures.h"
+#include "dungeon/menu/ShortcutSlots.h"
 #include "engine/gui/GuiState.h"
 #include "engine/input/DIApplication.h"
 #include "engine/system/KeyConfig.h"
@@ -254,7 +255,7 @@ bool CanTakeShortcut(const BtItem& item)
 
 // A digit puts the entry's kind into that shortcut slot, or takes it out of
 // the slot that already held it.
-void AssignShortcut(MenuManager* menu, intptr_t row, int digit)
+void AssignRowShortcut(MenuManager* menu, intptr_t row, int digit)
 {
     const GuiItem* item = ListRowAt(menu, row);
     const BtItem* entry = item != nullptr ? ItemListEntry(menu->kind, item->value) : nullptr;
@@ -264,20 +265,7 @@ void AssignShortcut(MenuManager* menu, intptr_t row, int digit)
         PlayMenuSe("se003");
         return;
     }
-    int32_t* slots = g_BtData.shortcuts;
-    int held = -1;
-    for (int slot = 0; slot < 10; ++slot) {
-        if (slots[slot] == entry->id) {
-            held = slot;
-            slots[slot] = 0;
-        }
-    }
-    if (held != digit) {
-        slots[digit] = entry->id;
-        PlayMenuSe("se001");
-    } else {
-        PlayMenuSe("se002");
-    }
+    PlayMenuSe(AssignShortcut(digit, entry->id) ? "se001" : "se002");
     ShowRow(menu, row);
 }
 
@@ -300,7 +288,7 @@ int32_t Frame(GuiWindow* window, MenuManager* menu, intptr_t row)
     }
     const int digit = GetShortcutKey();
     if (digit >= 0)
-        AssignShortcut(menu, row, digit);
+        AssignRowShortcut(menu, row, digit);
     return 0;
 }
 

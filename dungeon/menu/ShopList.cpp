@@ -22,6 +22,11 @@ namespace {
 
 constexpr int32_t kShopRows = 14;
 constexpr size_t kNameBytes = 18;
+// Two narrow blanks before the name hold the row's picture, which the shop
+// draws 9 pixels left of the other lists'; with them the row and the title
+// need a column more than 18 to show whole.
+constexpr const char* kPictureRoom = "  ";
+constexpr int32_t kShopColumns = 19;
 
 int32_t IdAt(int32_t index)
 {
@@ -120,6 +125,7 @@ const char* ShopRowText(int32_t index)
     BoundedText text(buffer, sizeof buffer);
     const int32_t id = IdAt(index);
     const char* name = NewPiece(id).GetItemDisplayName(false, false, false);
+    text.Append(kPictureRoom);
     text.Append(name);
     const size_t length = std::strlen(name);
     if (length < kNameBytes) {
@@ -139,8 +145,8 @@ GuiWindow* OpenShopList(MenuManager* parent, int32_t kind, int32_t row, int32_t 
     auto* menu = new MenuManager(parent);
     menu->kind = kind;
     const int32_t count = static_cast<int32_t>(std::min<size_t>(g_ShopItemIds.size(), kShopRows));
-    GuiWindow* list = menu->OpenWindow(" 　名前　　　　　　　　金額　所持数", 8, 7, 18, std::max(count, 1), ShopCallback,
-                                       menu, 0);
+    GuiWindow* list = menu->OpenWindow(" 　名前　　　　　　　　金額　所持数", 8, 7, kShopColumns, std::max(count, 1),
+                                       ShopCallback, menu, 0);
     if (list == nullptr) {
         delete menu;
         return nullptr;

@@ -17,8 +17,8 @@ extern int32_t g_ShopSelection;
 int32_t ShopSelectionId();
 // Up to 14 rows, one per offered id, or "品切れ中です" for an empty shop.
 GuiWindow* OpenShopList(MenuManager* parent, int32_t kind, int32_t row, int32_t scroll);
-// The name padded to 18 bytes, the price, and the pieces in the bag; in a
-// buffer the next call overwrites.
+// Room for the row's picture, the name padded to 18 bytes, the price, and
+// the pieces in the bag; in a buffer the next call overwrites.
 const char* ShopRowText(int32_t index);
 // Every row's text again after the bag changed.
 void RefreshShopRows(MenuManager* shop);

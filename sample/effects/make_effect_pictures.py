@@ -21,7 +21,10 @@
   sample/archives/bmp.pak/bmp/battle/  B_gui_mg01 (the status panel's copy of the same sheet),
                                        kaede_s, tsubaki_s, chiaki_s (16 x 16 equipment marks) and
                                        NAME_s for each item of sample/tables/btUnit.txt with a picture
-                                       name (16 x 16 row pictures of the menus)
+                                       name (16 x 16 row pictures of the menus), hole (the passage
+                                       view's shade: clear in the middle, opaque from near its edge
+                                       outwards), waku01 (a marked floor cell: a frame over a faint
+                                       fill), waku02 (a marked unit's cell: a square with soft edges)
 where they are committed. Run it again after changing a picture:
     python3 sample/effects/make_effect_pictures.py
 It needs only the Python standard library (and the title's PNG writer and the story's file writer).
@@ -280,6 +283,12 @@ def sample_item_pictures():
     return [(int(row[0]), row[5]) for row in rows if 1000 <= int(row[0]) < 8000 and row[5]]
 
 
+def cell_frame(u, v):
+    """A bright frame a little inside the edge over a faint fill."""
+    edge = min(u, v, 1 - u, 1 - v)
+    return max(0.2, 1 - abs(edge - 0.09) / 0.05) if edge > 0.02 else 0.0
+
+
 def main():
     write("effect", "ball_02", radial(32, lambda r, dx, dy: 1.4 * (1 - r)))
     write("effect", "ball_03", radial(64, lambda r, dx, dy: (1 - r) ** 2))
@@ -316,6 +325,9 @@ def main():
     write("battle", "chiaki_s", mark("C", (60, 120, 220)))
     for item_id, name in sample_item_pictures():
         write("battle", name + "_s", item_picture(item_id))
+    write("battle", "hole", radial(128, lambda r, dx, dy: (r - 0.45) / 0.45))
+    write("battle", "waku01", image(32, 32, cell_frame))
+    write("battle", "waku02", image(32, 32, lambda u, v: min(u, v, 1 - u, 1 - v) / 0.15))
 
 
 if __name__ == "__main__":

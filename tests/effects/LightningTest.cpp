@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "effects/Lightning.h"
@@ -8,6 +9,7 @@
 #include "render/EffectCamera.h"
 #include "tests/effects/EffectPictures.h"
 #include "tests/effects/EffectsFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -220,6 +222,44 @@ TEST_F(ThunderBallTest, ABallThrowsItsBoltsThenEnds)
         // Two sparks a bolt, the first few of which may have burnt out.
         EXPECT_LE(LiveBillboards(2), c.sparks ? 2 * c.bolts : 0);
         EXPECT_GE(LiveBillboards(2), c.sparks ? 2 * c.bolts - 8 : 0);
+        ClearAllEffects();
+    }
+}
+
+// A volt loads its own picture on its first update; a missing one is asked
+// for (and logged) once in the bolt's life, not on every frame.
+using VoltPictureTest = EffectPicturesFixture;
+
+int Mentions(const std::string& text, const std::string& word)
+{
+    int count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(VoltPictureTest, AMissingPictureIsAskedForOnce)
+{
+    const struct {
+        bool present;
+        const char* texture;
+    } cases[] = {{false, ""}, {true, "thunder_00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.present);
+        if (c.present)
+            WritePictures({"thunder_00"});
+        LogCapture log;
+        NewLightningVolt(1.0, kFar, kMiddle, kNear, 1.0f, false, 0.0f, 0);
+        UpdateAllEffects(0.01);
+        UpdateAllEffects(0.01);
+        const int firstAsked = Mentions(log.Text(), "thunder_00");
+        EXPECT_EQ(firstAsked > 0, !c.present) << "a missing picture is logged";
+        for (int frame = 0; frame < 20; ++frame)
+            UpdateAllEffects(0.01);
+        const std::vector<const CLightningVolt*> volts = LiveVolts();
+        ASSERT_EQ(volts.size(), 1u);
+        EXPECT_EQ(TextureName(volts[0]->m_texture), c.texture);
+        EXPECT_EQ(Mentions(log.Text(), "thunder_00"), firstAsked) << log.Text();
         ClearAllEffects();
     }
 }

@@ -209,4 +209,36 @@ TEST(EffectCameraTest, AnEyeWithoutDirectionLooksAlongZ)
     }
 }
 
+// The scale of a bolt's width on screen: a perspective and an orthographic
+// projection give their pixels per unit; one that maps nothing (unset,
+// degenerate, overflowing) gives 0, never inf or NaN.
+TEST(EffectCameraTest, ScreenScaleOfEveryProjectionIsFinite)
+{
+    D3DXMATRIX perspective;
+    D3DXMatrixPerspectiveFovLH(&perspective, 0.5f, 4.0f / 3, 1, 100);
+    D3DXMATRIX orthographic;
+    D3DXMatrixOrthoLH(&orthographic, 800, 600, 1, 100);
+    D3DXMATRIX wAtZero = perspective;
+    wAtZero._44 = -1.0f;
+    D3DXMATRIX notANumber = perspective;
+    notANumber._11 = std::nanf("");
+    D3DXMATRIX overflowing = perspective;
+    overflowing._11 = 3e38f;
+    const struct {
+        const char* name;
+        D3DXMATRIX projection;
+        float scale;
+    } kCases[] = {
+        {"perspective", perspective, 400.0f * perspective._11},
+        {"orthographic", orthographic, 1.0f},
+        {"never set", D3DXMATRIX{}, 0.0f},
+        {"w of zero", wAtZero, 0.0f},
+        {"NaN", notANumber, 0.0f},
+        {"overflow", overflowing, 0.0f},
+    };
+    const D3DVIEWPORT9 viewport = {0, 0, 800, 600, 0, 1};
+    for (const auto& c : kCases)
+        EXPECT_FLOAT_EQ(GetScreenScale(&c.projection, &viewport), c.scale) << c.name;
+}
+
 } // namespace

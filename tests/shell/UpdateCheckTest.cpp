@@ -232,6 +232,11 @@ TEST(UpdateOfferTest, DownloadNamesArePlainNames)
         {"http://h/..", ""},
         {"http://h/dir/", ""},
         {"http://h/.hidden", "hidden"},
+        // Double-byte characters are one character each, whatever their
+        // trail byte: 0x95 0x5C ends in '\\', 0x83 0x41 in 'A'.
+        {"http://h/\x95\x5C.zip", "_.zip"},
+        {"http://h/d\x95\x5C\\x\x83\x41.txt", "x_.txt"},
+        {"http://h/a\x95", "a_"},
     };
     for (const auto& [url, name] : cases)
         EXPECT_EQ(DownloadFileName(url), name) << url;

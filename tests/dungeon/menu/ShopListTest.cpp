@@ -7,6 +7,7 @@
 
 #include "dungeon/menu/ItemList.h"
 #include "dungeon/menu/MenuWindows.h"
+#include "engine/gui/GuiText.h"
 #include "engine/gui/GuiWindow.h"
 #include "platform/dinput/DInput.h"
 #include "tests/dungeon/menu/TownListFixture.h"
@@ -66,9 +67,9 @@ TEST_F(ShopListTest, RowTextPadsTheNameAndShowsPriceAndPiecesOwned)
         const char* text;
     };
     const Case cases[] = {
-        {0, "おにぎり　　　　　     100　　 3　"}, // 8 bytes: five wide blanks
-        {1, "刀　　　　　　　　    1500　　 0　"}, // 2 bytes: eight
-        {2, "札　　　　　　　　       7　　 0　"},
+        {0, "  おにぎり　　　　　     100　　 3　"}, // 8 bytes: five wide blanks
+        {1, "  刀　　　　　　　　    1500　　 0　"}, // 2 bytes: eight
+        {2, "  札　　　　　　　　       7　　 0　"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(ShopRowText(c.index), c.text) << c.index;
@@ -77,7 +78,38 @@ TEST_F(ShopListTest, RowTextPadsTheNameAndShowsPriceAndPiecesOwned)
     g_BtData.units.back().id = 7001;
     std::strcpy(g_BtData.units.back().name, "ながいなまえの刀A");
     g_ShopItemIds = {7001};
-    EXPECT_STREQ(ShopRowText(0), "ながいなまえの刀A        0　　 0　") << "17 bytes: one narrow blank";
+    EXPECT_STREQ(ShopRowText(0), "  ながいなまえの刀A        0　　 0　") << "17 bytes: one narrow blank";
+}
+
+// The title shows whole, and each row shows its price and count whole with
+// its name clear of the picture drawn at the row's left end.
+TEST_F(ShopListTest, TitleAndRowsShowWholeBesideTheirPictures)
+{
+    g_BtData.items.push_back(FixtureItemInfo(7001, 4, 0, 1, 0));
+    g_BtData.items.back().price = 99999999;
+    g_BtData.units.push_back(g_BtData.units[0]);
+    g_BtData.units.back().id = 7001;
+    std::strcpy(g_BtData.units.back().name, "ながいなまえの刀Ａ"); // the 18 bytes a name is padded to
+    g_BtData.tools = {Item(kRiceBall, 3), Item(kRiceBall, 3), Item(kRiceBall, 3), Item(kRiceBall, 3)};
+    g_ShopItemIds = {kRiceBall, kSword, 7001};
+    GuiWindow* list = OpenShopList(nullptr, kItemListShop, -1, 0);
+    ASSERT_NE(list, nullptr);
+    const GuiWindow* title = FocusedMenu()->windows[1];
+    ASSERT_NE(title, nullptr);
+    EXPECT_LE(title->GetItem(0)->extent.right, title->m_clientRect.right - title->m_clientRect.left);
+
+    const double pictureRight = 9.0 * g_ScreenScale + list->m_lineHeight / 2 - 9 + 8.0 * g_ScreenScale;
+    const LONG clientWidth = list->m_clientRect.right - list->m_clientRect.left;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        const std::string text = list->GetItem(row)->text;
+        SCOPED_TRACE(text);
+        SIZE before{};
+        ASSERT_TRUE(MeasureGuiText(list->m_fontDesc, text.substr(0, text.find_first_not_of(' ')).c_str(), &before));
+        EXPECT_GE(before.cx, pictureRight) << "the name starts right of the picture";
+        SIZE shown{};
+        ASSERT_TRUE(MeasureGuiText(list->m_fontDesc, text.substr(0, text.rfind("　")).c_str(), &shown));
+        EXPECT_LE(shown.cx, clientWidth) << "the count shows whole";
+    }
 }
 
 TEST_F(ShopListTest, BuyingOffersWhatRoomAndMoneyAllow)
@@ -95,7 +127,7 @@ TEST_F(ShopListTest, BuyingOffersWhatRoomAndMoneyAllow)
     EXPECT_EQ(g_BtData.money, 3 * 1500 + 20);
     ASSERT_NE(FocusedMenu(), nullptr);
     EXPECT_EQ(FocusedMenu()->kind, kItemListShop) << "back on the shop";
-    EXPECT_EQ(Rows(FocusedList())[0], "刀　　　　　　　　    1500　　 2　") << "the owned count follows";
+    EXPECT_EQ(Rows(FocusedList())[0], "  刀　　　　　　　　    1500　　 2　") << "the owned count follows";
     EXPECT_EQ(FocusedList()->GetItem(0)->color, kMenuWhite) << "the highlight is taken off";
 }
 

@@ -115,6 +115,36 @@ TEST_F(SkillListTest, ADigitKeyTogglesTheSkillsShortcut)
     }
 }
 
+// A slot list from an older save may hold a skill twice: the digit takes
+// it out of both, and out of its own slot for good.
+TEST_F(SkillListTest, ADigitKeyClearsEverySlotThatHeldTheSkill)
+{
+    GuiWindow* list = OpenSkillList(root, 2);
+    ASSERT_NE(list, nullptr);
+    list->SetCursor(1);
+    const struct {
+        int32_t heldBy[2];
+        BYTE key;
+        const char* sound;
+        int32_t slot3, slot5, slot7;
+    } cases[] = {
+        {{5, 7}, DIK_3, "se001", 24, 0, 0},
+        {{3, 7}, DIK_7, "se002", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::fill(std::begin(g_BtData.shortcuts), std::end(g_BtData.shortcuts), 0);
+        for (int32_t slot : c.heldBy)
+            g_BtData.shortcuts[slot] = 24;
+        Frame();
+        sounds.clear();
+        Frame({c.key});
+        EXPECT_EQ(sounds, (std::vector<std::string>{c.sound})) << c.key;
+        EXPECT_EQ(g_BtData.shortcuts[3], c.slot3) << c.key;
+        EXPECT_EQ(g_BtData.shortcuts[5], c.slot5) << c.key;
+        EXPECT_EQ(g_BtData.shortcuts[7], c.slot7) << c.key;
+    }
+}
+
 // A floor of walls around five room cells, the player on (2, 2) facing
 // north, the stage's field taking the marks.
 class SkillAreaTest : public SkillListTest {
