@@ -139,7 +139,8 @@ void FloorBot::HoldKeysFor(const Intent& intent)
 std::string FloorBot::NewLogLines()
 {
     std::string text;
-    const BattleLog* log = g_BtScene != nullptr && g_BtScene->battleField != nullptr ? g_BtScene->battleField->log : nullptr;
+    const CBattleField* field = g_BtScene != nullptr ? g_BtScene->battleField : nullptr;
+    const BattleLog* log = field != nullptr ? field->log : nullptr;
     if (log == nullptr)
         return text;
     // At its cap the log drops its oldest line for each new one, which this
@@ -154,7 +155,8 @@ std::string FloorBot::NewLogLines()
 BotOutcome FloorBot::Play(int maxTurns, const std::function<void(const std::string&)>& emit)
 {
     BotOutcome outcome;
-    std::string pending = "start cell " + std::to_string(g_PlayerUnit->cellX) + "," + std::to_string(g_PlayerUnit->cellY);
+    std::string pending =
+        "start cell " + std::to_string(g_PlayerUnit->cellX) + "," + std::to_string(g_PlayerUnit->cellY);
     const long maxFrames = (maxTurns + 1L) * kFramesPerTurn;
     for (long frame = 0; frame < maxFrames; ++frame) {
         if (!StageRunning()) {

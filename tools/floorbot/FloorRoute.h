@@ -1,6 +1,6 @@
 // The floor bot's way to the exit: the first step of a shortest walk over
-// the floor's passable cells, in eight directions, a diagonal step only
-// where both cells beside it are passable (the players' own rule).
+// the floor's passable cells in eight directions, a diagonal step only where
+// both cells beside it are open, as the player's own steps are ruled.
 #pragma once
 
 #include <cstdint>

@@ -21,9 +21,9 @@
 #include "gamedata/GameDataInit.h"
 #include "gamedata/PartySave.h"
 #include "platform/os/TextEncoding.h"
-#include "platform/os/UserFolders.h"
 #include "platform/win32/Module.h"
 #include "script/ScriptEngineServices.h"
+#include "tools/common/FloorOptions.h"
 #include "tools/common/HeadlessDevice.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
@@ -36,42 +36,22 @@ constexpr UINT kHeight = 600;
 constexpr long long kDefaultTurns = 400;
 
 struct Options {
-    long long seed = -1;
-    long long stage = -1;
-    long long floor = -1;
+    FloorChoice choice;
     long long turns = kDefaultTurns;
 };
-
-bool ParseInt(const char* text, long long low, long long high, long long* value)
-{
-    char* end = nullptr;
-    *value = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0' && *value >= low && *value <= high;
-}
 
 bool ParseOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], 0, UINT32_MAX, &options->seed))
-                return false;
-        } else if (std::strcmp(argv[i], "--stage") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], 0, INT32_MAX, &options->stage))
-                return false;
-        } else if (std::strcmp(argv[i], "--floor") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], 1, INT32_MAX, &options->floor))
-                return false;
-        } else if (std::strcmp(argv[i], "--turns") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], 1, 1000000, &options->turns))
-                return false;
-        } else if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
-            platform::SetProgramFolder(argv[++i]);
-        } else {
+        const OptionRead read = ReadFloorOption(argc, argv, &i, &options->choice);
+        if (read == OptionRead::Bad)
             return false;
-        }
+        if (read == OptionRead::Taken)
+            continue;
+        if (std::strcmp(argv[i], "--turns") != 0 || i + 1 >= argc || !ParseInt(argv[++i], 1, 1000000, &options->turns))
+            return false;
     }
-    return options->seed >= 0 && options->stage >= 0 && options->floor >= 1;
+    return options->choice.Complete();
 }
 
 void PrintLog(const char* text) { std::fputs(platform::Cp932ToUtf8(text).c_str(), stderr); }
@@ -99,9 +79,10 @@ private:
 int Play(const Options& options)
 {
     InitGameData();
-    SeedRandom(static_cast<uint32_t>(options.seed));
-    if (!BeginDungeonFloor(static_cast<int>(options.stage), static_cast<int>(options.floor))) {
-        std::fprintf(stderr, "floorbot: stage %lld floor %lld cannot be loaded\n", options.stage, options.floor);
+    SeedRandom(static_cast<uint32_t>(options.choice.seed));
+    if (!BeginDungeonFloor(static_cast<int>(options.choice.stage), static_cast<int>(options.choice.floor))) {
+        std::fprintf(stderr, "floorbot: stage %lld floor %lld cannot be loaded\n", options.choice.stage,
+                     options.choice.floor);
         return 1;
     }
     Checksum checksum;
