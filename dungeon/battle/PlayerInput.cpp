@@ -1,5 +1,4 @@
-#include <cmath>
-#include <numbers>
+#include <cstdlib>
 
 #include "core/CursorState.h"
 #include "dungeon/PartyQueries.h"
@@ -7,6 +6,7 @@
 #include "dungeon/battle/Directions.h"
 #include "dungeon/battle/FieldMenuKeys.h"
 #include "dungeon/battle/InputReads.h"
+#include "dungeon/battle/KeyDirection.h"
 #include "dungeon/battle/PlayerMarkers.h"
 #include "dungeon/battle/PlayerPointer.h"
 #include "dungeon/battle/TurnLoop.h"
@@ -18,7 +18,6 @@
 #include "engine/system/Random.h"
 #include "gamedata/BtData.h"
 #include "platform/dinput/DInput.h"
-#include "render/FieldEnv.h"
 #include "script/ScriptConstants.h"
 
 namespace {
@@ -80,22 +79,6 @@ void KeyVector(float* east, float* north)
                 *east += axis.east * kKeyAxis;
                 *north += axis.north * kKeyAxis;
             }
-}
-
-// The facing 0-7 of a world vector (east, north), clockwise from north.
-int32_t DirOfWorldVector(float east, float north)
-{
-    const double degrees = std::atan2(east, north) * 180.0 / std::numbers::pi;
-    const double wrapped = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
-    return static_cast<int32_t>((wrapped + 22.5) / 45.0) % 8;
-}
-
-// The camera looks north at yaw 0; its yaw turns the keys' north.
-int32_t DirOfKeyVector(float east, float north)
-{
-    const float yaw = g_FieldEnv.cameraYaw;
-    const float c = std::cos(yaw), s = std::sin(yaw);
-    return DirOfWorldVector(east * c + north * s, north * c - east * s);
 }
 
 struct Requests {

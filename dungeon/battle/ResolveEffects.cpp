@@ -216,12 +216,21 @@ void ApplyOutcome(CBtScene* scene, BtOutcome record)
         SplitUnit(scene, target);
 }
 
-// Fallen units other than the player leave once their movement is still.
+// A fallen unit has played out when nothing of it is still moving or due:
+// its hit is over (its death clip, which keeps the busy flag for good, may
+// play on) and its fade has ended.
+bool HasFallenOut(const CBattleUnit& unit)
+{
+    return (!unit.busy || unit.clipLabel == "DEATH") && !unit.moving && unit.delayedLabels.empty() &&
+           unit.GetMotionTime(kMotionColor, false) <= 0;
+}
+
+// Fallen units other than the player leave once they have played out.
 void RemoveFallenUnits()
 {
     for (size_t i = 0; i < g_UnitList.size();) {
         auto* unit = static_cast<CBattleUnit*>(g_UnitList[i]);
-        if (unit->dead && unit != g_PlayerUnit && !unit->busy && !unit->moving && unit->delayedLabels.empty())
+        if (unit->dead && unit != g_PlayerUnit && HasFallenOut(*unit))
             delete unit; // leaves g_UnitList
         else
             ++i;

@@ -26,18 +26,12 @@
 #include "engine/system/Random.h"
 #include "gamedata/BtData.h"
 #include "script/ScriptConstants.h"
+#include "tools/common/FloorOptions.h"
 #include "tools/common/HeadlessDevice.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
 
 namespace {
-
-bool ParseInt(const char* text, long long low, long long high, long long* value)
-{
-    char* end = nullptr;
-    *value = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0' && *value >= low && *value <= high;
-}
 
 int Usage()
 {

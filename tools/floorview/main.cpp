@@ -19,6 +19,7 @@
 #include "gamedata/GameDataInit.h"
 #include "platform/d3d9/SurfaceCapture.h"
 #include "platform/os/UserFolders.h"
+#include "tools/common/FloorOptions.h"
 #include "tools/common/HeadlessDevice.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
@@ -33,44 +34,27 @@ constexpr double kFrameStep = 1.0 / 60.0;
 constexpr int kSettleFrames = 30;
 
 struct Options {
-    long long seed = -1;
-    long long stage = -1;
-    long long floor = -1;
+    FloorChoice choice;
     const char* out = nullptr;
     bool largeMinimap = false;
 };
 
-bool ParseInt(const char* text, long long low, long long high, long long* value)
-{
-    char* end = nullptr;
-    *value = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0' && *value >= low && *value <= high;
-}
-
 bool ParseOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], 0, UINT32_MAX, &options->seed))
-                return false;
-        } else if (std::strcmp(argv[i], "--stage") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], 0, INT32_MAX, &options->stage))
-                return false;
-        } else if (std::strcmp(argv[i], "--floor") == 0 && hasValue) {
-            if (!ParseInt(argv[++i], 1, INT32_MAX, &options->floor))
-                return false;
-        } else if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
-            options->out = argv[++i];
-        } else if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
-            platform::SetProgramFolder(argv[++i]);
-        } else if (std::strcmp(argv[i], "--large-minimap") == 0) {
-            options->largeMinimap = true;
-        } else {
+        const OptionRead read = ReadFloorOption(argc, argv, &i, &options->choice);
+        if (read == OptionRead::Bad)
             return false;
-        }
+        if (read == OptionRead::Taken)
+            continue;
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            options->out = argv[++i];
+        else if (std::strcmp(argv[i], "--large-minimap") == 0)
+            options->largeMinimap = true;
+        else
+            return false;
     }
-    return options->seed >= 0 && options->stage >= 0 && options->floor >= 1 && options->out != nullptr;
+    return options->choice.Complete() && options->out != nullptr;
 }
 
 void PrintLog(const char* text) { std::fputs(text, stderr); }
@@ -78,16 +62,16 @@ void PrintLog(const char* text) { std::fputs(text, stderr); }
 int View(const Options& options)
 {
     InitGameData();
-    const STAGEINFO* stage = g_BtData.GetStageInfo(static_cast<int32_t>(options.stage));
+    const STAGEINFO* stage = g_BtData.GetStageInfo(static_cast<int32_t>(options.choice.stage));
     if (stage == nullptr) {
-        std::fprintf(stderr, "floorview: no stage %lld\n", options.stage);
+        std::fprintf(stderr, "floorview: no stage %lld\n", options.choice.stage);
         return 1;
     }
-    SeedRandom(static_cast<uint32_t>(options.seed));
-    CBattleField* field =
-        BuildPopulatedFloor(stage->mapName, static_cast<int>(options.stage), static_cast<int>(options.floor));
+    SeedRandom(static_cast<uint32_t>(options.choice.seed));
+    CBattleField* field = BuildPopulatedFloor(stage->mapName, static_cast<int>(options.choice.stage),
+                                              static_cast<int>(options.choice.floor));
     if (field == nullptr) {
-        std::fprintf(stderr, "floorview: no floor %lld of stage %lld\n", options.floor, options.stage);
+        std::fprintf(stderr, "floorview: no floor %lld of stage %lld\n", options.choice.floor, options.choice.stage);
         return 1;
     }
     field->minimapLarge = options.largeMinimap;
