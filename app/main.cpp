@@ -16,7 +16,7 @@
 
 #include "bindings/ScriptBindings.h"
 #include "dungeon/DungeonPlayServices.h"
-#include "dungeon/TestView.h"
+#include "dungeon/stage/BattleMode.h"
 #include "dungeon/unit/FirstBossMesh.h"
 #include "effects/ProgramSceneManager.h"
 #include "effects/Registry.h"
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     InstallTitleMode();
     InstallStaffRollMode();
     InstallSystemMenuMode();
-    InstallTestViewMode();
+    InstallBattleMode();
     InstallScriptBindings();
     InstallDungeonServices();
     InstallDungeonRescue();

@@ -1,6 +1,6 @@
 #include "shell/DeviceFrameHost.h"
 
-#include "dungeon/TestView.h"
+#include "dungeon/stage/StageFunctions.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DPlane.h"
 #include "engine/gfx/D3DReport.h"
@@ -99,7 +99,7 @@ void ReleaseGameDevice()
     SetFrameHost(nullptr);
     ReleaseSampleModel();
     ReleaseUnderCursor();
-    ReleaseTestView();
+    BTL_ReleaseStage();
     if (g_D3DApplication == nullptr)
         return;
     g_D3DApplication->Release();

@@ -31,8 +31,8 @@ public:
     // Units, field, effects and menus go; a new empty field is made. False
     // when it cannot be made.
     bool CreateField();
-    // Builds (unless the field already holds a restored floor), dresses and
-    // peoples the floor; sets "Result" 0 fresh, 1 restored.
+    // Builds (unless restored), dresses and peoples the floor; "Result" 0
+    // fresh, 1 restored. False without a field or when no floor was built.
     bool SetupFloor(const char* mapName, int32_t floor, int32_t stageType, int32_t sizeA, int32_t sizeB);
     // Enemies (race 100-999) that are not dead.
     int32_t CountLiveEnemies() const;

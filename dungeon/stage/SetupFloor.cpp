@@ -89,10 +89,12 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
     if (battleField == nullptr)
         return false;
     const bool restored = battleField->map != nullptr;
+    bool built = true;
     if (!restored) {
         const RogueMapParam param =
             ChooseRogueMapParam(g_BtData.stage, g_BtData.GetEnemyLevel(floor), stageType, sizeA, sizeB);
-        if (!battleField->CreateMap(mapName, param))
+        built = battleField->CreateMap(mapName, param);
+        if (!built)
             LogPrintf("CBtScene::SetupFloor: no floor for %s", mapName);
     }
     battleField->BuildScenery(mapName, WaterAlphaOf(g_BtData.stage));
@@ -127,5 +129,5 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
     if (restored)
         rescue.CountMazePlay();
     SetVar("Result", restored ? 1 : 0);
-    return true;
+    return built;
 }

@@ -49,7 +49,7 @@ local function OpenMenu()
     _param("さいしょから", 6, "スクリプトを最初から/始め直します。")
     _param("*つづき", 3, "")
     _param("なかま", 7, PartyLine())
-    _param("フィールド", 9, "中庭のフィールドを表示します。/Escでメニューに戻ります。")
+    _param("フィールド", 9, "中庭のフィールドを表示します。/outと打つとメニューに戻ります。")
     _param("おわる", 4, "サンプルを終わります。")
     _param("パズル", 10, "詰めパズルの一覧を/表示します。")
     _param("ダンジョン", 11, "始まりの森の一階を表示します。/Escでメニューに戻ります。")
@@ -258,7 +258,8 @@ end
 -- The courtyard and the dungeon floor show in the field's own mode, where no
 -- script runs. A view opens from its label's loop, which answers nothing
 -- then (a jump would bring the story's mode back), and goes back to the menu
--- when it runs again: after Escape, or at once when the view could not open.
+-- when it runs again: after the word "out" was typed (the stage is released
+-- and its result printed), or at once when the view could not open.
 local fieldShown = false
 
 local function AwaitView(map, floor)
@@ -268,6 +269,9 @@ local function AwaitView(map, floor)
             if ExecTestView(map, floor) then
                 return nil
             end
+        else
+            print(string.format("サンプルゲーム: フィールドから戻りました (結果 %d)", GetVar("BtlResult")))
+            BTL_ReleaseStage()
         end
         fieldShown = false
         return "j", nil, "wait"

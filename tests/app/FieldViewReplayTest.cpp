@@ -38,7 +38,9 @@ protected:
     TempFolder m_home;
 };
 
-TEST_F(FieldViewReplayTest, TheCourtyardShowsUntilEscapeBringsTheMenuBack)
+// The courtyard as a fixed field, the camera following the player who
+// stands in it; typing "out" brings the menu back.
+TEST_F(FieldViewReplayTest, TheCourtyardShowsWithThePlayerUntilTypingOutBringsTheMenuBack)
 {
     platform::RgbaImage field;
     ASSERT_TRUE(Play(115, &field));
@@ -51,8 +53,9 @@ TEST_F(FieldViewReplayTest, TheCourtyardShowsUntilEscapeBringsTheMenuBack)
 }
 
 // The floor of "map01" generated from seed 0, its scenery, the player it
-// follows and the minimap; Escape brings the menu back.
-TEST_F(FieldViewReplayTest, TheFirstDungeonFloorShowsUntilEscapeBringsTheMenuBack)
+// follows, the status panel and the minimap; typing "out" brings the menu
+// back.
+TEST_F(FieldViewReplayTest, TheFirstDungeonFloorShowsUntilTypingOutBringsTheMenuBack)
 {
     platform::RgbaImage floor;
     ASSERT_TRUE(Play(115, &floor, "dungeon-view"));

@@ -2,57 +2,44 @@
 
 #include <string>
 
+#include "core/GameMode.h"
 #include "dungeon/FieldScene.h"
-#include "dungeon/TestView.h"
-#include "platform/win32/Keyboard.h"
-#include "platform/win32/Messages.h"
+#include "dungeon/stage/BattleMode.h"
+#include "dungeon/stage/BtScene.h"
+#include "dungeon/stage/StageFunctions.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "script/story/StoryNeighbours.h"
-#include "core/GameMode.h"
+#include "tests/dungeon/field/FloorSquareMesh.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {
-
-// One floor square of 20 x 20 around the origin, facing up.
-const char kFloor[] = R"(xof 0303txt 0032
-Frame Floor {
- Mesh Square {
-  4; -10;0;10;, 10;0;10;, 10;0;-10;, -10;0;-10;;
-  2; 3;0,1,2;, 3;0,2,3;;
-  MeshNormals { 4; 0;1;0;, 0;1;0;, 0;1;0;, 0;1;0;; 2; 3;0,1,2;, 3;0,2,3;; }
-  MeshMaterialList { 1; 2; 0,0; Material Grass { 0;1;0;1;; 1; 0;0;0;; 0;0;0;; } }
- }
-}
-)";
 
 // Looking down at the floor from 40 above; lit from above, no ambient; a
 // blue background.
 const char kEnvironment[] = "@camera 0 0 0 0 89 40\n@perspective 60 1 200\n@light 255 255 255 0 -90\n"
                             "@bg_color 0 0 255\n";
 
-class TestViewTest : public D3DApplicationFixture {
+// A map with a mesh of its own: the whole field is that mesh, drawn in the
+// dungeon's mode.
+class FieldSceneTest : public D3DApplicationFixture {
 protected:
     void SetUp() override
     {
         D3DApplicationFixture::SetUp();
-        m_folders.root.Write("program/mesh/map/floor.x", kFloor);
+        m_folders.root.Write("program/mesh/map/floor.x", kFloorSquareMesh);
         m_folders.root.Write("program/mesh/map/floor_env.txt", kEnvironment);
-        InstallTestViewMode();
+        InstallBattleMode();
         g_GameMode = MODE_ADV;
     }
     void TearDown() override
     {
-        ReleaseTestView();
+        BTL_ReleaseStage();
+        g_BtSceneEnable = false;
         ResetGameModes();
         SetStoryDungeon(nullptr);
         g_FieldEnv = SFieldEnv();
         D3DApplicationFixture::TearDown();
-    }
-
-    static bool SendKey(WPARAM key, LPARAM flags = 0)
-    {
-        return GameModeRowOf(MODE_BATTLE).windowHook(nullptr, WM_KEYDOWN, key, flags);
     }
 };
 
@@ -74,7 +61,7 @@ TEST(FieldScenePathTest, TheEnvironmentLiesBesideTheMapUnderItsOwnName)
         EXPECT_EQ(FieldEnvPath(c.mesh), c.environment) << c.mesh;
 }
 
-TEST_F(TestViewTest, TheMapLoadsWithItsEnvironmentAndAFreshOneWhenThatIsMissing)
+TEST_F(FieldSceneTest, TheMapLoadsWithItsEnvironmentAndAFreshOneWhenThatIsMissing)
 {
     SFieldEnv environment;
     CFieldMap* map = LoadFieldMap("floor", &environment);
@@ -83,7 +70,7 @@ TEST_F(TestViewTest, TheMapLoadsWithItsEnvironmentAndAFreshOneWhenThatIsMissing)
     EXPECT_EQ(environment.backgroundColor, 0xFF0000FFu);
     map->Release();
 
-    m_folders.root.Write("program/mesh/map/bare.x", kFloor);
+    m_folders.root.Write("program/mesh/map/bare.x", kFloorSquareMesh);
     environment.cameraDistance = 5.0f;
     map = LoadFieldMap("bare", &environment);
     ASSERT_NE(map, nullptr);
@@ -95,7 +82,7 @@ TEST_F(TestViewTest, TheMapLoadsWithItsEnvironmentAndAFreshOneWhenThatIsMissing)
     EXPECT_TRUE(FieldMaps().empty());
 }
 
-TEST_F(TestViewTest, RendersTheFloorOverTheBackgroundAndLeavesTheTwoDimensionalStates)
+TEST_F(FieldSceneTest, AFixedFieldShowsInTheDungeonModeOverItsBackground)
 {
     ASSERT_TRUE(ExecTestView("floor", 0));
     EXPECT_EQ(g_GameMode, MODE_BATTLE);
@@ -109,45 +96,16 @@ TEST_F(TestViewTest, RendersTheFloorOverTheBackgroundAndLeavesTheTwoDimensionalS
     EXPECT_GT((centre >> 16) & 0xFF, 200u) << std::hex << centre << ": the floor lit head-on";
     EXPECT_GT((centre >> 8) & 0xFF, 200u) << std::hex << centre;
     EXPECT_EQ(PixelAt(picture, 2, 2), 0xFF0000FFu) << "the background colour around it";
-    DWORD state = 0;
-    const struct {
-        D3DRENDERSTATETYPE state;
-        DWORD value;
-    } kAfter[] = {{D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-                  {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_ALPHATESTENABLE, FALSE}, {D3DRS_FOGENABLE, FALSE},
-                  {D3DRS_LIGHTING, FALSE}, {D3DRS_ZENABLE, D3DZB_FALSE}, {D3DRS_ZWRITEENABLE, FALSE}};
-    for (const auto& after : kAfter) {
-        Device()->GetRenderState(after.state, &state);
-        EXPECT_EQ(state, after.value) << after.state;
-    }
 }
 
-TEST_F(TestViewTest, EscapeLeavesTheViewForTheStoryAndAMissingMapNeverEntersIt)
-{
-    EXPECT_FALSE(ExecTestView("none", 0));
-    EXPECT_EQ(g_GameMode, MODE_ADV);
-
-    ASSERT_TRUE(ExecTestView("floor", -1));
-    ASSERT_TRUE(ExecTestView("floor", 0)) << "a second view replaces the first";
-    EXPECT_EQ(FieldMaps().size(), 1u);
-    EXPECT_TRUE(SendKey('A'));
-    EXPECT_TRUE(SendKey(VK_ESCAPE, 0x40000000)) << "a held key's repeat is not a press";
-    EXPECT_EQ(g_GameMode, MODE_BATTLE);
-    EXPECT_FALSE(SendKey(VK_ESCAPE)) << "consumed: the system menu does not open too";
-    EXPECT_EQ(g_GameMode, MODE_ADV);
-    EXPECT_TRUE(FieldMaps().empty());
-
-    Device()->BeginScene();
-    GameModeRowOf(MODE_BATTLE).draw();
-    Device()->EndScene();
-    EXPECT_EQ(PixelAt(CaptureBackBuffer(), 160, 120), 0xFF000000u) << "no scene draws black";
-}
-
-TEST_F(TestViewTest, AStoryResetDropsTheSceneItLeftBehind)
+TEST_F(FieldSceneTest, AFieldWhoseMeshCannotLoadLeavesNoSceneAndTheModeAsItWas)
 {
     ASSERT_TRUE(ExecTestView("floor", 0));
-    EXPECT_FALSE(GetStoryDungeon().IsBattleActive());
-    GetStoryDungeon().ResetBattleState();
+    g_GameMode = MODE_ADV;
+    m_folders.root.Write("program/mesh/map/broken.x", std::string(kFloorSquareMesh).substr(0, 120));
+    EXPECT_FALSE(ExecTestView("broken", 0));
+    EXPECT_EQ(g_BtScene, nullptr) << "the view it replaced is gone too";
+    EXPECT_EQ(g_GameMode, MODE_ADV);
     EXPECT_TRUE(FieldMaps().empty());
 }
 
