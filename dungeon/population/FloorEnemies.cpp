@@ -2,6 +2,7 @@
 #include "dungeon/population/FloorPopulation.h"
 #include "dungeon/population/PickAppearType.h"
 #include "dungeon/population/PopulationDraw.h"
+#include "dungeon/stage/CellSearch.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "gamedata/BtData.h"
 #include "gamedata/IdRanges.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr double kDrawToSeconds = 0x1p-53; // a 53-bit draw as a time below 1 s
+constexpr int32_t kNearRings = 3;           // the cell and the three rings around it
 
 // The server's record is taken as far as it names an enemy race.
 int32_t RescueEnemyRace()
@@ -46,8 +48,11 @@ CBattleUnit* Spawn(int32_t level, int32_t race, int32_t x, int32_t y, int32_t di
     if (unit == nullptr)
         return nullptr;
     unit->SetLevel(level < 0 ? PopulationLevel() : level, false);
-    if (x != -1) {
-        unit->SetCell(x, y);
+    // A cell that is taken, a wall or off the floor gives the nearest free
+    // one: two creatures on one cell would hide one of them from the grid.
+    int32_t cellX = 0, cellY = 0;
+    if (x != -1 && FindFreeCell(&cellX, &cellY, x, y, kCellForCreature, unit, 0, kNearRings, false)) {
+        unit->SetCell(cellX, cellY);
     } else if (!PlaceNewUnit(unit)) {
         *full = true;
         return nullptr;

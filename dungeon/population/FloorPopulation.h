@@ -15,9 +15,10 @@ int32_t PopulationLevel();
 
 // One enemy. level < 0: the floor's level. race -4: the enemy of the rescue
 // request in "BtlRescueID"; 0 (or a rescue request that is not found): a
-// weighted pick. x -1: a random free tile, else (x, y). direction -1:
-// random. Null when no race is offered or the unit cannot be made or
-// placed.
+// weighted pick. x -1: a random free tile, else the first free cell of
+// (x, y) and the three rings around it, or a random free tile when none is.
+// direction -1: random. Null when no race is offered or the unit cannot be
+// made or placed.
 CBattleUnit* SpawnEnemy(int32_t level, int32_t race, int32_t x, int32_t y, int32_t direction);
 
 // The floor's enemies: as many as the count table gives for its level.

@@ -34,8 +34,14 @@ bool LoadEditNames()
     void* bytes = ReadDataFile(MakeDataPath(kAssetData, "btEdit"), &size, 0, nullptr);
     if (bytes == nullptr)
         return false;
+    const bool read = ReadEditNames(bytes, size);
+    LocalFree(bytes);
+    return read;
+}
+
+bool ReadEditNames(const void* bytes, size_t size)
+{
     if (size % kRecordBytes != 0) {
-        LocalFree(bytes);
         LogPrintf("DEFDATA size error.");
         return false;
     }
@@ -45,7 +51,6 @@ bool LoadEditNames()
         const char* name = reinterpret_cast<const char*>(at + offset + 4);
         g_names.push_back({static_cast<int32_t>(LoadLE32(at + offset)), std::string(name, strnlen(name, kNameBytes))});
     }
-    LocalFree(bytes);
     g_loaded = true;
     return true;
 }

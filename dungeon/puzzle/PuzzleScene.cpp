@@ -127,6 +127,11 @@ bool BuildPuzzleStage(const PuzzleStage& puzzle)
         SetPuzzleError("初期化に失敗しました。");
         return false;
     }
+    return BuildPuzzleScene(puzzle);
+}
+
+bool BuildPuzzleScene(const PuzzleStage& puzzle)
+{
     g_BtData.editMapTitle = puzzle.title;
     g_BtData.editMapComment = puzzle.comment;
     if (puzzle.width <= 0 || !CreatePuzzleScene(puzzle.width, puzzle.height, MakeGrid(puzzle))) {

@@ -106,8 +106,11 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
         RestartRestoredUnits();
     else
         CreatePlayerUnit();
-    if (!restored && g_PlayerUnit != nullptr)
-        ClearFreshFloorStatus(g_PlayerUnit->status);
+    if (!restored) {
+        if (g_PlayerUnit != nullptr)
+            ClearFreshFloorStatus(g_PlayerUnit->status);
+        g_BtData.turnStep = 0; // hunger counts again from a fresh floor
+    }
     if (g_BtData.playerNum < 2)
         DropOtherMembersMarks();
     if (g_BtData.stage == STAGE_TUTORIAL && floor == 1 && g_PlayerUnit != nullptr) {

@@ -98,7 +98,7 @@ struct StatusChange {
     int32_t counters[kStatusCounterCount] = {};
 };
 
-constexpr int kUnitTimerCount = 22;  // the first eleven are sound cooldowns
+constexpr int kUnitTimerCount = 22;  // one cooldown for each race sound, 0-21
 constexpr float kCellSize = 5.0f;    // world units per cell
 constexpr float kCellLift = 0.1f;    // a unit's height above the floor
 // The sprite group of unit figures: the units advance and draw them.

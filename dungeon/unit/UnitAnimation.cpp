@@ -14,7 +14,6 @@ namespace {
 constexpr double kStepIdleAfter = 0.25;
 constexpr double kHitBusyLead = 0.25;
 constexpr double kLungeLead = 0.2;
-constexpr int kSoundCount = 11;
 
 CBattleUnit& AsBattleUnit(CBtUnit& unit) { return static_cast<CBattleUnit&>(unit); }
 
@@ -221,7 +220,8 @@ double CBattleUnit::GetQueuedDelay() const { return delayedLabels.empty() ? 0.0 
 
 void CBattleUnit::PlaySound(int32_t index, double delay, char variant)
 {
-    if (index < 0 || index >= kSoundCount || raceInfo == nullptr)
+    // Each race sound has a cooldown timer of its own.
+    if (index < 0 || index >= kUnitTimerCount || raceInfo == nullptr)
         return;
     if (Counter(kCounterSilence) != 0 || (dead && index != 7))
         return;
@@ -243,9 +243,14 @@ void CBattleUnit::Update(double dt)
         const float size = UnitSize(*definition);
         EmitSmokeAround(dt, position, 0.4f * size, 0.15f * size);
     }
+    const bool wasMoving = moving;
     moving = UpdateMotion(dt);
     RunDelayedLabels(*this, dt);
-    if (!hold && ClipStopped() && dt > 0)
+    // The run loops, so it never stops by itself: a unit that has just come
+    // to rest idles again (and is no longer busy, which would hold the
+    // enemies' attacks for good).
+    const bool arrived = wasMoving && !moving && motion.empty() && clipLabel == "RUN";
+    if (!hold && (ClipStopped() || arrived) && dt > 0)
         SetActionAnime(moving ? "RUN" : nullptr, 0, 0, -1);
     if (sprite != nullptr || mesh != nullptr || marker != nullptr)
         CBtUnit::Update(dt);

@@ -114,6 +114,39 @@ TEST_F(StageScriptTest, MovingAUnitToItsOwnCellDoesNothing)
     EXPECT_EQ(g_PlayerUnit->GetDir(), 6);
 }
 
+TEST_F(StageScriptTest, AnEnemyToldOntoATakenCellOrAWallStandsOnTheNearestFreeOne)
+{
+    const struct {
+        const char* name;
+        int32_t x, y;
+        int32_t nearX, nearY; // the free cell it takes; -1: anywhere
+    } kCases[] = {
+        {"a free cell", 2, 2, 2, 2},
+        {"the player's cell", 1, 1, 1, 2},
+        {"a wall", 4, 1, 3, 1},
+        {"off the floor", -5, 1, -1, -1},
+    };
+    for (const auto& c : kCases) {
+        LoadRoom({"#####", "#...#", "#...#", "#####"});
+        UNIT_SetEnemy(1, kEnemy, c.x, c.y, 4);
+        ASSERT_EQ(Units().size(), 2u) << c.name;
+        const CBattleUnit* enemy = Units().back();
+        if (c.nearX >= 0) {
+            EXPECT_EQ(enemy->cellX, c.nearX) << c.name;
+            EXPECT_EQ(enemy->cellY, c.nearY) << c.name;
+        }
+        for (const CBattleUnit* unit : Units())
+            EXPECT_EQ(GetBattleField()->map->TileAt(unit->cellX, unit->cellY)->unit, unit)
+                << c.name << ": every creature stands on a cell of its own";
+        BTL_ReleaseStage();
+    }
+
+    LoadRoom({"####", "#..#", "####"});
+    UNIT_SetEnemy(1, kEnemy, 2, 1, 4);
+    UNIT_SetEnemy(1, kEnemy, 2, 1, 4);
+    EXPECT_EQ(Units().size(), 2u) << "a full room takes no enemy, not even one without a cell";
+}
+
 TEST_F(StageScriptTest, ABossFloorsTrapSleepsHiddenUntilTheStageIsCleared)
 {
     LoadRoom({"#####", "#...#", "#...#", "#####"}, STAGETYPE_BOSS);

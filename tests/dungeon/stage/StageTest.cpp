@@ -84,9 +84,11 @@ TEST_F(StageTest, MazeFloorsBorrowTheSceneryOfTheirTierAndAnEmptyTableNamesNothi
 TEST_F(StageTest, ANegativeFloorIsTheThirdAndASecondLoadKeepsTheSceneAndItsUnits)
 {
     SeededRandom seeded(3);
+    g_BtData.turnStep = 7;
     ASSERT_TRUE(BTL_LoadStage(STAGE_FOREST, -1, STAGETYPE_DUNGEON, 0, 0));
     ASSERT_NE(g_BtScene, nullptr);
     EXPECT_EQ(g_BtData.floor, 3);
+    EXPECT_EQ(g_BtData.turnStep, 0) << "hunger counts anew on a fresh floor";
     EXPECT_EQ(g_BtData.stage, STAGE_FOREST);
     EXPECT_EQ(GetVar("Result"), 0) << "a fresh floor";
     EXPECT_FALSE(g_BtSceneEnable);
@@ -103,7 +105,9 @@ TEST_F(StageTest, ANegativeFloorIsTheThirdAndASecondLoadKeepsTheSceneAndItsUnits
     CBtScene* scene = g_BtScene;
     const uint64_t player = g_PlayerUnit->serial;
     const std::vector<int32_t> layout = TileLayout(*GetBattleField()->map);
+    g_BtData.turnStep = 5;
     ASSERT_TRUE(BTL_LoadStage(STAGE_MARSH, 5, STAGETYPE_BOSS, 2, 2));
+    EXPECT_EQ(g_BtData.turnStep, 5) << "a kept floor keeps its count";
     EXPECT_EQ(g_BtScene, scene);
     EXPECT_EQ(g_BtScene->stage, STAGE_FOREST) << "the scene keeps the stage it was made for";
     EXPECT_EQ(g_PlayerUnit->serial, player);

@@ -14,6 +14,34 @@
 
 namespace {
 
+// The voices played while it lives, by file name without folder and
+// extension, at full voice volume.
+class VoiceRecorder {
+public:
+    VoiceRecorder() : m_savedVolume(g_VoiceVolume)
+    {
+        g_VoiceVolume = 10000;
+        SetEffectSoundPlayer([this](const char* path, LONG) {
+            const std::string file = path;
+            const size_t stem = file.find_last_of("\\/") + 1;
+            played.push_back(file.substr(stem, file.find('.', stem) - stem));
+            return S_OK;
+        });
+    }
+    ~VoiceRecorder()
+    {
+        SetEffectSoundPlayer(nullptr);
+        g_VoiceVolume = m_savedVolume;
+    }
+    VoiceRecorder(const VoiceRecorder&) = delete;
+    VoiceRecorder& operator=(const VoiceRecorder&) = delete;
+
+    std::vector<std::string> played;
+
+private:
+    int32_t m_savedVolume;
+};
+
 class UnitAnimationTest : public UnitWorld {
 protected:
     // Steps the unit in frames of `dt` up to `seconds`.
@@ -107,6 +135,16 @@ TEST_F(UnitAnimationTest, CallbacksReturnToIdleOrDeath)
     EXPECT_EQ(stepper->clipLabel, "STEP");
     Run(stepper, 0.1);
     EXPECT_EQ(stepper->clipLabel, "BASIC") << "a step idles after 0.25 s";
+
+    CBattleUnit* runner = Creature(RACE_KAEDE);
+    runner->SetActionAnime("RUN", 0, 0, -1);
+    runner->StepDir(2, 1.0);
+    Run(runner, 0.2);
+    EXPECT_EQ(runner->clipLabel, "RUN");
+    EXPECT_TRUE(runner->busy);
+    Run(runner, 0.1);
+    EXPECT_EQ(runner->clipLabel, "BASIC") << "the looping run ends with the move";
+    EXPECT_FALSE(runner->busy) << "a busy player holds the enemies' attacks";
 
     CBattleUnit* hit = Creature(RACE_SPIDER);
     hit->SetActionAnime("DAMAGE", 0, 1.0, -1);
@@ -209,15 +247,8 @@ TEST_F(UnitAnimationTest, StandingUnitIdlesAndRunsWhileMoving)
 TEST_F(UnitAnimationTest, SoundsCoolDownPerIndex)
 {
     EffectRegistryScope effects;
-    const int32_t savedVolume = g_VoiceVolume;
-    g_VoiceVolume = 10000;
-    std::vector<std::string> played;
-    SetEffectSoundPlayer([&](const char* path, LONG) {
-        const std::string file = path;
-        const size_t stem = file.find_last_of("\\/") + 1;
-        played.push_back(file.substr(stem, file.find('.', stem) - stem));
-        return S_OK;
-    });
+    VoiceRecorder voices;
+    std::vector<std::string>& played = voices.played;
     CBattleUnit* unit = Creature(RACE_SPIDER, 1, "sp");
     unit->PlaySound(3, 0, 'a');
     unit->PlaySound(3, 0, 'b');
@@ -245,8 +276,19 @@ TEST_F(UnitAnimationTest, SoundsCoolDownPerIndex)
 
     Creature(RACE_RACOONDOG)->PlaySound(0, 0, 'a');
     EXPECT_EQ(played.size(), 4u) << "a race without sounds";
-    SetEffectSoundPlayer(nullptr);
-    g_VoiceVolume = savedVolume;
+}
+
+TEST_F(UnitAnimationTest, EveryRaceSoundUpToTwentyOnePlaysWithItsOwnCooldown)
+{
+    EffectRegistryScope effects;
+    VoiceRecorder voices;
+    std::vector<std::string>& played = voices.played;
+    CBattleUnit* unit = Creature(RACE_SPIDER, 1, "sp");
+    // The skill cries, the throw and the hungry voice lie above ten.
+    for (int32_t index : {10, 11, 12, 13, 14, 21, 22, -1, 13})
+        unit->PlaySound(index, 0, 0);
+    EXPECT_EQ(played, (std::vector<std::string>{"sp10", "sp11", "sp12", "sp13", "sp14", "sp21"}))
+        << "no sound past 21, and 13 cools down";
 }
 
 TEST_F(UnitAnimationTest, TheStatusIconCyclesThroughTheCountersSet)
