@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/PartySaveServices.h"
 #include "core/SaveData.h"
 #include "dungeon/battle/TurnGrants.h"
@@ -8,6 +10,7 @@
 #include "script/VariableStore.h"
 #include "tests/dungeon/battle/TurnWorld.h"
 #include "tests/render/HeapCounter.h"
+#include "tests/support/EffectRegistryScope.h"
 #include "tools/common/HeadlessDevice.h"
 
 namespace {
@@ -276,6 +279,62 @@ TEST_F(TurnLoopTest, SettlingWaitsForDeparturesWaitsAndThingsInFlight)
     delete lost;
     EXPECT_FALSE(SettleFlyingObject());
     EXPECT_EQ(Scene().flyingObjectSerial, 0u);
+}
+
+// Enemies of several kinds on two rooms joined by a passage, from a known
+// random state, while the player waits its turns: where each ends, the
+// player's HP and the draws taken pin every decision they made on the way.
+TEST_F(TurnLoopTest, ASeededFloorPlaysTheSameTurns)
+{
+    SetFloor({
+        "##############",
+        "#111##########",
+        "#111+++++#222#",
+        "#111####+#222#",
+        "#111####++222#",
+        "##############",
+    });
+    m_player->SetCell(2, 2); // it stood there before the floor was laid
+    m_player->status.param.values[kStatHp] = 1000;
+    m_player->status.param.values[kStatMaxHp] = 1000;
+    struct Enemy {
+        int32_t race;
+        RoguePoint start;
+        RoguePoint end;
+    };
+    const Enemy enemies[] = {
+        {RACE_RACOONDOG, {11, 2}, {11, 4}}, {RACE_RACOONDOG, {12, 4}, {11, 2}},
+        {RACE_SPIDER, {10, 3}, {5, 2}},     {RACE_NURARIHYON, {6, 2}, {2, 1}},
+        {RACE_PRETA, {3, 4}, {3, 4}},       {RACE_NURIKABE, {12, 2}, {10, 3}},
+        {RACE_CAT, {1, 4}, {3, 2}},         {RACE_TOAD, {8, 3}, {2, 3}},
+    };
+    std::vector<CBattleUnit*> units;
+    for (const Enemy& e : enemies) {
+        units.push_back(Put(e.race, e.start.x, e.start.y));
+        units.back()->status.param.values[kStatHp] = 50;
+        units.back()->status.param.values[kStatMaxHp] = 50;
+    }
+    units[4]->item.id = 5000; // the preta runs with what it stole
+    EffectRegistryScope effects; // the blows' delayed numbers
+    const CRandom before = g_Random;
+    Hold(DIK_LCONTROL); // Ctrl with Enter waits a turn
+    Hold(DIK_RETURN);
+    int turns = 0;
+    for (int frame = 0; frame < 4000 && turns < 12; ++frame) {
+        NextInputFrame();
+        const bool playerPhase = Scene().state == 4;
+        UpdateBattleScene(1.0 / 60.0);
+        if (playerPhase && Scene().state != 4)
+            ++turns;
+    }
+    ASSERT_EQ(turns, 12);
+    for (size_t i = 0; i < units.size(); ++i) {
+        EXPECT_EQ(units[i]->cellX, enemies[i].end.x) << "enemy " << i;
+        EXPECT_EQ(units[i]->cellY, enemies[i].end.y) << "enemy " << i;
+    }
+    EXPECT_EQ(+m_player->status.param.values[kStatHp], 450) << "the blows it took";
+    EXPECT_EQ(Scene().turnCount, 72);
+    EXPECT_EQ(DrawsSince(before), 266);
 }
 
 TEST_F(TurnLoopTest, ThePlayersIdleTurnAllocatesNothing)
