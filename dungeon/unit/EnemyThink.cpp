@@ -96,6 +96,31 @@ int32_t UnsettledSpecial(int32_t race)
     }
 }
 
+// The races whose specials depend on how many enemies are left.
+bool CountsEnemies(int32_t race)
+{
+    switch (race) {
+    case RACE_MISYAGUGI:
+    case RACE_NINETAIL:
+    case RACE_B_OTAKU:
+    case RACE_B_EEL:
+    case RACE_WARRIOR: return true;
+    default: return false;
+    }
+}
+
+// Living enemies on the floor, the deciding one included.
+int32_t CountLiveEnemies()
+{
+    int32_t count = 0;
+    for (const CBtUnit* listed : g_UnitList) {
+        const auto* unit = static_cast<const CBattleUnit*>(listed);
+        if (unit->IsEnemy() && !unit->dead)
+            ++count;
+    }
+    return count;
+}
+
 // The odds base of the summoning specials: the fewer enemies, the likelier.
 int32_t CrowdBase(int32_t enemyCount, int32_t dist)
 {
@@ -218,12 +243,8 @@ private:
 
     Next SpecialStep()
     {
-        m_enemyCount = 0;
-        for (CBtUnit* listed : g_UnitList) {
-            const auto* other = dynamic_cast<const CBattleUnit*>(listed);
-            if (other != nullptr && IsEnemyRaceId(other->Id()) && !other->dead)
-                ++m_enemyCount;
-        }
+        if (CountsEnemies(m_race))
+            m_enemyCount = CountLiveEnemies();
         // From a room cell the reach of a line widens: the cell beyond.
         bool line = m_line;
         if (!line && (TileKind(CellOf(*m_unit)) == kTileRoom || TileKind(CellOf(*m_player)) == kTileRoom))
@@ -349,12 +370,11 @@ private:
             return 882;
         int32_t traps = 0;
         int32_t revealed = 0;
-        for (CBtUnit* listed : g_UnitList) {
-            const auto* other = dynamic_cast<const CBattleUnit*>(listed);
-            if (other == nullptr || !IsTrapId(other->Id()))
+        for (const CBtUnit* listed : g_UnitList) {
+            if (!IsTrapId(listed->Id()))
                 continue;
             ++traps;
-            if ((other->state.flags & kStateRevealed) != 0)
+            if ((static_cast<const CBattleUnit*>(listed)->state.flags & kStateRevealed) != 0)
                 ++revealed;
         }
         if (revealed == 0 && traps > 9)
