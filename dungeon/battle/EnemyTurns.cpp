@@ -10,19 +10,38 @@ namespace {
 
 bool IsMoveKind(int32_t kind) { return kind == kActionPass || kind == kActionMove || kind == kActionLoseTurn; }
 
-// The enemies that act now, by serial: an action may add units to the list
-// (a respawn) or remove them, so the list is not walked while they act.
+// An enemy that acts now, by serial, with the place in the list where it
+// stood when the enemies began.
+struct Participant {
+    uint64_t serial;
+    size_t index;
+};
+
+// The enemies that act now: an action may add units to the list (a
+// respawn) or remove them, so the list is not walked while they act.
 // Kept between calls so a turn allocates nothing once it has grown.
-std::vector<uint64_t>& Participants()
+const std::vector<Participant>& Participants()
 {
-    static std::vector<uint64_t> serials;
-    serials.clear();
-    for (CBtUnit* entry : g_UnitList) {
-        const auto* unit = static_cast<const CBattleUnit*>(entry);
+    static std::vector<Participant> participants;
+    participants.clear();
+    for (size_t i = 0; i < g_UnitList.size(); ++i) {
+        const auto* unit = static_cast<const CBattleUnit*>(g_UnitList[i]);
         if (unit != g_PlayerUnit && unit->IsCreature() && !unit->dead && HasTurn(*unit))
-            serials.push_back(unit->serial);
+            participants.push_back({unit->serial, i});
     }
-    return serials;
+    return participants;
+}
+
+// The participant's unit, nullptr once it is gone. Most actions leave the
+// list as it was, so the unit is looked for at its old place first.
+CBattleUnit* Locate(const Participant& participant)
+{
+    if (participant.index < g_UnitList.size()) {
+        auto* unit = static_cast<CBattleUnit*>(g_UnitList[participant.index]);
+        if (unit->serial == participant.serial)
+            return unit;
+    }
+    return FindUnitBySerial(participant.serial);
 }
 
 } // namespace
@@ -32,12 +51,12 @@ bool RunEnemyTurns()
     CBtScene* scene = g_BtScene;
     if (scene == nullptr)
         return false;
-    const std::vector<uint64_t>& serials = Participants();
+    const std::vector<Participant>& participants = Participants();
     // Every participant has chosen once the first walk went through.
     const bool decided = scene->outcomes.empty();
     if (decided) {
-        for (uint64_t serial : serials) {
-            CBattleUnit* unit = FindUnitBySerial(serial);
+        for (const Participant& participant : participants) {
+            CBattleUnit* unit = Locate(participant);
             if (unit == nullptr)
                 continue;
             const BtAction action = unit->DecideAction();
@@ -53,8 +72,8 @@ bool RunEnemyTurns()
         }
     }
     bool started = false;
-    for (uint64_t serial : serials) {
-        CBattleUnit* unit = FindUnitBySerial(serial);
+    for (const Participant& participant : participants) {
+        CBattleUnit* unit = Locate(participant);
         if (unit == nullptr)
             continue;
         const BtAction action = decided ? unit->storedAction : unit->DecideAction();

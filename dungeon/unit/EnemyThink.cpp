@@ -96,12 +96,50 @@ int32_t UnsettledSpecial(int32_t race)
     }
 }
 
+// The races whose specials depend on how many enemies are left.
+bool CountsEnemies(int32_t race)
+{
+    switch (race) {
+    case RACE_MISYAGUGI:
+    case RACE_NINETAIL:
+    case RACE_B_OTAKU:
+    case RACE_B_EEL:
+    case RACE_WARRIOR: return true;
+    default: return false;
+    }
+}
+
+// Living enemies on the floor, the deciding one included.
+int32_t CountLiveEnemies()
+{
+    int32_t count = 0;
+    for (const CBtUnit* listed : g_UnitList) {
+        const auto* unit = static_cast<const CBattleUnit*>(listed);
+        if (unit->IsEnemy() && !unit->dead)
+            ++count;
+    }
+    return count;
+}
+
 // The odds base of the summoning specials: the fewer enemies, the likelier.
 int32_t CrowdBase(int32_t enemyCount, int32_t dist)
 {
     const int32_t base = enemyCount <= 1 ? 2 : enemyCount <= 3 ? 8 : enemyCount <= 5 ? 32 : 128;
     return base * (dist <= 1 ? 3 : dist == 2 ? 2 : 1);
 }
+
+// A few directions collected to pick one of at random, kept on the stack.
+class DirectionList {
+public:
+    void Add(int32_t direction) { m_dirs[m_count++] = direction; }
+    bool Empty() const { return m_count == 0; }
+    // One of them by a draw; the list must not be empty.
+    int32_t Pick() const { return m_dirs[static_cast<size_t>(Draw()) % m_count]; }
+
+private:
+    int32_t m_dirs[8] = {};
+    size_t m_count = 0;
+};
 
 // The steps of the decision, in the order they fall through.
 enum class Step { kVetoes, kSpecial, kAttack, kApproach, kIdle };
@@ -218,12 +256,8 @@ private:
 
     Next SpecialStep()
     {
-        m_enemyCount = 0;
-        for (CBtUnit* listed : g_UnitList) {
-            const auto* other = dynamic_cast<const CBattleUnit*>(listed);
-            if (other != nullptr && IsEnemyRaceId(other->Id()) && !other->dead)
-                ++m_enemyCount;
-        }
+        if (CountsEnemies(m_race))
+            m_enemyCount = CountLiveEnemies();
         // From a room cell the reach of a line widens: the cell beyond.
         bool line = m_line;
         if (!line && (TileKind(CellOf(*m_unit)) == kTileRoom || TileKind(CellOf(*m_player)) == kTileRoom))
@@ -349,12 +383,11 @@ private:
             return 882;
         int32_t traps = 0;
         int32_t revealed = 0;
-        for (CBtUnit* listed : g_UnitList) {
-            const auto* other = dynamic_cast<const CBattleUnit*>(listed);
-            if (other == nullptr || !IsTrapId(other->Id()))
+        for (const CBtUnit* listed : g_UnitList) {
+            if (!IsTrapId(listed->Id()))
                 continue;
             ++traps;
-            if ((other->state.flags & kStateRevealed) != 0)
+            if ((static_cast<const CBattleUnit*>(listed)->state.flags & kStateRevealed) != 0)
                 ++revealed;
         }
         if (revealed == 0 && traps > 9)
@@ -492,12 +525,12 @@ private:
             return Make(kActionPass, facing);
         const RoguePoint own = CellOf(*m_unit);
         if (!m_confused && TileKind(own) == kTilePassage) {
-            std::vector<int32_t> ways;
+            DirectionList ways;
             for (int32_t turn : {0, 2, 6})
                 if (CanStepDir(facing + turn))
-                    ways.push_back(Wrap8(facing + turn));
-            if (!ways.empty())
-                return Move(ways[static_cast<size_t>(Draw()) % ways.size()], -1);
+                    ways.Add(Wrap8(facing + turn));
+            if (!ways.Empty())
+                return Move(ways.Pick(), -1);
             if (CanStepDir(facing + 4))
                 return Move(Wrap8(facing + 4), -1);
         }
@@ -511,7 +544,9 @@ private:
     // The wall's walk to the nearest way out of its room; -1 when blocked.
     int32_t TowardsNearestExit(RoguePoint own) const
     {
-        std::vector<RoguePoint> exits;
+        // Kept between calls: a wall walks every turn.
+        static std::vector<RoguePoint> exits;
+        exits.clear();
         if (g_CurrentMap == nullptr || !g_CurrentMap->GetRoomExits(TileRoom(own), &exits) || exits.empty())
             return -1;
         RoguePoint goal = exits[0];
@@ -523,19 +558,19 @@ private:
         const int32_t straight = DirFromDelta(sx, sy);
         if (straight >= 0 && CanStepDir(straight))
             return straight;
-        std::vector<int32_t> ways;
+        DirectionList ways;
         if (sx != 0 && CanStepDir(DirFromDelta(sx, 0)))
-            ways.push_back(DirFromDelta(sx, 0));
+            ways.Add(DirFromDelta(sx, 0));
         if (sy != 0 && CanStepDir(DirFromDelta(0, sy)))
-            ways.push_back(DirFromDelta(0, sy));
-        if (ways.empty())
+            ways.Add(DirFromDelta(0, sy));
+        if (ways.Empty())
             return -1;
-        return ways[static_cast<size_t>(Draw()) % ways.size()];
+        return ways.Pick();
     }
 
     BtAction Wander(int32_t facing) const
     {
-        std::vector<int32_t> listed;
+        DirectionList listed;
         const RoguePoint own = CellOf(*m_unit);
         for (int32_t d = 0; d < 8; ++d) {
             if (!CanStepDir(d))
@@ -544,11 +579,11 @@ private:
                 return Move(d, -1);
             if (Draw() % (std::abs(facing - d) + 2) == 0 && TileKind(Stepped(own, d)) == kTilePassage)
                 return Move(d, -1);
-            listed.push_back(d);
+            listed.Add(d);
         }
-        if (listed.empty())
+        if (listed.Empty())
             return Make(kActionPass, facing);
-        return Move(listed[static_cast<size_t>(Draw()) % listed.size()], -1);
+        return Move(listed.Pick(), -1);
     }
 
     CBattleUnit* m_unit;

@@ -37,6 +37,13 @@ double Progress(const MotionEntry& entry)
     return Eased(entry.ease, std::clamp(entry.elapsed / entry.duration, 0.0, 1.0));
 }
 
+// The yaw of a move from `from` to `to`, in [0, 2 pi).
+float Heading(const D3DXVECTOR3& from, const D3DXVECTOR3& to)
+{
+    const float heading = std::atan2(to.x - from.x, to.z - from.z);
+    return heading < 0 ? heading + 2 * std::numbers::pi_v<float> : heading;
+}
+
 MotionEntry NewEntry(int32_t kind, double duration, EaseFunc ease)
 {
     MotionEntry entry;
@@ -85,6 +92,9 @@ void BeginMotion(CBtUnit& unit, MotionEntry& entry)
     switch (entry.kind) {
     case kMotionPosition:
         entry.from = unit.position;
+        // A move turns no yaw of its own: its yaw slot keeps the heading,
+        // which stays the same the whole way.
+        entry.toYaw = Heading(entry.from, entry.to);
         if (entry.duration < 0) {
             // Timed by the distance at the definition's speed; a unit that
             // cannot move arrives at once.
@@ -111,13 +121,8 @@ void ApplyMotion(CBtUnit& unit, const MotionEntry& entry, double p)
     switch (entry.kind) {
     case kMotionPosition: {
         const D3DXVECTOR3 next = Lerp(entry.from, entry.to, p);
-        if (next.x != unit.position.x || next.z != unit.position.z) {
-            // Facing the way the move goes.
-            float heading = std::atan2(entry.to.x - entry.from.x, entry.to.z - entry.from.z);
-            if (heading < 0)
-                heading += 2 * std::numbers::pi_v<float>;
-            unit.yaw = heading;
-        }
+        if (next.x != unit.position.x || next.z != unit.position.z)
+            unit.yaw = entry.toYaw; // facing the way the move goes
         unit.position = next;
         break;
     }

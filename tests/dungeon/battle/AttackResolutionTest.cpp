@@ -15,7 +15,10 @@ constexpr int32_t kBoss = 810;
 constexpr int32_t kEast = 2;
 constexpr int32_t kCounterAttackSkill = 331;
 
-class AttackResolution : public BattleWorld {};
+class AttackResolution : public BattleWorld {
+protected:
+    AttackResolution() { SetFloor(kWalledRoom); }
+};
 
 TEST_F(AttackResolution, HitRulesOnOneTarget)
 {
@@ -61,7 +64,7 @@ TEST_F(AttackResolution, HitRulesOnOneTarget)
     };
     for (const auto& c : cases) {
         DeleteAllUnits();
-        m_scene.outcomes.clear();
+        scene->outcomes.clear();
         g_BtData.stage = c.stage;
         AddSkill(c.skill);
         CBattleUnit* actor = Fighter(c.actor, 2, 2, 50, 30, 0);
@@ -70,8 +73,8 @@ TEST_F(AttackResolution, HitRulesOnOneTarget)
         if (std::string(c.name).starts_with("an ailment guard"))
             target->status.equipFlags = 0x00040000; // confusion
         Act(actor, kSkill, kEast, false, c.item);
-        ASSERT_FALSE(m_scene.outcomes.empty()) << c.name;
-        const BtOutcome& record = m_scene.outcomes.front();
+        ASSERT_FALSE(scene->outcomes.empty()) << c.name;
+        const BtOutcome& record = scene->outcomes.front();
         EXPECT_EQ(record.targetSerial, target->serial) << c.name;
         EXPECT_EQ(record.hpChange, c.hp) << c.name;
         EXPECT_EQ(record.critical, c.critical) << c.name;
@@ -108,7 +111,7 @@ TEST_F(AttackResolution, GuardedTrapsAreHarmlessAndHealTrapsStillHeal)
     };
     for (const auto& c : cases) {
         DeleteAllUnits();
-        m_scene.outcomes.clear();
+        scene->outcomes.clear();
         g_BtData.tools.clear();
         if (c.substitute)
             g_BtData.tools.push_back(card);
@@ -117,8 +120,8 @@ TEST_F(AttackResolution, GuardedTrapsAreHarmlessAndHealTrapsStillHeal)
         CBattleUnit* trap = CreateBattleUnit(c.trap);
         trap->SetCell(3, 2);
         EXPECT_TRUE(Act(trap, c.trap, 4)) << c.name;
-        ASSERT_EQ(m_scene.outcomes.size(), 1u) << c.name;
-        const BtOutcome& record = m_scene.outcomes.front();
+        ASSERT_EQ(scene->outcomes.size(), 1u) << c.name;
+        const BtOutcome& record = scene->outcomes.front();
         EXPECT_EQ(record.targetSerial, player->serial) << c.name;
         EXPECT_EQ(record.hpChange, c.hp) << c.name;
         EXPECT_EQ(record.counters[kCounterPoison - 1], c.poison) << c.name;
@@ -132,17 +135,17 @@ TEST_F(AttackResolution, OnlyTheFirstTargetWaitsForTheHit)
     CBattleUnit* player = Fighter(10, 2, 2, 50, 30);
     CBattleUnit* enemies[] = {Fighter(kEnemy, 3, 1, 50), Fighter(kEnemy, 3, 2, 50), Fighter(kEnemy, 3, 3, 50)};
     EXPECT_TRUE(Act(player, kSkill, kEast));
-    ASSERT_EQ(m_scene.outcomes.size(), 3u);
+    ASSERT_EQ(scene->outcomes.size(), 3u);
     int waiting = 0;
-    for (const BtOutcome& record : m_scene.outcomes) {
+    for (const BtOutcome& record : scene->outcomes) {
         EXPECT_TRUE(std::any_of(std::begin(enemies), std::end(enemies),
                                 [&](const CBattleUnit* e) { return e->serial == record.targetSerial; }));
         EXPECT_EQ(record.attackerSerial, player->serial);
         waiting += record.delay > 0 ? 1 : 0;
     }
-    EXPECT_EQ(m_scene.outcomes[0].delay, 0.5);
+    EXPECT_EQ(scene->outcomes[0].delay, 0.5);
     EXPECT_EQ(waiting, 1);
-    EXPECT_EQ(m_scene.waitTime, 0.5 + 0.25) << "hit time, then the recovery";
+    EXPECT_EQ(scene->waitTime, 0.5 + 0.25) << "hit time, then the recovery";
 }
 
 TEST_F(AttackResolution, AShotLandsAfterASixteenthOfASecondPerCell)
@@ -154,14 +157,14 @@ TEST_F(AttackResolution, AShotLandsAfterASixteenthOfASecondPerCell)
     } cases[] = {{3, 0.0625}, {5, 3 * 0.0625}, {7, 5 * 0.0625}};
     for (const auto& c : cases) {
         DeleteAllUnits();
-        m_scene.outcomes.clear();
-        m_scene.waitTime = 0;
+        scene->outcomes.clear();
+        scene->waitTime = 0;
         CBattleUnit* player = Fighter(10, 2, 2, 50, 30);
         CBattleUnit* enemy = Fighter(kEnemy, c.enemyX, 2, 50);
         EXPECT_TRUE(Act(player, kSkill, kEast)) << c.enemyX;
-        ASSERT_EQ(m_scene.outcomes.size(), 1u) << c.enemyX;
-        EXPECT_EQ(m_scene.outcomes[0].targetSerial, enemy->serial);
-        EXPECT_DOUBLE_EQ(m_scene.outcomes[0].delay, c.hitTime) << c.enemyX;
+        ASSERT_EQ(scene->outcomes.size(), 1u) << c.enemyX;
+        EXPECT_EQ(scene->outcomes[0].targetSerial, enemy->serial);
+        EXPECT_DOUBLE_EQ(scene->outcomes[0].delay, c.hitTime) << c.enemyX;
     }
 }
 
@@ -173,20 +176,20 @@ TEST_F(AttackResolution, ACounterAttackAnswersAsTheCounterSkill)
     CBattleUnit* player = Fighter(10, 2, 2, 50, 30);
     CBattleUnit* enemy = Fighter(kEnemy, 3, 2, 50, 30);
     EXPECT_TRUE(Act(player, kSkill, kEast));
-    ASSERT_EQ(m_scene.outcomes.size(), 2u) << "the hit, then the answer";
-    EXPECT_EQ(m_scene.outcomes[0].targetSerial, enemy->serial);
-    EXPECT_EQ(m_scene.outcomes[0].attackerSerial, player->serial);
-    const BtOutcome& answer = m_scene.outcomes[1];
+    ASSERT_EQ(scene->outcomes.size(), 2u) << "the hit, then the answer";
+    EXPECT_EQ(scene->outcomes[0].targetSerial, enemy->serial);
+    EXPECT_EQ(scene->outcomes[0].attackerSerial, player->serial);
+    const BtOutcome& answer = scene->outcomes[1];
     EXPECT_EQ(answer.targetSerial, player->serial);
     EXPECT_EQ(answer.hpChange, -7);
     EXPECT_EQ(answer.attackerSerial, 0u) << "the counter skill names no attacker";
 
     // An enemy without the counter flag takes it quietly; the counter never answers itself.
-    m_scene.outcomes.clear();
+    scene->outcomes.clear();
     SetRaceFlags(120, 0);
     Fighter(120, 2, 3, 50);
     EXPECT_TRUE(Act(player, kSkill, 4));
-    EXPECT_EQ(m_scene.outcomes.size(), 1u);
+    EXPECT_EQ(scene->outcomes.size(), 1u);
 }
 
 TEST_F(AttackResolution, CardsAndSelfSkillsQueueOneRecordOnTheActor)
@@ -213,8 +216,8 @@ TEST_F(AttackResolution, CardsAndSelfSkillsQueueOneRecordOnTheActor)
         AddSkill({.id = id, .targetKind = 5, .hitTime = 0.25});
     for (const auto& c : cases) {
         DeleteAllUnits();
-        m_scene.outcomes.clear();
-        m_scene.exitRequested = false;
+        scene->outcomes.clear();
+        scene->exitRequested = false;
         m_script.variables.clear();
         CBattleUnit* actor = Fighter(c.item != 0 ? 10 : 820, 2, 2, 50);
         Fighter(kEnemy, 3, 2, 50);
@@ -222,15 +225,15 @@ TEST_F(AttackResolution, CardsAndSelfSkillsQueueOneRecordOnTheActor)
         action.member = c.item;
         action.cardIndex = 4;
         const double values[7] = {};
-        EXPECT_EQ(ResolveAttack(&m_scene, action, values, 0.5, false, false), c.result) << c.name;
+        EXPECT_EQ(ResolveAttack(scene, action, values, 0.5, false, false), c.result) << c.name;
         if (c.flag == nullptr) {
-            EXPECT_TRUE(m_scene.outcomes.empty()) << c.name;
+            EXPECT_TRUE(scene->outcomes.empty()) << c.name;
             EXPECT_EQ(m_script.variables["BtlResult"], BTLRSL_RETURN) << c.name;
-            EXPECT_TRUE(m_scene.exitRequested) << c.name;
+            EXPECT_TRUE(scene->exitRequested) << c.name;
             continue;
         }
-        ASSERT_EQ(m_scene.outcomes.size(), 1u) << c.name << ": the enemy ahead is not reached";
-        const BtOutcome& record = m_scene.outcomes[0];
+        ASSERT_EQ(scene->outcomes.size(), 1u) << c.name << ": the enemy ahead is not reached";
+        const BtOutcome& record = scene->outcomes[0];
         EXPECT_EQ(record.targetSerial, actor->serial) << c.name;
         EXPECT_TRUE(record.*c.flag) << c.name;
         EXPECT_EQ(record.delay, c.item != 0 ? 0.5 : 0.75) << c.name << ": the start time, or the hit time of a skill";

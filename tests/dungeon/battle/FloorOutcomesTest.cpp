@@ -55,14 +55,14 @@ TEST_F(FloorOutcomes, TrapsEverywhereReplacesEveryTrapButTheExits)
     Object(TRAP_EXIT2, 6, 6);
     Object(TRAP_POISON, 7, 3);
     Object(TRAP_SLEEP, 8, 3);
-    m_scene.flags = kSceneTrapsRevealed;
+    scene->flags = kSceneTrapsRevealed;
     BtOutcome record = On(player);
     record.trapField = true;
-    m_scene.outcomes = {record};
-    ResolveEffects(&m_scene, 0.0);
+    scene->outcomes = {record};
+    ResolveEffects(scene, 0.0);
     EXPECT_EQ(CountTraps(true), 2) << "both exits stay";
     EXPECT_EQ(CountTraps(false), 30);
-    EXPECT_EQ(m_scene.flags & kSceneTrapsRevealed, 0) << "the trap sight ends";
+    EXPECT_EQ(scene->flags & kSceneTrapsRevealed, 0) << "the trap sight ends";
     const auto lines = LogLines();
     EXPECT_EQ(lines.size(), 2u);
 }
@@ -77,9 +77,9 @@ TEST_F(FloorOutcomes, ErasureKillsEnemiesAndRemovesObjectsButExitsAndBosses)
     Object(FOOD_P_MUSHROOM, 8, 3);
     BtOutcome record = On(player);
     record.erasureCard = true;
-    m_scene.outcomes = {record};
+    scene->outcomes = {record};
     const uint64_t enemySerial = enemy->serial;
-    ResolveEffects(&m_scene, 0.0);
+    ResolveEffects(scene, 0.0);
     EXPECT_TRUE(Fallen(enemySerial));
     EXPECT_FALSE(boss->dead);
     EXPECT_EQ(CountTraps(true), 1);
@@ -112,10 +112,10 @@ TEST_F(FloorOutcomes, SplitErasureAndTrapsEverywhereInOneQueue)
     steppedOnItem.SetAttacker(item);
     BtOutcome last = On(player);
     last.hpChange = 5;
-    m_scene.outcomes = {split, afterSplit, fieldOfTraps, steppedOnOldTrap, erasure, steppedOnItem, last};
+    scene->outcomes = {split, afterSplit, fieldOfTraps, steppedOnOldTrap, erasure, steppedOnItem, last};
     player->status.param.values[kStatHp] = 40;
-    ResolveEffects(&m_scene, 0.0);
-    EXPECT_TRUE(m_scene.outcomes.empty());
+    ResolveEffects(scene, 0.0);
+    EXPECT_TRUE(scene->outcomes.empty());
     EXPECT_EQ(FindUnitBySerial(split.targetSerial), nullptr);
     EXPECT_EQ(CountTraps(false), 0) << "the erasure came after the new traps";
     EXPECT_EQ(+player->status.param.values[kStatHp], 45) << "the last record still fired";

@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "dungeon/battle/UnitActions.h"
-#include "tests/dungeon/battle/ActionWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
 
-class ItemPlacing : public ActionWorld {
+class ItemPlacing : public BattleWorld {
 protected:
+    ItemPlacing() { SetUpPlayerRoom(); }
+
     static BtItem Item(int32_t id, int32_t count = 1)
     {
         BtItem item{};

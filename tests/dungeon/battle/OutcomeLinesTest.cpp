@@ -14,10 +14,12 @@ constexpr int32_t kEnemy = 110;
 
 class OutcomeLines : public BattleWorld {
 protected:
+    OutcomeLines() { SetFloor(kWalledRoom); }
+
     void ClearLog()
     {
-        m_scene.battleField->log->lines.clear();
-        m_scene.battleField->log->timers.clear();
+        scene->battleField->log->lines.clear();
+        scene->battleField->log->timers.clear();
     }
 };
 
@@ -50,8 +52,8 @@ TEST_F(OutcomeLines, AilmentsThatBeginOrEndAreReportedAndCureAllOnce)
         for (const auto& [code, turns] : c.request)
             record.counters[code - 1] = turns;
         record.cureAll = c.cureAll ? 1 : 0;
-        m_scene.outcomes = {record};
-        ResolveEffects(&m_scene, 0.0);
+        scene->outcomes = {record};
+        ResolveEffects(scene, 0.0);
         EXPECT_EQ(LogLines(), c.lines) << c.name;
     }
 }
@@ -59,20 +61,20 @@ TEST_F(OutcomeLines, AilmentsThatBeginOrEndAreReportedAndCureAllOnce)
 TEST_F(OutcomeLines, SlownessMarksItsPhaseAndHasteGrantsTheFlaggedEnemiesAMove)
 {
     SetRaceFlags(kEnemy, 0x20);
-    m_scene.turnCount = 50;
+    scene->turnCount = 50;
     CBattleUnit* enemy = Fighter(kEnemy, 3, 2, 50);
     BtOutcome slow;
     slow.SetTarget(enemy);
     slow.counters[kCounterSlow - 1] = 2;
-    m_scene.outcomes = {slow};
-    ResolveEffects(&m_scene, 0.0);
+    scene->outcomes = {slow};
+    ResolveEffects(scene, 0.0);
     EXPECT_EQ(GetTurnByte(enemy->status, kTurnSlowPhase), 50 % 24);
 
     BtOutcome haste = slow;
     haste.counters[kCounterSlow - 1] = 0;
     haste.counters[kCounterHaste - 1] = 3;
-    m_scene.outcomes = {haste};
-    ResolveEffects(&m_scene, 0.0);
+    scene->outcomes = {haste};
+    ResolveEffects(scene, 0.0);
     EXPECT_EQ(enemy->Counter(kCounterSlow), 0);
     EXPECT_EQ(GetTurnByte(enemy->status, kTurnSlowPhase), 50 % 24) << "haste ends slowness: the phase stays";
     EXPECT_EQ(GetTurnByte(enemy->status, kTurnExtraMove), 1);
@@ -90,8 +92,8 @@ TEST_F(OutcomeLines, HungerWarnsOncePerThresholdCrossed)
         BtOutcome record;
         record.SetTarget(player);
         record.fullnessChange = step.change;
-        m_scene.outcomes = {record};
-        ResolveEffects(&m_scene, 0.0);
+        scene->outcomes = {record};
+        ResolveEffects(scene, 0.0);
         const auto sounds = Delayed(1);
         const auto warning = [](const CDelayEffect* e) { return e->m_name == "se025"; };
         EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), warning),

@@ -12,6 +12,8 @@ constexpr int32_t kEnemy = 110;
 
 class OutcomeResolution : public BattleWorld {
 protected:
+    OutcomeResolution() { SetFloor(kWalledRoom); }
+
     BtOutcome Hurt(const CBattleUnit* target, double hp, double delay = 0.0, const CBattleUnit* attacker = nullptr)
     {
         BtOutcome record;
@@ -36,15 +38,15 @@ TEST_F(OutcomeResolution, ARecordBehindAWaitingOneFiresInTheSameFrame)
 {
     CBattleUnit* first = Fighter(kEnemy, 3, 2, 50);
     CBattleUnit* second = Fighter(kEnemy, 4, 2, 50);
-    m_scene.outcomes = {Hurt(first, -5, 0.5), Hurt(second, -5, 0.0)};
-    ResolveEffects(&m_scene, 0.3);
+    scene->outcomes = {Hurt(first, -5, 0.5), Hurt(second, -5, 0.0)};
+    ResolveEffects(scene, 0.3);
     EXPECT_EQ(Hp(first), 50);
     EXPECT_EQ(Hp(second), 50) << "not before the record ahead of it";
-    EXPECT_EQ(m_scene.outcomes.size(), 2u);
-    ResolveEffects(&m_scene, 0.3);
+    EXPECT_EQ(scene->outcomes.size(), 2u);
+    ResolveEffects(scene, 0.3);
     EXPECT_EQ(Hp(first), 45);
     EXPECT_EQ(Hp(second), 45);
-    EXPECT_TRUE(m_scene.outcomes.empty());
+    EXPECT_TRUE(scene->outcomes.empty());
 }
 
 TEST_F(OutcomeResolution, RecordsOfDeadOrDeletedUnitsAreDroppedInOrder)
@@ -52,14 +54,14 @@ TEST_F(OutcomeResolution, RecordsOfDeadOrDeletedUnitsAreDroppedInOrder)
     CBattleUnit* gone = Fighter(kEnemy, 3, 2, 50);
     CBattleUnit* falls = Fighter(kEnemy, 4, 2, 10);
     CBattleUnit* stays = Fighter(kEnemy, 5, 2, 50);
-    m_scene.outcomes = {Hurt(gone, -5), Hurt(falls, -10), Hurt(falls, -10), Hurt(stays, -5, 0.2)};
+    scene->outcomes = {Hurt(gone, -5), Hurt(falls, -10), Hurt(falls, -10), Hurt(stays, -5, 0.2)};
     delete gone;
     const uint64_t fallen = falls->serial;
-    ResolveEffects(&m_scene, 0.0);
+    ResolveEffects(scene, 0.0);
     EXPECT_TRUE(Fallen(fallen));
     EXPECT_EQ(Hp(stays), 50);
-    ASSERT_EQ(m_scene.outcomes.size(), 1u) << "the waiting record stays, the others went";
-    EXPECT_EQ(m_scene.outcomes[0].targetSerial, stays->serial);
+    ASSERT_EQ(scene->outcomes.size(), 1u) << "the waiting record stays, the others went";
+    EXPECT_EQ(scene->outcomes[0].targetSerial, stays->serial);
     const auto lines = LogLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("ダメージ") != std::string::npos; }),
@@ -102,14 +104,14 @@ TEST_F(OutcomeResolution, AHitLogsItsDamageAndAOneHitKillNoNumber)
     for (const auto& c : cases) {
         DeleteAllUnits();
         m_effects.ClearAllEffects();
-        m_scene.battleField->log->lines.clear();
-        m_scene.battleField->log->timers.clear();
+        scene->battleField->log->lines.clear();
+        scene->battleField->log->timers.clear();
         CBattleUnit* enemy = Fighter(kEnemy, 3, 2, 50);
         BtOutcome record = Hurt(enemy, -12);
         record.oneHitKill = c.oneHitKill;
         record.critical = c.critical;
-        m_scene.outcomes = {record};
-        ResolveEffects(&m_scene, 0.0);
+        scene->outcomes = {record};
+        ResolveEffects(scene, 0.0);
         const std::vector<std::string> lines = LogLines();
         ASSERT_GE(lines.size(), c.lines.size()) << c.name;
         for (size_t i = 0; i < c.lines.size(); ++i)
@@ -129,8 +131,8 @@ TEST_F(OutcomeResolution, ThePlayerFallsToTheAttackerOfTheRecord)
     SetUnitInfo(TRAP_DAMAGE_HP, 3);
     for (const auto& c : cases) {
         DeleteAllUnits();
-        m_scene.endRequested = false;
-        m_scene.waitTime = 0;
+        scene->endRequested = false;
+        scene->waitTime = 0;
         m_script.variables["BtlResult"] = -1;
         CBattleUnit* player = Fighter(10, 2, 2, 30);
         CBattleUnit* attacker = nullptr;
@@ -138,13 +140,13 @@ TEST_F(OutcomeResolution, ThePlayerFallsToTheAttackerOfTheRecord)
             attacker = Fighter(kEnemy, 3, 2, 50);
         else if (c.attacker != 0)
             attacker = CreateBattleUnit(c.attacker);
-        m_scene.outcomes = {Hurt(player, -40, 0.0, attacker)};
-        ResolveEffects(&m_scene, 0.0);
+        scene->outcomes = {Hurt(player, -40, 0.0, attacker)};
+        ResolveEffects(scene, 0.0);
         EXPECT_TRUE(player->dead) << c.name;
         EXPECT_EQ(m_script.variables["BtlResult"], BTLRSL_LOSE) << c.name;
         EXPECT_EQ(m_script.variables["BtlParam"], c.param) << c.name;
-        EXPECT_TRUE(m_scene.endRequested) << c.name;
-        EXPECT_GE(m_scene.waitTime, 2.0) << c.name;
+        EXPECT_TRUE(scene->endRequested) << c.name;
+        EXPECT_GE(scene->waitTime, 2.0) << c.name;
         EXPECT_TRUE(Logged("は倒れてしまった")) << c.name;
     }
 }
@@ -158,12 +160,12 @@ TEST_F(OutcomeResolution, ASplitterHurtEnoughBecomesTwoOfTheNextRace)
     SetUnitInfo(kSplitter + 1, 1);
     CBattleUnit* slime = Fighter(kSplitter, 3, 2, 100);
     slime->SetCounter(kCounterPoison, 4);
-    m_scene.outcomes = {Hurt(slime, -5)};
-    ResolveEffects(&m_scene, 0.0);
+    scene->outcomes = {Hurt(slime, -5)};
+    ResolveEffects(scene, 0.0);
     EXPECT_EQ(CountUnits(kSplitter), 1) << "95 % of its HP: still one";
 
-    m_scene.outcomes = {Hurt(slime, -10)};
-    ResolveEffects(&m_scene, 0.0);
+    scene->outcomes = {Hurt(slime, -10)};
+    ResolveEffects(scene, 0.0);
     EXPECT_EQ(CountUnits(kSplitter), 0);
     ASSERT_EQ(CountUnits(kSplitter + 1), 2);
     for (CBtUnit* each : g_UnitList) {
@@ -198,8 +200,8 @@ TEST_F(OutcomeResolution, RustWearsTheWornWeaponDownToMinus99)
     SetUnitInfo(SWORD_ZANTETSU, 1);
     for (const auto& c : cases) {
         DeleteAllUnits();
-        m_scene.battleField->log->lines.clear();
-        m_scene.battleField->log->timers.clear();
+        scene->battleField->log->lines.clear();
+        scene->battleField->log->timers.clear();
         BtItem weapon{};
         weapon.id = SWORD_ZANTETSU;
         weapon.count = 1;
@@ -210,8 +212,8 @@ TEST_F(OutcomeResolution, RustWearsTheWornWeaponDownToMinus99)
         BtOutcome record;
         record.SetTarget(player);
         record.rustChange = c.rust;
-        m_scene.outcomes = {record};
-        ResolveEffects(&m_scene, 0.0);
+        scene->outcomes = {record};
+        ResolveEffects(scene, 0.0);
         EXPECT_EQ(g_BtData.tools[0].refine, c.after) << c.name;
         EXPECT_EQ(Logged("は錆びてしまった"), c.logged) << c.name;
     }

@@ -5,17 +5,17 @@
 #include "dungeon/menu/FloorSlot.h"
 #include "platform/dinput/DInput.h"
 #include "script/VariableStore.h"
-#include "tests/dungeon/battle/TurnWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
 
-class PlayerInputTest : public TurnWorld {
+class PlayerInputTest : public BattleWorld {
 protected:
     PlayerInputTest()
     {
         SetFloor({"#######", "#11111#", "#11111#", "#11111#", "#######"});
         m_player = Put(RACE_KAEDE, 3, 2);
-        Scene().state = 4;
+        scene->state = 4;
     }
 
     // One frame of the player's turn with the keys held.
@@ -49,12 +49,12 @@ TEST_F(PlayerInputTest, ShiftAllowsOnlyDiagonalSteps)
     };
     for (const Case& c : cases) {
         m_player->SetCell(3, 2); // a step of the case before moved the player
-        Scene().state = 4;
-        Scene().playerActed = false;
+        scene->state = 4;
+        scene->playerActed = false;
         m_player->SetCounter(kCounterConfusion, c.confused ? 3 : 0);
         Press(c.keys);
-        EXPECT_EQ(Scene().state, c.state) << c.name;
-        EXPECT_EQ(Scene().playerActed, c.acted) << c.name;
+        EXPECT_EQ(scene->state, c.state) << c.name;
+        EXPECT_EQ(scene->playerActed, c.acted) << c.name;
         Press({});
     }
 }
@@ -75,11 +75,11 @@ TEST_F(PlayerInputTest, WaitAndAttackKeys)
         {"alt ignores the frame", {DIK_LMENU, DIK_RETURN}, 4, false},
     };
     for (const Case& c : cases) {
-        Scene().state = 4;
-        Scene().playerActed = false;
+        scene->state = 4;
+        scene->playerActed = false;
         Press(c.keys);
-        EXPECT_EQ(Scene().state, c.state) << c.name;
-        EXPECT_EQ(Scene().playerActed, c.acted) << c.name;
+        EXPECT_EQ(scene->state, c.state) << c.name;
+        EXPECT_EQ(scene->playerActed, c.acted) << c.name;
         Press({});
     }
 }
@@ -87,7 +87,7 @@ TEST_F(PlayerInputTest, WaitAndAttackKeys)
 TEST_F(PlayerInputTest, LookModeTurnsWithoutStepping)
 {
     Press({DIK_TAB, DIK_DOWN});
-    EXPECT_EQ(Scene().state, 4);
+    EXPECT_EQ(scene->state, 4);
     EXPECT_EQ(m_player->GetDir(), 4);
     EXPECT_EQ(m_player->cellY, 2);
     // The facing line is marked up to the wall, and the field shows markers.
@@ -141,34 +141,34 @@ TEST_F(PlayerInputTest, OutAndFinLeaveOrWinTheFloor)
         g_BtData.stageType = c.stageType;
         SetVar("MazePlayingID", 5);
         CBattleUnit* exit = c.secondExit ? CreateBattleUnit(TRAP_EXIT2) : nullptr;
-        Scene().exitRequested = Scene().winRequested = false;
+        scene->exitRequested = scene->winRequested = false;
         Type(c.word);
         // The frame stops after the word: the step key does nothing.
         Press({DIK_RIGHT});
         EXPECT_EQ(GetVar("BtlResult"), c.result) << c.word << c.stageType;
         EXPECT_EQ(GetVar("BtlParam"), c.param) << c.word << c.stageType;
-        EXPECT_EQ(Scene().exitRequested, c.result == BTLRSL_EXIT) << c.word << c.stageType;
-        EXPECT_EQ(Scene().winRequested, c.result == BTLRSL_WIN) << c.word << c.stageType;
+        EXPECT_EQ(scene->exitRequested, c.result == BTLRSL_EXIT) << c.word << c.stageType;
+        EXPECT_EQ(scene->winRequested, c.result == BTLRSL_WIN) << c.word << c.stageType;
         EXPECT_EQ(GetVar("MazePlayingID"), 0);
-        EXPECT_EQ(Scene().state, 4);
+        EXPECT_EQ(scene->state, 4);
         delete exit;
     }
 }
 
 TEST_F(PlayerInputTest, InputWaitsForTheLeftButtonAfterTheStory)
 {
-    Scene().inputBlocked = true;
+    scene->inputBlocked = true;
     NextInputFrame();
     ReleaseAll();
     m_input.mouseState.rgbButtons[0] = 0x80;
     Hold(DIK_RETURN);
     UpdatePlayerTurn(1.0 / 60.0);
-    EXPECT_TRUE(Scene().inputBlocked);
-    EXPECT_EQ(Scene().state, 4);
+    EXPECT_TRUE(scene->inputBlocked);
+    EXPECT_EQ(scene->state, 4);
     Press({});
-    EXPECT_FALSE(Scene().inputBlocked);
+    EXPECT_FALSE(scene->inputBlocked);
     Press({DIK_RETURN});
-    EXPECT_EQ(Scene().state, 2);
+    EXPECT_EQ(scene->state, 2);
 }
 
 TEST_F(PlayerInputTest, MenuKeysOpenTheFloorsMenus)
@@ -191,12 +191,12 @@ TEST_F(PlayerInputTest, MenuKeysOpenTheFloorsMenus)
     apple->item.id = 1010;
     apple->SetCell(3, 2);
     for (const Case& c : cases) {
-        Scene().subMenuPending = Scene().menuJustClosed = Scene().shortcutPending = false;
+        scene->subMenuPending = scene->menuJustClosed = scene->shortcutPending = false;
         g_BtData.floorItem = BtItem{};
         Press(c.keys);
-        EXPECT_EQ(Scene().subMenuPending, c.command) << c.name;
-        EXPECT_EQ(Scene().menuJustClosed, c.history) << c.name;
-        EXPECT_EQ(Scene().shortcutPending, c.shortcut) << c.name;
+        EXPECT_EQ(scene->subMenuPending, c.command) << c.name;
+        EXPECT_EQ(scene->menuJustClosed, c.history) << c.name;
+        EXPECT_EQ(scene->shortcutPending, c.shortcut) << c.name;
         const int32_t underfoot = g_BtData.floorItem.id; // a packed field
         EXPECT_EQ(underfoot, c.command ? 1010 : 0) << c.name;
         if (c.command)

@@ -6,7 +6,7 @@
 
 #include "dungeon/battle/PlayerUpkeep.h"
 #include "dungeon/battle/UnitActions.h"
-#include "tests/dungeon/battle/ActionWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
 
@@ -57,8 +57,10 @@ TEST(PlayerUpkeep, EatingRestartsTheCountAndStarvingStopsOnAMeal)
     EXPECT_EQ(counter, 0);
 }
 
-class PlayerUpkeepActions : public ActionWorld {
+class PlayerUpkeepActions : public BattleWorld {
 protected:
+    PlayerUpkeepActions() { SetUpPlayerRoom(); }
+
     // The fullness change of the upkeep record each pass queues.
     std::vector<double> PassAndCollect(int actions)
     {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dungeon/battle/Respawn.h"
-#include "tests/dungeon/battle/ActionWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
 
@@ -30,10 +30,11 @@ TEST(Respawn, TheCapFollowsTheFloorsLevelAndDrawsWhereItHasTwoChoices)
     g_Random = saved;
 }
 
-class RespawnOnFloor : public ActionWorld {
+class RespawnOnFloor : public BattleWorld {
 protected:
     RespawnOnFloor() : m_counts(g_BtData.appearCounts), m_types(g_BtData.appearTypes)
     {
+        SetUpPlayerRoom();
         APPEARCOUNT count{};
         count.kind = 1;
         count.points[0] = {0, 2, 5};

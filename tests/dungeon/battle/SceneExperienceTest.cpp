@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/dungeon/battle/ActionWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
 
-class SceneExperience : public ActionWorld {
+class SceneExperience : public BattleWorld {
 protected:
+    SceneExperience() { SetUpPlayerRoom(); }
+
     // A status value of the player, read by copy from the packed block.
     double Value(int index) const { return player->status.param.values[index]; }
 };

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/dinput/DInput.h"
-#include "tests/dungeon/battle/TurnWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 #include "tools/common/HeadlessDevice.h"
 
 namespace {
 
-class SceneVisibilityTest : public TurnWorld {
+class SceneVisibilityTest : public BattleWorld {
 protected:
     // Room 1 and room 2 joined by a passage along row 2.
     SceneVisibilityTest()
@@ -43,8 +43,8 @@ TEST_F(SceneVisibilityTest, SightRangeByPlaceFlagsAndParty)
         CBattleUnit* player = Put(c.race, c.x, 2);
         g_PlayerUnit = g_CameraTargetUnit = player;
         g_BtData.playerNum = c.party;
-        Scene().flags = c.revealed ? kSceneFloorRevealed : 0;
-        Scene().RefreshVisibility();
+        scene->flags = c.revealed ? kSceneFloorRevealed : 0;
+        scene->RefreshVisibility();
         EXPECT_EQ(Field().enemyMarkRadius, c.sight) << c.name;
         delete player;
     }
@@ -53,7 +53,7 @@ TEST_F(SceneVisibilityTest, SightRangeByPlaceFlagsAndParty)
 TEST_F(SceneVisibilityTest, RefreshRevealsTheMapAroundAndTheRoom)
 {
     Put(RACE_KAEDE, 3, 2);
-    Scene().RefreshVisibility();
+    scene->RefreshVisibility();
     EXPECT_NE(Tile(1, 1).seen, 0);  // the whole room
     EXPECT_NE(Tile(4, 2).seen, 0);  // one around
     EXPECT_EQ(Tile(5, 2).seen, 0);
@@ -81,8 +81,8 @@ TEST_F(SceneVisibilityTest, TrapsAreRevealedUnderfootUnlessDormant)
         CBattleUnit* trap = CreateBattleUnit(8010);
         trap->SetCell(c.x, 2);
         trap->state.flags = c.trapFlags;
-        Scene().flags = c.sceneFlags;
-        Scene().RefreshVisibility();
+        scene->flags = c.sceneFlags;
+        scene->RefreshVisibility();
         EXPECT_EQ((trap->state.flags & kStateRevealed) != 0, c.revealed) << c.name;
         delete trap;
     }
@@ -96,14 +96,14 @@ TEST_F(SceneVisibilityTest, MapRevealSwitchShowsAndHidesObjects)
     CBattleUnit* trap = CreateBattleUnit(8010);
     trap->SetCell(11, 2);
 
-    Scene().SetMapRevealed(true, true);
-    EXPECT_TRUE(Scene().flags & kSceneFloorRevealed);
+    scene->SetMapRevealed(true, true);
+    EXPECT_TRUE(scene->flags & kSceneFloorRevealed);
     EXPECT_NE(Tile(13, 3).seen, 0);
     EXPECT_NE(item->item.flags & 0x4000, 0u);
     EXPECT_NE(trap->state.flags & kStateRevealed, 0);
 
-    Scene().SetMapRevealed(false, false);
-    EXPECT_FALSE(Scene().flags & kSceneFloorRevealed);
+    scene->SetMapRevealed(false, false);
+    EXPECT_FALSE(scene->flags & kSceneFloorRevealed);
     EXPECT_EQ(Tile(13, 3).seen, 0);
     EXPECT_EQ(item->item.flags & 0x4000, 0u);
     EXPECT_EQ(trap->state.flags & kStateRevealed, 0);
@@ -135,7 +135,7 @@ TEST_F(SceneDrawTest, APassageShowsUnitsWithinTheBaseRange)
     for (const Case& c : cases) {
         g_BtData.playerNum = c.party;
         CBattleUnit* enemy = Put(110, 6 + c.distance, 2);
-        EXPECT_EQ(Scene().Draw(), 1);
+        EXPECT_EQ(scene->Draw(), 1);
         EXPECT_EQ(enemy->visible, c.shown) << c.name;
         EXPECT_TRUE(player->visible);
         delete enemy;
@@ -147,8 +147,8 @@ TEST_F(SceneDrawTest, AUnitInAnotherRoomStaysHiddenOnARevealedFloor)
     Put(RACE_KAEDE, 2, 2);
     CBattleUnit* near = Put(110, 3, 1);
     CBattleUnit* other = Put(110, 12, 2);
-    Scene().flags = kSceneFloorRevealed;
-    Scene().Draw();
+    scene->flags = kSceneFloorRevealed;
+    scene->Draw();
     EXPECT_EQ(Field().enemyMarkRadius, 1000);
     EXPECT_TRUE(near->visible);
     EXPECT_FALSE(other->visible);
@@ -166,13 +166,13 @@ TEST_F(SceneDrawTest, F2TogglesTheLabelsOncePerPress)
         NextInputFrame();
         Hold(DIK_F2, frame.held);
         // Drawn twice in a frame, as a capture does.
-        Scene().Draw();
-        Scene().Draw();
+        scene->Draw();
+        scene->Draw();
         EXPECT_EQ(g_BtlTextVisible, frame.setting);
         EXPECT_EQ(Field().showHpLabels, frame.setting != 0);
     }
     Hold(DIK_TAB);
-    Scene().Draw();
+    scene->Draw();
     EXPECT_TRUE(Field().showHpLabels);
 }
 

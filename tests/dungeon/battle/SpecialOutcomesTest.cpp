@@ -10,6 +10,7 @@ class SpecialOutcomes : public BattleWorld {
 protected:
     SpecialOutcomes()
     {
+        SetFloor(kWalledRoom);
         for (auto [id, type] : {std::pair{SWORD_ZANTETSU, ITEMTYPE_WEAPON}, {ARMOR_MIO, ITEMTYPE_ARMOR},
                                 {ORNAMENT_ICE, ITEMTYPE_ORNAMENT}, {FOOD_S_FRUIT, ITEMTYPE_FOOD}}) {
             ITEMINFO kind{};
@@ -33,8 +34,8 @@ protected:
 
     void Apply(BtOutcome record)
     {
-        m_scene.outcomes = {record};
-        ResolveEffects(&m_scene, 0.0);
+        scene->outcomes = {record};
+        ResolveEffects(scene, 0.0);
     }
 };
 

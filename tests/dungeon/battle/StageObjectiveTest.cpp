@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/dungeon/battle/ActionWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
 
-class StageObjective : public ActionWorld {};
+class StageObjective : public BattleWorld {
+protected:
+    StageObjective() { SetUpPlayerRoom(); }
+};
 
 TEST_F(StageObjective, AFallWinsWhenTheStageTypesGoalIsMet)
 {
@@ -67,10 +70,11 @@ TEST_F(StageObjective, AFallWinsWhenTheStageTypesGoalIsMet)
 
 namespace {
 
-class RescueOrnament : public ActionWorld {
+class RescueOrnament : public BattleWorld {
 protected:
     RescueOrnament()
     {
+        SetUpPlayerRoom();
         g_BtData.stageType = STAGETYPE_RESCUE;
         g_BtData.items.push_back(ItemKind(4311, ITEMTYPE_ORNAMENT, 1));
         SetUnitInfo(4311, 2);

@@ -10,6 +10,7 @@ class StepOnObject : public BattleWorld {
 protected:
     StepOnObject()
     {
+        SetFloor(kWalledRoom);
         for (int32_t id : {TRAP_RANDOM_WARP, TRAP_EXIT, TRAP_CONFUSE, TRAP_POISON})
             SetUnitInfo(id, 3);
         SetUnitInfo(FOOD_S_FRUIT, 1);
@@ -32,8 +33,8 @@ protected:
         BtOutcome record;
         record.SetTarget(m_player);
         record.SetAttacker(object);
-        m_scene.outcomes = {record};
-        ResolveEffects(&m_scene, 0.0);
+        scene->outcomes = {record};
+        ResolveEffects(scene, 0.0);
     }
 
     static BtItem Item(int32_t id, int32_t count = 1)
@@ -76,17 +77,17 @@ TEST_F(StepOnObject, TheSubstituteCardTakesTheBlowOfHarmfulTrapsOnly)
         if (withCard)
             g_BtData.tools.push_back(Item(CARD_STAND));
         m_player->status.equipFlags = c.playerFlags;
-        m_scene.leavePending = false;
-        m_scene.exitRequested = false;
+        scene->leavePending = false;
+        scene->exitRequested = false;
         m_script.variables["BtlResult"] = -1;
         CBattleUnit* trap = Trap(c.trap);
         Step(trap);
         EXPECT_EQ(g_BtData.FindTool(CARD_STAND, false, false) >= 0, c.cardLeft) << c.name;
-        EXPECT_EQ(m_scene.leavePending, c.leaves) << c.name;
+        EXPECT_EQ(scene->leavePending, c.leaves) << c.name;
         if (c.leaves) {
-            EXPECT_EQ(m_scene.LeavingUnit(), m_player) << c.name;
+            EXPECT_EQ(scene->LeavingUnit(), m_player) << c.name;
         }
-        EXPECT_EQ(m_scene.exitRequested, c.exits) << c.name;
+        EXPECT_EQ(scene->exitRequested, c.exits) << c.name;
         EXPECT_EQ(m_script.variables["BtlResult"], c.exits ? BTLRSL_EXIT : -1) << c.name;
         delete FindUnitBySerial(trap->serial);
     }
@@ -123,9 +124,9 @@ TEST_F(StepOnObject, AnItemIsPickedUpWhenTheBagHasRoom)
     };
     for (const auto& c : cases) {
         g_BtData.tools.assign(static_cast<size_t>(c.bagEntries), Item(CARD_STAND, 9));
-        m_scene.fastHeld = c.fastHeld;
-        m_scene.battleField->log->lines.clear();
-        m_scene.battleField->log->timers.clear();
+        scene->fastHeld = c.fastHeld;
+        scene->battleField->log->lines.clear();
+        scene->battleField->log->timers.clear();
         CBattleUnit* fruit = CreateBattleUnit(FOOD_S_FRUIT);
         fruit->item = Item(FOOD_S_FRUIT);
         fruit->SetCell(m_player->cellX, m_player->cellY);

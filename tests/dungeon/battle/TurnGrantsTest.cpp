@@ -4,11 +4,11 @@
 
 #include "dungeon/battle/TurnGrants.h"
 #include "dungeon/battle/TurnLoop.h"
-#include "tests/dungeon/battle/TurnWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
 
-class TurnGrantsTest : public TurnWorld {};
+class TurnGrantsTest : public BattleWorld {};
 
 // The turns 1..24 in which the creature is granted a turn; each grant is
 // used up at once, as an action would.
@@ -109,10 +109,10 @@ TEST_F(TurnGrantsTest, StatusTickCountsDownAndPoisons)
         unit->SetCounter(kCounterPoison, 4);
         unit->SetCounter(kCounterSleep, 2);
         unit->SetCounter(kCounterMindReading, 1);
-        Scene().outcomes.clear();
+        scene->outcomes.clear();
         EXPECT_TRUE(QueueStatusTick(unit)) << c.name;
-        ASSERT_EQ(Scene().outcomes.size(), 1u) << c.name;
-        const BtOutcome& tick = Scene().outcomes.front();
+        ASSERT_EQ(scene->outcomes.size(), 1u) << c.name;
+        const BtOutcome& tick = scene->outcomes.front();
         EXPECT_EQ(tick.Target(), unit) << c.name;
         EXPECT_TRUE(tick.ready) << c.name;
         EXPECT_EQ(tick.hpChange, c.hpChange) << c.name;
@@ -124,10 +124,10 @@ TEST_F(TurnGrantsTest, StatusTickCountsDownAndPoisons)
     }
 
     CBattleUnit* well = Put(110, 1, 1);
-    Scene().outcomes.clear();
+    scene->outcomes.clear();
     well->SetCounter(kCounterMindReading, 1);
     EXPECT_FALSE(QueueStatusTick(well));
-    EXPECT_TRUE(Scene().outcomes.empty());
+    EXPECT_TRUE(scene->outcomes.empty());
 }
 
 } // namespace

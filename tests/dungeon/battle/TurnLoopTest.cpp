@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/PartySaveServices.h"
 #include "core/SaveData.h"
 #include "dungeon/battle/TurnGrants.h"
 #include "dungeon/battle/TurnLoop.h"
 #include "platform/dinput/DInput.h"
 #include "script/VariableStore.h"
-#include "tests/dungeon/battle/TurnWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 #include "tests/render/HeapCounter.h"
 #include "tools/common/HeadlessDevice.h"
 
@@ -27,7 +29,7 @@ public:
     int saves = 0;
 };
 
-class TurnLoopTest : public TurnWorld {
+class TurnLoopTest : public BattleWorld {
 protected:
     TurnLoopTest() : m_savedRecord(g_SaveData) { m_player = Put(RACE_KAEDE, 2, 2); }
     ~TurnLoopTest() override
@@ -42,9 +44,9 @@ protected:
     // Seconds of waiting the frame took off.
     double StepTaken(double dt)
     {
-        Scene().waitTime = 100.0;
+        scene->waitTime = 100.0;
         UpdateBattleScene(dt);
-        return 100.0 - Scene().waitTime;
+        return 100.0 - scene->waitTime;
     }
 
     CBattleUnit* m_player;
@@ -77,16 +79,16 @@ TEST_F(TurnLoopTest, CtrlSpeedsUpOnlyWhenNothingStandsBesideThePlayer)
         ReleaseAll();
         Hold(DIK_LCONTROL, c.ctrl);
         g_BtlSkipEnable = c.skipSetting ? 1 : 0;
-        Scene().playerActed = c.acted;
-        Scene().fastArmed = c.armed;
+        scene->playerActed = c.acted;
+        scene->fastArmed = c.armed;
         EXPECT_NEAR(StepTaken(0.05), c.step, 1e-9) << c.name;
-        EXPECT_EQ(Scene().fastHeld, c.ctrl) << c.name;
+        EXPECT_EQ(scene->fastHeld, c.ctrl) << c.name;
         delete enemy;
     }
     // However fast, one frame takes at most 0.225 s.
     Hold(DIK_RCONTROL);
     g_BtlSkipEnable = 1;
-    Scene().fastArmed = true;
+    scene->fastArmed = true;
     EXPECT_NEAR(StepTaken(0.1), 0.225, 1e-9);
 }
 
@@ -104,15 +106,15 @@ TEST_F(TurnLoopTest, ASavePointFloorRefreshesRecordZeroAtEachPlayerPhase)
     g_SaveData.data.assign(4, 0);
     g_SaveData.chunks = {{0, 4}};
     g_BtData.stageType = STAGETYPE_SAVEPOINT;
-    Scene().autoSavePending = false;
+    scene->autoSavePending = false;
 
     for (int phase = 1; phase <= 2; ++phase) {
-        Scene().state = 1;
+        scene->state = 1;
         SetHasTurn(*m_player, false);
         // Turns pass until the player's comes.
-        for (int frame = 0; frame < 10 && Scene().state != 4; ++frame)
+        for (int frame = 0; frame < 10 && scene->state != 4; ++frame)
             UpdateBattleScene(0.05);
-        ASSERT_EQ(Scene().state, 4) << phase;
+        ASSERT_EQ(scene->state, 4) << phase;
         EXPECT_EQ(party.saves, phase);
         // Record 0 keeps its script block; only the party block is new.
         ASSERT_EQ(g_SaveData.chunks.size(), 2u);
@@ -124,32 +126,32 @@ TEST_F(TurnLoopTest, ASavePointFloorRefreshesRecordZeroAtEachPlayerPhase)
     }
 
     g_BtData.stageType = STAGETYPE_DUNGEON;
-    Scene().state = 1;
+    scene->state = 1;
     SetHasTurn(*m_player, false);
-    for (int frame = 0; frame < 10 && Scene().state != 4; ++frame)
+    for (int frame = 0; frame < 10 && scene->state != 4; ++frame)
         UpdateBattleScene(0.05);
-    EXPECT_EQ(Scene().state, 4);
+    EXPECT_EQ(scene->state, 4);
     EXPECT_EQ(party.saves, 2);
 }
 
 TEST_F(TurnLoopTest, StoryModeStopsTheLoopButNotTheField)
 {
     g_GameMode = MODE_ADV;
-    Scene().state = 1;
+    scene->state = 1;
     m_player->MoveTo(CellPosition(3, 2), 1.0, LinearEase);
     for (int frame = 0; frame < 20; ++frame)
         UpdateBattleScene(0.05);
-    EXPECT_EQ(Scene().turnCount, 0);
-    EXPECT_EQ(Scene().state, 1);
+    EXPECT_EQ(scene->turnCount, 0);
+    EXPECT_EQ(scene->state, 1);
     // The unit still walked for a second.
     EXPECT_TRUE(m_player->motion.empty());
     EXPECT_FLOAT_EQ(m_player->position.x, CellPosition(3, 2).x);
 
     g_GameMode = MODE_BATTLE;
-    for (int frame = 0; frame < 10 && Scene().state != 4; ++frame)
+    for (int frame = 0; frame < 10 && scene->state != 4; ++frame)
         UpdateBattleScene(0.05);
-    EXPECT_EQ(Scene().state, 4);
-    EXPECT_EQ(Scene().turnCount, 6);
+    EXPECT_EQ(scene->state, 4);
+    EXPECT_EQ(scene->turnCount, 6);
 }
 
 TEST_F(TurnLoopTest, TheLoopWaitsForTheSceneBeforeTurnsGoOn)
@@ -169,58 +171,58 @@ TEST_F(TurnLoopTest, TheLoopWaitsForTheSceneBeforeTurnsGoOn)
         {"field changes pending", [](CBtScene& s) { s.battleField->SetWait(1.0); }},
     };
     for (const Case& c : cases) {
-        Scene().state = 1;
-        Scene().turnCount = 0;
-        Scene().outcomes.clear();
-        Scene().waitTime = 0;
-        Scene().battleField->CancelChanges(kAllFieldChannels);
-        c.hold(Scene());
+        scene->state = 1;
+        scene->turnCount = 0;
+        scene->outcomes.clear();
+        scene->waitTime = 0;
+        scene->battleField->CancelChanges(kAllFieldChannels);
+        c.hold(*scene);
         UpdateBattleScene(0.05);
-        EXPECT_EQ(Scene().turnCount, 0) << c.name;
+        EXPECT_EQ(scene->turnCount, 0) << c.name;
     }
 }
 
 TEST_F(TurnLoopTest, AnEndRequestHandsControlBackOnceTheQueueIsEmpty)
 {
     m_player->status.level = 7;
-    Scene().winRequested = true;
-    Scene().outcomes.emplace_back();
-    Scene().outcomes.back().ready = true;
-    Scene().outcomes.back().delay = 10.0;
+    scene->winRequested = true;
+    scene->outcomes.emplace_back();
+    scene->outcomes.back().ready = true;
+    scene->outcomes.back().delay = 10.0;
     UpdateBattleScene(0.05);
     EXPECT_EQ(g_GameMode, MODE_BATTLE);
 
-    Scene().outcomes.clear();
+    scene->outcomes.clear();
     UpdateBattleScene(0.05);
     EXPECT_EQ(g_GameMode, MODE_ADV);
-    EXPECT_TRUE(Scene().inputBlocked);
-    EXPECT_FALSE(Scene().winRequested);
+    EXPECT_TRUE(scene->inputBlocked);
+    EXPECT_FALSE(scene->winRequested);
     EXPECT_EQ(g_BtData.player.level, 7);
 }
 
 TEST_F(TurnLoopTest, ASuspendRequestSetsTheSaveResult)
 {
     SetVar("BtlResult", 0);
-    Scene().state = 4;
-    Scene().autoSavePending = false;
-    Scene().saveRequested = true;
+    scene->state = 4;
+    scene->autoSavePending = false;
+    scene->saveRequested = true;
     UpdateBattleScene(0.05);
     EXPECT_EQ(GetVar("BtlResult"), BTLRSL_SAVE);
     EXPECT_EQ(g_GameMode, MODE_ADV);
-    EXPECT_FALSE(Scene().saveRequested);
+    EXPECT_FALSE(scene->saveRequested);
 }
 
 TEST_F(TurnLoopTest, ALeavingUnitLandsElsewhereAndTheRequestIsDone)
 {
     SetFloor({"#######", "#11111#", "#11111#", "#11111#", "#######"});
     CBattleUnit* enemy = Put(110, 3, 2);
-    Scene().SetLeavingUnit(enemy);
-    Scene().leavePending = true;
-    Scene().leaveEscaped = true;
+    scene->SetLeavingUnit(enemy);
+    scene->leavePending = true;
+    scene->leaveEscaped = true;
     UpdateBattleScene(0.05);
-    EXPECT_FALSE(Scene().leavePending);
-    EXPECT_EQ(Scene().LeavingUnit(), nullptr);
-    EXPECT_GE(Scene().waitTime, 0.95);
+    EXPECT_FALSE(scene->leavePending);
+    EXPECT_EQ(scene->LeavingUnit(), nullptr);
+    EXPECT_GE(scene->waitTime, 0.95);
     // It rises first, and lands on its new cell after the rise.
     EXPECT_GT(enemy->offset.y, 0.0f);
     for (int frame = 0; frame < 40; ++frame)
@@ -230,20 +232,20 @@ TEST_F(TurnLoopTest, ALeavingUnitLandsElsewhereAndTheRequestIsDone)
 
     // A leaving unit that is gone leaves nothing behind.
     CBattleUnit* gone = Put(110, 4, 2);
-    Scene().SetLeavingUnit(gone);
-    Scene().leavePending = true;
+    scene->SetLeavingUnit(gone);
+    scene->leavePending = true;
     delete gone;
-    Scene().waitTime = 0;
+    scene->waitTime = 0;
     UpdateBattleScene(0.05);
-    EXPECT_FALSE(Scene().leavePending);
+    EXPECT_FALSE(scene->leavePending);
 }
 
 TEST_F(TurnLoopTest, SettlingWaitsForDeparturesWaitsAndThingsInFlight)
 {
     EXPECT_FALSE(SettleFlyingObject());
-    Scene().waitTime = 0.5;
+    scene->waitTime = 0.5;
     EXPECT_TRUE(SettleFlyingObject());
-    Scene().waitTime = 0;
+    scene->waitTime = 0;
 
     CBattleUnit* leaving = Put(110, 5, 5);
     leaving->removing = true;
@@ -260,22 +262,77 @@ TEST_F(TurnLoopTest, SettlingWaitsForDeparturesWaitsAndThingsInFlight)
     thrown->inFlight = true;
     thrown->item.extra = 1.0;
     thrown->MoveTo(CellPosition(4, 2), 0.5, LinearEase);
-    Scene().SetFlyingObject(thrown);
+    scene->SetFlyingObject(thrown);
     const uint64_t serial = thrown->serial;
     EXPECT_TRUE(SettleFlyingObject());
-    EXPECT_EQ(Scene().FlyingObject(), thrown);
+    EXPECT_EQ(scene->FlyingObject(), thrown);
     thrown->CancelMotion(kMotionAll);
     EXPECT_TRUE(SettleFlyingObject());
     EXPECT_EQ(FindUnitBySerial(serial), nullptr);
-    EXPECT_EQ(Scene().flyingObjectSerial, 0u);
+    EXPECT_EQ(scene->flyingObjectSerial, 0u);
     EXPECT_FALSE(SettleFlyingObject());
 
     // One that is gone already leaves nothing to wait for.
     CBattleUnit* lost = CreateBattleUnit(1010);
-    Scene().SetFlyingObject(lost);
+    scene->SetFlyingObject(lost);
     delete lost;
     EXPECT_FALSE(SettleFlyingObject());
-    EXPECT_EQ(Scene().flyingObjectSerial, 0u);
+    EXPECT_EQ(scene->flyingObjectSerial, 0u);
+}
+
+// Enemies of several kinds on two rooms joined by a passage, from a known
+// random state, while the player waits its turns: where each ends, the
+// player's HP and the draws taken pin every decision they made on the way.
+TEST_F(TurnLoopTest, ASeededFloorPlaysTheSameTurns)
+{
+    SetFloor({
+        "##############",
+        "#111##########",
+        "#111+++++#222#",
+        "#111####+#222#",
+        "#111####++222#",
+        "##############",
+    });
+    m_player->SetCell(2, 2); // it stood there before the floor was laid
+    m_player->status.param.values[kStatHp] = 1000;
+    m_player->status.param.values[kStatMaxHp] = 1000;
+    struct Enemy {
+        int32_t race;
+        RoguePoint start;
+        RoguePoint end;
+    };
+    const Enemy enemies[] = {
+        {RACE_RACOONDOG, {11, 2}, {11, 4}}, {RACE_RACOONDOG, {12, 4}, {11, 2}},
+        {RACE_SPIDER, {10, 3}, {5, 2}},     {RACE_NURARIHYON, {6, 2}, {2, 1}},
+        {RACE_PRETA, {3, 4}, {3, 4}},       {RACE_NURIKABE, {12, 2}, {10, 3}},
+        {RACE_CAT, {1, 4}, {3, 2}},         {RACE_TOAD, {8, 3}, {2, 3}},
+    };
+    std::vector<CBattleUnit*> units;
+    for (const Enemy& e : enemies) {
+        units.push_back(Put(e.race, e.start.x, e.start.y));
+        units.back()->status.param.values[kStatHp] = 50;
+        units.back()->status.param.values[kStatMaxHp] = 50;
+    }
+    units[4]->item.id = 5000; // the preta runs with what it stole
+    const CRandom before = g_Random;
+    Hold(DIK_LCONTROL); // Ctrl with Enter waits a turn
+    Hold(DIK_RETURN);
+    int turns = 0;
+    for (int frame = 0; frame < 4000 && turns < 12; ++frame) {
+        NextInputFrame();
+        const bool playerPhase = scene->state == 4;
+        UpdateBattleScene(1.0 / 60.0);
+        if (playerPhase && scene->state != 4)
+            ++turns;
+    }
+    ASSERT_EQ(turns, 12);
+    for (size_t i = 0; i < units.size(); ++i) {
+        EXPECT_EQ(units[i]->cellX, enemies[i].end.x) << "enemy " << i;
+        EXPECT_EQ(units[i]->cellY, enemies[i].end.y) << "enemy " << i;
+    }
+    EXPECT_EQ(+m_player->status.param.values[kStatHp], 450) << "the blows it took";
+    EXPECT_EQ(scene->turnCount, 72);
+    EXPECT_EQ(DrawsSince(before), 266);
 }
 
 TEST_F(TurnLoopTest, ThePlayersIdleTurnAllocatesNothing)
@@ -283,12 +340,12 @@ TEST_F(TurnLoopTest, ThePlayersIdleTurnAllocatesNothing)
     SetFloor({"#########", "#1111111#", "#1111111#", "#1111111#", "#########"});
     for (int32_t x = 4; x <= 6; ++x)
         Put(110, x, 1);
-    Scene().state = 4;
-    Scene().autoSavePending = false;
+    scene->state = 4;
+    scene->autoSavePending = false;
     Hold(DIK_LSHIFT); // markers too
     for (int frame = 0; frame < 10; ++frame)
         UpdateBattleScene(1.0 / 60.0);
-    ASSERT_EQ(Scene().state, 4);
+    ASSERT_EQ(scene->state, 4);
     const size_t before = HeapAllocations();
     for (int frame = 0; frame < 60; ++frame) {
         NextInputFrame();

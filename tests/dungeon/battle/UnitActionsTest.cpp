@@ -7,11 +7,14 @@
 
 #include "core/Settings.h"
 #include "dungeon/battle/UnitActions.h"
-#include "tests/dungeon/battle/ActionWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
 
-class UnitActions : public ActionWorld {};
+class UnitActions : public BattleWorld {
+protected:
+    UnitActions() { SetUpPlayerRoom(); }
+};
 
 TEST_F(UnitActions, ASwitchOfMemberUsesNoTurnAndLeavesNoTraceOfTheOldUnit)
 {
@@ -342,10 +345,11 @@ TEST_F(UnitActions, ANewCostumeGivesThePlayerANewFigureOnTheSameCell)
 
 namespace {
 
-class EquipActions : public ActionWorld {
+class EquipActions : public BattleWorld {
 protected:
     EquipActions()
     {
+        SetUpPlayerRoom();
         ITEMINFO cursed = ItemKind(kCursedArmour, ITEMTYPE_ARMOR, 1);
         cursed.flags |= kItemCursed;
         g_BtData.items.push_back(cursed);
