@@ -73,14 +73,14 @@ TEST_F(OutcomeResolution, AFallenEnemyPlaysItsDeathOutThenFreesItsCell)
 {
     CBattleUnit* enemy = Fighter(kEnemy, 3, 2, 10);
     const uint64_t serial = enemy->serial;
-    m_scene.outcomes = {Hurt(enemy, -10)};
-    ResolveEffects(&m_scene, 0.0);
+    scene->outcomes = {Hurt(enemy, -10)};
+    ResolveEffects(scene, 0.0);
     ASSERT_NE(FindUnitBySerial(serial), nullptr) << "its death plays first";
     constexpr double kFrame = 1.0 / 60.0;
     double leftAt = 0;
     for (int frame = 1; frame <= 600 && FindUnitBySerial(serial) != nullptr; ++frame) {
         enemy->Update(kFrame);
-        ResolveEffects(&m_scene, kFrame);
+        ResolveEffects(scene, kFrame);
         leftAt = frame * kFrame;
     }
     EXPECT_EQ(FindUnitBySerial(serial), nullptr) << "a fallen enemy never stays on the floor";

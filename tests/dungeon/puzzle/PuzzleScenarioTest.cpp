@@ -31,7 +31,7 @@
 #include "render/FieldMap.h"
 #include "script/ScriptConstants.h"
 #include "script/VariableStore.h"
-#include "tests/dungeon/battle/TurnWorld.h"
+#include "tests/dungeon/battle/BattleWorld.h"
 #include "tests/dungeon/floor/FloorTestSupport.h"
 #include "tests/dungeon/stage/StageFixture.h"
 #include "tests/support/EffectRegistryScope.h"

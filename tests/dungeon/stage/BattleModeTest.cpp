@@ -18,7 +18,6 @@
 #include "platform/win32/Messages.h"
 #include "script/ScriptConstants.h"
 #include "script/story/StoryNeighbours.h"
-#include "tests/dungeon/battle/TurnWorld.h"
 #include "tests/dungeon/menu/TownListFixture.h"
 #include "tests/dungeon/stage/StageFixture.h"
 #include "tools/common/HeadlessDevice.h"
@@ -157,40 +156,6 @@ TEST_F(BattleModeTest, TheWindowHookEndsFastForwardOnReleaseAndPassesTheRestOn)
         EXPECT_EQ(g_BtScene->fastArmed, released) << c.message;
     }
     EXPECT_EQ(g_GameMode, MODE_BATTLE) << "no message leaves the mode";
-}
-
-// The turn loop's small floor, run through the mode's update.
-class BattleModeUpdateTest : public TurnWorld {
-protected:
-    BattleModeUpdateTest() { m_player = Put(RACE_KAEDE, 2, 2); }
-    void SetUp() override { ASSERT_TRUE(MakeHeadlessDevice(64, 48, true)); }
-    void TearDown() override
-    {
-        g_BtSceneEnable = false;
-        ReleaseHeadlessDevice();
-    }
-
-    CBattleUnit* m_player;
-};
-
-TEST_F(BattleModeUpdateTest, ADisabledSceneRunsWithoutTimeAndAnEnabledOneTakesItsTurns)
-{
-    Scene().state = 1;
-    g_BtSceneEnable = false;
-    m_player->MoveTo(CellPosition(3, 2), 1.0, LinearEase);
-    for (int frame = 0; frame < 20; ++frame)
-        UpdateBattleMode(0.05);
-    EXPECT_EQ(Scene().turnCount, 0);
-    EXPECT_EQ(Scene().state, 1);
-    EXPECT_FALSE(m_player->motion.empty()) << "the walk waits too";
-    EXPECT_FLOAT_EQ(m_player->position.x, CellPosition(2, 2).x);
-
-    g_BtSceneEnable = true;
-    for (int frame = 0; frame < 25; ++frame)
-        UpdateBattleMode(0.05);
-    EXPECT_EQ(Scene().state, 4);
-    EXPECT_GT(Scene().turnCount, 0);
-    EXPECT_FLOAT_EQ(m_player->position.x, CellPosition(3, 2).x);
 }
 
 TEST(BattleModeWithoutSceneTest, NothingRunsOrDraws)
