@@ -51,7 +51,7 @@ public:
     // then into the asked-for and kept cameras.
     bool LoadEnvironment(const char* meshPath);
     // The environment, the minimap and grid lines, and the pieces of every
-    // cell; false without a floor map (the environment is loaded even so).
+    // cell; false without a floor map (environment and camera taken even so).
     // A water alpha of 0 or more is given to the first water piece.
     bool BuildScenery(const char* name, int waterAlpha);
     void AddRangeTile(int32_t x, int32_t y, float scale, uint32_t colour, float height);

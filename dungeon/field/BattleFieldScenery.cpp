@@ -55,8 +55,12 @@ bool CBattleField::BuildScenery(const char* name, int waterAlpha)
 {
     LoadEnvironment(FieldMeshPath(name).c_str());
     g_FieldEnv.fogReferenceDistance = g_FieldEnv.cameraDistance;
-    if (map == nullptr)
+    if (map == nullptr) {
+        // A fixed field is its own scenery; the camera still follows the
+        // player at the distance and angles of the field's environment.
+        followCamera = g_FieldEnv.CurrentCamera();
         return false;
+    }
     map->BuildMinimap(kMinimapPixelsPerTile);
     map->RestoreReveal();
     map->BuildGridLines(kTileSize, kGridLineColour);

@@ -37,7 +37,9 @@ protected:
     TempFolder m_home;
 };
 
-TEST_F(FieldViewReplayTest, TheCourtyardShowsUntilEscapeBringsTheMenuBack)
+// The courtyard as a fixed field, the camera following the player who
+// stands in it; typing "out" brings the menu back.
+TEST_F(FieldViewReplayTest, TheCourtyardShowsWithThePlayerUntilTypingOutBringsTheMenuBack)
 {
     platform::RgbaImage field;
     ASSERT_TRUE(Play(115, &field));

@@ -10,21 +10,10 @@
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "script/story/StoryNeighbours.h"
+#include "tests/dungeon/field/FloorSquareMesh.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {
-
-// One floor square of 20 x 20 around the origin, facing up.
-const char kFloor[] = R"(xof 0303txt 0032
-Frame Floor {
- Mesh Square {
-  4; -10;0;10;, 10;0;10;, 10;0;-10;, -10;0;-10;;
-  2; 3;0,1,2;, 3;0,2,3;;
-  MeshNormals { 4; 0;1;0;, 0;1;0;, 0;1;0;, 0;1;0;; 2; 3;0,1,2;, 3;0,2,3;; }
-  MeshMaterialList { 1; 2; 0,0; Material Grass { 0;1;0;1;; 1; 0;0;0;; 0;0;0;; } }
- }
-}
-)";
 
 // Looking down at the floor from 40 above; lit from above, no ambient; a
 // blue background.
@@ -38,7 +27,7 @@ protected:
     void SetUp() override
     {
         D3DApplicationFixture::SetUp();
-        m_folders.root.Write("program/mesh/map/floor.x", kFloor);
+        m_folders.root.Write("program/mesh/map/floor.x", kFloorSquareMesh);
         m_folders.root.Write("program/mesh/map/floor_env.txt", kEnvironment);
         InstallBattleMode();
         g_GameMode = MODE_ADV;
@@ -81,7 +70,7 @@ TEST_F(FieldSceneTest, TheMapLoadsWithItsEnvironmentAndAFreshOneWhenThatIsMissin
     EXPECT_EQ(environment.backgroundColor, 0xFF0000FFu);
     map->Release();
 
-    m_folders.root.Write("program/mesh/map/bare.x", kFloor);
+    m_folders.root.Write("program/mesh/map/bare.x", kFloorSquareMesh);
     environment.cameraDistance = 5.0f;
     map = LoadFieldMap("bare", &environment);
     ASSERT_NE(map, nullptr);
@@ -113,7 +102,7 @@ TEST_F(FieldSceneTest, AFieldWhoseMeshCannotLoadLeavesNoSceneAndTheModeAsItWas)
 {
     ASSERT_TRUE(ExecTestView("floor", 0));
     g_GameMode = MODE_ADV;
-    m_folders.root.Write("program/mesh/map/broken.x", std::string(kFloor).substr(0, 120));
+    m_folders.root.Write("program/mesh/map/broken.x", std::string(kFloorSquareMesh).substr(0, 120));
     EXPECT_FALSE(ExecTestView("broken", 0));
     EXPECT_EQ(g_BtScene, nullptr) << "the view it replaced is gone too";
     EXPECT_EQ(g_GameMode, MODE_ADV);

@@ -84,6 +84,7 @@ TEST_F(BattleFieldTest, AMeshOfTheStageNameIsTheWholeFieldAndKeepsItsEnvironment
     EXPECT_FLOAT_EQ(g_FieldEnv.fogReferenceDistance, 40.0f);
     EXPECT_FLOAT_EQ(m_field->target.cameraDistance, 40.0f);
     EXPECT_FLOAT_EQ(m_field->kept.cameraDistance, 40.0f);
+    EXPECT_FLOAT_EQ(m_field->followCamera.distance, 40.0f) << "the camera follows at the field's distance";
 
     m_field->Clear();
     EXPECT_TRUE(g_FieldSceneryList.empty());

@@ -7,21 +7,10 @@
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "render/field/FieldRenderFlags.h"
+#include "tests/dungeon/field/FloorSquareMesh.h"
 #include "tests/support/D3DApplicationFixture.h"
 
 namespace {
-
-// One floor square of 20 x 20 around the origin, facing up.
-const char kFloor[] = R"(xof 0303txt 0032
-Frame Floor {
- Mesh Square {
-  4; -10;0;10;, 10;0;10;, 10;0;-10;, -10;0;-10;;
-  2; 3;0,1,2;, 3;0,2,3;;
-  MeshNormals { 4; 0;1;0;, 0;1;0;, 0;1;0;, 0;1;0;; 2; 3;0,1,2;, 3;0,2,3;; }
-  MeshMaterialList { 1; 2; 0,0; Material Grass { 0;1;0;1;; 1; 0;0;0;; 0;0;0;; } }
- }
-}
-)";
 
 // A field that notes the passes its draw hook is called for.
 class PassRecordingField final : public CBtField {
@@ -63,7 +52,7 @@ protected:
 
 TEST_F(BtFieldRenderTest, RendersThroughItsDrawHookWithTheSettingsFiltersAndLeavesTheOverlayStates)
 {
-    m_folders.root.Write("program/mesh/map/floor.x", kFloor);
+    m_folders.root.Write("program/mesh/map/floor.x", kFloorSquareMesh);
     CFieldMap* map = new CFieldMap;
     ASSERT_TRUE(map->Load(m_folders.Program("mesh/map/floor.x").c_str(), "*", &g_FieldEnv, nullptr, false));
     g_TextureFilterMin = 1;
