@@ -13,8 +13,8 @@
 
 namespace {
 
-// The turn loop's phase in which a dungeon menu owns the pointer.
-constexpr int32_t kMenuPhase = 4;
+// The turn loop's player phase, whose input code sets the cursor itself.
+constexpr int32_t kPlayerPhase = 4;
 constexpr int kFieldCursor = 1;
 constexpr int32_t kTestViewRoomSize = 9;
 constexpr int32_t kFloorOfNegative = 3;
@@ -58,7 +58,7 @@ int BattleWndProc(HWND, UINT message, WPARAM, LPARAM)
         return kPassOn;
     switch (message) {
     case WM_MOUSEMOVE:
-        if (g_BtScene->state != kMenuPhase)
+        if (g_BtScene->state != kPlayerPhase)
             SetCursorKind(kFieldCursor);
         return kPassOn;
     case WM_LBUTTONUP:

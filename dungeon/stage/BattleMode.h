@@ -11,8 +11,8 @@ int UpdateBattleMode(double dt);
 // Draws the scene when it exists and is enabled; 0 otherwise.
 int DrawBattleMode();
 // 0 when the message is consumed: a left button release ends the held
-// button's fast-forward. Mouse moves (which set the field's cursor while no
-// menu waits) and every other message pass on, also without a scene.
+// button's fast-forward. Mouse moves (which set the field's cursor outside
+// the player's phase) and every other message pass on, also without a scene.
 int BattleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Replaces any scene by the field test view's: the named map (a fixed field

@@ -136,7 +136,7 @@ TEST_F(BattleModeTest, TheWindowHookEndsFastForwardOnReleaseAndPassesTheRestOn)
     } kCases[] = {
         {1, WM_MOUSEMOVE, 0, true, 1},
         {3, WM_MOUSEMOVE, 0, true, 1},
-        {4, WM_MOUSEMOVE, 0, true, 3}, // a menu owns the pointer
+        {4, WM_MOUSEMOVE, 0, true, 3}, // the player phase sets its own
         {4, WM_LBUTTONUP, 0, false, 3},
         {1, WM_LBUTTONUP, 0, false, 3},
         // Keys reach the shell: Escape and the right button open its menu.
