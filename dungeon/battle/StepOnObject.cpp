@@ -232,6 +232,16 @@ bool UseSubstitute(CBtScene* scene)
     return true;
 }
 
+// The script learns which exit was taken from its id; an exit's own value
+// (-1 from the trap table) counts only when whoever placed it set one.
+int32_t ExitParam(const CBattleUnit& trap)
+{
+    const int32_t id = trap.Id();
+    if ((id == TRAP_EXIT || id == TRAP_EXIT2) && trap.state.param < 0)
+        return id;
+    return trap.state.param;
+}
+
 void TakeTrapEffect(CBtScene* scene, CBattleUnit* player, const CBattleUnit& trap)
 {
     const int32_t id = trap.Id();
@@ -239,7 +249,7 @@ void TakeTrapEffect(CBtScene* scene, CBattleUnit* player, const CBattleUnit& tra
     if (rule.effect == TrapEffect::None)
         return;
     if (rule.effect == TrapEffect::Exit) {
-        EndStage(scene, id == TRAP_RESCUE ? BTLRSL_RESCUE : BTLRSL_EXIT, trap.state.param, 0.5);
+        EndStage(scene, id == TRAP_RESCUE ? BTLRSL_RESCUE : BTLRSL_EXIT, ExitParam(trap), 0.5);
         return;
     }
     const uint32_t flags = UnitFlags(*player);

@@ -52,13 +52,15 @@ local function OpenMenu()
     _param("フィールド", 9, "中庭のフィールドを表示します。/outと打つとメニューに戻ります。")
     _param("おわる", 4, "サンプルを終わります。")
     _param("パズル", 10, "詰めパズルの一覧を/表示します。")
-    _param("ダンジョン", 11, "始まりの森の一階を表示します。/Escでメニューに戻ります。")
+    _param("ダンジョン", 11, "始まりの森の三つの階と大百足。/メニューの「中断」で戻ります。")
     _param("まち", 12, "村の神社、茶屋、鍛冶屋、宿屋を/訪ねます。")
     _select(1, true, unpack(NoItems))
 end
 
 -- "パズル" lists the puzzle stages of the edit folder by title, the cleared
--- ones marked; a choice prints its title and the menu opens again.
+-- ones marked; a choice prints its title and plays the stage in the
+-- dungeon's mode. Beating it or reaching its exit marks it cleared; the list
+-- opens again whatever the end.
 local function OpenPuzzles()
     SetVar("Result", -2)
     local count = EDIT_CreateFileList()
@@ -75,12 +77,54 @@ local function OpenPuzzles()
     _select(1, true, unpack(NoItems))
 end
 
+local puzzleIndex = 0
+
 local function AwaitPuzzle()
-    if GetVar("Result") == -2 then
+    local result = GetVar("Result")
+    if result == -2 then
         return nil
+    elseif result == -1 then
+        return "j", nil, "wait"
     end
-    print("サンプルゲーム: パズル " .. EDIT_GetTitle(GetVar("Code") - 1))
-    return "j", nil, "wait"
+    puzzleIndex = GetVar("Code") - 1
+    return "j", nil, "puzzleplay"
+end
+
+-- The chosen stage plays in the dungeon's mode: the label's loop begins it
+-- and answers nothing; its next call comes once the stage has ended.
+local puzzleBegun = false
+
+local function BeginPuzzle(index)
+    print("サンプルゲーム: パズル " .. EDIT_GetTitle(index))
+    BTL_SetStage(STAGE_EDIT)
+    BTL_SetFloor(1)
+    BTL_SetStageType(STAGETYPE_DUNGEON)
+    if not BTL_LoadEditMap(EDIT_GetFileName(index)) then
+        print("サンプルゲーム: パズル " .. EDIT_GetErrorString())
+        return "j", nil, "puzzle"
+    end
+    BTL_PreBeginStage()
+    BTL_BeginStage()
+    return nil
+end
+
+local function FinishPuzzle(index)
+    local result = GetVar("BtlResult")
+    print(string.format("サンプルゲーム: パズル 結果 %d", result))
+    BTL_ReleaseStage()
+    if result == BTLRSL_WIN or result == BTLRSL_EXIT then
+        EDIT_SetClear(index)
+    end
+    return "j", nil, "puzzle"
+end
+
+local function PlayPuzzle()
+    if not puzzleBegun then
+        puzzleBegun = true
+        return BeginPuzzle(puzzleIndex)
+    end
+    puzzleBegun = false
+    return FinishPuzzle(puzzleIndex)
 end
 
 -- "はじめる" (value 1) plays the story scene, "せってい" (2) opens the
@@ -88,8 +132,9 @@ end
 -- "ムービー" (5) the sample movie, "さいしょから" (6) restarts from the start
 -- script, "タイトル" (8) goes back to the title screen as the system menu's
 -- does (the game is left), "フィールド" (9) the courtyard, "パズル" (10) the
--- puzzle stages, "ダンジョン" (11) the first floor of stage 1; the choice is printed, and after the settings, a declined
--- quit and the others the menu opens again.
+-- puzzle stages, "ダンジョン" (11) the dungeon of stage 1; the choice is
+-- printed, and after the settings, a declined quit and the others the menu
+-- opens again.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
@@ -122,7 +167,7 @@ local function AwaitChoice()
     elseif code == 10 then
         return "j", nil, "puzzle"
     elseif code == 11 then
-        return "j", nil, "dungeon"
+        return "e", "dungeon", "top"
     elseif code == 12 then
         return "j", nil, "town"
     end
@@ -175,6 +220,7 @@ local function OpenTown()
     _param("鍛冶屋", 3, "武器を鍛える、売る。")
     _param("宿屋", 4, "お届け物を受け取る。")
     _param("持ち物", 5, "道具、交代、セーブ。")
+    _param("ダンジョンへ", 6, "始まりの森へ出かけます。")
     _param("もどる", 9, "サンプルのメニューに戻ります。")
     _select(2, true, unpack(NoItems))
 end
@@ -187,6 +233,9 @@ local function AwaitTownChoice()
     end
     local code = GetVar("Code")
     print(string.format("サンプルゲーム: まち 選択 %d", code))
+    if code == 6 then
+        return "e", "dungeon", "top"
+    end
     townService = TownServices[code]
     if townService == nil then
         _clear("BG")
@@ -255,10 +304,9 @@ local function AwaitMovie()
     return "j", nil, "wait"
 end
 
--- The courtyard and the dungeon floor show in the field's own mode, where no
--- script runs. A view opens from its label's loop, which answers nothing
--- then (a jump would bring the story's mode back), and goes back to the menu
--- when it runs again: after the word "out" was typed (the stage is released
+-- The courtyard shows in the field's own mode, where no script runs. A view
+-- opens from its label's loop, which answers nothing then (a jump would
+-- bring the story's mode back), and goes back to the menu when it runs again: after the word "out" was typed (the stage is released
 -- and its result printed), or at once when the view could not open.
 local fieldShown = false
 
@@ -317,13 +365,13 @@ DefineScript("start", {
         enter = OpenPuzzles,
         loop = AwaitPuzzle,
     },
+    puzzleplay = {
+        enter = function() puzzleBegun = false end,
+        loop = PlayPuzzle,
+    },
     field = {
         enter = function() fieldShown = false end,
         loop = AwaitView("courtyard", 0),
-    },
-    dungeon = {
-        enter = function() fieldShown = false end,
-        loop = AwaitView("map01", 1),
     },
     town = {
         enter = OpenTown,

@@ -13,19 +13,18 @@ namespace {
 // flat pictures need.
 constexpr int kFieldTolerance = 4;
 
-// The whole program, headless, chooses "フィールド" or "ダンジョン" in the
-// sample menu.
+// The whole program, headless, chooses "フィールド" in the sample menu.
 class FieldViewReplayTest : public testing::Test {
 protected:
     // The last frame of a run of that many frames with the replay's input;
     // false when the program failed.
-    bool Play(int frames, platform::RgbaImage* picture, const char* replay = "field-view")
+    bool Play(int frames, platform::RgbaImage* picture)
     {
         const std::string shot = m_home.File("last.png");
         const std::string command = "XDG_CONFIG_HOME='" + m_home.File("config") + "' XDG_DATA_HOME='" +
                                     m_home.File("data") + "' '" TAMARO_PROGRAM "' --headless --frames " +
                                     std::to_string(frames) + " --input '" + std::string(TAMARO_FIXTURES_DIR) +
-                                    "/replay/" + replay + ".txt' --screenshot '" + shot + "' > /dev/null 2>&1";
+                                    "/replay/field-view.txt' --screenshot '" + shot + "' > /dev/null 2>&1";
         return std::system(command.c_str()) == 0 && platform::ReadPngFile(shot, picture);
     }
 
@@ -50,20 +49,6 @@ TEST_F(FieldViewReplayTest, TheCourtyardShowsWithThePlayerUntilTypingOutBringsTh
     platform::RgbaImage menu;
     ASSERT_TRUE(Play(155, &menu));
     EXPECT_EQ(Pixel(menu, 4, 4), 0x000000u) << "the story's black again";
-}
-
-// The floor of "map01" generated from seed 0, its scenery, the player it
-// follows, the status panel and the minimap; typing "out" brings the menu
-// back.
-TEST_F(FieldViewReplayTest, TheFirstDungeonFloorShowsUntilTypingOutBringsTheMenuBack)
-{
-    platform::RgbaImage floor;
-    ASSERT_TRUE(Play(115, &floor, "dungeon-view"));
-    EXPECT_TRUE(MatchesGolden(floor, "dungeon_view", kFieldTolerance));
-
-    platform::RgbaImage menu;
-    ASSERT_TRUE(Play(155, &menu, "dungeon-view"));
-    EXPECT_TRUE(MatchesGolden(menu, "dungeon_view_menu", kFieldTolerance));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ protected:
     StepOnObject()
     {
         SetFloor(kWalledRoom);
-        for (int32_t id : {TRAP_RANDOM_WARP, TRAP_EXIT, TRAP_CONFUSE, TRAP_POISON})
+        for (int32_t id : {TRAP_RANDOM_WARP, TRAP_EXIT, TRAP_EXIT2, TRAP_RESCUE, TRAP_CONFUSE, TRAP_POISON})
             SetUnitInfo(id, 3);
         SetUnitInfo(FOOD_S_FRUIT, 1);
         ITEMINFO fruit{};
@@ -89,6 +89,37 @@ TEST_F(StepOnObject, TheSubstituteCardTakesTheBlowOfHarmfulTrapsOnly)
         }
         EXPECT_EQ(scene->exitRequested, c.exits) << c.name;
         EXPECT_EQ(m_script.variables["BtlResult"], c.exits ? BTLRSL_EXIT : -1) << c.name;
+        delete FindUnitBySerial(trap->serial);
+    }
+}
+
+// Scripts tell the ways off a floor apart by "BtlParam": the exit's id, or
+// the value its placer gave it (a rescue trap's request).
+TEST_F(StepOnObject, LeavingByATrapReportsWhichWay)
+{
+    g_BtData.traps = {{TRAP_EXIT, 1, -1, 0}, {TRAP_EXIT2, 1, -1, 0}, {TRAP_RESCUE, 1, -1, 0}};
+    const struct {
+        const char* name;
+        int32_t trap;
+        int32_t placedValue; // -1: as the trap table sets it
+        int32_t result;
+        int32_t param;
+    } cases[] = {
+        {"the exit", TRAP_EXIT, -1, BTLRSL_EXIT, TRAP_EXIT},
+        {"the second exit", TRAP_EXIT2, -1, BTLRSL_EXIT, TRAP_EXIT2},
+        {"an exit placed with a value", TRAP_EXIT2, 3, BTLRSL_EXIT, 3},
+        {"a rescue trap's request", TRAP_RESCUE, 42, BTLRSL_RESCUE, 42},
+    };
+    for (const auto& c : cases) {
+        m_scene.exitRequested = false;
+        CBattleUnit* trap = Trap(c.trap);
+        ASSERT_EQ(trap->state.param, -1) << c.name;
+        if (c.placedValue >= 0)
+            trap->state.param = c.placedValue;
+        Step(trap);
+        EXPECT_TRUE(m_scene.exitRequested) << c.name;
+        EXPECT_EQ(m_script.variables["BtlResult"], c.result) << c.name;
+        EXPECT_EQ(m_script.variables["BtlParam"], c.param) << c.name;
         delete FindUnitBySerial(trap->serial);
     }
 }

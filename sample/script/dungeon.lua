@@ -1,0 +1,158 @@
+-- The sample's dungeon: three floors of the forest, each left by its exit,
+-- then the great centipede's floor. Beating it plays the ending page over
+-- the cleared floor and the staff roll; a loss goes back to the town, the
+-- dungeon menu's suspend saves the floor and goes back to the menu. The
+-- menu's "ダンジョン" and the town's "ダンジョンへ" enter at "top".
+
+local LastFloor = 3
+local BossFloor = LastFloor + 1
+local BossRoom = 9 -- the boss floor is one room of 9 x 9 cells
+local Centipede = RACE_TRENTO -- the sample's great centipede, race 810
+
+-- The suspend save's record: slot 101, the one kept for a suspended game.
+local SuspendRecord = 1
+
+-- Populates a fresh floor; a floor restored from a save ("Result" 1) keeps
+-- its units. The exit is a trap; on the boss floor it stays dormant until
+-- the boss is beaten.
+local function LoadFloor(floor)
+    if floor < BossFloor then
+        if not BTL_LoadStage(STAGE_FOREST, floor, STAGETYPE_DUNGEON, 0, 0) then
+            return false
+        end
+        if GetVar("Result") == 0 then
+            UNIT_SetAllUnit(false)
+            UNIT_SetTrap(TRAP_EXIT, -1, 0, 0)
+        end
+        return true
+    end
+    if not BTL_LoadStage(STAGE_FOREST, floor, STAGETYPE_BOSS, BossRoom, BossRoom) then
+        return false
+    end
+    if GetVar("Result") == 0 then
+        UNIT_SetEnemy(-1, Centipede, -1, 0, -1)
+        UNIT_SetTrap(TRAP_EXIT, -1, 0, 0)
+    end
+    return true
+end
+
+-- A floor plays in the dungeon's mode, where no script runs: the label's
+-- loop begins it and answers nothing; its next call comes once the floor
+-- has ended, with "BtlResult" and "BtlParam" set.
+local floorBegun = false
+
+local function BeginFloor()
+    local floor = BTL_GetFloor()
+    if not LoadFloor(floor) then
+        print(string.format("サンプルゲーム: ダンジョン %d層を読み込めません", floor))
+        BTL_ReleaseStage()
+        return "e", "start", "wait"
+    end
+    print(string.format("サンプルゲーム: ダンジョン %d層", floor))
+    BTL_PreBeginStage()
+    BTL_BeginStage()
+    return nil
+end
+
+local function FinishFloor()
+    local floor = BTL_GetFloor()
+    local result = GetVar("BtlResult")
+    print(string.format("サンプルゲーム: ダンジョン %d層 結果 %d (%d)", floor, result, GetVar("BtlParam")))
+    if result == BTLRSL_WIN and floor == BossFloor then
+        -- The exit wakes and the floor stays behind the ending page.
+        BTL_GameClear()
+        return "j", nil, "ending"
+    end
+    if result == BTLRSL_SAVE then
+        BTL_Save("resume", SuspendRecord)
+        BTL_ReleaseStage()
+        print("サンプルゲーム: ダンジョン 中断")
+        return "e", "start", "wait"
+    end
+    BTL_ReleaseStage()
+    if result == BTLRSL_EXIT and floor < BossFloor then
+        BTL_SetFloor(floor + 1)
+        return "j", nil, "floor"
+    end
+    print("サンプルゲーム: ダンジョン 村へ戻ります")
+    return "e", "start", "town"
+end
+
+local function PlayFloor()
+    if not floorBegun then
+        floorBegun = true
+        return BeginFloor()
+    end
+    floorBegun = false
+    return FinishFloor()
+end
+
+-- The ending: one page over the cleared floor, then the staff roll on
+-- black. The roll's lines are timed from the start of its music, so the
+-- track starts over with it. The roll's mode is entered from the loop
+-- (entering a label puts the story's mode back), and the loop's next call
+-- comes once the roll has ended.
+local endingShown = false
+
+local function ShowEnding()
+    if endingShown then
+        return "j", nil, "staff"
+    end
+    endingShown = true
+    print("サンプルゲーム: エンディング")
+    _name("")
+    _text("大百足は倒れ、始まりの森に静けさが戻った。")
+    _page(1, -1, true)
+    return nil
+end
+
+local function BeginStaffRoll()
+    BTL_ReleaseStage()
+    print("サンプルゲーム: スタッフロール")
+    _stopmusic()
+    _playmusic(1, 2, 100)
+    _BeginStaffroll("SSRSample", true)
+end
+
+local rollStarted = false
+
+local function PlayStaffRoll()
+    if not rollStarted then
+        rollStarted = true
+        BeginStaffRoll()
+        return nil
+    end
+    rollStarted = false
+    return "e", "start", "wait"
+end
+
+DefineScript("dungeon", {
+    -- A new run: the party enters healthy on the first floor.
+    top = {
+        enter = function()
+            _clear("BG")
+            BTL_ResetStatus(false)
+            BTL_SetStartFloor(1)
+            BTL_SetFloor(1)
+            floorBegun = false
+        end,
+        loop = function() return "j", nil, "floor" end,
+    },
+    floor = {
+        enter = function() floorBegun = false end,
+        loop = PlayFloor,
+    },
+    -- A loaded suspend save comes back here with its floor restored.
+    resume = {
+        enter = function() floorBegun = false end,
+        loop = PlayFloor,
+    },
+    ending = {
+        enter = function() endingShown = false end,
+        loop = ShowEnding,
+    },
+    staff = {
+        enter = function() rollStarted = false end,
+        loop = PlayStaffRoll,
+    },
+})
