@@ -111,13 +111,13 @@ TEST_F(StepOnObject, LeavingByATrapReportsWhichWay)
         {"a rescue trap's request", TRAP_RESCUE, 42, BTLRSL_RESCUE, 42},
     };
     for (const auto& c : cases) {
-        m_scene.exitRequested = false;
+        scene->exitRequested = false;
         CBattleUnit* trap = Trap(c.trap);
         ASSERT_EQ(trap->state.param, -1) << c.name;
         if (c.placedValue >= 0)
             trap->state.param = c.placedValue;
         Step(trap);
-        EXPECT_TRUE(m_scene.exitRequested) << c.name;
+        EXPECT_TRUE(scene->exitRequested) << c.name;
         EXPECT_EQ(m_script.variables["BtlResult"], c.result) << c.name;
         EXPECT_EQ(m_script.variables["BtlParam"], c.param) << c.name;
         delete FindUnitBySerial(trap->serial);
