@@ -67,10 +67,10 @@ local function OpenPuzzles()
     local titles = {}
     for i = 0, count - 1 do
         local title = EDIT_GetTitle(i)
-        titles[#titles + 1] = title
         if EDIT_IsClear(i) then
             title = title .. " ★"
         end
+        titles[#titles + 1] = title
         _param(title, i + 1, EDIT_GetFileName(i))
     end
     print("サンプルゲーム: パズル一覧 " .. table.concat(titles, " / "))
