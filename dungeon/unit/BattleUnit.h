@@ -53,6 +53,7 @@ struct MotionEntry {
     double value = 0.0;         // kind 0: 0 makes every kind wait for the slowest
     D3DXVECTOR3 from{0, 0, 0};  // kinds 1-3
     D3DXVECTOR3 to{0, 0, 0};
+    float heading = 0.0f;       // kind 1: the way the whole move faces
     float fromYaw = 0.0f;       // kind 4
     float toYaw = 0.0f;
     D3DCOLOR fromColor = 0;     // kind 5

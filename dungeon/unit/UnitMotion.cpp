@@ -92,9 +92,7 @@ void BeginMotion(CBtUnit& unit, MotionEntry& entry)
     switch (entry.kind) {
     case kMotionPosition:
         entry.from = unit.position;
-        // A move turns no yaw of its own: its yaw slot keeps the heading,
-        // which stays the same the whole way.
-        entry.toYaw = Heading(entry.from, entry.to);
+        entry.heading = Heading(entry.from, entry.to);
         if (entry.duration < 0) {
             // Timed by the distance at the definition's speed; a unit that
             // cannot move arrives at once.
@@ -122,7 +120,7 @@ void ApplyMotion(CBtUnit& unit, const MotionEntry& entry, double p)
     case kMotionPosition: {
         const D3DXVECTOR3 next = Lerp(entry.from, entry.to, p);
         if (next.x != unit.position.x || next.z != unit.position.z)
-            unit.yaw = entry.toYaw; // facing the way the move goes
+            unit.yaw = entry.heading;
         unit.position = next;
         break;
     }
