@@ -7,4 +7,10 @@
 #include "gamedata/SkillRecords.h"
 
 // Any direction is taken modulo 8 (a negative one counts back from north).
-GridSquare GetDirOffset(int32_t direction);
+inline GridSquare GetDirOffset(int32_t direction)
+{
+    constexpr GridSquare kDirOffsets[8] = {
+        {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1},
+    };
+    return kDirOffsets[((direction % 8) + 8) % 8];
+}

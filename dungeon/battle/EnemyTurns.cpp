@@ -59,15 +59,15 @@ bool RunEnemyTurns()
             CBattleUnit* unit = Locate(participant);
             if (unit == nullptr)
                 continue;
-            const BtAction action = unit->DecideAction();
-            if (IsMoveKind(action.kind))
+            if (IsMoveKind(unit->DecideAction().kind))
                 continue;
             // Only one such action plays at a time, and never while the
             // player is still on the way.
             const CBattleUnit* player = g_PlayerUnit;
             if (player != nullptr && (!player->motion.empty() || player->busy))
                 return false;
-            RunUnitAction(scene, action);
+            // A copy: the action may delete its actor.
+            RunUnitAction(scene, BtAction(unit->storedAction));
             return true;
         }
     }

@@ -34,15 +34,19 @@ int RunUnitAction(CBtScene* scene, const BtAction& action)
         LogPrintf("RunUnitAction: unknown action kind %d", action.kind);
         return 0;
     }
-    // The action may delete its actor (a member switch, a new costume): it is
-    // found again by its serial, and a player rebuilt stays the player.
+    // The action may delete its actor (a member switch, a new costume): once
+    // a unit was deleted it is found again by its serial, and a player
+    // rebuilt stays the player.
     const uint64_t actorSerial = action.actor->serial;
+    const uint64_t deletions = UnitDeletionCount();
     const bool byPlayer = action.actor == g_PlayerUnit;
     const ActionResult result = kHandlers[action.kind](scene, action);
     if (!result.usedTurn)
         return 0;
     scene->autoSavePending = true;
-    CBattleUnit* actor = byPlayer ? g_PlayerUnit : FindUnitBySerial(actorSerial);
+    CBattleUnit* actor = byPlayer                              ? g_PlayerUnit
+                         : UnitDeletionCount() == deletions ? action.actor
+                                                              : FindUnitBySerial(actorSerial);
     if (byPlayer && TakesUpkeep(action))
         QueuePlayerUpkeep(scene, result.ate);
     FinishTurn(scene, actor, action);

@@ -94,7 +94,13 @@ public:
     // Grid access and graph queries. Queries recompute from scratch.
     RogueBlock& GetBlock(int x, int y) { return blocks[static_cast<size_t>(x + y * width)]; }
     bool IsFloor(int x, int y) const;
-    RogueTile* TileAt(int x, int y);
+    // Inline: the turn loop asks for cells many times a frame.
+    RogueTile* TileAt(int x, int y)
+    {
+        if (x < 0 || y < 0 || x >= tileWidth || y >= tileHeight)
+            return nullptr;
+        return &tiles[static_cast<size_t>(x + y * tileWidth)];
+    }
     void InitLinks();
     void FloodGroup(int x, int y, int group);
     int CountGroups();

@@ -21,13 +21,6 @@ bool RogueMap::IsFloor(int x, int y) const
     return tiles[static_cast<size_t>(x + y * tileWidth)].kind != kTileWall;
 }
 
-RogueTile* RogueMap::TileAt(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= tileWidth || y >= tileHeight)
-        return nullptr;
-    return &tiles[static_cast<size_t>(x + y * tileWidth)];
-}
-
 void RogueMap::InitLinks()
 {
     for (int y = 0; y < height; ++y) {

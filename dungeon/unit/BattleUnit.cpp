@@ -20,6 +20,7 @@ namespace {
 
 bool g_modelLoading = true;
 uint64_t g_lastSerial = 0;
+uint64_t g_deletedUnits = 0;
 
 void ClearIfSelf(CBattleUnit*& global, const CBattleUnit* self)
 {
@@ -44,6 +45,7 @@ CBtUnit::~CBtUnit()
         mesh->Release();
     DeleteTrapMarker(marker);
     std::erase(g_UnitList, this);
+    ++g_deletedUnits;
     if (g_UnitList.empty())
         ReleaseUnitResources();
 }
@@ -73,11 +75,6 @@ CBattleUnit::~CBattleUnit()
     }
 }
 
-bool CBattleUnit::IsCreature() const { return IsRaceId(definitionId); }
-bool CBattleUnit::IsPlayerRace() const { return IsPlayerRaceId(definitionId); }
-bool CBattleUnit::IsEnemy() const { return IsEnemyRaceId(definitionId); }
-bool CBattleUnit::IsItem() const { return IsItemId(definitionId); }
-bool CBattleUnit::IsTrap() const { return IsTrapId(definitionId); }
 
 CBattleUnit* CreateBattleUnit(int32_t id)
 {
@@ -101,6 +98,8 @@ CBattleUnit* FindUnitBySerial(uint64_t serial)
     }
     return nullptr;
 }
+
+uint64_t UnitDeletionCount() { return g_deletedUnits; }
 
 void DeleteAllUnits()
 {

@@ -15,6 +15,7 @@
 #include "gamedata/BtItem.h"
 #include "gamedata/BtStatus.h"
 #include "gamedata/DataRecords.h"
+#include "gamedata/IdRanges.h"
 #include "gamedata/SkillRecords.h"
 #include "platform/d3dx9/D3DX9Math.h"
 #include "render/Easing.h"
@@ -250,17 +251,18 @@ public:
     void SetActionAnime(const char* label, double delay, double hold, int32_t direction);
     double GetQueuedDelay() const;
     void PlaySound(int32_t index, double delay, char variant);
-    // Enemy choice: runs ThinkUnit and keeps the result as the stored action.
-    BtAction DecideAction();
+    // Enemy choice: runs ThinkUnit and keeps the result as the stored action,
+    // which it returns.
+    const BtAction& DecideAction();
 
     // The text above the unit.
     void DrawLabel() const;
 
-    bool IsCreature() const;
-    bool IsPlayerRace() const;
-    bool IsEnemy() const;
-    bool IsItem() const;
-    bool IsTrap() const;
+    bool IsCreature() const { return IsRaceId(definitionId); }
+    bool IsPlayerRace() const { return IsPlayerRaceId(definitionId); }
+    bool IsEnemy() const { return IsEnemyRaceId(definitionId); }
+    bool IsItem() const { return IsItemId(definitionId); }
+    bool IsTrap() const { return IsTrapId(definitionId); }
 
     // The kind record: one of them by the id's range (null without one).
     const RACEINFO* raceInfo = nullptr;
@@ -316,6 +318,9 @@ void SetModelLoading(bool enabled);
 bool IsModelLoading();
 // The live unit of a serial, or null.
 CBattleUnit* FindUnitBySerial(uint64_t serial);
+// Units deleted so far: a unit pointer held across a call is still good
+// while the count has not changed, with no search by serial.
+uint64_t UnitDeletionCount();
 // Deletes every unit, first to last.
 void DeleteAllUnits();
 

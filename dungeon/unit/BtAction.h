@@ -38,7 +38,22 @@ struct BtAction {
     bool operator==(const BtAction&) const = default;
 };
 
-// The three ways an action is built.
-BtAction MakeAction(int32_t kind, CBattleUnit* actor, int32_t dir);
-BtAction MakeAction(int32_t kind, CBattleUnit* actor, int32_t dir, int32_t value);
-BtAction MakeMemberAction(int32_t kind, CBattleUnit* actor, int32_t member);
+// The three ways an action is built. Inline: a decision builds one and
+// hands it on at once, which a call across files would make go through
+// memory.
+inline BtAction MakeAction(int32_t kind, CBattleUnit* actor, int32_t dir, int32_t value = 0)
+{
+    BtAction action;
+    action.kind = kind;
+    action.actor = actor;
+    action.dir = dir;
+    action.value = value;
+    return action;
+}
+
+inline BtAction MakeMemberAction(int32_t kind, CBattleUnit* actor, int32_t member)
+{
+    BtAction action = MakeAction(kind, actor, -1);
+    action.member = member;
+    return action;
+}

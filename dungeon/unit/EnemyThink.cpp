@@ -142,7 +142,7 @@ private:
 };
 
 // The steps of the decision, in the order they fall through.
-enum class Step { kVetoes, kSpecial, kAttack, kApproach, kIdle };
+enum class Step { kVetoes, kSpecial, kAttack, kApproach, kIdle, kDone };
 
 class Thinker {
 public:
@@ -168,13 +168,14 @@ public:
     }
 
 private:
-    struct Next {
-        bool done;
-        BtAction action;
-        Step step;
-    };
-    static Next Done(const BtAction& action) { return {true, action, Step::kIdle}; }
-    static Next GoTo(Step step) { return {false, {}, step}; }
+    // A step hands on to the next one, or settles the action (kept in
+    // m_action, so no action is copied from step to step).
+    Step Done(const BtAction& action)
+    {
+        m_action = action;
+        return Step::kDone;
+    }
+    static Step GoTo(Step step) { return step; }
 
     BtAction Make(int32_t kind, int32_t dir, int32_t value = 0) const
     {
@@ -197,7 +198,7 @@ private:
 
     // Kinds 0 and 1 decide anew; a move in progress goes on approaching; any
     // other stored action stays.
-    Next ModeStep(Step fresh) const
+    Step ModeStep(Step fresh)
     {
         const int32_t kind = m_unit->storedAction.kind;
         if (kind == kActionNone || kind == kActionPass)
@@ -207,18 +208,19 @@ private:
         return Done(m_unit->storedAction);
     }
 
-    BtAction RunFrom(Next next)
+    BtAction RunFrom(Step step)
     {
-        while (!next.done) {
-            switch (next.step) {
-            case Step::kVetoes: next = Vetoes(); break;
-            case Step::kSpecial: next = SpecialStep(); break;
-            case Step::kAttack: next = Attack(); break;
-            case Step::kApproach: next = Approach(); break;
-            case Step::kIdle: next = Done(Idle()); break;
+        while (step != Step::kDone) {
+            switch (step) {
+            case Step::kVetoes: step = Vetoes(); break;
+            case Step::kSpecial: step = SpecialStep(); break;
+            case Step::kAttack: step = Attack(); break;
+            case Step::kApproach: step = Approach(); break;
+            case Step::kIdle: step = Done(Idle()); break;
+            case Step::kDone: break;
             }
         }
-        return next.action;
+        return m_action;
     }
 
     bool DecideFlight() const
@@ -240,7 +242,7 @@ private:
         }
     }
 
-    Next Vetoes() const
+    Step Vetoes()
     {
         if (PlayerWearsMio())
             return IsBossId(m_race) ? Done(Rest()) : GoTo(Step::kIdle);
@@ -254,7 +256,7 @@ private:
         return GoTo(m_confused || silenced ? Step::kAttack : Step::kSpecial);
     }
 
-    Next SpecialStep()
+    Step SpecialStep()
     {
         if (CountsEnemies(m_race))
             m_enemyCount = CountLiveEnemies();
@@ -442,7 +444,7 @@ private:
         return OneIn(CrowdBase(m_enemyCount, m_dist)) ? 963 : 0;
     }
 
-    Next Attack() const
+    Step Attack()
     {
         if (m_flee)
             return GoTo(Step::kApproach);
@@ -476,7 +478,7 @@ private:
         return -1;
     }
 
-    Next Approach()
+    Step Approach()
     {
         if ((m_race == RACE_MAYU || m_race == RACE_MAYU2) && m_dist >= 2 && DrawOdd())
             return Done(Rest());
@@ -600,6 +602,7 @@ private:
     bool m_aligned = false;
     bool m_flee = false;
     int32_t m_enemyCount = 0;
+    BtAction m_action;
 };
 
 // A unit off the field (or a floor without a map) wanders blindly.
@@ -625,7 +628,7 @@ BtAction ThinkUnit(CBattleUnit* unit)
     return Thinker(unit, g_PlayerUnit).Decide();
 }
 
-BtAction CBattleUnit::DecideAction()
+const BtAction& CBattleUnit::DecideAction()
 {
     storedAction = ThinkUnit(this);
     return storedAction;

@@ -94,8 +94,9 @@ const UnitLabelEntry* IdleLabel(const UnitLabelEntry* table, bool hungry)
 
 const UnitLabelEntry* FindLabel(const UnitLabelEntry* table, const char* label)
 {
+    // The first letters tell most labels apart without a call.
     for (const UnitLabelEntry* entry = table; entry->label[0] != '\0'; ++entry)
-        if (std::strcmp(entry->label, label) == 0)
+        if (entry->label[0] == label[0] && std::strcmp(entry->label, label) == 0)
             return entry;
     return nullptr;
 }

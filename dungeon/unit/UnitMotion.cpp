@@ -44,44 +44,26 @@ float Heading(const D3DXVECTOR3& from, const D3DXVECTOR3& to)
     return heading < 0 ? heading + 2 * std::numbers::pi_v<float> : heading;
 }
 
-MotionEntry NewEntry(int32_t kind, double duration, EaseFunc ease)
-{
-    MotionEntry entry;
-    entry.kind = kind;
-    entry.duration = duration;
-    entry.ease = ease;
-    return entry;
-}
-
-// Sets the entry's target at once.
-void SetAtOnce(CBtUnit& unit, const MotionEntry& entry)
-{
-    switch (entry.kind) {
-    case kMotionPosition: unit.position = entry.to; break;
-    case kMotionOffset: unit.offset = entry.to; break;
-    case kMotionScale: unit.scale = entry.to; break;
-    case kMotionYaw: unit.yaw = entry.toYaw; break;
-    case kMotionColor: unit.color = entry.toColor; break;
-    case kMotionClip:
-        unit.StartClip(entry.clip.c_str(), entry.loop, entry.clipStart, entry.frameCallback, entry.endCallback);
-        break;
-    default: break;
-    }
-}
-
 // Duration 0 without a curve of its own, or on an empty track, takes effect
 // at once and drops what was pending of the kind; anything else waits its
-// turn on the track.
-void QueueOrSet(CBtUnit& unit, MotionEntry entry, bool explicitCurve)
+// turn on the track. True when the caller sets the value now (nothing is
+// built for the track then: most changes are immediate).
+bool SetsAtOnce(CBtUnit& unit, int32_t kind, double duration, bool explicitCurve)
 {
-    if (entry.duration == 0 && (!explicitCurve || unit.motion.empty())) {
-        unit.CancelMotion(entry.kind);
-        SetAtOnce(unit, entry);
-        return;
-    }
-    if (entry.ease == nullptr)
-        entry.ease = LinearEase;
-    unit.motion.push_back(std::move(entry));
+    if (duration != 0 || (explicitCurve && !unit.motion.empty()))
+        return false;
+    unit.CancelMotion(kind);
+    return true;
+}
+
+// A new entry at the end of the unit's track, built in place.
+MotionEntry& Queue(CBtUnit& unit, int32_t kind, double duration, EaseFunc ease)
+{
+    MotionEntry& entry = unit.motion.emplace_back();
+    entry.kind = kind;
+    entry.duration = duration;
+    entry.ease = ease != nullptr ? ease : LinearEase;
+    return entry;
 }
 
 // The start values are taken when the entry begins, so that entries of a
@@ -136,37 +118,47 @@ void ApplyMotion(CBtUnit& unit, const MotionEntry& entry, double p)
 
 void CBtUnit::MoveTo(const D3DXVECTOR3& target, double duration, EaseFunc ease)
 {
-    MotionEntry entry = NewEntry(kMotionPosition, duration, ease);
-    entry.to = target;
-    QueueOrSet(*this, std::move(entry), ease != nullptr);
+    if (SetsAtOnce(*this, kMotionPosition, duration, ease != nullptr)) {
+        position = target;
+        return;
+    }
+    Queue(*this, kMotionPosition, duration, ease).to = target;
 }
 
 void CBtUnit::OffsetTo(const D3DXVECTOR3& target, double duration, EaseFunc ease)
 {
-    MotionEntry entry = NewEntry(kMotionOffset, duration, ease);
-    entry.to = target;
-    QueueOrSet(*this, std::move(entry), ease != nullptr);
+    if (SetsAtOnce(*this, kMotionOffset, duration, ease != nullptr)) {
+        offset = target;
+        return;
+    }
+    Queue(*this, kMotionOffset, duration, ease).to = target;
 }
 
 void CBtUnit::ScaleTo(const D3DXVECTOR3& target, double duration, EaseFunc ease)
 {
-    MotionEntry entry = NewEntry(kMotionScale, duration, ease);
-    entry.to = target;
-    QueueOrSet(*this, std::move(entry), ease != nullptr);
+    if (SetsAtOnce(*this, kMotionScale, duration, ease != nullptr)) {
+        scale = target;
+        return;
+    }
+    Queue(*this, kMotionScale, duration, ease).to = target;
 }
 
 void CBtUnit::TurnTo(float target, double duration, EaseFunc ease)
 {
-    MotionEntry entry = NewEntry(kMotionYaw, duration, ease);
-    entry.toYaw = target;
-    QueueOrSet(*this, std::move(entry), ease != nullptr);
+    if (SetsAtOnce(*this, kMotionYaw, duration, ease != nullptr)) {
+        yaw = target;
+        return;
+    }
+    Queue(*this, kMotionYaw, duration, ease).toYaw = target;
 }
 
 void CBtUnit::FadeTo(D3DCOLOR target, double duration, EaseFunc ease)
 {
-    MotionEntry entry = NewEntry(kMotionColor, duration, ease);
-    entry.toColor = target;
-    QueueOrSet(*this, std::move(entry), ease != nullptr);
+    if (SetsAtOnce(*this, kMotionColor, duration, ease != nullptr)) {
+        color = target;
+        return;
+    }
+    Queue(*this, kMotionColor, duration, ease).toColor = target;
 }
 
 void CBtUnit::PlayClip(const char* clip, bool loop, double startTime, double blendTime)
@@ -177,19 +169,21 @@ void CBtUnit::PlayClip(const char* clip, bool loop, double startTime, double ble
 void CBtUnit::PlayClip(const char* clip, bool loop, double startTime, double blendTime, UnitFrameCallback frame,
                        UnitEndCallback end)
 {
-    MotionEntry entry = NewEntry(kMotionClip, blendTime, nullptr);
+    if (SetsAtOnce(*this, kMotionClip, blendTime, false)) {
+        StartClip(clip, loop, startTime, frame, end);
+        return;
+    }
+    MotionEntry& entry = Queue(*this, kMotionClip, blendTime, nullptr);
     entry.clip = clip != nullptr ? clip : "";
     entry.loop = loop;
     entry.clipStart = startTime;
     entry.frameCallback = frame;
     entry.endCallback = end;
-    QueueOrSet(*this, std::move(entry), false);
 }
 
 void CBtUnit::WaitMotion(double seconds)
 {
-    MotionEntry entry = NewEntry(kMotionWait, seconds > 0 ? seconds : 0.0, LinearEase);
-    motion.push_back(std::move(entry));
+    Queue(*this, kMotionWait, seconds > 0 ? seconds : 0.0, LinearEase);
 }
 
 void CBtUnit::CancelMotion(int32_t kind)
