@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/GameMode.h"
+#include "dungeon/battle/Directions.h"
 #include "dungeon/battle/KeyDirection.h"
 #include "dungeon/battle/TurnLoop.h"
 #include "dungeon/field/BattleField.h"
@@ -13,6 +14,7 @@
 #include "dungeon/stage/StageFunctions.h"
 #include "dungeon/stage/UnitFunctions.h"
 #include "dungeon/unit/BattleUnit.h"
+#include "gamedata/PartyFunctions.h"
 #include "platform/dinput/DInput.h"
 #include "platform/os/TextEncoding.h"
 #include "script/ScriptConstants.h"
@@ -59,11 +61,42 @@ const CBattleUnit* FindExit()
 
 bool StageRunning() { return g_GameMode == MODE_BATTLE && g_BtScene != nullptr && g_PlayerUnit != nullptr; }
 
+// The direction of a living enemy the player can strike from where it
+// stands (a diagonal only past open corners), the one it faces first; -1
+// without one.
+int32_t FoeInReach(const CBattleUnit& player)
+{
+    const int32_t facing = player.GetDir();
+    for (int32_t turn = 0; turn < 8; ++turn) {
+        const int32_t direction = (facing + turn) % 8;
+        const GridStep step = DirStep(direction);
+        const RogueTile* tile = g_CurrentMap->TileAt(player.cellX + step.dx, player.cellY + step.dy);
+        const CBattleUnit* unit = tile != nullptr ? tile->unit : nullptr;
+        if (unit != nullptr && unit->IsEnemy() && !unit->dead && player.IsLineClearDir(direction, false))
+            return direction;
+    }
+    return -1;
+}
+
+FloorBot::Intent FaceOrAttack(const CBattleUnit& player, int32_t direction)
+{
+    if (player.GetDir() != direction)
+        return {FloorBot::Intent::Face, direction};
+    return {FloorBot::Intent::Attack, direction};
+}
+
 FloorBot::Intent Choose()
 {
     const CBattleUnit& player = *g_PlayerUnit;
+    if (g_CurrentMap == nullptr)
+        return {};
+    // An enemy beside the player fights back: it is struck down before the
+    // walk goes on.
+    const int32_t foe = FoeInReach(player);
+    if (foe >= 0)
+        return FaceOrAttack(player, foe);
     const CBattleUnit* exit = FindExit();
-    if (exit == nullptr || g_CurrentMap == nullptr)
+    if (exit == nullptr)
         return {};
     const RouteStep step = NextStepToExit(*g_CurrentMap, player.cellX, player.cellY, *exit);
     if (!step.found)
@@ -73,9 +106,7 @@ FloorBot::Intent Choose()
     // A creature falling or fading away still holds its cell a moment.
     if (step.occupant->dead)
         return {};
-    if (player.GetDir() != step.direction)
-        return {FloorBot::Intent::Face, step.direction};
-    return {FloorBot::Intent::Attack, step.direction};
+    return FaceOrAttack(player, step.direction);
 }
 
 std::string TurnLine(int turn, const FloorBot::Intent& intent)
@@ -94,6 +125,8 @@ std::string TurnLine(int turn, const FloorBot::Intent& intent)
 
 bool BeginDungeonFloor(int stage, int floor)
 {
+    // The weapon a new game of the sample starts with.
+    BTL_AddEquipment(SWORD_WOOD, 2, true);
     if (!BTL_LoadStage(stage, floor, STAGETYPE_DUNGEON, 0, 0))
         return false;
     UNIT_SetAllUnit(false);

@@ -1,7 +1,7 @@
 // Plays the dungeon stage as the player would, one 1/60 s frame at a time:
 // each player turn it holds the keys of one step toward the exit, or turns
-// to a creature in the way and presses the attack key, through the input
-// object the turn loop reads. Every turn becomes one transcript line: the
+// to an enemy beside it or a creature in the way and presses the attack key,
+// through the input object the turn loop reads. Every turn becomes one transcript line: the
 // player's cell, the action and the message-log lines of that turn.
 #pragma once
 
@@ -12,9 +12,9 @@
 #include "engine/input/DIApplication.h"
 
 // The sample's stage script for one dungeon floor, as the bot needs it:
-// the floor loaded and peopled, the exit placed on a random free cell, the
-// first phase prepared and the stage begun. False when the stage cannot be
-// loaded.
+// the player armed as a new game arms it, the floor loaded and peopled, the
+// exit placed on a random free cell, the first phase prepared and the stage
+// begun. False when the stage cannot be loaded.
 bool BeginDungeonFloor(int stage, int floor);
 
 struct BotOutcome {

@@ -2,7 +2,7 @@
 // floor F of stage N headless from the random state a run started with seed
 // S has, the floor set up as the sample's stage script sets up a dungeon
 // floor. The bot walks a shortest way to the exit through the player's keys
-// and attacks what stands in it. Prints one line per player turn, then
+// and attacks an enemy beside it and what stands in its way. Prints one line per player turn, then
 // "BtlResult=R BtlParam=P turns=K checksum=C", C an FNV-1a hash of the turn
 // lines. Exit status 0 when the stage gave a result within T turns (400 by
 // default), 1 otherwise, 2 for a bad command line.
