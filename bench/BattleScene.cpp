@@ -1,9 +1,13 @@
 // Frames of the dungeon stage during the enemies' turns on a 20 x 20 room
 // with 40 units, against the field's update alone: SceneFrame while the
-// enemies walk their steps (what most frames of a turn are), DecisionFrame
-// with every enemy choosing its action again in the frame (once a turn in
-// play). Goal for SceneFrame / FieldUpdate: 1.3 or less (CPU time); the
-// decision frame is shown for its cost.
+// enemies walk their steps (what most frames of a turn are: every enemy
+// decides and steps once, then walks for a quarter second), DecisionFrame
+// with every enemy deciding and stepping in the frame itself (once a turn
+// in play). The enemies are of a race without special actions, and the
+// bench's tables give them no attack, so every turn is a walk: towards the
+// player, or around it once they crowd it. Goal for SceneFrame /
+// FieldUpdate: 1.3 or less (CPU time); the decision frame is shown for its
+// cost.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -36,7 +40,7 @@ void Frames(benchmark::State& state, Frame kind)
         return;
     }
     g_BtData.races.clear();
-    for (int32_t race : {int32_t{RACE_KAEDE}, int32_t{110}}) {
+    for (int32_t race : {int32_t{RACE_KAEDE}, int32_t{RACE_RACOONDOG}}) {
         RACEINFO info{};
         info.id = race;
         info.values[0] = 1;
@@ -51,19 +55,25 @@ void Frames(benchmark::State& state, Frame kind)
     g_PlayerUnit = g_CameraTargetUnit = new CBattleUnit(RACE_KAEDE);
     g_PlayerUnit->SetCell(0, 0);
     for (int i = 1; i < kUnits; ++i) {
-        auto* unit = new CBattleUnit(110);
+        auto* unit = new CBattleUnit(RACE_RACOONDOG);
         unit->SetCell(i % kRoom, i / kRoom * 4);
     }
     g_GameMode = MODE_BATTLE;
     // Every enemy has its turn in every frame: nothing plays it away here.
-    // A walking enemy is kept walking in place.
+    // A walking enemy is kept walking in place; a deciding one stops, and
+    // the pause after the last actions is skipped, so that the enemies'
+    // phase comes in this frame.
     const auto frame = [&] {
         scene->state = 2;
+        if (kind == Frame::kDeciding)
+            scene->waitTime = 0;
         for (CBtUnit* unit : g_UnitList) {
             if (unit == g_PlayerUnit)
                 continue;
             SetHasTurn(*static_cast<CBattleUnit*>(unit), true);
-            if (kind != Frame::kDeciding && unit->motion.empty())
+            if (kind == Frame::kDeciding)
+                unit->CancelMotion(kMotionAll);
+            else if (unit->motion.empty())
                 unit->MoveTo(unit->position, 0.25, LinearEase);
         }
         if (kind == Frame::kFieldOnly)

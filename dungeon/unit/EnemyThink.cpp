@@ -146,15 +146,22 @@ enum class Step { kVetoes, kSpecial, kAttack, kApproach, kIdle, kDone };
 
 class Thinker {
 public:
-    Thinker(CBattleUnit* unit, CBattleUnit* player) : m_unit(unit), m_player(player), m_race(unit->Id()) {}
+    // The decision goes to `out`, which may be the unit's own stored action:
+    // that is read first and written once, at the end.
+    Thinker(CBattleUnit* unit, CBattleUnit* player, BtAction& out)
+        : m_unit(unit), m_player(player), m_race(unit->Id()), m_action(out)
+    {
+    }
 
-    BtAction Decide()
+    void Decide()
     {
         m_edit = g_BtData.stage == STAGE_EDIT;
         m_movement = m_unit->raceInfo != nullptr ? RaceMovement(*m_unit->raceInfo) : 0;
         m_confused = m_unit->Counter(kCounterConfusion) != 0;
-        if (m_player == nullptr)
-            return RunFrom(ModeStep(Step::kIdle));
+        if (m_player == nullptr) {
+            RunFrom(ModeStep(Step::kIdle));
+            return;
+        }
         const RoguePoint own = CellOf(*m_unit);
         const RoguePoint target = CellOf(*m_player);
         m_dx = ClampDelta(int64_t{target.x} - own.x);
@@ -164,12 +171,11 @@ public:
         m_line = m_unit->IsLineClear(m_dx, m_dy, false);
         m_aligned = m_dx == 0 || m_dy == 0 || std::abs(m_dx) == std::abs(m_dy);
         m_flee = DecideFlight();
-        return RunFrom(ModeStep(Step::kVetoes));
+        RunFrom(ModeStep(Step::kVetoes));
     }
 
 private:
-    // A step hands on to the next one, or settles the action (kept in
-    // m_action, so no action is copied from step to step).
+    // A step hands on to the next one, or settles the action.
     Step Done(const BtAction& action)
     {
         m_action = action;
@@ -208,7 +214,7 @@ private:
         return Done(m_unit->storedAction);
     }
 
-    BtAction RunFrom(Step step)
+    void RunFrom(Step step)
     {
         while (step != Step::kDone) {
             switch (step) {
@@ -220,7 +226,6 @@ private:
             case Step::kDone: break;
             }
         }
-        return m_action;
     }
 
     bool DecideFlight() const
@@ -602,7 +607,7 @@ private:
     bool m_aligned = false;
     bool m_flee = false;
     int32_t m_enemyCount = 0;
-    BtAction m_action;
+    BtAction& m_action;
 };
 
 // A unit off the field (or a floor without a map) wanders blindly.
@@ -621,15 +626,27 @@ BtAction RandomMove(CBattleUnit* unit)
 
 } // namespace
 
-BtAction ThinkUnit(CBattleUnit* unit)
+namespace {
+
+void Think(CBattleUnit* unit, BtAction& out)
 {
     if (!unit->placed || g_CurrentMap == nullptr)
-        return RandomMove(unit);
-    return Thinker(unit, g_PlayerUnit).Decide();
+        out = RandomMove(unit);
+    else
+        Thinker(unit, g_PlayerUnit, out).Decide();
+}
+
+} // namespace
+
+BtAction ThinkUnit(CBattleUnit* unit)
+{
+    BtAction action;
+    Think(unit, action);
+    return action;
 }
 
 const BtAction& CBattleUnit::DecideAction()
 {
-    storedAction = ThinkUnit(this);
+    Think(this, storedAction);
     return storedAction;
 }

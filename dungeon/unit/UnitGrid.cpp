@@ -119,11 +119,12 @@ bool CBattleUnit::CanStep(int32_t dx, int32_t dy, bool slide, int32_t* outDir, b
         const int64_t tx = int64_t{cellX} + dx;
         const int64_t ty = int64_t{cellY} + dy;
         const bool diagonal = dx != 0 && dy != 0;
-        if (CurrentTile(tx, ty) == nullptr)
+        const RogueTile* target = CurrentTile(tx, ty);
+        if (target == nullptr)
             return false;
         if (diagonal && !skipCornerRule && (!IsPassable(tx, cellY) || !IsPassable(cellX, ty)))
             return false;
-        can = IsCellFree(static_cast<int32_t>(tx), static_cast<int32_t>(ty));
+        can = target->unit == nullptr && target->kind != kTileWall;
         if (!can && slide && diagonal) {
             const bool horizontal = IsCellFree(static_cast<int32_t>(tx), cellY);
             const bool vertical = IsCellFree(cellX, static_cast<int32_t>(ty));
