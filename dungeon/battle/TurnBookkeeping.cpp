@@ -39,6 +39,9 @@ void FinishTurn(CBtScene* scene, CBattleUnit* actor, const BtAction& action)
             SetTurnByte(status, kTurnHasTurn, 1);
         if (actor->IsPlayerRace() && g_BtData.totalTurns < INT32_MAX)
             ++g_BtData.totalTurns;
+        // The choice was carried out: the unit's next turn decides afresh.
+        // Last, since the caller's action may be this very record.
+        actor->storedAction = BtAction{};
     }
     scene->ExtendWait(kActionWait);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 #include <cstdlib>
 
 #include "dungeon/battle/TurnLoop.h"
@@ -18,12 +20,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(MakeHeadlessDevice(64, 48, true)); }
     void TearDown() override { ReleaseHeadlessDevice(); }
 
-    // Frames with Ctrl and Enter held (the player waits) until the player
-    // has waited the turns.
-    int WaitTurns(int wanted)
+    // Frames with the keys held until the player has played the turns.
+    int PlayTurns(std::initializer_list<uint8_t> keys, int wanted)
     {
-        Hold(DIK_LCONTROL);
-        Hold(DIK_RETURN);
+        ReleaseAll();
+        for (uint8_t key : keys)
+            Hold(key);
         int turns = 0;
         for (int frame = 0; frame < 2000 && turns < wanted; ++frame) {
             NextInputFrame();
@@ -34,14 +36,14 @@ protected:
         }
         return turns;
     }
+    // Ctrl and Enter: the player waits.
+    int WaitTurns(int wanted) { return PlayTurns({DIK_LCONTROL, DIK_RETURN}, wanted); }
 };
 
 // An enemy that walked up to the player fights it on the turns after, from
-// whichever side it came: a move it made is not the choice it keeps.
-// Disabled: the sequencer never clears an enemy's stored action once it has
-// been carried out, so a unit that moved keeps approaching (circling the
-// player) and one that struck repeats the strike; enable once that is done.
-TEST_F(EnemyPursuitTest, DISABLED_AnEnemyThatWalkedUpStrikesTheTurnsAfter)
+// whichever side it came: once a move was made, the next turn decides
+// afresh instead of approaching again around the player.
+TEST_F(EnemyPursuitTest, AnEnemyThatWalkedUpStrikesTheTurnsAfter)
 {
     struct Case {
         const char* name;
@@ -65,6 +67,22 @@ TEST_F(EnemyPursuitTest, DISABLED_AnEnemyThatWalkedUpStrikesTheTurnsAfter)
         EXPECT_LE(+player->status.param.values[kStatHp], kPlayerHp - 3 * 10 + 3) << c.name;
         DeleteAllUnits();
     }
+}
+
+// An enemy that struck chooses again on its next turn: when the player has
+// stepped away it follows instead of striking the empty cell again.
+TEST_F(EnemyPursuitTest, AnEnemyThatStruckFollowsThePlayerWhoStepsAway)
+{
+    AddSkill({.id = RACE_RACOONDOG});
+    SetFloor(kWalledRoom);
+    CBattleUnit* player = Fighter(RACE_KAEDE, 6, 2, kPlayerHp, 10, 0);
+    CBattleUnit* enemy = Fighter(RACE_RACOONDOG, 7, 2, 1000, 10, 0);
+    ASSERT_EQ(WaitTurns(1), 1);
+    ASSERT_EQ(PlayTurns({DIK_LEFT}, 3), 3);
+    ASSERT_EQ(player->cellX, 3) << "the player walked west";
+    EXPECT_LT(+player->status.param.values[kStatHp], kPlayerHp) << "the enemy struck first";
+    EXPECT_EQ(enemy->cellX, 4) << "and then followed";
+    EXPECT_EQ(enemy->cellY, 2);
 }
 
 } // namespace

@@ -302,10 +302,10 @@ TEST_F(TurnLoopTest, ASeededFloorPlaysTheSameTurns)
         RoguePoint end;
     };
     const Enemy enemies[] = {
-        {RACE_RACOONDOG, {11, 2}, {11, 4}}, {RACE_RACOONDOG, {12, 4}, {11, 2}},
-        {RACE_SPIDER, {10, 3}, {5, 2}},     {RACE_NURARIHYON, {6, 2}, {2, 1}},
-        {RACE_PRETA, {3, 4}, {3, 4}},       {RACE_NURIKABE, {12, 2}, {10, 3}},
-        {RACE_CAT, {1, 4}, {3, 2}},         {RACE_TOAD, {8, 3}, {2, 3}},
+        {RACE_RACOONDOG, {11, 2}, {11, 3}}, {RACE_RACOONDOG, {12, 4}, {11, 4}},
+        {RACE_SPIDER, {10, 3}, {11, 2}},    {RACE_NURARIHYON, {6, 2}, {3, 1}},
+        {RACE_PRETA, {3, 4}, {3, 3}},       {RACE_NURIKABE, {12, 2}, {8, 4}},
+        {RACE_CAT, {1, 4}, {2, 2}},         {RACE_TOAD, {8, 3}, {3, 2}},
     };
     std::vector<CBattleUnit*> units;
     for (const Enemy& e : enemies) {
@@ -330,9 +330,9 @@ TEST_F(TurnLoopTest, ASeededFloorPlaysTheSameTurns)
         EXPECT_EQ(units[i]->cellX, enemies[i].end.x) << "enemy " << i;
         EXPECT_EQ(units[i]->cellY, enemies[i].end.y) << "enemy " << i;
     }
-    EXPECT_EQ(+m_player->status.param.values[kStatHp], 450) << "the blows it took";
+    EXPECT_EQ(+m_player->status.param.values[kStatHp], 436) << "the blows it took";
     EXPECT_EQ(scene->turnCount, 72);
-    EXPECT_EQ(DrawsSince(before), 266);
+    EXPECT_EQ(DrawsSince(before), 561);
 }
 
 TEST_F(TurnLoopTest, ThePlayersIdleTurnAllocatesNothing)
