@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
-#include "platform/os/PngFile.h"
+#include "tests/app/ProgramFrame.h"
 #include "tests/support/platform/GoldenImage.h"
-#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
@@ -20,14 +16,8 @@ constexpr int kFieldTolerance = 4;
 TEST(DungeonPlayReplayTest, TheFloorWithTheDungeonMenuAfterAnAttack)
 {
     TempFolder home;
-    const std::string shot = home.File("menu.png");
-    const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
-                                "' '" TAMARO_PROGRAM "' --headless --frames 390 --seed 7 --input '" +
-                                std::string(TAMARO_FIXTURES_DIR) + "/replay/dungeon-play.txt' --screenshot '" + shot +
-                                "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     platform::RgbaImage menu;
-    ASSERT_TRUE(platform::ReadPngFile(shot, &menu));
+    ASSERT_TRUE(RunToLastFrame(home, 390, "--seed 7 --input '" + ReplayInput("dungeon-play.txt") + "'", &menu));
     EXPECT_TRUE(MatchesGolden(menu, "dungeon_play", kFieldTolerance));
 }
 

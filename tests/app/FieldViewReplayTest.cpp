@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
-#include "platform/os/PngFile.h"
+#include "tests/app/ProgramFrame.h"
 #include "tests/support/platform/GoldenImage.h"
-#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
@@ -20,12 +16,7 @@ protected:
     // false when the program failed.
     bool Play(int frames, platform::RgbaImage* picture)
     {
-        const std::string shot = m_home.File("last.png");
-        const std::string command = "XDG_CONFIG_HOME='" + m_home.File("config") + "' XDG_DATA_HOME='" +
-                                    m_home.File("data") + "' '" TAMARO_PROGRAM "' --headless --frames " +
-                                    std::to_string(frames) + " --input '" + std::string(TAMARO_FIXTURES_DIR) +
-                                    "/replay/field-view.txt' --screenshot '" + shot + "' > /dev/null 2>&1";
-        return std::system(command.c_str()) == 0 && platform::ReadPngFile(shot, picture);
+        return RunToLastFrame(m_home, frames, "--input '" + ReplayInput("field-view.txt") + "'", picture);
     }
 
     static uint32_t Pixel(const platform::RgbaImage& picture, int x, int y)

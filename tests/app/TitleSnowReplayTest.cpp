@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
-#include "platform/os/PngFile.h"
+#include "tests/app/ProgramFrame.h"
 #include "tests/support/platform/GoldenImage.h"
-#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
@@ -18,13 +14,8 @@ constexpr int kSnowTolerance = 4;
 TEST(TitleSnowReplayTest, TheTitleOpensWithFallingSnow)
 {
     TempFolder home;
-    const std::string shot = home.File("last.png");
-    const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
-                                "' '" TAMARO_PROGRAM "' --headless --frames 90 --screenshot '" + shot +
-                                "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     platform::RgbaImage last;
-    ASSERT_TRUE(platform::ReadPngFile(shot, &last));
+    ASSERT_TRUE(RunToLastFrame(home, 90, "", &last));
     EXPECT_TRUE(MatchesGolden(last, "title_snow", kSnowTolerance));
 }
 

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
-#include "platform/os/PngFile.h"
+#include "tests/app/ProgramFrame.h"
 #include "tests/support/platform/GoldenImage.h"
-#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
@@ -15,14 +11,8 @@ namespace {
 TEST(TownShopReplayTest, TheShrinesShopListWithItsCountSelector)
 {
     TempFolder home;
-    const std::string shot = home.File("shop.png");
-    const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
-                                "' '" TAMARO_PROGRAM "' --headless --frames 176 --input '" +
-                                std::string(TAMARO_FIXTURES_DIR) + "/replay/town-shop.txt' --screenshot '" + shot +
-                                "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     platform::RgbaImage shop;
-    ASSERT_TRUE(platform::ReadPngFile(shot, &shop));
+    ASSERT_TRUE(RunToLastFrame(home, 176, "--input '" + ReplayInput("town-shop.txt") + "'", &shop));
     EXPECT_TRUE(MatchesGolden(shop, "town_shop"));
 }
 

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/ScreenLayout.h"
 #include "dungeon/DungeonPlayServices.h"
 #include "dungeon/stage/StageFunctions.h"
 #include "effects/Registry.h"
@@ -24,7 +23,7 @@
 #include "platform/win32/Module.h"
 #include "script/ScriptEngineServices.h"
 #include "tools/common/FloorOptions.h"
-#include "tools/common/HeadlessDevice.h"
+#include "tools/common/HeadlessScreen.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
 #include "tools/floorbot/FloorBot.h"
@@ -113,13 +112,10 @@ int main(int argc, char** argv)
     SetDebugOutputHandler(PrintLog);
     ScratchDocuments documents;
     MountProgramData();
-    if (!MakeHeadlessDevice(kWidth, kHeight, true)) {
+    if (!OpenHeadlessScreen(kWidth, kHeight)) {
         std::fprintf(stderr, "floorbot: no device\n");
         return 1;
     }
-    const ScreenLayout layout = ComputeScreenLayout(static_cast<int>(kWidth), static_cast<int>(kHeight));
-    g_ScreenScale = layout.scale;
-    g_ScreenRect = layout.rect;
     // What the stage reaches of the game as the program installs it: the
     // script variables, the party's save block, the dungeon's save blocks
     // and the effect registry.

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/ScreenLayout.h"
 #include "core/Settings.h"
 #include "dungeon/field/BattleField.h"
 #include "dungeon/field/FloorView.h"
@@ -20,7 +19,7 @@
 #include "platform/d3d9/SurfaceCapture.h"
 #include "platform/os/UserFolders.h"
 #include "tools/common/FloorOptions.h"
-#include "tools/common/HeadlessDevice.h"
+#include "tools/common/HeadlessScreen.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
 
@@ -103,13 +102,10 @@ int main(int argc, char** argv)
     SetDebugOutputHandler(PrintLog);
     ScratchDocuments documents;
     MountProgramData();
-    if (!MakeHeadlessDevice(kWidth, kHeight, true)) {
+    if (!OpenHeadlessScreen(kWidth, kHeight)) {
         std::fprintf(stderr, "floorview: no device\n");
         return 1;
     }
-    const ScreenLayout layout = ComputeScreenLayout(static_cast<int>(kWidth), static_cast<int>(kHeight));
-    g_ScreenScale = layout.scale;
-    g_ScreenRect = layout.rect;
     g_ShaderEnable = 1;
     const int status = View(options);
     ReleaseHeadlessDevice();

@@ -1,0 +1,28 @@
+// The whole program run headless in a home of its own (config and data
+// folders under `home`), for the replay tests that look at its last frame.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/os/PngFile.h"
+#include "tests/support/platform/TempFolder.h"
+
+// A replay input among the test fixtures.
+inline std::string ReplayInput(const std::string& name)
+{
+    return std::string(TAMARO_FIXTURES_DIR) + "/replay/" + name;
+}
+
+// Runs `frames` frames with the extra `options` ("--seed 7 --input FILE")
+// and reads the last frame back; false when the program failed or left no
+// picture.
+inline bool RunToLastFrame(const TempFolder& home, int frames, const std::string& options,
+                           platform::RgbaImage* picture)
+{
+    const std::string shot = home.File("last.png");
+    const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
+                                "' '" TAMARO_PROGRAM "' --headless --frames " + std::to_string(frames) + " " +
+                                options + " --screenshot '" + shot + "' > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && platform::ReadPngFile(shot, picture);
+}
