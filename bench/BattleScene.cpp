@@ -1,64 +1,80 @@
-// Frames of the dungeon stage during the enemies' turns on a 20 x 20 room
-// with 40 units, against the field's update alone: SceneFrame while the
-// enemies walk their steps (what most frames of a turn are: every enemy
-// decides and steps once, then walks for a quarter second), DecisionFrame
-// with every enemy deciding and stepping in the frame itself (once a turn
-// in play). The enemies are of a race without special actions, and the
-// bench's tables give them no attack, so every turn is a walk: towards the
-// player, or around it once they crowd it. Goal for SceneFrame /
-// FieldUpdate: 1.3 or less (CPU time); the decision frame is shown for its
-// cost.
+// Frames of the dungeon stage during the enemies' turns on a floor of 40
+// units, against the field's update alone: SceneFrame while the enemies walk
+// their steps (what most frames of a turn are: every enemy decides and steps
+// once, then walks for a quarter second), DecisionFrame with every enemy
+// deciding and stepping in the frame itself (once a turn in play). The floor
+// is the sample's first, loaded and begun as the sample's stage script does,
+// with its scenery, figures, status panel and log, then peopled with 39
+// serpents and nothing else. The serpent's attack is taken out of the skill
+// table, so every turn is a walk: towards the player, or about the floor.
+// Goal for SceneFrame / FieldUpdate: 1.3 or less (CPU time); the decision
+// frame is shown for its cost.
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "core/GameMode.h"
 #include "dungeon/battle/TurnGrants.h"
 #include "dungeon/battle/TurnLoop.h"
 #include "dungeon/field/BattleField.h"
-#include "dungeon/floor/RogueMap.h"
+#include "dungeon/population/FloorPopulation.h"
 #include "dungeon/stage/BtScene.h"
+#include "dungeon/stage/StageFunctions.h"
 #include "dungeon/unit/BattleUnit.h"
+#include "engine/files/PakSet.h"
+#include "engine/system/Random.h"
 #include "gamedata/BtData.h"
-#include "render/FieldMap.h"
+#include "gamedata/GameDataInit.h"
+#include "gamedata/PartyFunctions.h"
+#include "platform/os/UserFolders.h"
 #include "script/ScriptConstants.h"
-#include "tools/common/HeadlessDevice.h"
+#include "tools/common/HeadlessScreen.h"
+#include "tools/common/ProgramData.h"
+#include "tools/common/ScratchDocuments.h"
+#include "tools/common/StageServices.h"
 
 namespace {
 
-constexpr int kRoom = 20;
 constexpr int kUnits = 40;
 constexpr double kFrame = 1.0 / 60.0;
 
 enum class Frame { kFieldOnly, kWalking, kDeciding };
 
+bool BeginFloor()
+{
+    InstallStageServices();
+    InitGameData();
+    SeedRandom(7);
+    BTL_AddEquipment(SWORD_WOOD, 2, true);
+    if (!BTL_LoadStage(1, 1, STAGETYPE_DUNGEON, 0, 0))
+        return false;
+    BTL_PreBeginStage();
+    BTL_BeginStage();
+    std::erase_if(g_BtData.skills, [](const SKILLINFO& skill) { return skill.id == RACE_PYTHON; });
+    while (g_UnitList.size() < kUnits)
+        if (SpawnEnemy(1, RACE_PYTHON, -1, -1, -1) == nullptr)
+            return false;
+    g_GameMode = MODE_BATTLE;
+    return true;
+}
+
+bool AnyEnemyActed()
+{
+    return std::any_of(g_UnitList.begin(), g_UnitList.end(), [](const CBtUnit* unit) {
+        return unit != g_PlayerUnit && GetTurnByte(static_cast<const CBattleUnit*>(unit)->status, kTurnActionCount) != 0;
+    });
+}
+
 void Frames(benchmark::State& state, Frame kind)
 {
-    // The field's update runs the effects, which need a device.
-    if (!MakeHeadlessDevice(320, 240, true)) {
-        state.SkipWithError("no device");
+    ScratchDocuments documents;
+    platform::SetProgramFolder(TAMARO_SAMPLE_DIR);
+    MountProgramData();
+    if (!OpenHeadlessScreen(800, 600) || !BeginFloor()) {
+        state.SkipWithError("the sample's floor cannot be set up");
         return;
     }
-    g_BtData.races.clear();
-    for (int32_t race : {int32_t{RACE_KAEDE}, int32_t{RACE_RACOONDOG}}) {
-        RACEINFO info{};
-        info.id = race;
-        info.values[0] = 1;
-        g_BtData.races.push_back(info);
-    }
-    auto* fieldMap = new CFieldMap; // the scene runs while a field map is loaded
-    auto* scene = new CBtScene(STAGE_FOREST);
-    g_BtScene = scene;
-    scene->battleField = new CBattleField;
-    std::vector<RogueTile> tiles(kRoom * kRoom, RogueTile{0, kTileRoom, 1, 0, nullptr, nullptr});
-    scene->battleField->CreateSingleRoomMap("bench", kRoom, kRoom, tiles);
-    g_PlayerUnit = g_CameraTargetUnit = new CBattleUnit(RACE_KAEDE);
-    g_PlayerUnit->SetCell(0, 0);
-    for (int i = 1; i < kUnits; ++i) {
-        auto* unit = new CBattleUnit(RACE_RACOONDOG);
-        unit->SetCell(i % kRoom, i / kRoom * 4);
-    }
-    g_GameMode = MODE_BATTLE;
+    CBtScene* scene = g_BtScene;
     // Every enemy has its turn in every frame: nothing plays it away here.
     // A walking enemy is kept walking in place; a deciding one stops, and
     // the pause after the last actions is skipped, so that the enemies'
@@ -81,12 +97,19 @@ void Frames(benchmark::State& state, Frame kind)
         else
             UpdateBattleScene(kFrame);
     };
-    for (auto _ : state)
+    // A scene that never reached the enemies' phase would measure nothing:
+    // the enemies must have acted within ten seconds of play.
+    const bool fieldOnly = kind == Frame::kFieldOnly;
+    for (int i = 0; !fieldOnly && !AnyEnemyActed() && i < 600; ++i)
         frame();
-    delete scene;
-    g_BtScene = nullptr;
-    fieldMap->Release();
+    if (!fieldOnly && !AnyEnemyActed())
+        state.SkipWithError("no enemy acted within ten seconds of play");
+    else
+        for (auto _ : state)
+            frame();
+    BTL_ReleaseStage();
     ReleaseHeadlessDevice();
+    g_PackSet.CloseAll();
 }
 
 void FieldUpdate(benchmark::State& state) { Frames(state, Frame::kFieldOnly); }

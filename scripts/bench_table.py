@@ -86,7 +86,10 @@ def run_program(build_dir, program, repetitions):
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         command = [path, "--benchmark_out=" + out.name, "--benchmark_out_format=json"]
         if repetitions > 1:
-            command += ["--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true"]
+            # Interleaved, the runs of a pair share whatever the machine's
+            # speed does meanwhile.
+            command += ["--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true",
+                        "--benchmark_enable_random_interleaving=true"]
         result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if result.returncode != 0:
             lines = result.stderr.strip().splitlines()

@@ -12,20 +12,17 @@
 #include <cstring>
 #include <string>
 
-#include "dungeon/DungeonPlayServices.h"
 #include "dungeon/stage/StageFunctions.h"
-#include "effects/Registry.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
 #include "gamedata/GameDataInit.h"
-#include "gamedata/PartySave.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/win32/Module.h"
-#include "script/ScriptEngineServices.h"
 #include "tools/common/FloorOptions.h"
 #include "tools/common/HeadlessScreen.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
+#include "tools/common/StageServices.h"
 #include "tools/floorbot/FloorBot.h"
 
 namespace {
@@ -116,15 +113,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "floorbot: no device\n");
         return 1;
     }
-    // What the stage reaches of the game as the program installs it: the
-    // script variables, the party's save block, the dungeon's save blocks
-    // and the effect registry.
-    static ScriptEngineServices scriptServices;
-    SetScriptServices(&scriptServices);
-    static PartySave partySave;
-    SetPartySaveServices(&partySave);
-    InstallDungeonServices();
-    InstallEffectRegistry();
+    InstallStageServices();
     const int status = Play(options);
     ReleaseHeadlessDevice();
     g_PackSet.CloseAll();
