@@ -44,9 +44,11 @@ int RunUnitAction(CBtScene* scene, const BtAction& action)
     if (!result.usedTurn)
         return 0;
     scene->autoSavePending = true;
-    CBattleUnit* actor = byPlayer                              ? g_PlayerUnit
-                         : UnitDeletionCount() == deletions ? action.actor
-                                                              : FindUnitBySerial(actorSerial);
+    CBattleUnit* actor = action.actor;
+    if (byPlayer)
+        actor = g_PlayerUnit;
+    else if (UnitDeletionCount() != deletions)
+        actor = FindUnitBySerial(actorSerial);
     if (byPlayer && TakesUpkeep(action))
         QueuePlayerUpkeep(scene, result.ate);
     FinishTurn(scene, actor, action);

@@ -75,7 +75,6 @@ CBattleUnit::~CBattleUnit()
     }
 }
 
-
 CBattleUnit* CreateBattleUnit(int32_t id)
 {
     auto* unit = new CBattleUnit(id);

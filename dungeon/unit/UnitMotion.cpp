@@ -66,6 +66,17 @@ MotionEntry& Queue(CBtUnit& unit, int32_t kind, double duration, EaseFunc ease)
     return entry;
 }
 
+// A change of one value: `current` at once, or the entry's `slot` queued.
+template <typename Value>
+void SetOrQueue(CBtUnit& unit, int32_t kind, double duration, EaseFunc ease, Value& current,
+                Value MotionEntry::*slot, const Value& target)
+{
+    if (SetsAtOnce(unit, kind, duration, ease != nullptr))
+        current = target;
+    else
+        Queue(unit, kind, duration, ease).*slot = target;
+}
+
 // The start values are taken when the entry begins, so that entries of a
 // kind chain on from each other.
 void BeginMotion(CBtUnit& unit, MotionEntry& entry)
@@ -118,47 +129,27 @@ void ApplyMotion(CBtUnit& unit, const MotionEntry& entry, double p)
 
 void CBtUnit::MoveTo(const D3DXVECTOR3& target, double duration, EaseFunc ease)
 {
-    if (SetsAtOnce(*this, kMotionPosition, duration, ease != nullptr)) {
-        position = target;
-        return;
-    }
-    Queue(*this, kMotionPosition, duration, ease).to = target;
+    SetOrQueue(*this, kMotionPosition, duration, ease, position, &MotionEntry::to, target);
 }
 
 void CBtUnit::OffsetTo(const D3DXVECTOR3& target, double duration, EaseFunc ease)
 {
-    if (SetsAtOnce(*this, kMotionOffset, duration, ease != nullptr)) {
-        offset = target;
-        return;
-    }
-    Queue(*this, kMotionOffset, duration, ease).to = target;
+    SetOrQueue(*this, kMotionOffset, duration, ease, offset, &MotionEntry::to, target);
 }
 
 void CBtUnit::ScaleTo(const D3DXVECTOR3& target, double duration, EaseFunc ease)
 {
-    if (SetsAtOnce(*this, kMotionScale, duration, ease != nullptr)) {
-        scale = target;
-        return;
-    }
-    Queue(*this, kMotionScale, duration, ease).to = target;
+    SetOrQueue(*this, kMotionScale, duration, ease, scale, &MotionEntry::to, target);
 }
 
 void CBtUnit::TurnTo(float target, double duration, EaseFunc ease)
 {
-    if (SetsAtOnce(*this, kMotionYaw, duration, ease != nullptr)) {
-        yaw = target;
-        return;
-    }
-    Queue(*this, kMotionYaw, duration, ease).toYaw = target;
+    SetOrQueue(*this, kMotionYaw, duration, ease, yaw, &MotionEntry::toYaw, target);
 }
 
 void CBtUnit::FadeTo(D3DCOLOR target, double duration, EaseFunc ease)
 {
-    if (SetsAtOnce(*this, kMotionColor, duration, ease != nullptr)) {
-        color = target;
-        return;
-    }
-    Queue(*this, kMotionColor, duration, ease).toColor = target;
+    SetOrQueue(*this, kMotionColor, duration, ease, color, &MotionEntry::toColor, target);
 }
 
 void CBtUnit::PlayClip(const char* clip, bool loop, double startTime, double blendTime)

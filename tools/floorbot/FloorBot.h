@@ -1,8 +1,9 @@
 // Plays the dungeon stage as the player would, one 1/60 s frame at a time:
 // each player turn it holds the keys of one step toward the exit, or turns
 // to an enemy beside it or a creature in the way and presses the attack key,
-// through the input object the turn loop reads. Every turn becomes one transcript line: the
-// player's cell, the action and the message-log lines of that turn.
+// through the input object the turn loop reads. Every turn becomes one
+// transcript line: the player's cell, the action and the message-log lines
+// of that turn.
 #pragma once
 
 #include <cstdint>
