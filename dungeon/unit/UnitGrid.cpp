@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kFindCellDraws = 1000000;
+constexpr int kDrawsBeforeScan = 1000;
 
 int32_t Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -251,31 +252,48 @@ int32_t FindRandomCell(RoguePoint* out, RogueMap* map, int32_t cellKind, int32_t
         return map->TileAt(static_cast<int>(x), static_cast<int>(y));
     };
     static constexpr int kSides[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    for (int draw = 0; draw < kFindCellDraws; ++draw) {
-        const int64_t x = int64_t{area.x} + Random(static_cast<uint32_t>(area.w));
-        const int64_t y = int64_t{area.y} + Random(static_cast<uint32_t>(area.h));
+    const auto accepts = [&](int64_t x, int64_t y) {
         RogueTile* tile = tileAt(x, y);
         if (tile == nullptr || Chebyshev(x - from.x, y - from.y) < minDistance || tile->kind != cellKind)
-            continue;
-        bool rejected = false;
+            return false;
         for (const auto& side : kSides) {
             const RogueTile* next = tileAt(x + side[0], y + side[1]);
             if (next == nullptr)
                 continue;
             if (cellKind == kTileRoom && next->kind == kTilePassage)
-                rejected = true;
+                return false;
             if (unit == nullptr && next->unit != nullptr)
-                rejected = true;
+                return false;
         }
-        if (rejected || (cellKind == kTileRoom && room > 0 && tile->room != room))
-            continue;
+        if (cellKind == kTileRoom && room > 0 && tile->room != room)
+            return false;
         if (avoid && tile->room == playerRoom)
-            continue;
-        if (unit == nullptr ? (tile->unit != nullptr || tile->object != nullptr)
-                            : (SlotOf(*tile, *unit) != nullptr && SlotOf(*tile, *unit) != unit))
-            continue;
-        *out = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
-        return tile->room;
+            return false;
+        return unit == nullptr ? tile->unit == nullptr && tile->object == nullptr
+                               : SlotOf(*tile, *unit) == nullptr || SlotOf(*tile, *unit) == unit;
+    };
+    // A full floor would otherwise spend every draw before giving up: after
+    // the first misses, one pass over the area says whether any cell is left.
+    const auto anyAccepted = [&] {
+        const int64_t left = std::max<int64_t>(area.x, 0);
+        const int64_t top = std::max<int64_t>(area.y, 0);
+        const int64_t right = std::min<int64_t>(int64_t{area.x} + area.w, map->tileWidth);
+        const int64_t bottom = std::min<int64_t>(int64_t{area.y} + area.h, map->tileHeight);
+        for (int64_t y = top; y < bottom; ++y)
+            for (int64_t x = left; x < right; ++x)
+                if (accepts(x, y))
+                    return true;
+        return false;
+    };
+    for (int draw = 0; draw < kFindCellDraws; ++draw) {
+        if (draw == kDrawsBeforeScan && !anyAccepted())
+            return 0;
+        const int64_t x = int64_t{area.x} + Random(static_cast<uint32_t>(area.w));
+        const int64_t y = int64_t{area.y} + Random(static_cast<uint32_t>(area.h));
+        if (accepts(x, y)) {
+            *out = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+            return tileAt(x, y)->room;
+        }
     }
     return 0;
 }

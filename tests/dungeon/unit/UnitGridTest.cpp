@@ -151,6 +151,7 @@ TEST_F(UnitGrid, FindRandomCellRejections)
         {"the player's room", {"111#2"}, kTileRoom, -1, 0, {{10, {0, 0}}}, true, 0, {4, 0}},
         {"only this unit's slot", {"11"}, kTileRoom, -1, 1010, {{110, {0, 0}}, {1010, {1, 0}}}, false, 0, {0, 0}},
         {"nothing fits", {"111"}, kTileRoom, -1, 0, {}, false, 5, {-1, 0}},
+        {"one cell in a wide floor", {std::string(2999, '1') + "+"}, kTilePassage, -1, 0, {}, false, 0, {2999, 0}},
     };
     for (const auto& c : cases) {
         SetFloor(c.rows);
