@@ -35,8 +35,9 @@ void GiveFood(CBattleUnit* unit)
     unit->item.InitItem(kFoods[DrawModulo(10)], 0, 0, 1);
 }
 
-// SpawnEnemy; `full` tells that the floor had no free tile left.
-CBattleUnit* Spawn(int32_t level, int32_t race, int32_t x, int32_t y, int32_t direction, bool* full)
+} // namespace
+
+CBattleUnit* SpawnEnemy(int32_t level, int32_t race, int32_t x, int32_t y, int32_t direction, bool* floorFull)
 {
     if (race == RACE_RESCUE_ENEMY)
         race = RescueEnemyRace();
@@ -54,7 +55,8 @@ CBattleUnit* Spawn(int32_t level, int32_t race, int32_t x, int32_t y, int32_t di
     if (x != -1 && FindFreeCell(&cellX, &cellY, x, y, kCellForCreature, unit, 0, kNearRings, false)) {
         unit->SetCell(cellX, cellY);
     } else if (!PlaceNewUnit(unit)) {
-        *full = true;
+        if (floorFull != nullptr)
+            *floorFull = true;
         return nullptr;
     }
     unit->SetDir(direction == -1 ? DrawModulo(8) : direction);
@@ -70,14 +72,6 @@ CBattleUnit* Spawn(int32_t level, int32_t race, int32_t x, int32_t y, int32_t di
     return unit;
 }
 
-} // namespace
-
-CBattleUnit* SpawnEnemy(int32_t level, int32_t race, int32_t x, int32_t y, int32_t direction)
-{
-    bool full = false;
-    return Spawn(level, race, x, y, direction, &full);
-}
-
 // A floor that is full takes no more: each further try would search it
 // through in vain.
 void SpawnFloorEnemies()
@@ -85,6 +79,6 @@ void SpawnFloorEnemies()
     const int32_t count = g_BtData.GetAppearCount(kAppearEnemies, PopulationLevel());
     bool full = false;
     for (int32_t i = 0; i < count && !full; ++i)
-        Spawn(-1, 0, -1, -1, -1, &full);
+        SpawnEnemy(-1, 0, -1, -1, -1, &full);
 }
 

@@ -18,8 +18,10 @@ int32_t PopulationLevel();
 // weighted pick. x -1: a random free tile, else the first free cell of
 // (x, y) and the three rings around it, or a random free tile when none is.
 // direction -1: random. Null when no race is offered or the unit cannot be
-// made or placed.
-CBattleUnit* SpawnEnemy(int32_t level, int32_t race, int32_t x, int32_t y, int32_t direction);
+// made or placed; floorFull, when given, is set when no free tile was left,
+// so a caller placing many can stop.
+CBattleUnit* SpawnEnemy(int32_t level, int32_t race, int32_t x, int32_t y, int32_t direction,
+                        bool* floorFull = nullptr);
 
 // The floor's enemies: as many as the count table gives for its level.
 void SpawnFloorEnemies();

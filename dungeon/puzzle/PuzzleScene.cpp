@@ -4,6 +4,7 @@
 
 #include "dungeon/field/BattleField.h"
 #include "dungeon/floor/RogueMap.h"
+#include "dungeon/population/FloorPopulation.h"
 #include "dungeon/puzzle/PuzzleStage.h"
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/stage/UnitFunctions.h"
@@ -36,8 +37,15 @@ std::vector<RogueTile> MakeGrid(const PuzzleStage& puzzle)
     return grid;
 }
 
+// Once a unit found no free tile, every later one of its slot would search
+// the floor through in vain: nothing is freed while the stage is laid out.
+struct FullSlots {
+    bool creatures = false;
+    bool objects = false;
+};
+
 // False when a second player is met.
-bool PlaceUnit(const PuzzleUnit& entry, int32_t x, int32_t y)
+bool PlaceUnit(const PuzzleUnit& entry, int32_t x, int32_t y, FullSlots* full)
 {
     const int32_t id = entry.id;
     // Floor kinds were laid with the grid; they share the ids of player races.
@@ -56,11 +64,14 @@ bool PlaceUnit(const PuzzleUnit& entry, int32_t x, int32_t y)
         g_PlayerUnit = player;
         g_CameraTargetUnit = player;
     } else if (IsEnemyRaceId(id)) {
-        UNIT_SetEnemy(-1, id, x, y, 4);
+        if (!full->creatures)
+            SpawnEnemy(-1, id, x, y, 4, &full->creatures);
     } else if (IsItemId(id)) {
-        UNIT_SetItem(id, x, y, entry.count);
+        if (!full->objects)
+            SetItemUnit(id, x, y, entry.count, &full->objects);
     } else if (IsTrapId(id)) {
-        UNIT_SetTrap(id, x, y, -1);
+        if (!full->objects)
+            SetTrapUnit(id, x, y, -1, &full->objects);
     }
     return true;
 }
@@ -68,6 +79,7 @@ bool PlaceUnit(const PuzzleUnit& entry, int32_t x, int32_t y)
 // Every entry on every cell of its number, in file and row order.
 bool PlaceUnits(const PuzzleStage& puzzle)
 {
+    FullSlots full;
     for (const PuzzleUnit& entry : puzzle.units) {
         for (size_t i = 0; i < puzzle.cells.size(); ++i) {
             if (puzzle.cells[i].number != entry.key)
@@ -76,7 +88,7 @@ bool PlaceUnits(const PuzzleStage& puzzle)
             const auto y = static_cast<int32_t>(i / static_cast<size_t>(puzzle.width));
             const bool modelLoading = IsModelLoading();
             SetModelLoading(false);
-            const bool placed = PlaceUnit(entry, x, y);
+            const bool placed = PlaceUnit(entry, x, y, &full);
             SetModelLoading(modelLoading);
             if (!placed) {
                 SetPuzzleError("プレイヤーは１体しか置けません。");

@@ -24,15 +24,20 @@ bool IsSleepingTrapFloor(int32_t stageType)
 }
 
 // Items and traps lie in the object slot: the first free one around (x, y),
-// else any free cell. False (the unit deleted) when none is left.
-bool PlaceObject(CBattleUnit* unit, int32_t x, int32_t y)
+// else any free cell. False (the unit deleted, floorFull set when given)
+// when none is left.
+bool PlaceObject(CBattleUnit* unit, int32_t x, int32_t y, bool* floorFull)
 {
     int32_t cellX = 0, cellY = 0;
     if (x >= 0 && FindFreeCell(&cellX, &cellY, x, y, kCellForObject, unit, 0, kLastRing, false)) {
         unit->SetCell(cellX, cellY);
         return true;
     }
-    return PlaceNewUnit(unit);
+    if (PlaceNewUnit(unit))
+        return true;
+    if (floorFull != nullptr)
+        *floorFull = true;
+    return false;
 }
 
 } // namespace
@@ -57,8 +62,18 @@ void UNIT_SetEnemy(int level, int race, int x, int y, int direction)
 
 void UNIT_SetItem(int id, int x, int y, int count)
 {
-    if (!SceneFor("UNIT_SetItem"))
-        return;
+    if (SceneFor("UNIT_SetItem"))
+        SetItemUnit(id, x, y, count, nullptr);
+}
+
+void UNIT_SetTrap(int id, int x, int y, int level)
+{
+    if (SceneFor("UNIT_SetTrap"))
+        SetTrapUnit(id, x, y, level, nullptr);
+}
+
+void SetItemUnit(int id, int x, int y, int count, bool* floorFull)
+{
     CBattleUnit* unit = CreateBattleUnit(id);
     if (unit == nullptr)
         return;
@@ -68,17 +83,15 @@ void UNIT_SetItem(int id, int x, int y, int count)
         return;
     }
     unit->item.flags &= ~kItemUnidentified;
-    if (!PlaceObject(unit, x, y))
+    if (!PlaceObject(unit, x, y, floorFull))
         return;
     unit->SetDir(4);
     unit->SetActionAnime(nullptr, 0.0, 0.0, -1);
     unit->SetVisible(true, true);
 }
 
-void UNIT_SetTrap(int id, int x, int y, int level)
+void SetTrapUnit(int id, int x, int y, int level, bool* floorFull)
 {
-    if (!SceneFor("UNIT_SetTrap"))
-        return;
     CBattleUnit* unit = CreateBattleUnit(id);
     if (unit == nullptr)
         return;
@@ -88,7 +101,7 @@ void UNIT_SetTrap(int id, int x, int y, int level)
         return;
     }
     unit->InitTrap(0, level < 1 ? g_BtData.GetEnemyLevel(-1) : level);
-    if (!PlaceObject(unit, x, y))
+    if (!PlaceObject(unit, x, y, floorFull))
         return;
     unit->SetDir(4);
     unit->SetActionAnime(nullptr, 0.0, 0.0, -1);

@@ -83,4 +83,34 @@ TEST_F(PuzzleSceneTest, AStageWithoutOneOrWithTwoPlayersLeavesNoScene)
     }
 }
 
+TEST_F(PuzzleSceneTest, UnitsBeyondWhatTheFloorHoldsAreDroppedAfterOneFullFloorLine)
+{
+    // Three room cells, the player on the middle one; five enemies, items
+    // and traps asked for on each of the other two.
+    PuzzleStage stage = SmallStage();
+    stage.width = 3;
+    stage.height = 1;
+    stage.cells.assign(3, PuzzleCell{3, 0});
+    stage.cells[1].number = 1;
+    stage.units = {{1, RACE_KAEDE, 1}};
+    for (int i = 0; i < 5; ++i)
+        for (int32_t id : {kEnemy, kItem, static_cast<int32_t>(TRAP_RANDOM_WARP)})
+            stage.units.push_back({0, id, 1});
+    g_BtData.stage = STAGE_EDIT;
+    ASSERT_TRUE(BuildPuzzleStage(stage)) << EDIT_GetErrorString();
+
+    EXPECT_EQ(Count(&CBattleUnit::IsEnemy), 2) << "one creature a cell";
+    EXPECT_EQ(Count(&CBattleUnit::IsItem) + Count(&CBattleUnit::IsTrap), 3) << "one object a cell";
+    RogueMap* map = GetBattleField()->map;
+    for (int32_t x = 0; x < 3; ++x) {
+        EXPECT_NE(map->TileAt(x, 0)->unit, nullptr) << x;
+        EXPECT_NE(map->TileAt(x, 0)->object, nullptr) << x;
+    }
+    const std::string text = log.Text();
+    size_t fullLines = 0;
+    for (size_t at = text.find("no free tile"); at != std::string::npos; at = text.find("no free tile", at + 1))
+        ++fullLines;
+    EXPECT_EQ(fullLines, 2u) << "the floor was searched in vain once for creatures and once for objects";
+}
+
 } // namespace
