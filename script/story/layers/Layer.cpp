@@ -1,5 +1,6 @@
 #include "script/story/layers/Layer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/gfx/Sprite.h"
@@ -58,7 +59,13 @@ void ReleaseLayers(const char* pattern)
     g_LayerList.remove_if([pattern](const LayerEntry& entry) { return Removes(pattern, entry.name); });
 }
 
-void SortLayerList() { g_LayerList.sort(ComesBefore); }
+// Both passes sort every frame and the list is nearly always in order
+// already; list::sort would relink every node even then.
+void SortLayerList()
+{
+    if (!std::is_sorted(g_LayerList.begin(), g_LayerList.end(), ComesBefore))
+        g_LayerList.sort(ComesBefore);
+}
 
 LayerEntry* FindLayerEntry(const char* name)
 {
