@@ -16,8 +16,9 @@ void UNIT_SetRescue();
 void UNIT_SetPoint(int unit, int x, int y);
 void UNIT_SetDir(int unit, int direction);
 
-// UNIT_SetItem and UNIT_SetTrap on the current scene; floorFull, when
-// given, is set when no free tile was left, so a caller placing many can stop.
+// UNIT_SetItem and UNIT_SetTrap for a caller that has built the scene
+// itself; floorFull, when given, is set when no free tile was left, so a
+// caller placing many can stop.
 void SetItemUnit(int id, int x, int y, int count, bool* floorFull);
 void SetTrapUnit(int id, int x, int y, int level, bool* floorFull);
 
