@@ -41,6 +41,7 @@
 #include "shell/InputDevices.h"
 #include "core/SystemSwitches.h"
 #include "core/SaveSlots.h"
+#include "core/SaveTemporaries.h"
 #include "shell/UpdateCheck.h"
 #include "core/TitleFlags.h"
 #include "shell/MainLoop.h"
@@ -269,6 +270,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     ReadDwordSetting("TextureFilterMin", &g_TextureFilterMin);
     ReadDwordSetting("TextureFilterMag", &g_TextureFilterMag);
 
+    DeleteStaleSaveTemporaries();
     RecoverSaveSlot();
     GetScriptServices()._InitVar(true);
     GetScriptServices().LoadVoiceSettings();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/files/DataFile.h"
@@ -8,6 +9,7 @@
 #include "platform/win32/Menus.h"
 #include "core/SaveFile.h"
 #include "core/SaveSlots.h"
+#include "core/SaveTemporaries.h"
 #include "tests/core/SaveFixture.h"
 
 namespace {
@@ -184,6 +186,26 @@ TEST_F(SaveSlotsTest, TimesAndTitles)
         EXPECT_EQ(slotTitle, nullptr);
         EXPECT_EQ(current, nullptr);
     }
+}
+
+// A save killed mid-write leaves its temporary beside the slot file; the
+// next start deletes it, and only it: the slot files, other names and a
+// folder that happens to look like one stay.
+TEST_F(SaveSlotsTest, StaleTemporariesOfUnfinishedSavesAreDeleted)
+{
+    WriteSlot(101, "suspended");
+    const std::string save = SlotFile(101);
+    for (const std::string& name : {save + ".Ab3xZ9", SlotFile(7) + ".000000", save + ".tmp", save + ".Ab3xZ9q",
+                                    folders.Documents("save/notes.txt.Ab3xZ9")})
+        std::ofstream(name) << "partial";
+    std::filesystem::create_directory(SlotFile(102) + ".folder");
+    DeleteStaleSaveTemporaries();
+    EXPECT_FALSE(std::filesystem::exists(save + ".Ab3xZ9"));
+    EXPECT_FALSE(std::filesystem::exists(SlotFile(7) + ".000000"));
+    for (const std::string& kept : {save, save + ".tmp", save + ".Ab3xZ9q", folders.Documents("save/notes.txt.Ab3xZ9"),
+                                    SlotFile(102) + ".folder"})
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+    EXPECT_TRUE(SlotFileExists(101));
 }
 
 } // namespace
