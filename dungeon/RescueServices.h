@@ -3,6 +3,8 @@
 // the stand-in knows no rescue request, as an offline game does.
 #pragma once
 
+#include <memory>
+
 #include "core/RescueRecord.h"
 #include "platform/win32/Sync.h"
 
@@ -18,10 +20,12 @@ public:
     virtual bool SearchRescue(int stage, int floor, int boss, RescueRecord* record) = 0;
 
     // The maze-play counter of maze stages: a report on this thread, one
-    // counted now and sent by a worker holding `section`, and the wait for
-    // the workers (the number still running). Offline nothing is counted.
+    // counted now and sent by a worker holding `section` (which shares it,
+    // so the section outlives its owner while a worker needs it), and the
+    // wait for the workers (the number still running). Offline nothing is
+    // counted.
     virtual void CountMazePlay() {}
-    virtual void CountMazePlayAsync(CRITICAL_SECTION*, int) {}
+    virtual void CountMazePlayAsync(std::shared_ptr<CRITICAL_SECTION>, int) {}
     virtual int WaitMazeCounterThreads(DWORD) { return 0; }
     // A report failed; forgets that it did.
     virtual bool IsMazeRequestError() { return false; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/net/ServerReply.h"
@@ -59,11 +60,14 @@ void WarnExcluded(const std::string& reply, const std::vector<std::string>& toke
     LogPrintf("saveid=%d counter=%d", script.GetVar("MazePlayingID"), script.GetVar("MazeCounter"));
 }
 
-void SendFromWorker(CRITICAL_SECTION* section, MazeReport report)
+void SendFromWorker(std::shared_ptr<CRITICAL_SECTION> section, MazeReport report)
 {
-    EnterCriticalSection(section);
+    EnterCriticalSection(section.get());
     PostMazeCounter(kCounterPage, CounterQuery(report).c_str(), false, report.emptyHand);
-    LeaveCriticalSection(section);
+    LeaveCriticalSection(section.get());
+    // The share goes before the count: a wait that sees no worker left sees
+    // no section held by one either.
+    section.reset();
     if (g_MazeCounterThreads.fetch_sub(1) <= 0)
         LogPrintf("RequestCount error.");
 }
@@ -101,7 +105,7 @@ void CountMazePlay()
     GetScriptServices().SetVar("MazeCounter", report.counter + 1);
 }
 
-void CountMazePlayAsync(CRITICAL_SECTION* section, int send)
+void CountMazePlayAsync(std::shared_ptr<CRITICAL_SECTION> section, int send)
 {
     if (!InMazeStage())
         return;
@@ -111,7 +115,7 @@ void CountMazePlayAsync(CRITICAL_SECTION* section, int send)
         return;
     g_MazeCounterThreads.fetch_add(1);
     try {
-        std::thread(SendFromWorker, section, report).detach();
+        std::thread(SendFromWorker, std::move(section), report).detach();
     } catch (const std::system_error&) {
         g_MazeCounterThreads.fetch_sub(1);
         LogPrintf("%s error.", kCounterPage);

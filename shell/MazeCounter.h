@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "platform/win32/Sync.h"
 #include "platform/win32/Types.h"
@@ -21,8 +22,9 @@ bool IsRequestError();
 // has its word shown in a warning box.
 void CountMazePlay();
 // In a maze stage: counts the play now and, with `send`, reports it on a
-// worker that holds `section` while it sends.
-void CountMazePlayAsync(CRITICAL_SECTION* section, int send);
+// worker that holds `section` while it sends. The worker keeps its share of
+// the section until it ends, whoever else lets go of it meanwhile.
+void CountMazePlayAsync(std::shared_ptr<CRITICAL_SECTION> section, int send);
 // Waits at most `milliseconds` for the workers; the number still running.
 int WaitMazeCounterThreads(DWORD milliseconds);
 

@@ -6,8 +6,8 @@
 
 void AutoSaveStage(CBtScene& scene)
 {
-    BTL_Save("_load", 101);
-    GetRescueServices().CountMazePlayAsync(&scene.countLock, 1);
+    SaveStage("_load", 101);
+    GetRescueServices().CountMazePlayAsync(scene.countLock, 1);
 }
 
 bool MazeRequestFailed() { return GetRescueServices().IsMazeRequestError(); }

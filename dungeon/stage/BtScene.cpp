@@ -16,6 +16,16 @@ bool g_BadStatusBegin = false;
 
 namespace {
 
+std::shared_ptr<CRITICAL_SECTION> NewCountLock()
+{
+    auto* section = new CRITICAL_SECTION;
+    InitializeCriticalSection(section);
+    return {section, [](CRITICAL_SECTION* last) {
+                DeleteCriticalSection(last);
+                delete last;
+            }};
+}
+
 // Everything on the floor goes: units first (they leave their cells), the
 // field, the effects and the dungeon menus.
 void DropFloor(CBattleField*& field)
@@ -30,13 +40,10 @@ void DropFloor(CBattleField*& field)
 
 } // namespace
 
-CBtScene::CBtScene(int32_t stageNumber) : stage(stageNumber) { InitializeCriticalSection(&countLock); }
+CBtScene::CBtScene(int32_t stageNumber) : stage(stageNumber), countLock(NewCountLock()) {}
 
-CBtScene::~CBtScene()
-{
-    DropFloor(battleField);
-    DeleteCriticalSection(&countLock);
-}
+// The count lock goes with the last maze-counter job that shares it.
+CBtScene::~CBtScene() { DropFloor(battleField); }
 
 bool CBtScene::CreateField()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     // when it cannot be made.
     bool CreateField();
     // Builds (unless restored), dresses and peoples the floor; "Result" 0
-    // fresh, 1 restored. False without a field or when no floor was built.
+    // fresh, 1 restored. False without a field or when no floor was built
+    // (a floor without a player unit is logged).
     bool SetupFloor(const char* mapName, int32_t floor, int32_t stageType, int32_t sizeA, int32_t sizeB);
     // Enemies (race 100-999) that are not dead.
     int32_t CountLiveEnemies() const;
@@ -91,8 +93,10 @@ public:
     bool scatterAfterLeave = false;
     bool leaveEscaped = false;
     bool autoSavePending = true;
-    // Held by the maze-counter jobs of this stage while they post.
-    CRITICAL_SECTION countLock;
+    // Held by the maze-counter jobs of this stage while they post. Each job
+    // shares it: a stage released while a job still posts leaves the lock
+    // to the job, which frees it when it ends.
+    std::shared_ptr<CRITICAL_SECTION> countLock;
 };
 
 extern CBtScene* g_BtScene;

@@ -41,16 +41,16 @@ void RestartRestoredUnits()
     g_PlayerUnit->status = g_BtData.player;
 }
 
-// A new floor's player unit, for the party's player race; false when it
+// A new floor's player unit, for the party's player race; none when it
 // cannot be made.
-bool CreatePlayerUnit()
+void CreatePlayerUnit()
 {
     DeleteAllUnits();
     ResetRoomUnitCounts();
     CBattleUnit* player = CreateBattleUnit(g_BtData.player.race);
     if (player == nullptr) {
         LogPrintf("CBtScene::SetupFloor: no player unit for race %d", g_BtData.player.race);
-        return false;
+        return;
     }
     g_BtData.RecalcPlayerStatus(g_BtData.player.race);
     player->status = g_BtData.player;
@@ -61,7 +61,6 @@ bool CreatePlayerUnit()
     player->SetVisible(true, true);
     g_PlayerUnit = player;
     g_CameraTargetUnit = player;
-    return true;
 }
 
 void ClearFreshFloorStatus(BtStatus& status)
@@ -89,13 +88,14 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
     if (battleField == nullptr)
         return false;
     const bool restored = battleField->map != nullptr;
-    bool built = true;
     if (!restored) {
         const RogueMapParam param =
             ChooseRogueMapParam(g_BtData.stage, g_BtData.GetEnemyLevel(floor), stageType, sizeA, sizeB);
-        built = battleField->CreateMap(mapName, param);
-        if (!built)
-            LogPrintf("CBtScene::SetupFloor: no floor for %s", mapName);
+        if (!battleField->CreateMap(mapName, param)) {
+            LogPrintf("CBtScene::SetupFloor: no floor for %s (stage type %d, %d x %d)", mapName, stageType, sizeA,
+                      sizeB);
+            return false;
+        }
     }
     battleField->BuildScenery(mapName, WaterAlphaOf(g_BtData.stage));
     g_BtData.LoadTables(true);
@@ -106,6 +106,8 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
         RestartRestoredUnits();
     else
         CreatePlayerUnit();
+    if (g_PlayerUnit == nullptr)
+        LogPrintf("CBtScene::SetupFloor: %s has no player unit", mapName);
     if (!restored) {
         if (g_PlayerUnit != nullptr)
             ClearFreshFloorStatus(g_PlayerUnit->status);
@@ -132,5 +134,5 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
     if (restored)
         rescue.CountMazePlay();
     SetVar("Result", restored ? 1 : 0);
-    return built;
+    return true;
 }

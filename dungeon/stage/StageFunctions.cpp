@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/GameMessageBox.h"
 #include "core/GameMode.h"
 #include "core/SaveGame.h"
-#include "dungeon/RescueServices.h"
 #include "dungeon/battle/AttackResolution.h"
 #include "dungeon/battle/TurnLoop.h"
 #include "dungeon/field/BattleField.h"
@@ -21,6 +21,7 @@
 #include "engine/system/Log.h"
 #include "gamedata/BtData.h"
 #include "gamedata/IdRanges.h"
+#include "platform/win32/MessageBox.h"
 #include "script/ScriptConstants.h"
 #include "script/VariableStore.h"
 #include "script/story/StoryScene.h"
@@ -97,8 +98,17 @@ bool BTL_LoadStage(int stage, int floor, int stageType, int sizeA, int sizeB)
     g_BtData.floor = floor;
     g_BtData.stageParams[0] = sizeA;
     g_BtData.stageParams[1] = sizeB;
-    g_BtScene->SetupFloor(GetMapName(stage, floor).c_str(), floor, stageType, sizeA, sizeB);
+    // Without a player the floor can be neither played nor left.
+    const bool playable = g_BtScene->SetupFloor(GetMapName(stage, floor).c_str(), floor, stageType, sizeA, sizeB) &&
+                          g_PlayerUnit != nullptr;
     g_BtSceneEnable = false;
+    if (!playable) {
+        // What was built of the floor goes with the scene: no script may
+        // go on to play it.
+        LogPrintf("BTL_LoadStage: stage %d floor %d (type %d) cannot be played", stage, floor, stageType);
+        BTL_ReleaseStage();
+        return false;
+    }
     if (stage == STAGE_EDIT && !g_BtData.editMapComment.empty() && g_BtScene->battleField != nullptr)
         LogPuzzleComment(g_BtScene->battleField->log, g_BtData.editMapComment);
     return true;
@@ -171,13 +181,22 @@ void BTL_SetBadStatusBegin(bool on) { g_BadStatusBegin = on; }
 
 int BTL_GetMapID() { return GetMapTier(g_BtData.stage, g_BtData.floor); }
 
-void BTL_Save(const char* label, int slot)
+bool SaveStage(const char* label, int slot)
 {
-    // Workers still posting this stage's plays finish first.
-    GetRescueServices().WaitMazeCounterThreads(kMazeCounterWaitMs);
     std::string title = "中断：";
     title += g_BtData.GetStageName();
-    PushGameData(title.c_str(), label != nullptr ? label : "", true, false, true, slot);
+    const int result = PushGameData(title.c_str(), label != nullptr ? label : "", true, false, true, slot);
+    if (result != kSaveDone)
+        LogPrintf("BTL_Save: the stage was not saved (record %d, result %d)", slot, result);
+    return result == kSaveDone;
+}
+
+bool BTL_Save(const char* label, int slot)
+{
+    if (SaveStage(label, slot))
+        return true;
+    ShowGameMessageBox("ゲームデータの保存に失敗しました。", "警告！", MB_OK);
+    return false;
 }
 
 void BTL_Capture()

@@ -1,5 +1,6 @@
 #include "dungeon/unit/UnitSave.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/system/Log.h"
@@ -168,6 +169,13 @@ const BYTE* ParsePendingUnits(const BYTE* at, const BYTE* end)
 {
     DiscardPendingUnits();
     const BYTE* after = ParseUnitBlock(at, end, &g_pending.version, &g_pending.records);
+    // A saved floor without its player could be neither played nor left.
+    const bool hasPlayer = std::any_of(g_pending.records.begin(), g_pending.records.end(),
+                                       [](const UnitSaveRecord& record) { return IsPlayerRaceId(record.id); });
+    if (after != nullptr && !g_pending.records.empty() && !hasPlayer) {
+        LogPrintf("LoadUnits: none of the %zu units is the player.", g_pending.records.size());
+        after = nullptr;
+    }
     g_pending.parsed = after != nullptr;
     if (!g_pending.parsed)
         g_pending.records.clear();

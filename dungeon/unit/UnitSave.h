@@ -56,7 +56,8 @@ void CommitUnits(const std::vector<UnitSaveRecord>& records, int32_t version, bo
 const BYTE* LoadUnits(const BYTE* at, const BYTE* end, bool animate);
 
 // The party block's two steps: a parsed block waits here until the party
-// commits it (or discards it).
+// commits it (or discards it). A block of units none of which is the
+// player is refused (null).
 const BYTE* ParsePendingUnits(const BYTE* at, const BYTE* end);
 void CommitPendingUnits();
 void DiscardPendingUnits();

@@ -1,7 +1,8 @@
 -- The sample's dungeon: three floors of the forest, each left by its exit,
 -- then the great centipede's floor. Beating it plays the ending page over
 -- the cleared floor and the staff roll; a loss goes back to the town, the
--- dungeon menu's suspend saves the floor and goes back to the menu. The
+-- dungeon menu's suspend saves the floor and goes back to the menu (or,
+-- when the save cannot be written, goes on playing the floor). The
 -- menu's "ダンジョン" and the town's "ダンジョンへ" enter at "top".
 
 local LastFloor = 3
@@ -64,7 +65,13 @@ local function FinishFloor()
         return "j", nil, "ending"
     end
     if result == BTLRSL_SAVE then
-        BTL_Save("resume", SuspendRecord)
+        if not BTL_Save("resume", SuspendRecord) then
+            -- Not written (the player was told): the floor plays on.
+            print("サンプルゲーム: ダンジョン 中断できません")
+            floorBegun = true
+            BTL_BeginStage()
+            return nil
+        end
         BTL_ReleaseStage()
         print("サンプルゲーム: ダンジョン 中断")
         return "e", "start", "wait"

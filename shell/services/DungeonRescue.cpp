@@ -1,5 +1,7 @@
 #include "shell/services/DungeonRescue.h"
 
+#include <utility>
+
 #include "dungeon/RescueServices.h"
 #include "shell/MazeCounter.h"
 #include "shell/RescueExchange.h"
@@ -14,7 +16,10 @@ public:
         return ::SearchRescue(stage, floor, boss, record);
     }
     void CountMazePlay() override { ::CountMazePlay(); }
-    void CountMazePlayAsync(CRITICAL_SECTION* section, int send) override { ::CountMazePlayAsync(section, send); }
+    void CountMazePlayAsync(std::shared_ptr<CRITICAL_SECTION> section, int send) override
+    {
+        ::CountMazePlayAsync(std::move(section), send);
+    }
     int WaitMazeCounterThreads(DWORD milliseconds) override { return ::WaitMazeCounterThreads(milliseconds); }
     bool IsMazeRequestError() override { return g_MazeRequestError; }
     void ClearMazeRequestError() override { g_MazeRequestError = false; }

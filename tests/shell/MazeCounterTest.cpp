@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "dungeon/RescueServices.h"
+#include "dungeon/stage/BtScene.h"
+#include "dungeon/stage/StageFunctions.h"
 #include "engine/system/Clock.h"
 #include "platform/win32/Sync.h"
 #include "script/ScriptConstants.h"
 #include "shell/MazeCounter.h"
+#include "shell/services/DungeonRescue.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/OnlineFixture.h"
 
@@ -14,7 +21,6 @@ protected:
     void SetUp() override
     {
         OnlineFixture::SetUp();
-        InitializeCriticalSection(&section);
         g_MazeRequestError = false;
         party.stage.stage = STAGE_MAZE;
         script.variables = {{"MazePlayingID", 3}, {"MazeCounter", 7}, {"MazeEmptyHand", 1}};
@@ -24,7 +30,6 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(WaitMazeCounterThreads(10000), 0);
-        DeleteCriticalSection(&section);
         g_MazeRequestError = false;
         OnlineFixture::TearDown();
     }
@@ -43,7 +48,7 @@ protected:
     CallLog calls;
     FakeScriptServices script{calls};
     FakeOnlinePartyServices party;
-    CRITICAL_SECTION section;
+    std::shared_ptr<CRITICAL_SECTION> section = std::make_shared<CRITICAL_SECTION>();
 };
 
 TEST_F(MazeCounterTest, APlayIsReportedCheckedAndCounted)
@@ -60,7 +65,7 @@ TEST_F(MazeCounterTest, NothingOutsideMazeStages)
 {
     party.stage.stage = STAGE_MAZE - 1;
     CountMazePlay();
-    CountMazePlayAsync(&section, 1);
+    CountMazePlayAsync(section, 1);
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_EQ(script.variables["MazeCounter"], 7);
 }
@@ -90,21 +95,43 @@ TEST_F(MazeCounterTest, AnExcludedPlayShowsTheServersWord)
 
 TEST_F(MazeCounterTest, WorkersOnlySendAndAreWaitedFor)
 {
-    CountMazePlayAsync(&section, 1);
+    CountMazePlayAsync(section, 1);
     EXPECT_EQ(script.variables["MazeCounter"], 8) << "stepped on the calling thread";
-    CountMazePlayAsync(&section, 0);
+    CountMazePlayAsync(section, 0);
     EXPECT_EQ(script.variables["MazeCounter"], 9);
     EXPECT_EQ(WaitMazeCounterThreads(10000), 0);
     EXPECT_EQ(Pages(), (std::vector<std::string>{"maze/counter.html&counter=7"}));
 
     server.Answer("/info/Tamaro/maze/counter.html", {"", CannedReply::Delivery::Silent});
-    CountMazePlayAsync(&section, 1);
+    CountMazePlayAsync(section, 1);
     const double start = GetClockSeconds();
     EXPECT_EQ(WaitMazeCounterThreads(0), 1);
     EXPECT_LT(GetClockSeconds() - start, 0.05) << "0 ms does not wait";
     EXPECT_EQ(WaitMazeCounterThreads(10000), 0) << "the stalled worker times out";
     EXPECT_TRUE(IsRequestError());
     EXPECT_FALSE(log.Contains("maze/counter.html error.")) << "workers do not report";
+}
+
+// A maze stage released as soon as it ends, while the counter server takes
+// two seconds over the report its last turn started: the worker keeps its
+// share of the stage's lock until it is done, so nothing is freed under it.
+TEST_F(MazeCounterTest, AStageReleasedWhileItsReportIsPostedLeavesItsLockToTheWorker)
+{
+    // 268 bytes in pieces of 4, 30 ms apart: about two seconds.
+    server.Answer("/info/Tamaro/maze/counter.html", {"100 OK\n" + std::string(261, ' '), CannedReply::Delivery::Slow});
+    InstallDungeonRescue();
+    g_BtScene = new CBtScene(STAGE_MAZE);
+    const std::weak_ptr<CRITICAL_SECTION> lock = g_BtScene->countLock;
+    GetRescueServices().CountMazePlayAsync(g_BtScene->countLock, 1);
+    BTL_ReleaseStage();
+    EXPECT_FALSE(lock.expired()) << "the worker still holds its share";
+    const double start = GetClockSeconds();
+    EXPECT_EQ(WaitMazeCounterThreads(10000), 0);
+    EXPECT_GT(GetClockSeconds() - start, 1.0) << "the report was still on its way";
+    EXPECT_TRUE(lock.expired()) << "the lock went with the worker";
+    EXPECT_EQ(Pages(), (std::vector<std::string>{"maze/counter.html&counter=7"}));
+    EXPECT_FALSE(IsRequestError());
+    SetRescueServices(nullptr);
 }
 
 } // namespace

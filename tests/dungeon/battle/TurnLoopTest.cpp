@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/PartySaveServices.h"
 #include "core/SaveData.h"
+#include "dungeon/RescueServices.h"
 #include "dungeon/battle/TurnGrants.h"
 #include "dungeon/battle/TurnLoop.h"
+#include "dungeon/stage/StageFunctions.h"
+#include "engine/system/Clock.h"
 #include "platform/dinput/DInput.h"
+#include "platform/win32/Sync.h"
 #include "script/VariableStore.h"
 #include "tests/dungeon/battle/BattleWorld.h"
 #include "tests/render/HeapCounter.h"
@@ -27,6 +33,31 @@ public:
     bool LoadParty(const BYTE*, size_t) override { return true; }
 
     int saves = 0;
+};
+
+// A maze counter whose server never answers: every job it is handed runs
+// on, and a wait for them lasts as long as it may (cut to a fifth of a
+// second here, which is still twice a turn's allowance).
+class StalledMazeCounter final : public RescueServices {
+public:
+    StalledMazeCounter() { SetRescueServices(this); }
+    ~StalledMazeCounter() override { SetRescueServices(nullptr); }
+
+    bool QueryRescue(int, RescueRecord*) override { return false; }
+    bool SearchRescue(int, int, int, RescueRecord*) override { return false; }
+    void CountMazePlayAsync(std::shared_ptr<CRITICAL_SECTION> section, int) override
+    {
+        jobs.push_back(std::move(section));
+    }
+    int WaitMazeCounterThreads(DWORD milliseconds) override
+    {
+        waits.push_back(milliseconds);
+        Sleep(std::min<DWORD>(milliseconds, 200));
+        return static_cast<int>(jobs.size());
+    }
+
+    std::vector<std::shared_ptr<CRITICAL_SECTION>> jobs;
+    std::vector<DWORD> waits;
 };
 
 class TurnLoopTest : public BattleWorld {
@@ -210,6 +241,31 @@ TEST_F(TurnLoopTest, ASuspendRequestSetsTheSaveResult)
     EXPECT_EQ(GetVar("BtlResult"), BTLRSL_SAVE);
     EXPECT_EQ(g_GameMode, MODE_ADV);
     EXPECT_FALSE(scene->saveRequested);
+}
+
+// On a maze floor each player phase saves and hands the counter a job, but
+// only the suspend waits for the jobs: a stalled counter server never holds
+// up the player's phase.
+TEST_F(TurnLoopTest, OnlyTheSuspendWaitsForAStalledMazeCounter)
+{
+    StalledMazeCounter counter; // stands for the maze counter of a maze floor
+    g_GameMode = MODE_BATTLE;
+    scene->state = 4;
+    scene->autoSavePending = true;
+    for (int phase = 1; phase <= 3; ++phase) {
+        const double start = GetClockSeconds();
+        UpdateBattleScene(1.0 / 60.0);
+        EXPECT_LT(GetClockSeconds() - start, 0.1) << "the phase's save does not stall it";
+        EXPECT_EQ(counter.jobs.size(), static_cast<size_t>(phase)) << "each save starts a job";
+        scene->autoSavePending = true; // as an action that uses up a turn sets it
+    }
+    EXPECT_TRUE(counter.waits.empty()) << "no phase waits for the jobs";
+
+    scene->saveRequested = true;
+    UpdateBattleScene(1.0 / 60.0);
+    EXPECT_EQ(g_GameMode, MODE_ADV);
+    EXPECT_EQ(GetVar("BtlResult"), BTLRSL_SAVE);
+    EXPECT_EQ(counter.waits, std::vector<DWORD>{kMazeCounterWaitMs}) << "the suspend waits once, at most 5 s";
 }
 
 TEST_F(TurnLoopTest, ALeavingUnitLandsElsewhereAndTheRequestIsDone)

@@ -123,6 +123,65 @@ TEST_F(StageTest, ANegativeFloorIsTheThirdAndASecondLoadKeepsTheSceneAndItsUnits
     EXPECT_EQ(g_PlayerUnit, nullptr);
 }
 
+// A floor that cannot be played is refused with its reason logged and no
+// scene left behind, so the script's own failure path runs: no floor built
+// (a boss room far past the generator's sizes), a kept floor whose player
+// is gone. (A player unit that cannot be made at all is the program test
+// game_dungeon_unplayable's.)
+TEST_F(StageTest, AFloorThatCannotBePlayedIsRefusedWithNoSceneLeft)
+{
+    const struct {
+        const char* name;
+        int32_t race;
+        bool keptFloor;
+        int32_t stageType, size;
+        const char* reason;
+    } cases[] = {
+        {"a boss room of 1000 x 1000", RACE_KAEDE, false, STAGETYPE_BOSS, 1000, "no floor for map01"},
+        {"a kept floor without its player", RACE_KAEDE, true, STAGETYPE_DUNGEON, 0, "map01 has no player unit"},
+    };
+    for (const auto& c : cases) {
+        SeededRandom seeded(5);
+        if (c.keptFloor) {
+            ASSERT_TRUE(BTL_LoadStage(STAGE_FOREST, 1, c.stageType, c.size, c.size)) << c.name;
+            UNIT_SetItem(kItem, -1, 0, 1);
+            delete g_PlayerUnit;
+        }
+        g_BtData.player.race = c.race;
+        const LogCapture capture;
+        EXPECT_FALSE(BTL_LoadStage(STAGE_FOREST, 1, c.stageType, c.size, c.size)) << c.name;
+        EXPECT_EQ(g_BtScene, nullptr) << c.name;
+        EXPECT_TRUE(g_UnitList.empty()) << c.name;
+        EXPECT_FALSE(g_BtSceneEnable) << c.name;
+        EXPECT_TRUE(capture.Contains(c.reason)) << c.name << ": " << capture.Text();
+        EXPECT_TRUE(capture.Contains("BTL_LoadStage: stage 1 floor 1")) << c.name << ": " << capture.Text();
+        g_BtData.player.race = RACE_KAEDE;
+    }
+    EXPECT_TRUE(BTL_LoadStage(STAGE_FOREST, 1, STAGETYPE_BOSS, 9, 9)) << "a room of the sample's size still loads";
+}
+
+// A save whose floor holds units but not the player is refused whole: the
+// stage running before the load stays as it was.
+TEST_F(StageTest, ASaveOfAFloorWithoutItsPlayerIsRefused)
+{
+    SeededRandom seeded(6);
+    ASSERT_TRUE(BTL_LoadStage(STAGE_FOREST, 1, STAGETYPE_DUNGEON, 0, 0));
+    UNIT_SetItem(kItem, -1, 0, 1);
+    delete g_PlayerUnit;
+    SaveData save;
+    ASSERT_TRUE(g_BtData.SaveParty(&save));
+    BTL_ReleaseStage();
+
+    ASSERT_TRUE(BTL_LoadStage(STAGE_CAVE, 2, STAGETYPE_DUNGEON, 0, 0));
+    CBtScene* running = g_BtScene;
+    const std::vector<int32_t> ids = UnitIds();
+    EXPECT_EQ(g_BtData.LoadParty(save.data.data(), save.data.size()), nullptr);
+    EXPECT_TRUE(log.Contains("none of the 1 units is the player")) << log.Text();
+    EXPECT_EQ(g_BtScene, running);
+    EXPECT_EQ(UnitIds(), ids);
+    EXPECT_EQ(g_BtData.stage, STAGE_CAVE);
+}
+
 TEST_F(StageTest, ASaveKeepsTheFloorItsUnitsAndTheSceneAndReportsARestoredFloor)
 {
     SeededRandom seeded(11);

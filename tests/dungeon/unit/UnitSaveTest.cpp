@@ -180,7 +180,7 @@ TEST_F(UnitSave, DamagedBlocksLeaveTheFloorUntouched)
 
 TEST_F(UnitSave, UnknownIdsAreLeftOutAndPendingBlocksWait)
 {
-    const std::vector<BYTE> block = OldBlock(2, {{110, 0}, {4321, 0}, {130, 0}});
+    const std::vector<BYTE> block = OldBlock(2, {{110, 0}, {4321, 0}, {10, 0}, {130, 0}});
     const BYTE* end = block.data() + block.size();
     LogCapture log;
     EXPECT_EQ(ParsePendingUnits(block.data(), end), end);
@@ -192,10 +192,39 @@ TEST_F(UnitSave, UnknownIdsAreLeftOutAndPendingBlocksWait)
 
     ASSERT_EQ(ParsePendingUnits(block.data(), end), end);
     CommitPendingUnits();
-    ASSERT_EQ(g_UnitList.size(), 2u);
+    ASSERT_EQ(g_UnitList.size(), 3u);
     EXPECT_EQ(g_UnitList[0]->definitionId, 110);
-    EXPECT_EQ(g_UnitList[1]->definitionId, 130);
+    EXPECT_EQ(g_UnitList[1]->definitionId, 10);
+    EXPECT_EQ(g_UnitList[2]->definitionId, 130);
     EXPECT_TRUE(IsModelLoading());
+}
+
+// A saved floor must hold its player: units without one (the player's
+// record among them or left out for want of its kind) refuse the block; a
+// block of no units at all leaves the floor to make a new player.
+TEST_F(UnitSave, APendingBlockOfUnitsWithoutThePlayerIsRefused)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> units;
+        bool accepted;
+    } cases[] = {
+        {"enemies only", {{110, 0}, {130, 0}}, false},
+        {"an item alone", {{1010, 1010}}, false},
+        {"the player's kind unknown", {{99, 0}, {110, 0}}, false},
+        {"no units", {}, true},
+        {"the player last", {{110, 0}, {10, 0}}, true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<BYTE> block = OldBlock(2, c.units);
+        const BYTE* end = block.data() + block.size();
+        LogCapture log;
+        EXPECT_EQ(ParsePendingUnits(block.data(), end), c.accepted ? end : nullptr) << c.name;
+        EXPECT_EQ(log.Contains("is the player"), !c.accepted) << c.name << ": " << log.Text();
+        CommitPendingUnits();
+        EXPECT_EQ(g_UnitList.size(), c.accepted ? c.units.size() : 0u) << c.name << ": a refused block commits nothing";
+        DeleteAllUnits();
+    }
 }
 
 } // namespace
