@@ -1,6 +1,7 @@
 #include "render/FieldMap.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/files/DataPath.h"
 #include "engine/system/Log.h"
@@ -55,7 +56,10 @@ CFieldMap::~CFieldMap()
 {
     if (m_model != nullptr)
         m_model->Release();
-    std::erase(g_FieldMapList, this);
+    // Scenery pieces go last first: the search starts at the back.
+    const auto found = std::find(g_FieldMapList.rbegin(), g_FieldMapList.rend(), this);
+    if (found != g_FieldMapList.rend())
+        g_FieldMapList.erase(std::next(found).base());
     if (g_FieldMapList.empty())
         ReleaseFieldTargets();
 }

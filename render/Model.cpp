@@ -54,7 +54,7 @@ CModel::~CModel()
 {
     ReleaseMaterials();
     UnlistModel(this);
-    RefreshModelLayers();
+    ModelLayersChanged();
 }
 
 int CModel::Release()
@@ -116,7 +116,7 @@ HRESULT CModel::Load(const char* path, ModelMaterialCallback callback, void* con
         const D3DXVECTOR3 span = extension.maximum - extension.minimum;
         extension.radius = D3DXVec3Length(&span) * 0.5f;
         m_object->attachment = std::move(data);
-        RefreshModelLayers();  // raises the extension's highest layers too
+        ModelLayersChanged();  // raises the extension's highest layers too
     }
     return S_OK;
 }

@@ -134,5 +134,17 @@ HRESULT DrawModels(int32_t blend, int32_t layer, uint32_t flagFilter, void* cont
 HRESULT DrawModelsSorted(int order, int32_t blend, int32_t layer, uint32_t flagFilter, void* context);
 // Recomputes every model's highest layers and the list's table from them.
 void RefreshModelLayers();
+// While one lives, the loads and destructions of models leave the table to
+// one refresh when the last batch ends: a floor's scenery is thousands of
+// models, and a refresh walks them all.
+class ModelLayerBatch {
+public:
+    ModelLayerBatch();
+    ~ModelLayerBatch();
+    ModelLayerBatch(const ModelLayerBatch&) = delete;
+    ModelLayerBatch& operator=(const ModelLayerBatch&) = delete;
+};
+// A model's layers changed: refreshes now, or at the end of the batch.
+void ModelLayersChanged();
 // The highest layer any listed model draws with that blend code, -1 when none.
 int32_t GetHighestModelLayer(int32_t blend);

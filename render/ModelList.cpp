@@ -1,6 +1,7 @@
 // Every live model, and the list-wide update and draws the field renderer
 // runs pass by pass.
 #include <algorithm>
+#include <iterator>
 
 #include "render/Model.h"
 
@@ -9,6 +10,8 @@ namespace {
 struct ModelListState {
     std::vector<CModel*> models;
     int32_t highestLayer[kModelBlendCodes];  // -1: no listed model uses the blend code
+    int batches = 0;                          // ModelLayerBatch objects alive
+    bool stale = false;                       // a change waits for the batch's end
 };
 
 ModelListState& State()
@@ -48,7 +51,15 @@ const std::vector<CModel*>& ModelList() { return State().models; }
 
 void ListModel(CModel* model) { State().models.push_back(model); }
 
-void UnlistModel(CModel* model) { std::erase(State().models, model); }
+// Models go mostly in the reverse of their order (a floor's scenery is
+// released last first), so the search starts at the back.
+void UnlistModel(CModel* model)
+{
+    std::vector<CModel*>& models = State().models;
+    const auto found = std::find(models.rbegin(), models.rend(), model);
+    if (found != models.rend())
+        models.erase(std::next(found).base());
+}
 
 void UpdateModels(double dt, uint32_t flagFilter, void* context)
 {
@@ -90,6 +101,26 @@ void RefreshModelLayers()
         for (int blend = 0; blend < kModelBlendCodes; ++blend)
             state.highestLayer[blend] = std::max(state.highestLayer[blend], data->extension.highestLayer[blend]);
     }
+}
+
+ModelLayerBatch::ModelLayerBatch() { ++State().batches; }
+
+ModelLayerBatch::~ModelLayerBatch()
+{
+    ModelListState& state = State();
+    if (--state.batches == 0 && state.stale) {
+        state.stale = false;
+        RefreshModelLayers();
+    }
+}
+
+void ModelLayersChanged()
+{
+    ModelListState& state = State();
+    if (state.batches > 0)
+        state.stale = true;
+    else
+        RefreshModelLayers();
 }
 
 int32_t GetHighestModelLayer(int32_t blend)

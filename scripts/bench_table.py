@@ -44,6 +44,7 @@ PAIRS = [
     ("FieldFrame", "AllPasses", "PlainPass", 4.0, "<=", CPU),
     ("FieldModels", "Sorted", "MeshOrder", 1.5, "<=", WALL),
     ("FieldModels", "FieldLoad", "BareLoad", 2.0, "<=", WALL),
+    ("FloorBuild", "LargeFloor", "SmallFloors", 1.5, "<=", CPU),
 ] + [
     # The generator per row of its parameter table; the goal holds for the
     # deepest row (levels 31 and above).

@@ -7,6 +7,7 @@
 #include "dungeon/floor/RogueMap.h"
 #include "engine/gfx/D3DObject.h"
 #include "render/FieldMap.h"
+#include "render/Model.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ bool CBattleField::BuildScenery(const char* name, int waterAlpha)
     map->RestoreReveal();
     map->BuildGridLines(kTileSize, kGridLineColour);
 
+    // The layer table is refreshed once, for the whole floor.
+    const ModelLayerBatch batch;
     const SceneryStyle style = ChooseStyle(name);
     int variants[kWallCodes + 1] = {};
     for (int code = 1; code <= kWallCodes; ++code)

@@ -8,6 +8,7 @@
 #include "dungeon/FieldScene.h"
 #include "dungeon/field/FieldChannels.h"
 #include "render/FieldMap.h"
+#include "render/Model.h"
 #include "render/field/FieldRenderFlags.h"
 #include "render/field/FieldScene.h"
 
@@ -151,6 +152,7 @@ CBtField::~CBtField()
 
 void CBtField::Clear()
 {
+    const ModelLayerBatch batch;
     while (!g_FieldSceneryList.empty()) {
         CFieldMap* piece = g_FieldSceneryList.back();
         g_FieldSceneryList.pop_back();

@@ -23,6 +23,13 @@ constexpr int32_t kTileWall = 1;
 constexpr int32_t kTilePassage = 2;
 constexpr int32_t kTileRoom = 3;
 
+// The widest block the generator lays, in tiles, and so the largest floor a
+// puzzle stage or a save may bring, in tiles a side: one such block with
+// its border, as the generator's largest one-room floor. A floor is built
+// of a scenery piece per tile, and larger ones would take minutes.
+constexpr int32_t kMaxBlockTiles = 256;
+constexpr int32_t kMaxFloorSide = kMaxBlockTiles + 1;
+
 // Sides of a block, and the state of its link to the neighbour there.
 enum RogueSide { kSideWest = 0, kSideNorth = 1, kSideEast = 2, kSideSouth = 3 };
 constexpr int OppositeSide(int side) { return (side + 2) % 4; }
@@ -135,8 +142,9 @@ public:
 
     // Building and saving. LoadRogueMap checks the blob from `at` (bytes up
     // to `end` are readable) and keeps it pending, answering the position
-    // after it, or null (logged) when it is damaged; the running map is not
-    // touched until CommitLoad.
+    // after it, or null (logged) when it is damaged or its floor is past
+    // kMaxFloorSide; the running map is not touched until CommitLoad.
+    // BuildSingleRoom refuses (logged) a floor past kMaxFloorSide.
     bool SaveRogueMap(SaveData* save) const;
     const BYTE* LoadRogueMap(const BYTE* at, const BYTE* end);
     void CommitLoad();

@@ -57,6 +57,16 @@ bool GridMatches(int32_t width, int32_t height, size_t count)
     return width >= 1 && height >= 1 && static_cast<int64_t>(width) * height == static_cast<int64_t>(count);
 }
 
+// False, with a log line naming the caller, for a floor past the largest.
+bool FloorFits(const char* caller, int32_t tileWidth, int32_t tileHeight)
+{
+    if (tileWidth <= kMaxFloorSide && tileHeight <= kMaxFloorSide)
+        return true;
+    LogPrintf("%s: a floor of %d x %d tiles is refused; a floor is at most %d x %d tiles", caller, tileWidth,
+              tileHeight, kMaxFloorSide, kMaxFloorSide);
+    return false;
+}
+
 bool DoorInside(const RoguePoint& door, const RogueMapGrids& g)
 {
     return (door.x == -1 && door.y == -1) || (door.x >= 0 && door.y >= 0 && door.x < g.tileWidth && door.y < g.tileHeight);
@@ -164,6 +174,8 @@ const BYTE* RogueMap::LoadRogueMap(const BYTE* at, const BYTE* end)
         LogPrintf("LoadRogueMap: damaged at byte %zu of %zu", in.Position(), static_cast<size_t>(end - at));
         return nullptr;
     }
+    if (!FloorFits("LoadRogueMap", parsed->tileWidth, parsed->tileHeight))
+        return nullptr;
     if (const char* fault = CheckGrids(*parsed)) {
         LogPrintf("LoadRogueMap: bad %s", fault);
         return nullptr;
@@ -184,6 +196,8 @@ void RogueMap::DiscardLoad() { m_pending.reset(); }
 
 bool RogueMap::BuildSingleRoom(int tileColumns, int tileRows, const std::vector<RogueTile>& grid)
 {
+    if (!FloorFits("BuildSingleRoom", tileColumns, tileRows))
+        return false;
     width = height = 1;
     RogueBlock room;
     room.kind = kBlockRoom;

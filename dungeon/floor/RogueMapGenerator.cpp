@@ -20,7 +20,6 @@ constexpr int kRetryLimit = 10000;
 
 // Grids beyond these are no dungeon floor; they would only cost memory.
 constexpr int64_t kMaxBlocks = 4096;
-constexpr int32_t kMaxBlockTiles = 256;
 constexpr int64_t kMaxTiles = int64_t{1} << 20;
 
 int32_t Coin() { return g_Random.NextInt() % 2; }

@@ -9,12 +9,16 @@
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/stage/UnitFunctions.h"
 #include "dungeon/unit/BattleUnit.h"
+#include "engine/system/Log.h"
 #include "gamedata/BtData.h"
 #include "gamedata/IdRanges.h"
 
 namespace {
 
 constexpr int32_t kPuzzleSpirit = 10;
+constexpr int32_t kPuzzleNumbers = 100; // cells are numbered 00-99
+// Far more than any stage needs; every unit costs each turn and frame.
+constexpr size_t kMaxPuzzleUnits = 4096;
 
 std::vector<RogueTile> MakeGrid(const PuzzleStage& puzzle)
 {
@@ -44,6 +48,14 @@ struct FullSlots {
     bool objects = false;
 };
 
+// The slot the unit of that id takes is full: no later one can be placed.
+bool SlotFull(int32_t id, const FullSlots& full)
+{
+    if (IsEnemyRaceId(id))
+        return full.creatures;
+    return (IsItemId(id) || IsTrapId(id)) && full.objects;
+}
+
 // False when a second player is met.
 bool PlaceUnit(const PuzzleUnit& entry, int32_t x, int32_t y, FullSlots* full)
 {
@@ -64,26 +76,44 @@ bool PlaceUnit(const PuzzleUnit& entry, int32_t x, int32_t y, FullSlots* full)
         g_PlayerUnit = player;
         g_CameraTargetUnit = player;
     } else if (IsEnemyRaceId(id)) {
-        if (!full->creatures)
-            SpawnEnemy(-1, id, x, y, 4, &full->creatures);
+        SpawnEnemy(-1, id, x, y, 4, &full->creatures);
     } else if (IsItemId(id)) {
-        if (!full->objects)
-            SetItemUnit(id, x, y, entry.count, &full->objects);
+        SetItemUnit(id, x, y, entry.count, &full->objects);
     } else if (IsTrapId(id)) {
-        if (!full->objects)
-            SetTrapUnit(id, x, y, -1, &full->objects);
+        SetTrapUnit(id, x, y, -1, &full->objects);
     }
     return true;
 }
 
-// Every entry on every cell of its number, in file and row order.
+// The cells of each number 0-99, in row order.
+std::vector<std::vector<size_t>> CellsByNumber(const PuzzleStage& puzzle)
+{
+    std::vector<std::vector<size_t>> cells(kPuzzleNumbers);
+    for (size_t i = 0; i < puzzle.cells.size(); ++i)
+        if (const int32_t number = puzzle.cells[i].number; number >= 0 && number < kPuzzleNumbers)
+            cells[static_cast<size_t>(number)].push_back(i);
+    return cells;
+}
+
+// Every entry on every cell of its number, in file and row order, up to
+// kMaxPuzzleUnits units besides the player; an entry whose slot is full
+// skips the rest of its cells.
 bool PlaceUnits(const PuzzleStage& puzzle)
 {
+    const std::vector<std::vector<size_t>> cellsOf = CellsByNumber(puzzle);
     FullSlots full;
+    bool capped = false;
     for (const PuzzleUnit& entry : puzzle.units) {
-        for (size_t i = 0; i < puzzle.cells.size(); ++i) {
-            if (puzzle.cells[i].number != entry.key)
-                continue;
+        if (entry.key < 0 || entry.key >= kPuzzleNumbers)
+            continue;
+        for (const size_t i : cellsOf[static_cast<size_t>(entry.key)]) {
+            if (SlotFull(entry.id, full))
+                break;
+            const size_t others = g_UnitList.size() - (g_PlayerUnit != nullptr ? 1 : 0);
+            if (others >= kMaxPuzzleUnits && !IsPlayerRaceId(entry.id)) {
+                capped = true;
+                break;
+            }
             const auto x = static_cast<int32_t>(i % static_cast<size_t>(puzzle.width));
             const auto y = static_cast<int32_t>(i / static_cast<size_t>(puzzle.width));
             const bool modelLoading = IsModelLoading();
@@ -96,6 +126,9 @@ bool PlaceUnits(const PuzzleStage& puzzle)
             }
         }
     }
+    if (capped)
+        LogPrintf("BuildPuzzleStage: a stage places at most %zu units besides the player; the rest are left out",
+                  kMaxPuzzleUnits);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/SaveData.h"
 #include "dungeon/floor/RogueMap.h"
 #include "tests/dungeon/floor/FloorTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -195,6 +196,32 @@ TEST(RogueMapBlob, DamagedBlobsAreRefusedAndTheMapKept)
         EXPECT_EQ(map.LoadRogueMap(c.blob.data(), c.blob.data() + c.blob.size()), nullptr) << c.name;
         map.CommitLoad();
         EXPECT_EQ(static_cast<const RogueMapGrids&>(map), static_cast<const RogueMapGrids&>(source)) << c.name;
+    }
+}
+
+// A saved floor past 257 tiles a side is refused, with the reason logged;
+// one of that side is taken. (A floor is a scenery piece a tile: a larger
+// one would take minutes to build.)
+TEST(RogueMapBlob, AFloorPastTheLargestIsRefused)
+{
+    const struct {
+        int32_t width, height;
+        bool taken;
+    } cases[] = {{kMaxFloorSide + 1, 1, false}, {1, 1000, false}, {kMaxFloorSide, 2, true}};
+    for (const auto& c : cases) {
+        RogueMap source;
+        ASSERT_TRUE(source.BuildSingleRoom(1, 1, TilesFromRows({"."})));
+        source.tileWidth = c.width;
+        source.tileHeight = c.height;
+        source.tiles.assign(static_cast<size_t>(c.width) * static_cast<size_t>(c.height), source.tiles[0]);
+        source.tileRooms = {{0, 0, c.width, c.height}};
+        const std::vector<BYTE> blob = Save(source);
+        const LogCapture log;
+        RogueMap map;
+        EXPECT_EQ(map.LoadRogueMap(blob.data(), blob.data() + blob.size()) != nullptr, c.taken) << c.width << " x " << c.height;
+        EXPECT_EQ(log.Contains("a floor is at most 257 x 257 tiles"), !c.taken) << log.Text();
+        RogueMap room;
+        EXPECT_EQ(room.BuildSingleRoom(c.width, c.height, source.tiles), c.taken) << c.width << " x " << c.height;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "dungeon/puzzle/PuzzleScene.h"
 #include "dungeon/puzzle/PuzzleStage.h"
 #include "dungeon/stage/BtScene.h"
+#include "dungeon/stage/StageFunctions.h"
 #include "gamedata/BtData.h"
 #include "script/ScriptConstants.h"
 #include "tests/dungeon/stage/StageFixture.h"
@@ -111,6 +112,49 @@ TEST_F(PuzzleSceneTest, UnitsBeyondWhatTheFloorHoldsAreDroppedAfterOneFullFloorL
     for (size_t at = text.find("no free tile"); at != std::string::npos; at = text.find("no free tile", at + 1))
         ++fullLines;
     EXPECT_EQ(fullLines, 2u) << "the floor was searched in vain once for creatures and once for objects";
+}
+
+// A floor is at most 257 tiles a side, as the generator's largest room: a
+// larger stage is refused with the reason logged, the largest one builds.
+TEST_F(PuzzleSceneTest, AStagePastTheLargestFloorIsRefused)
+{
+    const struct {
+        int32_t width, height;
+        bool built;
+    } cases[] = {{1000, 1000, false}, {258, 2, false}, {2, 258, false}, {kMaxFloorSide, kMaxFloorSide, true}};
+    for (const auto& c : cases) {
+        PuzzleStage stage = SmallStage();
+        stage.width = c.width;
+        stage.height = c.height;
+        stage.cells.assign(static_cast<size_t>(c.width) * static_cast<size_t>(c.height), PuzzleCell{3, -1});
+        stage.cells[0].number = 1;
+        const LogCapture capture;
+        EXPECT_EQ(BuildPuzzleStage(stage), c.built) << c.width << " x " << c.height;
+        EXPECT_EQ(g_BtScene != nullptr, c.built) << c.width << " x " << c.height;
+        if (!c.built) {
+            EXPECT_STREQ(EDIT_GetErrorString(), "マップのロードに失敗しました。");
+            EXPECT_TRUE(capture.Contains("a floor is at most 257 x 257 tiles")) << capture.Text();
+        }
+        BTL_ReleaseStage();
+    }
+}
+
+// However many units a stage asks for on its numbered cells, it places at
+// most 4096 besides the player, and says so.
+TEST_F(PuzzleSceneTest, AStagePlacesAtMostFourThousandUnits)
+{
+    PuzzleStage stage = SmallStage();
+    stage.width = 100;
+    stage.height = 100;
+    stage.cells.assign(10000, PuzzleCell{3, 0});
+    stage.cells[5000].number = 1;
+    stage.units = {{0, kEnemy, 1}, {0, kItem, 1}, {1, RACE_KAEDE, 1}};
+    g_BtData.stage = STAGE_EDIT;
+    ASSERT_TRUE(BuildPuzzleStage(stage)) << EDIT_GetErrorString();
+    ASSERT_NE(g_PlayerUnit, nullptr) << "the player listed after the cap is still placed";
+    EXPECT_EQ(g_UnitList.size(), 4097u);
+    EXPECT_EQ(Count(&CBattleUnit::IsEnemy), 4096);
+    EXPECT_TRUE(log.Contains("at most 4096 units besides the player")) << log.Text();
 }
 
 } // namespace
