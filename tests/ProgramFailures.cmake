@@ -2,8 +2,8 @@
 # sanitizer's report, or a part of the game that is not built yet. A test
 # that matches its output against an expected text would otherwise pass on a
 # run that found the text and then crashed.
-set(TAMARO_PROGRAM_FAILURES
-  "ERROR: [A-Za-z]+Sanitizer" "SUMMARY: [A-Za-z]+Sanitizer" ": runtime error: " "not built yet" "not implemented")
+set(TAMARO_SANITIZER_FAILURES "ERROR: [A-Za-z]+Sanitizer" "SUMMARY: [A-Za-z]+Sanitizer" ": runtime error: ")
+set(TAMARO_PROGRAM_FAILURES ${TAMARO_SANITIZER_FAILURES} "not built yet" "not implemented")
 
 # Fails a script that ran the program on the output it captured.
 function(tamaro_check_program_output output)
