@@ -135,6 +135,15 @@ int LoadGameData(UINT command, bool interactive)
         LogPrintf("%s:%s: error. LoadParty", "saveload", "LoadGameData");
         return kSaveBlockFailed;
     }
+    // The header's script and label are the player's file too: a save that
+    // names a script outside the script folder, or one or a label that does
+    // not exist, is as unusable as an unreadable one.
+    if (!script.CanResumeAt(loaded.header.script, loaded.header.label)) {
+        LogPrintf("%s:%s: error. no place to resume in slot %d", "saveload", "LoadGameData", slot);
+        if (interactive)
+            ShowGameMessageBox(kLoadFailedText, "警告！", MB_OK);
+        return kSaveReadFailed;
+    }
 
     g_SaveData = std::move(loaded);
     data = g_SaveData.data.data();

@@ -29,5 +29,7 @@ int SaveToSlot(UINT command, bool interactive, bool force);
 
 // Loads the slot of a load command and resumes the game there. The whole
 // save is checked before anything of the running game changes: a damaged
-// one gives 1 (unreadable) or 3 (a damaged block) with the game untouched.
+// one gives 1 (unreadable, or resuming at a script or label that is not
+// there, with the message when interactive) or 3 (a damaged block) with the
+// game and the file untouched.
 int LoadGameData(UINT command, bool interactive);

@@ -25,6 +25,7 @@ public:
         return 0;
     }
     bool IsScriptLabelExist(const char*, const char*) override { return false; }
+    bool CanResumeAt(const char*, const char*) override { return false; }
     bool IsScriptStackEmpty() override { return true; }
     const char* GetScriptName() override { return nullptr; }
     const char* GetScriptLabel() override { return nullptr; }

@@ -31,6 +31,9 @@ public:
     virtual int RunScriptAtLabel(const char* script, const char* label, int flag) = 0;
     virtual int RunMenuScriptAtLabel(const char* script, const char* label, int flag) = 0;
     virtual bool IsScriptLabelExist(const char* script, const char* label) = 0;
+    // Whether a loaded save can resume at its script name and label, asked
+    // before anything of the running game changes; a refusal is logged.
+    virtual bool CanResumeAt(const char* script, const char* label) = 0;
     virtual bool IsScriptStackEmpty() = 0;
     virtual const char* GetScriptName() = 0;
     virtual const char* GetScriptLabel() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/system/Log.h"
 #include "engine/system/Registry.h"
 
 int32_t g_MsgSkipUnseen;
@@ -130,6 +131,12 @@ const DwordSetting kOthers[] = {
 
 const DWORD kDefaultWndColor = 0x80000000;
 
+// The launcher offers screen sizes from 800 x 600 up; no side is larger than
+// a back buffer can be.
+constexpr int32_t kMinScreenWidth = 800;
+constexpr int32_t kMinScreenHeight = 600;
+constexpr int32_t kMaxScreenSide = 16384;
+
 template <size_t N>
 void ResetTable(const DwordSetting (&table)[N])
 {
@@ -194,7 +201,20 @@ void ReadStartupSettings()
     ReadDwordSetting("CaptureFormat", &g_CaptureFormat);
 }
 
-void ReadDisplaySettings() { ReadTable(kDisplay); }
+void ReadDisplaySettings()
+{
+    ReadTable(kDisplay);
+    // A stored size the game cannot play at (0, one row, a hundred thousand
+    // columns) goes back to the launcher's own reset size.
+    const bool fits = g_ScreenWidth >= kMinScreenWidth && g_ScreenWidth <= kMaxScreenSide &&
+                      g_ScreenHeight >= kMinScreenHeight && g_ScreenHeight <= kMaxScreenSide;
+    if (!fits) {
+        LogPrintf("ScreenWidth %d x ScreenHeight %d is no screen size; %d x %d is used", g_ScreenWidth, g_ScreenHeight,
+                  kMinScreenWidth, kMinScreenHeight);
+        g_ScreenWidth = kMinScreenWidth;
+        g_ScreenHeight = kMinScreenHeight;
+    }
+}
 
 bool IsAdult() { return g_AdultEdition != 0; }
 bool IsConnectNetwork() { return g_ConnectNetwork != 0; }

@@ -2,9 +2,9 @@
 // puzzle files, the stage's save blocks and the units.
 #pragma once
 
-#include "gamedata/NotBuiltDungeon.h"
+#include "gamedata/DungeonServices.h"
 
-class DungeonPlayServices final : public NotBuiltDungeon {
+class DungeonPlayServices final : public DungeonServices {
 public:
     bool InstallPuzzleFile(const char* name) override;
     void ResetBattleState() override;

@@ -18,10 +18,12 @@
 
 namespace {
 
-// The story scenes stay out of it: no reset, no script run.
+// The story scenes stay out of it: no reset, no script run, and every
+// place to resume is there.
 class LoadOnlyScript final : public ScriptEngineServices {
 public:
     void ResetAdv() override {}
+    bool CanResumeAt(const char*, const char*) override { return true; }
     int RunScriptAtLabel(const char*, const char*, int) override { return 1; }
 };
 

@@ -99,23 +99,25 @@ bool ScriptManager::LabelExists(const char* path, const char* label)
 {
     if (m_frames.empty())
         return false;
-    std::string identifier;
-    if (path != nullptr) {
-        auto frame = std::find_if(m_frames.begin(), m_frames.end(),
-                                  [path](const ScriptFrame& f) { return lstrcmpiA(f.path.c_str(), path) == 0; });
-        if (frame != m_frames.end()) {
-            identifier = frame->identifier;
-        } else {
-            if (!LoadScript(path))
-                return false;
-            identifier = MakeScriptIdentifier(ScriptNameFromPath(path));
-        }
-    } else {
-        identifier = m_frames.back().identifier;
-    }
+    if (path == nullptr)
+        return AskLabel(m_frames.back().identifier, label);
+    auto frame = std::find_if(m_frames.begin(), m_frames.end(),
+                              [path](const ScriptFrame& f) { return lstrcmpiA(f.path.c_str(), path) == 0; });
+    if (frame != m_frames.end())
+        return AskLabel(frame->identifier, label);
+    return ScriptHasLabel(path, label);
+}
+
+bool ScriptManager::ScriptHasLabel(const char* path, const char* label)
+{
+    return LoadScript(path) && AskLabel(MakeScriptIdentifier(ScriptNameFromPath(path)), label);
+}
+
+bool ScriptManager::AskLabel(const std::string& identifier, const char* label)
+{
     char function[256];
     if (!LabelFunctionName(function, kExistFunction, identifier)) {
-        LogPrintf("error: LabelExists: script name is too long. %s", path);
+        LogPrintf("error: LabelExists: script name is too long. %s", identifier.c_str());
         return false;
     }
     const ScriptValueList arguments{ScriptValue::String(label != nullptr ? label : "")};

@@ -29,6 +29,11 @@ bool ScriptEngineServices::IsScriptLabelExist(const char* script, const char* la
     return ::IsScriptLabelExist(script, label);
 }
 
+bool ScriptEngineServices::CanResumeAt(const char* script, const char* label)
+{
+    return ::CanResumeAt(script, label);
+}
+
 bool ScriptEngineServices::IsScriptStackEmpty() { return ::IsScriptStackEmpty(); }
 const char* ScriptEngineServices::GetScriptName() { return ::GetScriptName(); }
 const char* ScriptEngineServices::GetScriptLabel() { return ::GetScriptLabel(); }

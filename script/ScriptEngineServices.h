@@ -16,6 +16,7 @@ public:
     int RunScriptAtLabel(const char* script, const char* label, int flag) override;
     int RunMenuScriptAtLabel(const char* script, const char* label, int flag) override;
     bool IsScriptLabelExist(const char* script, const char* label) override;
+    bool CanResumeAt(const char* script, const char* label) override;
     bool IsScriptStackEmpty() override;
     const char* GetScriptName() override;
     const char* GetScriptLabel() override;

@@ -91,7 +91,17 @@ bool ScriptManager::CreateLuaState()
 int ScriptManager::SetUpState(lua_State* lua)
 {
     ScriptManager* self = static_cast<ScriptManager*>(lua_touserdata(lua, 1));
-    luaL_openlibs(lua);
+    // Game scripts get the language's own libraries only: no io, os or
+    // package (which loads native code), and no dofile or loadfile, so a
+    // script reaches files through the game's own functions alone.
+    for (lua_CFunction open : {luaopen_base, luaopen_table, luaopen_string, luaopen_math, luaopen_debug}) {
+        lua_pushcfunction(lua, open);
+        lua_call(lua, 0, 0);
+    }
+    for (const char* name : {"dofile", "loadfile"}) {
+        lua_pushnil(lua);
+        lua_setglobal(lua, name);
+    }
     lua_getglobal(lua, "debug");
     if (!lua_isnil(lua, -1)) {
         lua_getfield(lua, -1, "traceback");

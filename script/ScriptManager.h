@@ -64,6 +64,9 @@ public:
     // True only when the script's exist function answers the boolean true;
     // a null path asks the current script.
     bool LabelExists(const char* path, const char* label);
+    // Loads the script when it is not loaded yet and asks its exist function,
+    // whatever the stack holds.
+    bool ScriptHasLabel(const char* path, const char* label);
     // Runs the top frame's loop function and follows its answers; false on
     // an error, true when it waits, finishes or the callback stops it.
     bool RunScript();
@@ -93,6 +96,8 @@ private:
     // report only frame pushes and drops.
     template <typename Operation>
     bool AsOneEvent(int event, Operation operation);
+    // Calls the exist function of the script with that identifier.
+    bool AskLabel(const std::string& identifier, const char* label);
     // Pushes the message handler; gives its stack index, 0 when there is none.
     int PushMessageHandler();
     // Sends an event to the callback; 1 when none is installed.

@@ -1,8 +1,10 @@
 #include "script/ScriptRunner.h"
 
 #include "engine/files/DataPath.h"
+#include "engine/files/PlainFileName.h"
 #include "engine/system/Log.h"
 #include "script/ScriptData.h"
+#include "script/ScriptError.h"
 #include "script/ScriptManager.h"
 #include "core/SystemData.h"
 #include "script/VariableStore.h"
@@ -59,6 +61,29 @@ int RunScriptAtLabel(const char* script, const char* label, int)
 int RunMenuScriptAtLabel(const char* script, const char* label, int)
 {
     return RunAtLabel(script, label, &ScriptManager::CallScript);
+}
+
+bool CanResumeAt(const char* script, const char* label)
+{
+    if (script == nullptr || !IsPlainFileName(script)) {
+        LogPrintf("error: CanResumeAt: refused script name. %s", script != nullptr ? script : "");
+        return false;
+    }
+    const std::string path = MakeDataPath(kAssetScript, script);
+    const std::string global = MakeDataPath(kAssetScript, "_global");
+    const int errors = ScriptErrorCount;
+    ScriptManager* running = g_ScriptManager;
+    ScriptManager trial;
+    trial.Init();
+    // Commands that reach the manager (_include) reach the trial one meanwhile.
+    g_ScriptManager = &trial;
+    trial.LoadScript(global.c_str());
+    const bool found = trial.ScriptHasLabel(path.c_str(), label);
+    g_ScriptManager = running;
+    ScriptErrorCount = errors;
+    if (!found)
+        LogPrintf("error: CanResumeAt: no label [%s] in script %s", label != nullptr ? label : "", script);
+    return found;
 }
 
 int OnScriptEvent(ScriptManager*, int event, int, void*)

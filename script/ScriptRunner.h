@@ -29,6 +29,12 @@ int RunScriptAtLabel(const char* script, const char* label, int report);
 // As RunScriptAtLabel, but pushes a frame, so the caller resumes on return.
 int RunMenuScriptAtLabel(const char* script, const char* label, int report);
 
+// Whether a loaded save can resume at its script and label: the name is a
+// plain file name of the script folder, and the script loads and has the
+// label. A manager of its own answers, so the running game's Lua state,
+// frames and error count stay as they are; a refusal is logged.
+bool CanResumeAt(const char* script, const char* label);
+
 // The manager's event handler: a pushed frame saves the game mode and
 // switches to story scenes, a dropped one restores it; a return answers
 // whether the restored mode is the story mode.

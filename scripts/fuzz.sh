@@ -26,11 +26,22 @@ seconds=$(( budget * jobs / ${#targets[@]} ))
 [ "$seconds" -ge 1 ] || seconds=1
 echo "fuzz.sh: ${#targets[@]} targets, ${seconds}s each, $jobs at a time (about ${budget}s)"
 
+# Seconds one input may take before it counts as a hang. libmpg123 sets up
+# large tables for a stream's first frame (a 429-byte input allocates 113 MB),
+# which costs about 0.35 s under the sanitizer on an idle machine and many
+# times that with every core fuzzing; ten seconds would fail it for the load.
+timeout_of() {
+  case "$1" in
+    Mp3Image) echo 120 ;;
+    *) echo 10 ;;
+  esac
+}
+
 fuzz_one() {
   local target="$1" name="${1##*/fuzz_}"
   local work="build/fuzz/work/$name" log="build/fuzz/$name.log"
   mkdir -p "$work"
-  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$target" -max_total_time="$seconds" -timeout="$(timeout_of "$name")" -rss_limit_mb=2048 \
        -artifact_prefix="build/fuzz/crashes/$name-" -print_final_stats=0 \
        "$work" "fuzz/corpus/$name" >"$log" 2>&1; then
     printf 'fuzz.sh: %s FAILED (see %s)\n%s\n' "$name" "$log" "$(tail -n 40 "$log")"

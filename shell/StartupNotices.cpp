@@ -41,6 +41,16 @@ void ReportMissingGameData(const std::string& programFolder)
                 "エラー", MB_OK | MB_ICONERROR);
 }
 
+void ReportInstanceLockFailure(const std::string& path, const std::string& failure)
+{
+    std::fprintf(stderr, "tamaro: the single-instance lock %s %s\n", path.c_str(), failure.c_str());
+    if (g_RunOptions.headless)
+        return;
+    const std::string cp932 = platform::Utf8ToCp932(path + "\r\n" + failure);
+    MessageBoxA(nullptr, Format("起動用のロックファイルを作れませんでした。\r\n%s", cp932).c_str(), "エラー",
+                MB_OK | MB_ICONERROR);
+}
+
 void ReportDamagedArchive(const std::string& archive)
 {
     // Without a screen the box itself is printed on the terminal.

@@ -184,10 +184,15 @@ private:
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     // A second copy must not touch the first one's log or settings.
-    platform::InstanceLock instanceLock(ConfigFolder() + "/instance.lock");
-    if (!instanceLock.IsHeld()) {
+    const std::string lockPath = ConfigFolder() + "/instance.lock";
+    platform::InstanceLock instanceLock(lockPath);
+    if (instanceLock.IsHeldElsewhere()) {
         std::fprintf(stderr, "tamaro: the game is already running\n");
         return 0;
+    }
+    if (!instanceLock.IsHeld()) {
+        ReportInstanceLockFailure(lockPath, instanceLock.Failure());
+        return kExitNoInstanceLock;
     }
     // A signal from now on ends the game through the message loop, so that
     // the next start does not take it for a crash.

@@ -11,6 +11,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the run ended with ${result}:\n${errors}")
 endif()
 string(APPEND output "${errors}")
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
+tamaro_check_program_output("${output}")
 
 if(NOT output MATCHES "パズル一覧 はじめての詰めパズル / 罠の回廊\n")
   message(FATAL_ERROR "the list does not show the two sample stages:\n${output}")

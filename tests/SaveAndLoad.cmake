@@ -10,6 +10,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the run ended with ${result}:\n${errors}")
 endif()
 string(APPEND output "${errors}")
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
+tamaro_check_program_output("${output}")
 
 # Before the load the sample counted two choices; the loaded game is the one
 # of the save, with one.

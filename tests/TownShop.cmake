@@ -12,6 +12,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the run ended with ${result}:\n${errors}")
 endif()
 string(APPEND output "${errors}")
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
+tamaro_check_program_output("${output}")
 
 # One block: the money line, then a line per kind the shrine sells.
 set(block "まち 所持金[^\n]*(\n[^\n]*まち [^\n]+ 道具 [0-9]+ 倉庫 [0-9]+)(\n[^\n]*まち [^\n]+ 道具 [0-9]+ 倉庫 [0-9]+)(\n[^\n]*まち [^\n]+ 道具 [0-9]+ 倉庫 [0-9]+)")

@@ -9,6 +9,7 @@
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
+#include "engine/files/PlainFileName.h"
 #include "engine/system/Log.h"
 #include "platform/win32/FileApi.h"
 #include "platform/win32/Memory.h"
@@ -67,7 +68,7 @@ int ListPuzzleStages(const char* pattern)
 
 bool InstallPuzzleFile(const char* name)
 {
-    if (name == nullptr || !IsPlainStageName(name))
+    if (name == nullptr || !IsPlainFileName(name))
         return false;
     const std::string target = EditPath(name);
     FindRecord record;
@@ -118,5 +119,6 @@ void EDIT_SetClear(int index)
     if (name.empty())
         return;
     CIniFile file(EditPath(name));
-    CIniFile::CSection(&file, "condition").WriteInt("clear", 1, 10);
+    if (!CIniFile::CSection(&file, "condition").WriteInt("clear", 1, 10))
+        LogPrintf("EDIT_SetClear: the clear mark of %s was not written", name.c_str());
 }

@@ -8,8 +8,10 @@
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
+#include "engine/files/PlainFileName.h"
 #include "engine/system/Log.h"
 #include "platform/win32/Memory.h"
+#include "platform/win32/Profile.h"
 #include "platform/win32/ProfileText.h"
 #include "platform/win32/Strings.h"
 
@@ -231,17 +233,6 @@ std::string CutToWholeCharacters(std::string_view text, size_t limit)
     return std::string(text.substr(0, end));
 }
 
-bool IsPlainStageName(std::string_view name)
-{
-    if (name.empty())
-        return false;
-    for (size_t i = 0; i < name.size(); i += CharLength(name, i)) {
-        if (name[i] == '/' || name[i] == '\\' || (name[i] == '.' && i + 1 < name.size() && name[i + 1] == '.'))
-            return false;
-    }
-    return true;
-}
-
 bool ParsePuzzleStage(PuzzleStage* stage, std::string_view text, std::string_view name, std::string* error)
 {
     const ProfileText ini{std::string(text)};
@@ -258,16 +249,24 @@ bool LoadPuzzleStage(const char* name, PuzzleStage* stage)
 {
     g_errorText.clear();
     if (name != nullptr && *name != '\0') {
-        if (!IsPlainStageName(name)) {
+        if (!IsPlainFileName(name)) {
             LogPrintf("LoadPuzzleStage: refused name %s", name);
             g_errorText = "ファイルのロードに失敗しました。";
             return false;
         }
         g_currentStage = name;
     }
+    // One byte past the limit tells a stage too large for its clear mark to
+    // be written back.
     DWORD size = 0;
     void* bytes = g_currentStage.empty() ? nullptr
-                                         : ReadDataFile(MakeDataPath(kAssetEdit, g_currentStage.c_str()), &size, 0, nullptr);
+                                         : ReadDataFile(MakeDataPath(kAssetEdit, g_currentStage.c_str()), &size,
+                                                        kMaxProfileFileSize + 1, nullptr);
+    if (bytes != nullptr && size > kMaxProfileFileSize) {
+        LogPrintf("LoadPuzzleStage: %s is refused: it is over %zu bytes", g_currentStage.c_str(), kMaxProfileFileSize);
+        LocalFree(bytes);
+        bytes = nullptr;
+    }
     if (bytes == nullptr) {
         g_errorText = "ファイルのロードに失敗しました。";
         return false;
@@ -276,10 +275,17 @@ bool LoadPuzzleStage(const char* name, PuzzleStage* stage)
     LocalFree(bytes);
     LogPrintf("%s", cleaned.c_str());
     *stage = PuzzleStage();
-    return ParsePuzzleStage(stage, cleaned, g_currentStage, &g_errorText);
+    if (ParsePuzzleStage(stage, cleaned, g_currentStage, &g_errorText))
+        return true;
+    LogPrintf("LoadPuzzleStage: %s is refused: %s", g_currentStage.c_str(), g_errorText.c_str());
+    return false;
 }
 
-void SetPuzzleError(const char* text) { g_errorText = text; }
+void SetPuzzleError(const char* text)
+{
+    g_errorText = text;
+    LogPrintf("BuildPuzzleStage: %s is refused: %s", g_currentStage.c_str(), text);
+}
 
 const char* EDIT_GetErrorString() { return g_errorText.c_str(); }
 

@@ -52,10 +52,6 @@ bool ParsePuzzleStage(PuzzleStage* stage, std::string_view text, std::string_vie
 // The error text is kept for EDIT_GetErrorString.
 bool LoadPuzzleStage(const char* name, PuzzleStage* stage);
 
-// A name that stays inside the edit folder: no "/", "\" or ".." (read by
-// characters, so the trail byte of a double-byte character is no "\").
-bool IsPlainStageName(std::string_view name);
-
 // The first `limit` bytes of the text, without a double-byte character cut
 // in two.
 std::string CutToWholeCharacters(std::string_view text, size_t limit);
@@ -69,7 +65,8 @@ int ListPuzzleStages(const char* pattern);
 // written.
 bool InstallPuzzleFile(const char* name);
 
-// The text EDIT_GetErrorString gives until the next load.
+// The text EDIT_GetErrorString gives until the next load; a stage that
+// could not be built is refused with it, and the log says so.
 void SetPuzzleError(const char* text);
 
 // Script functions.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/system/Log.h"
+
 namespace {
 
 // A path that does not fit is refused rather than cut short, which would
@@ -96,17 +98,26 @@ int RegReadDword(const char* subkey, const char* name)
 int RegWriteValue(const char* subkey, const char* name, DWORD type, const void* data, DWORD size)
 {
     char path[MAX_PATH];
-    if (data == nullptr || !BuildKeyPath(subkey, path))
+    if (data == nullptr)
         return 0;
+    if (!BuildKeyPath(subkey, path)) {
+        LogPrintf("RegWriteValue: %s was not written: its key path is too long", name != nullptr ? name : "");
+        return 0;
+    }
     if (size == 0)
         size = SizeFromType(type, data);
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return 0;
-    bool ok = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return ok ? 1 : 0;
+    LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                                  &key, nullptr);
+    if (result == ERROR_SUCCESS) {
+        result = RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+        RegCloseKey(key);
+    }
+    // A setting that did not reach the file is lost at the next start.
+    if (result != ERROR_SUCCESS)
+        LogPrintf("RegWriteValue: %s\\%s was not written (error %ld)", path, name != nullptr ? name : "",
+                  static_cast<long>(result));
+    return result == ERROR_SUCCESS ? 1 : 0;
 }
 
 int RegWriteDword(const char* subkey, const char* name, DWORD value)

@@ -114,11 +114,16 @@ bool WriteNewFile(const std::string& path, const void* data, size_t size)
     return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize)
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize, ReadFailure* failure)
 {
+    ReadFailure ignored;
+    ReadFailure& why = failure != nullptr ? *failure : ignored;
+    why = ReadFailure::kNone;
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        why = errno == ENOENT ? ReadFailure::kMissing : ReadFailure::kUnreadable;
         return std::nullopt;
+    }
     std::string contents;
     char buffer[65536];
     size_t n;
@@ -132,8 +137,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize
     }
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (tooLarge || failed)
+    if (tooLarge || failed) {
+        why = tooLarge ? ReadFailure::kTooLarge : ReadFailure::kUnreadable;
         return std::nullopt;
+    }
     return contents;
 }
 

@@ -28,8 +28,12 @@ void SetWriteFaultForTesting(WriteStep step);
 // false is returned.
 bool WriteNewFile(const std::string& path, const void* data, size_t size);
 
-// Reads a whole file; nothing when it cannot be read or exceeds maxSize.
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize);
+// Why ReadWholeFile gave nothing.
+enum class ReadFailure { kNone, kMissing, kTooLarge, kUnreadable };
+
+// Reads a whole file; nothing when it cannot be read or exceeds maxSize, with
+// the reason in *failure when one is given.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t maxSize, ReadFailure* failure = nullptr);
 
 // The folder part of a path ("a/b/c.txt" gives "a/b"; "c.txt" gives ".").
 std::string ParentFolder(const std::string& path);

@@ -292,7 +292,13 @@ std::optional<std::string> DecodedText(std::string_view bytes, const RegistryWar
             bytes.remove_prefix(kUtf8ByteOrderMark.size());
         text.emplace(bytes);
     }
-    if (text->find('\0') != std::string::npos) {
+    // UTF-16 without its mark has a NUL in every other byte of plain text,
+    // and other binary files are full of control bytes; a stray NUL or two
+    // in a text only spoil their own lines.
+    const auto controls = static_cast<size_t>(std::count_if(text->begin(), text->end(), [](char c) {
+        return (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+    }));
+    if (controls * 16 >= text->size() && controls != 0) {
         warn("registry: not a text file (UTF-16 needs its byte-order mark), ignored");
         return std::nullopt;
     }
@@ -356,6 +362,10 @@ RegistryHive RegistryHive::Parse(std::string_view bytes, const RegistryWarningSi
 
         if (line.size() > kMaxRegistryLineBytes) {
             report(lineNumber, "line too long, skipped");
+            continue;
+        }
+        if (line.find('\0') != std::string_view::npos) {
+            report(lineNumber, "NUL byte, skipped");
             continue;
         }
         line = Trimmed(line);

@@ -8,18 +8,17 @@
 
 #include "platform/os/Files.h"
 #include "platform/os/PathResolver.h"
+#include "platform/os/PlatformLog.h"
 #include "platform/win32/ProfileText.h"
 
 namespace {
 
-// Profile files are small text files; anything larger is not one.
-constexpr size_t kMaxProfileFile = 16u << 20;
-
-std::optional<ProfileText> ReadProfile(LPCSTR fileName)
+std::optional<ProfileText> ReadProfile(LPCSTR fileName, platform::ReadFailure* failure = nullptr)
 {
     if (fileName == nullptr)
         return std::nullopt;
-    std::optional<std::string> text = platform::ReadWholeFile(platform::ResolveGamePath(fileName), kMaxProfileFile);
+    std::optional<std::string> text =
+        platform::ReadWholeFile(platform::ResolveGamePath(fileName), kMaxProfileFileSize, failure);
     if (!text)
         return std::nullopt;
     return ProfileText(std::move(*text));
@@ -135,7 +134,16 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (section == nullptr || fileName == nullptr)
         return FALSE;
     const std::string path = platform::ResolveGamePath(fileName);
-    std::optional<ProfileText> read = ReadProfile(fileName);
+    platform::ReadFailure failure;
+    std::optional<ProfileText> read = ReadProfile(fileName, &failure);
+    if (!read && failure != platform::ReadFailure::kMissing) {
+        if (failure == platform::ReadFailure::kTooLarge)
+            platform::PlatformLog("WritePrivateProfileStringA: %s is kept unchanged: it is over %zu bytes",
+                                  path.c_str(), kMaxProfileFileSize);
+        else
+            platform::PlatformLog("WritePrivateProfileStringA: %s is kept unchanged: it cannot be read", path.c_str());
+        return FALSE;
+    }
     const ProfileText profile = read ? std::move(*read) : ProfileText(std::string());
     const std::string& text = profile.Text();
     const std::vector<ProfileText::Line>& lines = profile.Lines();
@@ -168,6 +176,11 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             updated += lineBreak;
         updated += "[" + std::string(section) + "]" + std::string(lineBreak) + key + "=" + value +
                    std::string(lineBreak);
+    }
+    if (updated.size() > kMaxProfileFileSize) {
+        platform::PlatformLog("WritePrivateProfileStringA: %s is kept unchanged: it would grow over %zu bytes",
+                              path.c_str(), kMaxProfileFileSize);
+        return FALSE;
     }
     return platform::WriteFileAtomically(path, updated.data(), updated.size()) ? TRUE : FALSE;
 }

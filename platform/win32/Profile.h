@@ -5,7 +5,14 @@
 // ProfileText.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win32/Types.h"
+
+// The largest file the profile functions read; a larger one reads as empty
+// and is never written. A loader of files that the profile functions also
+// write refuses files past it, so that what it accepts can be written back.
+constexpr size_t kMaxProfileFileSize = 16u << 20;
 
 // The value of key in section, unquoted, or the default (trailing blanks
 // dropped; null is "") when there is none. A null key lists the keys of the
@@ -28,5 +35,8 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
 // Sets key=value in the section: replaces the first line of the key, or adds
 // one after the section's last line, or appends the section. A null value
 // removes the key and a null key the whole section. All three null does
-// nothing and succeeds. FALSE when the file cannot be written.
+// nothing and succeeds. FALSE when the file cannot be written, and FALSE
+// with the file kept (and a log line) when it exists but cannot be read or
+// would grow past the limit: a write never replaces what it could not read,
+// nor makes a file it could not read back.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);

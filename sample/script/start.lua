@@ -91,8 +91,11 @@ local function AwaitPuzzle()
 end
 
 -- The chosen stage plays in the dungeon's mode: the label's loop begins it
--- and answers nothing; its next call comes once the stage has ended.
+-- and answers nothing; its next call comes once the stage has ended. A stage
+-- that cannot be played says why in a message instead, and its next call
+-- comes once the player has closed it.
 local puzzleBegun = false
+local puzzleRefused = false
 
 local function BeginPuzzle(index)
     print("サンプルゲーム: パズル " .. EDIT_GetTitle(index))
@@ -100,8 +103,11 @@ local function BeginPuzzle(index)
     BTL_SetFloor(1)
     BTL_SetStageType(STAGETYPE_DUNGEON)
     if not BTL_LoadEditMap(EDIT_GetFileName(index)) then
-        print("サンプルゲーム: パズル " .. EDIT_GetErrorString())
-        return "j", nil, "puzzle"
+        local reason = EDIT_GetErrorString()
+        print("サンプルゲーム: パズル " .. reason)
+        _Message(EDIT_GetTitle(index) .. "：" .. reason, true)
+        puzzleRefused = true
+        return nil
     end
     BTL_PreBeginStage()
     BTL_BeginStage()
@@ -124,6 +130,10 @@ local function PlayPuzzle()
         return BeginPuzzle(puzzleIndex)
     end
     puzzleBegun = false
+    if puzzleRefused then
+        puzzleRefused = false
+        return "j", nil, "puzzle"
+    end
     return FinishPuzzle(puzzleIndex)
 end
 

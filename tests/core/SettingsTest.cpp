@@ -4,6 +4,7 @@
 #include "platform/win32/Registry.h"
 #include "core/Settings.h"
 #include "core/WndColor.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/platform/TempFolder.h"
 
 namespace {
@@ -116,6 +117,30 @@ TEST(WndColor, ConvertsBetweenHsvAndArgb)
     EXPECT_EQ(grey.saturation, 0);
     EXPECT_EQ(grey.value, 0);
     EXPECT_EQ(grey.opacity, 128);
+}
+
+// A stored screen size the game cannot play at goes back to 800 x 600, said
+// in the log; sizes the launcher offers stay.
+TEST_F(SettingsTest, ScreenSizesAreHeldToPlayableOnes)
+{
+    const struct {
+        DWORD width, height;
+        int32_t usedWidth, usedHeight;
+    } cases[] = {
+        {0x186A0, 600, 800, 600},    {0xFFFFFFFF, 600, 800, 600}, {0, 600, 800, 600},
+        {800, 1, 800, 600},          {799, 600, 800, 600},        {1024, 16385, 800, 600},
+        {800, 600, 800, 600},        {1920, 1080, 1920, 1080},    {16384, 16384, 16384, 16384},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        RegWriteDword("main", "ScreenWidth", c.width);
+        RegWriteDword("main", "ScreenHeight", c.height);
+        ReadDisplaySettings();
+        EXPECT_EQ(g_ScreenWidth, c.usedWidth) << c.width << " x " << c.height;
+        EXPECT_EQ(g_ScreenHeight, c.usedHeight) << c.width << " x " << c.height;
+        const bool held = c.usedWidth != static_cast<int32_t>(c.width) || c.usedHeight != static_cast<int32_t>(c.height);
+        EXPECT_EQ(log.Contains("is no screen size; 800 x 600 is used"), held) << c.width << " x " << c.height;
+    }
 }
 
 } // namespace

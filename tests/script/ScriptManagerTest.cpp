@@ -146,6 +146,28 @@ TEST_F(ScriptManagerTest, ANewStateOpensTheInstalledBindings)
     EXPECT_TRUE(Evaluate(manager, "return type(print) == 'function' and type(string.len) == 'function'").IsTrue());
 }
 
+// A game script has the language's libraries but nothing that reaches files
+// or the system: a save names the script to run, so what a script can do
+// is all a damaged save can do.
+TEST_F(ScriptManagerTest, ScriptsGetTheLanguageLibrariesOnly)
+{
+    folder.Write("secret.txt", "kept");
+    const std::string path = folder.File("secret.txt");
+    const std::string chunks[] = {"return io.open('" + path + "')", "return os.remove('" + path + "')",
+                                  "return dofile('" + path + "')", "return loadfile('" + path + "')",
+                                  "return require('io')", "return package.loadlib('libc.so.6', 'system')"};
+    for (const std::string& chunk : chunks) {
+        ClearOutput();
+        EXPECT_FALSE(Exec(chunk)) << chunk;
+        EXPECT_TRUE(OutputHas("SCRIPT RUNTIME ERROR")) << chunk;
+    }
+    EXPECT_EQ(folder.Read("secret.txt"), "kept");
+    for (const char* present : {"string.format('%d', 1) == '1'", "table.concat({'a', 'b'}) == 'ab'",
+                                "math.floor(1.5) == 1", "type(debug.traceback) == 'function'",
+                                "type(loadstring) == 'function'"})
+        EXPECT_TRUE(Evaluate(manager, std::string("return ") + present).IsTrue()) << present;
+}
+
 TEST_F(ScriptManagerTest, PrintWritesTabSeparatedTextsAndALineFeed)
 {
     ClearOutput();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -377,6 +379,42 @@ TEST_F(WinMainTest, SecondCopyLeavesTheFirstOnesLogAlone)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("already running"), std::string::npos);
     EXPECT_EQ(LogText(), "first copy's log\r\n");
     EXPECT_TRUE(calls.empty());
+}
+
+// Only a lock that a running copy holds means "already running"; a lock
+// that cannot be made ends the start with its path, the error and a
+// non-zero status. (Tests run as root, so files in the way stand in for
+// folders that cannot be written.)
+TEST_F(WinMainTest, ALockThatCannotBeTakenIsToldApart)
+{
+    home.Write("data/SorawataWorks/Tamaro/Tamaro.log", "earlier log\r\n");
+    const struct {
+        const char* name;
+        void (*arrange)(const TempFolder& home);
+        int status;
+        const char* told;
+    } cases[] = {
+        {"config folder under a file", [](const TempFolder& h) { h.Write("config/SorawataWorks", "a file"); }, 1,
+         "SorawataWorks/Tamaro/instance.lock cannot open: Not a directory"},
+        {"lock is a folder",
+         [](const TempFolder& h) { std::filesystem::create_directories(h.File("config/SorawataWorks/Tamaro/instance.lock")); },
+         1, "instance.lock cannot open: Is a directory"},
+        {"held by a running copy", nullptr, 0, "the game is already running"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(home.File("config"));
+        if (c.arrange != nullptr)
+            c.arrange(home);
+        std::optional<platform::InstanceLock> running;
+        if (c.arrange == nullptr)
+            running.emplace(ConfigFile("instance.lock"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), c.status) << c.name;
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(c.told), std::string::npos) << c.name << ": " << told;
+        EXPECT_EQ(LogText(), "earlier log\r\n") << c.name;
+        EXPECT_TRUE(calls.empty()) << c.name;
+    }
 }
 
 TEST_F(WinMainTest, FramesRunHeadlessWithTheFixedStep)

@@ -26,6 +26,7 @@ public:
     ~FakeScriptServices() override;
 
     bool stackEmpty = false;
+    bool resumable = true; // what CanResumeAt answers
     std::function<void(double)> onAdvUpdate;
     // What GetVar answers (0 for a name not here); SetVar stores here too.
     std::map<std::string, int> variables;
@@ -39,6 +40,7 @@ public:
     int RunScriptAtLabel(const char* script, const char* label, int flag) override;
     int RunMenuScriptAtLabel(const char* script, const char* label, int flag) override;
     bool IsScriptLabelExist(const char* script, const char* label) override;
+    bool CanResumeAt(const char*, const char*) override { return resumable; }
     bool IsScriptStackEmpty() override;
     const char* GetScriptName() override;
     const char* GetScriptLabel() override;

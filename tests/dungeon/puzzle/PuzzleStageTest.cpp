@@ -7,6 +7,8 @@
 #include "dungeon/puzzle/EditNames.h"
 #include "dungeon/puzzle/PuzzleStage.h"
 #include "platform/os/Files.h"
+#include "platform/os/TextEncoding.h"
+#include "platform/win32/Profile.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/LogCapture.h"
 
@@ -126,6 +128,15 @@ TEST_F(PuzzleStages, BrokenStagesGiveTheirMessage)
         std::string error;
         EXPECT_FALSE(Parse(c.text, &stage, &error)) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
+
+        // Loaded, the reason also reaches the log.
+        if (c.text.empty())
+            continue; // an empty file is one that could not be loaded
+        LogCapture log;
+        WriteStage("broken.txt", c.text);
+        EXPECT_FALSE(LoadPuzzleStage("broken.txt", &stage)) << c.name;
+        EXPECT_EQ(EDIT_GetErrorString(), c.error) << c.name;
+        EXPECT_TRUE(log.Contains(platform::Cp932ToUtf8("LoadPuzzleStage: broken.txt is refused: " + c.error))) << c.name;
     }
 }
 
@@ -216,6 +227,30 @@ TEST_F(PuzzleStages, ClearFlagIsWrittenIntoTheStageFileOnly)
     EXPECT_FALSE(EDIT_IsClear(-1)) << "negative means the current stage";
     EDIT_SetClear(-1);
     EXPECT_TRUE(EDIT_IsClear(-1));
+}
+
+// A stage past the size the clear mark can be written into is refused, and
+// marking it cleared keeps every byte of it.
+TEST_F(PuzzleStages, AStageTooLargeToMarkIsRefusedAndKept)
+{
+    LogCapture log;
+    const std::string large = "[map]\r\n□\r\n[unit]\r\n00=剣\r\n" + std::string(17u << 20, ';');
+    WriteStage("large.txt", large);
+    PuzzleStage stage;
+    EXPECT_FALSE(LoadPuzzleStage("large.txt", &stage));
+    EXPECT_STREQ(EDIT_GetErrorString(), "ファイルのロードに失敗しました。");
+    EXPECT_TRUE(log.Contains("LoadPuzzleStage: large.txt is refused: it is over 16777216 bytes"));
+
+    ASSERT_EQ(EDIT_CreateFileList(), 1);
+    EDIT_SetClear(0);
+    EXPECT_TRUE(ReadStage("large.txt") == large) << "the stage keeps its bytes";
+    EXPECT_TRUE(log.Contains("EDIT_SetClear: the clear mark of large.txt was not written"));
+
+    const std::string start = "[map]\r\n□\r\n[unit]\r\n00=剣\r\n;";
+    WriteStage("large.txt", start + std::string(kMaxProfileFileSize - 64 - start.size(), ';') + "\r\n");
+    EXPECT_TRUE(LoadPuzzleStage("large.txt", &stage)) << "a stage within the limit plays";
+    EDIT_SetClear(-1);
+    EXPECT_TRUE(EDIT_IsClear(-1)) << "and is marked";
 }
 
 TEST_F(PuzzleStages, NameTableOfTheWrongSizeIsRefused)

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/system/Registry.h"
+#include "platform/os/Files.h"
 #include "platform/os/TextEncoding.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/platform/TempFolder.h"
 
 namespace {
@@ -125,6 +127,22 @@ TEST_F(Registry, APathThatDoesNotFitIsRefused)
     EXPECT_EQ(RegRemoveValue(subkey.c_str(), "v"), 0);
     // Nothing was written to a shortened key either.
     EXPECT_EQ(m_folder.Read("registry.txt").find("kkkk"), std::string::npos);
+}
+
+// A setting that could not be saved says so in the log, and the file keeps
+// what it held.
+TEST_F(Registry, AFailedWriteIsLogged)
+{
+    ASSERT_EQ(RegWriteDword("main", "SoundVolume", 100), 1);
+    const std::string before = m_folder.Read("registry.txt");
+    LogCapture log;
+    platform::SetWriteFaultForTesting(platform::WriteStep::kRename);
+    const int written = RegWriteDword("main", "SoundVolume", 200);
+    platform::SetWriteFaultForTesting(platform::WriteStep::kNone);
+    EXPECT_EQ(written, 0);
+    EXPECT_TRUE(log.Contains("RegWriteValue: Software\\SorawataWorks\\Tamaro\\main\\SoundVolume was not written"))
+        << log.Text();
+    EXPECT_EQ(m_folder.Read("registry.txt"), before);
 }
 
 } // namespace

@@ -173,6 +173,20 @@ TEST(RegistryText, DamagedLinesAreSkippedAndTheRestLoads)
         EXPECT_EQ(hive.FindValue("K", "a"), nullptr) << line;
     }
 
+    // A stray NUL spoils its own line only, not the whole file.
+    for (const std::string line : {std::string("\"a\"=\"x\0y\"", 9), std::string("\"a\0\"=dword:00000001", 19),
+                                   std::string(1, '\0')}) {
+        Warnings warnings;
+        RegistryHive hive = ParseQuietly("[HKEY_CURRENT_USER\\K]\n\"before\"=dword:00000001\n" + line +
+                                             "\n\"after\"=dword:00000002\n",
+                                         &warnings);
+        ASSERT_EQ(warnings.lines.size(), 1u) << line.size();
+        EXPECT_NE(warnings.lines[0].find("line 3: NUL byte, skipped"), std::string::npos) << warnings.lines[0];
+        EXPECT_NE(hive.FindValue("K", "before"), nullptr) << line.size();
+        EXPECT_NE(hive.FindValue("K", "after"), nullptr) << line.size();
+        EXPECT_EQ(hive.FindValue("K", "a"), nullptr) << line.size();
+    }
+
     // A file of nothing but damage is summed up instead of reported line by line.
     Warnings warnings;
     std::string junk;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/os/Files.h"
+#include "platform/os/PlatformLog.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/platform/TempFolder.h"
 
@@ -156,6 +158,43 @@ TEST_F(ProfileTest, FailedWriteKeepsTheFileAndReportsFalse)
     platform::SetWriteFaultForTesting(platform::WriteStep::kNone);
     EXPECT_FALSE(written);
     EXPECT_EQ(Read(), "[a]\r\nx=1\r\n");
+}
+
+std::string g_log;
+
+// A write never replaces a file it could not read: one past the size limit,
+// one that cannot be read at all (a folder in its place) or one the write
+// would take past the limit is kept as it is, with a line naming it and why.
+// Only a missing file starts empty.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const std::string large = "[text]\r\ntitle=x\r\n" + std::string(kMaxProfileFileSize, ';');
+    const std::string full = std::string(kMaxProfileFileSize - 4, ';') + "\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* logged;
+    } cases[] = {
+        {"over the limit", "large.txt", "large.txt is kept unchanged: it is over 16777216 bytes"},
+        {"a folder", "folder.txt", "folder.txt is kept unchanged: it cannot be read"},
+        {"full", "full.txt", "full.txt is kept unchanged: it would grow over 16777216 bytes"},
+    };
+    folder.Write("large.txt", large);
+    folder.Write("full.txt", full);
+    std::filesystem::create_directories(folder.File("folder.txt"));
+    platform::SetPlatformLogSink([](const char* line) { g_log += line; });
+    for (const auto& c : cases) {
+        g_log.clear();
+        EXPECT_FALSE(WritePrivateProfileStringA("condition", "clear", "1", folder.File(c.file).c_str())) << c.name;
+        EXPECT_NE(g_log.find(c.logged), std::string::npos) << c.name << ": " << g_log;
+    }
+    platform::SetPlatformLogSink(nullptr);
+    EXPECT_TRUE(folder.Read("large.txt") == large) << "the large file keeps its bytes";
+    EXPECT_TRUE(folder.Read("full.txt") == full) << "the full file keeps its bytes";
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("folder.txt")));
+
+    EXPECT_TRUE(WritePrivateProfileStringA("condition", "clear", "1", folder.File("new.txt").c_str()));
+    EXPECT_EQ(folder.Read("new.txt"), "[condition]\r\nclear=1\r\n");
 }
 
 } // namespace
