@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/Clock.h"
 #include "platform/win32/Types.h"
 
 // The first 136 bytes of a save image, little-endian.
@@ -35,6 +36,10 @@ struct SaveData {
     // {offset, size} of each block pushed into `data` (the script block, then
     // the party block). Memory only: empty after a load.
     std::vector<std::pair<int32_t, int32_t>> chunks;
+    // When the game state it holds was taken (local time): the push, or the
+    // save time of the slot it was loaded from. A slot written from the
+    // record is dated by it, since that is the state the slot holds.
+    SYSTEMTIME taken{};
 };
 
 // The last pushed or loaded game (record 0) and the suspend record (1).

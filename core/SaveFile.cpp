@@ -6,6 +6,8 @@
 #include "engine/files/DataPath.h"
 #include "engine/files/LittleEndian.h"
 #include "engine/system/Log.h"
+#include "platform/win32/FileApi.h"
+#include "platform/win32/FileTime.h"
 #include "platform/win32/Memory.h"
 
 namespace {
@@ -63,10 +65,29 @@ std::string SaveSlotPath(int slot)
     return BuildDataPath(path, kAssetSave, slot) != nullptr ? std::string(path) : std::string();
 }
 
+// Dates the file by the time its game state was taken, which the slot
+// index reads back as the slot's time.
+void StampSaveFile(const char* path, const SYSTEMTIME& taken)
+{
+    FILETIME local{};
+    FILETIME utc{};
+    if (!SystemTimeToFileTime(&taken, &local) || !LocalFileTimeToFileTime(&local, &utc))
+        return;
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE || !SetFileTime(file, nullptr, nullptr, &utc))
+        LogPrintf("WriteSaveFile: cannot date %s", path);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+}
+
 bool WriteSaveFile(const SaveData& record, const char* path)
 {
     const std::vector<BYTE> image = BuildSaveImage(record);
-    return WriteCompressedDataFile(path, image.data(), static_cast<DWORD>(image.size()), -1);
+    if (!WriteCompressedDataFile(path, image.data(), static_cast<DWORD>(image.size()), -1))
+        return false;
+    if (record.taken.wYear != 0)
+        StampSaveFile(path, record.taken);
+    return true;
 }
 
 bool ReadSaveFile(const char* path, SaveData* record)

@@ -30,7 +30,7 @@ bool ParseSaveImage(const BYTE* image, size_t length, SaveData* record);
 std::string SaveSlotPath(int slot);
 
 // Packs and writes the record as the whole file: a failed write keeps the
-// file that was there.
+// file that was there. The file is dated by the record's `taken` time.
 bool WriteSaveFile(const SaveData& record, const char* path);
 // False, with a log line naming the file, when it is missing, damaged or too
 // short; the record is then emptied.

@@ -16,7 +16,6 @@
 
 namespace {
 
-const char kSavedText[] = "ゲームデータをハードディスクに保存しました。";
 const char kSaveFailedText[] = "ゲームデータの保存に失敗しました。";
 const char kLoadFailedText[] = "ゲームデータのロードに失敗しました。";
 
@@ -45,6 +44,17 @@ void FillHeader(SaveHeader* header, const char* title, const char* label)
 
 } // namespace
 
+std::string SavedMessage(const SaveData& record)
+{
+    const SYSTEMTIME& t = record.taken;
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "ゲームデータをハードディスクに保存しました。\r\n"
+                  "保存したのは%04d/%02d/%02d　%02d:%02d『%s』の時点のデータです。",
+                  t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, record.header.title);
+    return text;
+}
+
 int PushGameData(const char* title, const char* label, bool write, bool interactive, bool force, int record)
 {
     SaveData& target = record != 0 ? g_SaveDataAlt : g_SaveData;
@@ -68,6 +78,7 @@ int PushGameData(const char* title, const char* label, bool write, bool interact
         LogPrintf("%s:%s: error. SaveParty", "saveload", "PushGameData");
         return kSaveBlockFailed;
     }
+    GetLocalTime(&built.taken);
     target = std::move(built);
 
     if (record > kSystemSaveSlot) {
@@ -103,9 +114,9 @@ int SaveToSlot(UINT command, bool interactive, bool force)
             ShowGameMessageBox(kSaveFailedText, "警告！", MB_OK);
         return kSaveWriteFailed;
     }
-    MarkSaveSlotSaved(slot, record.header);
+    MarkSaveSlotSaved(slot, record.header, record.taken);
     if (!quiet && interactive)
-        ShowGameMessageBox(kSavedText, "お知らせ", MB_OK);
+        ShowGameMessageBox(SavedMessage(record).c_str(), "お知らせ", MB_OK);
     return kSaveDone;
 }
 
@@ -145,6 +156,7 @@ int LoadGameData(UINT command, bool interactive)
         return kSaveReadFailed;
     }
 
+    loaded.taken = GetSaveSlot(slot).saved;
     g_SaveData = std::move(loaded);
     data = g_SaveData.data.data();
     script.ResetAdv();

@@ -2,7 +2,10 @@
 // to a slot, read back and resumed.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/Types.h"
+#include "core/SaveData.h"
 
 // Results shared by the three operations.
 constexpr int kSaveDone = 0;
@@ -20,6 +23,11 @@ constexpr int kSaveCancelled = 5;
 // record + 100 at once. A block writer that fails leaves the record as it
 // was and writes nothing.
 int PushGameData(const char* title, const char* label, bool write, bool interactive, bool force, int record);
+
+// The report of a player slot written from the record. A slot gets the last
+// pushed game, which may be older than what is on screen, so the report
+// names the point and time of the state it holds.
+std::string SavedMessage(const SaveData& record);
 
 // Writes the record of a save command's slot (g_SaveData; slot 101
 // g_SaveDataAlt). Player slots ask before overwriting (interactive) or

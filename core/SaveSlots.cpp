@@ -192,7 +192,7 @@ std::string SaveSlotLabel(int slot)
     return text;
 }
 
-void MarkSaveSlotSaved(int slot, const SaveHeader& header)
+void MarkSaveSlotSaved(int slot, const SaveHeader& header, const SYSTEMTIME& taken)
 {
     if (!g_index.built)
         BuildIndex();
@@ -202,7 +202,7 @@ void MarkSaveSlotSaved(int slot, const SaveHeader& header)
     CopySaveText(info.header.label, header.label);
     info.header.size = header.size;
     info.header.version = header.version;
-    GetLocalTime(&info.saved);
+    info.saved = taken;
     info.present = true;
 }
 

@@ -39,8 +39,9 @@ void ScanSaveSlots(HMENU menu, bool rescan);
 const SaveSlotInfo& GetSaveSlot(int slot);
 // "YYYY/MM/DD　hh:mm　title", or "----/--/--　--:--　データ無し" for an empty slot.
 std::string SaveSlotLabel(int slot);
-// A save of this run: the entry takes the record's texts and the local time.
-void MarkSaveSlotSaved(int slot, const SaveHeader& header);
+// A save of this run: the entry takes the record's texts and the time its
+// state was taken.
+void MarkSaveSlotSaved(int slot, const SaveHeader& header, const SYSTEMTIME& taken);
 
 // The slot's save time as UTC; false for a slot over 101 or an empty one.
 bool GetSaveSlotTime(FILETIME* time, int slot);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/gfx/D3DApplication.h"
+#include "engine/input/DIApplication.h"
 #include "engine/sound/DSMovie9.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Menus.h"
@@ -154,9 +155,20 @@ void ToggleFullscreen()
         return;
     g_Windowed = g_Windowed ? 0 : 1;
     SetupPresentParameters();
-    if (FAILED(g_D3DApplication->Reset(nullptr)))
+    if (FAILED(g_D3DApplication->Reset(nullptr))) {
+        if (D3D_TestCooperativeLevel() == D3D_OK) {
+            // Refused, the device unchanged: the game stays in its mode.
+            g_Windowed = g_Windowed ? 0 : 1;
+            SetupPresentParameters();
+            return;
+        }
         g_DeviceResetRequest = 1;
+    }
     ApplyWindowStyle();
+    // Alt+Enter asks for this: the Enter it holds counts as held already,
+    // so that it does not also decide a menu row or turn a page.
+    if (g_DIApplication != nullptr)
+        g_DIApplication->Poll(kInputAll);
 }
 
 void LeaveMenuAndToggleFullscreen()

@@ -280,8 +280,9 @@ int32_t Frame(GuiWindow* window, MenuManager* menu, intptr_t row)
         } else {
             g_repeat.timer -= window->m_frameTime;
             if (g_repeat.timer <= 0.0) {
+                const GuiWindowRef self(window); // deciding may rebuild the list in its place
                 window->Notify(GUIMSG_DECIDE, row);
-                if (!GuiWindow::IsAlive(window))
+                if (!self.IsAlive())
                     return 0;
             }
         }

@@ -175,10 +175,16 @@ HRESULT D3DApplication::Reset(const D3DPRESENT_PARAMETERS* parameters)
         return LogFailure(kName, result);
 
     ReleaseResources();
+    const D3DPRESENT_PARAMETERS previous = m_presentParameters;
     if (parameters != nullptr)
         m_presentParameters = *parameters;
     result = m_device->Reset(&m_presentParameters);
-    if (SUCCEEDED(result)) {
+    if (FAILED(result) && m_device->TestCooperativeLevel() == D3D_OK) {
+        // Refused with the device as it was (a resource that should have
+        // been released still lives): it goes on in its old mode.
+        m_presentParameters = previous;
+        m_restorePending = FAILED(RestoreResources());
+    } else if (SUCCEEDED(result)) {
         result = RestoreResources();
         m_restorePending = FAILED(result);
         if (SUCCEEDED(result))

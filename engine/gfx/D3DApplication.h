@@ -20,7 +20,9 @@ public:
     HRESULT SetDevice(HWND focusWindow, const D3DPRESENT_PARAMETERS* parameters, UINT adapter, D3DDEVTYPE type,
                       DWORD behavior);
     // Resets the device, releasing and restoring every registered resource
-    // under g_GraphicsLock; null parameters keep the stored ones.
+    // under g_GraphicsLock; null parameters keep the stored ones. A reset
+    // the device refuses while it still works leaves it, its parameters and
+    // the resources as they were.
     HRESULT Reset(const D3DPRESENT_PARAMETERS* parameters);
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion);
     // Releases the device, then the Direct3D object.

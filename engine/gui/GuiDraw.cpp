@@ -182,7 +182,7 @@ void DrawItemText(GuiWindow& window, int index, const RECT& fullRow, const RECT&
 }
 
 // False when a callback destroyed the window.
-bool DrawItems(GuiWindow& window)
+bool DrawItems(GuiWindow& window, const GuiWindowRef& self)
 {
     const RECT& client = window.m_clientRect;
     const int32_t lineHeight = window.m_lineHeight;
@@ -204,7 +204,7 @@ bool DrawItems(GuiWindow& window)
             DrawHighlight(window, clipped);
         GuiItemDraw draw = {index, clipped, item};
         const int skip = window.Notify(GUIMSG_DRAWITEM, reinterpret_cast<intptr_t>(&draw));
-        if (!GuiWindow::IsAlive(&window))
+        if (!self.IsAlive())
             return false;
         if (skip == 0)
             DrawItemText(window, index, row, clipped);
@@ -217,7 +217,8 @@ void DrawWindow(GuiWindow& window)
     if (window.HasFlag(GUIWND_HIDDEN))
         return;
     window.m_flags |= GUIWND_DRAWN;
-    if (window.Notify(GUIMSG_PREDRAW, 0) != 0 || !GuiWindow::IsAlive(&window))
+    const GuiWindowRef self(&window); // a callback may rebuild it at the same address
+    if (window.Notify(GUIMSG_PREDRAW, 0) != 0 || !self.IsAlive())
         return;
     SetGuiDrawStates();
     if (window.GetItemCount() > 0 && window.m_font == nullptr &&
@@ -226,7 +227,7 @@ void DrawWindow(GuiWindow& window)
     DrawBackground(window);
     DrawBorder(window);
     DrawScrollParts(window);
-    if (!DrawItems(window))
+    if (!DrawItems(window, self))
         return;
     window.m_flags &= ~GUIWND_MOVEPOINTER;
     window.Notify(GUIMSG_POSTDRAW, 0);

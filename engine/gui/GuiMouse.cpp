@@ -28,10 +28,11 @@ void HitTest(POINT pointer)
     GuiWindow* target = FindPointerTarget(pointer);
     if (target == nullptr)
         return;
+    const GuiWindowRef targetRef(target); // a callback may rebuild it at the same address
     target->Notify(GUIMSG_MOUSEMOVE, static_cast<intptr_t>(MAKELONG(static_cast<WORD>(pointer.x),
                                                                       static_cast<WORD>(pointer.y))));
     GuiWindow* focused = g_GuiState.focused;
-    if (!GuiWindow::IsAlive(target) || focused == nullptr || target->HasFlag(GUIWND_NOCURSOR))
+    if (!targetRef.IsAlive() || focused == nullptr || target->HasFlag(GUIWND_NOCURSOR))
         return;
     if (target != focused && focused->HasFlag(GUIWND_MODAL))
         return;
@@ -45,7 +46,7 @@ void HitTest(POINT pointer)
 
     if (target != focused) {
         focused->Notify(GUIMSG_FOCUS, -1);
-        if (!GuiWindow::IsAlive(target))
+        if (!targetRef.IsAlive())
             return;
         g_GuiState.focused = target;
         target->Notify(GUIMSG_FOCUS, row);

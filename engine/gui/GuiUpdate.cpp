@@ -37,7 +37,7 @@ struct FrameInput {
 // not on the window's own scroll parts) a window without cursor or a modal
 // one decides -1; holding an arrow repeats Up or Down. False when the update
 // must end.
-bool ReadMouseButtons(GuiWindow* window, const DIApplication& input, FrameInput* frame)
+bool ReadMouseButtons(GuiWindow* window, const GuiWindowRef& self, const DIApplication& input, FrameInput* frame)
 {
     GuiState& state = g_GuiState;
     const DIMOUSESTATE2& mouse = input.mouseState;
@@ -53,7 +53,7 @@ bool ReadMouseButtons(GuiWindow* window, const DIApplication& input, FrameInput*
             frame->key = DIK_RETURN;
             state.dragRegion = kGuiRegionNone;
         } else if (region == kGuiRegionNone && window->HasFlag(GUIWND_NOCURSOR | GUIWND_MODAL)) {
-            if (window->Notify(GUIMSG_DECIDE, -1) != 0 || !GuiWindow::IsAlive(window))
+            if (window->Notify(GUIMSG_DECIDE, -1) != 0 || !self.IsAlive())
                 return false;
         }
     }
@@ -71,14 +71,14 @@ bool ReadMouseButtons(GuiWindow* window, const DIApplication& input, FrameInput*
 
 // The wheel scrolls by whole rows and moves the cursor with them, unless
 // the callback handles it. False when the window is gone.
-bool ReadWheel(GuiWindow* window, const DIApplication& input, FrameInput* frame)
+bool ReadWheel(GuiWindow* window, const GuiWindowRef& self, const DIApplication& input, FrameInput* frame)
 {
     const int32_t granularity = input.wheelGranularity;
     const LONG delta = input.mouseState.lZ;
     if (granularity != 0 && delta != 0) {
         const int32_t rows = -(delta / granularity);
         const int handled = window->Notify(GUIMSG_WHEEL, rows);
-        if (!GuiWindow::IsAlive(window))
+        if (!self.IsAlive())
             return false;
         if (handled == 0) {
             window->m_scroll += rows * window->m_lineHeight;
@@ -92,7 +92,7 @@ bool ReadWheel(GuiWindow* window, const DIApplication& input, FrameInput* frame)
 // Dragging the thumb scrolls in proportion to its place on the track; the
 // cursor follows into view. A thumb that fills the track does not move.
 // False when the window is gone.
-bool DragThumb(GuiWindow* window, POINT pointer)
+bool DragThumb(GuiWindow* window, const GuiWindowRef& self, POINT pointer)
 {
     const int32_t thumbHeight = window->m_thumbRect.bottom - window->m_thumbRect.top;
     const int32_t track = (window->m_outerRect.bottom - window->m_outerRect.top) - thumbHeight;
@@ -113,12 +113,12 @@ bool DragThumb(GuiWindow* window, POINT pointer)
         --row;
     if (row != window->m_current)
         window->MoveCursor(row - window->m_current);
-    return GuiWindow::IsAlive(window);
+    return self.IsAlive();
 }
 
 // Sends the key's message and adds the rows the cursor moves to *move;
 // false when the update must end.
-bool Dispatch(GuiWindow* window, const FrameInput& frame, int32_t* move)
+bool Dispatch(GuiWindow* window, const GuiWindowRef& self, const FrameInput& frame, int32_t* move)
 {
     const int32_t current = window->m_current;
     const int32_t page = ClientHeight(*window) / window->m_lineHeight;
@@ -138,7 +138,7 @@ bool Dispatch(GuiWindow* window, const FrameInput& frame, int32_t* move)
         const bool up = frame.key == DIK_UP;
         if (frame.mouseMade && window->Notify(up ? GUIMSG_ARROWUP : GUIMSG_ARROWDOWN, current) != 0)
             return false;
-        if (!GuiWindow::IsAlive(window))
+        if (!self.IsAlive())
             return false;
         if (window->Notify(up ? GUIMSG_UP : GUIMSG_DOWN, current) == 0)
             *move += up ? -1 : 1;
@@ -155,7 +155,7 @@ bool Dispatch(GuiWindow* window, const FrameInput& frame, int32_t* move)
     default:
         break;
     }
-    return GuiWindow::IsAlive(window);
+    return self.IsAlive();
 }
 
 // Closes the help balloon when balloons are off or the window is hidden;
@@ -200,6 +200,8 @@ void UpdateGui(double elapsed)
     GuiWindow* window = state.focused;
     if (window == nullptr)
         return;
+    // A callback may destroy the window and build another in its place.
+    const GuiWindowRef self(window);
 
     FrameInput frame;
     const DIApplication* input = g_DIApplication;
@@ -216,13 +218,13 @@ void UpdateGui(double elapsed)
     frame.pointerValid = state.pointerKnown;
     frame.pointer = state.pointer;
     if (input != nullptr) {
-        if (!ReadMouseButtons(window, *input, &frame))
+        if (!ReadMouseButtons(window, self, *input, &frame))
             return;
-        if (!ReadWheel(window, *input, &frame))
+        if (!ReadWheel(window, self, *input, &frame))
             return;
         if (state.dragRegion == kGuiRegionThumb && frame.pointerValid &&
             GetGuiMouseRegion(*window, frame.pointer) == kGuiRegionThumb) {
-            if (!DragThumb(window, frame.pointer))
+            if (!DragThumb(window, self, frame.pointer))
                 return;
             frame.key = 0;
         }
@@ -235,17 +237,17 @@ void UpdateGui(double elapsed)
         host.SetCursorTarget(-1, -1);
 
     int32_t move = frame.move;
-    if (!Dispatch(window, frame, &move))
+    if (!Dispatch(window, self, frame, &move))
         return;
     if (move != 0) {
         window->MoveCursor(move);
-        if (!GuiWindow::IsAlive(window))
+        if (!self.IsAlive())
             return;
     }
 
     UpdateHelpBalloon(window);
 
     window->m_frameTime = elapsed;
-    if (window->Notify(GUIMSG_FRAME, window->m_current) == 0 && GuiWindow::IsAlive(window))
+    if (window->Notify(GUIMSG_FRAME, window->m_current) == 0 && self.IsAlive())
         window->m_frameTime = 0.0;
 }

@@ -12,6 +12,24 @@
 
 GuiWindowList g_GuiWindows;
 
+namespace {
+
+const GuiWindowAllocator kHeapAllocator = {[](size_t size) { return ::operator new(size); },
+                                           [](void* block) { ::operator delete(block); }};
+const GuiWindowAllocator* g_windowAllocator = &kHeapAllocator;
+uint32_t g_lastWindowSerial = 0;
+
+} // namespace
+
+void SetGuiWindowAllocator(const GuiWindowAllocator* allocator)
+{
+    g_windowAllocator = allocator != nullptr ? allocator : &kHeapAllocator;
+}
+
+void* GuiWindow::operator new(size_t size) { return g_windowAllocator->allocate(size); }
+
+void GuiWindow::operator delete(void* block) { g_windowAllocator->release(block); }
+
 // The window's copy of an item, owning both strings.
 struct GuiWindow::StoredItem : GuiItem {
     std::string ownText;
@@ -328,6 +346,9 @@ GuiWindow* CreateGuiWindow(int32_t x, int32_t y, int32_t width, int32_t height, 
         return nullptr;
     }
     auto* window = new GuiWindow();
+    if (++g_lastWindowSerial == 0)
+        ++g_lastWindowSerial;
+    window->m_serial = g_lastWindowSerial;
     g_GuiWindows.push_back(window);
     LoadGuiFrameMetricsOnce();
 

@@ -90,7 +90,17 @@ using GuiCallback = int32_t (*)(GuiWindow* window, int32_t message, intptr_t par
 
 class GuiWindow {
 public:
+    // Whether some live window sits at this address. A window destroyed and
+    // another built in its place pass this test: code that keeps a window
+    // across a callback holds a GuiWindowRef instead.
     static bool IsAlive(const GuiWindow* window);
+
+    // Windows come from the allocator set by SetGuiWindowAllocator.
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+
+    // Numbers every window of the run apart; never 0.
+    uint32_t Serial() const { return m_serial; }
 
     // The new item's index, or -1 when its font cannot be made (the item
     // then stays, unmeasured).
@@ -165,7 +175,33 @@ private:
     void KeepRowVisible();
 
     bool m_destroying = false;
+    uint32_t m_serial = 0;
 };
+
+// One window as it was when taken: alive while that very window lives,
+// never a later window built at the same address.
+class GuiWindowRef {
+public:
+    GuiWindowRef() = default;
+    explicit GuiWindowRef(GuiWindow* window) : m_window(window), m_serial(window != nullptr ? window->Serial() : 0)
+    {
+    }
+    bool IsAlive() const { return GuiWindow::IsAlive(m_window) && m_window->Serial() == m_serial; }
+    // The window while it is alive, else null.
+    GuiWindow* Get() const { return IsAlive() ? m_window : nullptr; }
+
+private:
+    GuiWindow* m_window = nullptr;
+    uint32_t m_serial = 0;
+};
+
+// Where window objects are allocated; null sets the heap back. Tests hand
+// out one block again and again to see freed addresses reused.
+struct GuiWindowAllocator {
+    void* (*allocate)(size_t size);
+    void (*release)(void* block);
+};
+void SetGuiWindowAllocator(const GuiWindowAllocator* allocator);
 
 using GuiWindowList = std::list<GuiWindow*>;
 extern GuiWindowList g_GuiWindows; // oldest first

@@ -52,6 +52,13 @@ struct Parameter {
     IDirect3DBaseTexture9* texture = nullptr;
 };
 
+bool InDefaultPool(IDirect3DBaseTexture9* texture)
+{
+    D3DSURFACE_DESC desc{};
+    return texture->GetType() == D3DRTYPE_TEXTURE &&
+           SUCCEEDED(static_cast<IDirect3DTexture9*>(texture)->GetLevelDesc(0, &desc)) && desc.Pool == D3DPOOL_DEFAULT;
+}
+
 struct Pass {
     std::string name;
     d3d9::IShaderProgram* program = nullptr;
@@ -296,8 +303,19 @@ public:
         return d3d9::SetShaderProgram(m_device, nullptr);
     }
 
-    // Programs and values live through a reset.
-    HRESULT OnLostDevice() override { return D3D_OK; }
+    // Programs and values live through a reset, but a texture of the default
+    // pool must be gone before the device can be reset: the effect lets go
+    // of those its parameters hold (their users set them for each pass).
+    HRESULT OnLostDevice() override
+    {
+        for (Parameter& parameter : m_parameters) {
+            if (parameter.texture != nullptr && InDefaultPool(parameter.texture)) {
+                parameter.texture->Release();
+                parameter.texture = nullptr;
+            }
+        }
+        return D3D_OK;
+    }
     HRESULT OnResetDevice() override { return D3D_OK; }
 
 private:

@@ -118,6 +118,16 @@ FILETIME ToFileTime(const timespec& time)
     return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
+timespec FromFileTime(const FILETIME& time)
+{
+    constexpr uint64_t kSecondsFrom1601To1970 = 11644473600ULL;
+    const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    timespec out{};
+    out.tv_sec = static_cast<time_t>(ticks / 10000000ULL) - static_cast<time_t>(kSecondsFrom1601To1970);
+    out.tv_nsec = static_cast<long>(ticks % 10000000ULL) * 100;
+    return out;
+}
+
 // Linux keeps no creation time in stat; the last write stands in for it.
 // `path` is relative to the folder descriptor (or AT_FDCWD).
 bool FillFindData(int folder, const char* path, const std::string& cp932Name, WIN32_FIND_DATAA* data)
@@ -419,6 +429,24 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && stat(target.c_str(), &existing) == 0)
         return Fail(ERROR_FILE_EXISTS);
     if (std::rename(platform::ResolveGamePath(from).c_str(), target.c_str()) != 0)
+        return Fail(ErrorFromErrno(errno));
+    return TRUE;
+}
+
+BOOL SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* access, const FILETIME* write)
+{
+    (void)creation; // Linux keeps no creation time
+    auto* file = FromHandle<FileObject>(handle);
+    if (file == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+    if (access != nullptr)
+        times[0] = FromFileTime(*access);
+    if (write != nullptr)
+        times[1] = FromFileTime(*write);
+    if (futimens(file->fd, times) != 0)
         return Fail(ErrorFromErrno(errno));
     return TRUE;
 }

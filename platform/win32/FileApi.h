@@ -62,6 +62,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, OVERLA
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 
+// Sets the file's times; a null time stays as it is (Linux keeps no
+// creation time, so that one is ignored).
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* access, const FILETIME* write);
+
 // Deletes a file (never a folder).
 BOOL DeleteFileA(LPCSTR name);
 

@@ -3,6 +3,7 @@
 #include "engine/input/DIApplication.h"
 #include "engine/sound/DSMovie9.h"
 #include "core/MenuSound.h"
+#include "core/SaveData.h"
 #include "core/SaveGame.h"
 #include "core/SaveSlots.h"
 #include "shell/menus/Confirmations.h"
@@ -42,7 +43,7 @@ int SaveWithMessages(int command)
         return kSaveWriteFailed;
     const int code = SaveToSlot(static_cast<UINT>(command), false, true);
     if (code == kSaveDone) {
-        PopMessage(nullptr, "ゲームデータをハードディスクに保存しました。", "お知らせ", 0, kResultPopupKind);
+        PopMessage(nullptr, SavedMessage(g_SaveData).c_str(), "お知らせ", 0, kResultPopupKind);
         PlayMenuSound("se001");
     } else if (code == kSaveWriteFailed) {
         PopMessage(nullptr, "ゲームデータの保存に失敗しました。", "警告！", 0, kResultPopupKind);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gui/GuiWindow.h"
+#include "engine/input/DIApplication.h"
 #include "platform/win32/Clock.h"
 #include "core/MenuSound.h"
 #include "core/SaveSlots.h"
@@ -302,6 +303,12 @@ void RetireScriptScreen(SCRIPT_SAVELOADMENU** holder)
         screen->window->ReleaseFocus();
     }
     g_ClosedScriptScreens.emplace_back(screen);
+    // The key or button that closed it (Backspace, Escape, the right button)
+    // counts as held, so that the story does not take it again as its
+    // system-menu key.
+    FlushInputMessages();
+    if (g_DIApplication != nullptr)
+        g_DIApplication->Poll(kInputAll);
 }
 
 void OpenScriptScreen(SCRIPT_SAVELOADMENU** holder, bool saving)

@@ -133,7 +133,8 @@ TEST_F(SaveGameTest, SavingOverAPresentSlot)
 
     s_answer = IDOK;
     EXPECT_EQ(SaveToSlot(Save(7), true, false), kSaveDone);
-    EXPECT_EQ(s_boxes.back(), "お知らせ: ゲームデータをハードディスクに保存しました。");
+    EXPECT_EQ(s_boxes.back(), "お知らせ: " + SavedMessage(g_SaveData));
+    EXPECT_NE(s_boxes.back().find("『new』の時点"), std::string::npos);
     EXPECT_STREQ(GetSaveSlot(7).header.title, "new");
     EXPECT_EQ(SaveToSlot(Save(8), false, false), kSaveDone); // an empty slot needs no question
 }

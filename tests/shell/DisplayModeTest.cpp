@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/gfx/D3DApplication.h"
+#include "engine/input/DIApplication.h"
 #include "engine/system/Registry.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
@@ -126,6 +128,34 @@ TEST_F(DisplayModeTest, ToggleSwitchesAndResetsTheDevice)
     ToggleFullscreen();
     EXPECT_FALSE(IsFullscreen());
     EXPECT_EQ(GetMenu(g_MainWindow), g_MainMenu);
+}
+
+TEST_F(DisplayModeTest, ARefusedToggleStaysWindowedWithoutRetrying)
+{
+    LoadDisplaySettings();
+    ASSERT_EQ(g_D3DApplication->Reset(nullptr), D3D_OK);
+    ApplyWindowStyle();
+    IDirect3DTexture9* stray = nullptr; // a target no list knows keeps the device from resetting
+    ASSERT_EQ(Device()->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &stray, nullptr),
+              D3D_OK);
+    ToggleFullscreen();
+    EXPECT_FALSE(IsFullscreen());
+    EXPECT_TRUE(Parameters().Windowed);
+    EXPECT_EQ(g_DeviceResetRequest, 0) << "the frame tick would retry the reset every frame";
+    EXPECT_EQ(GetMenu(g_MainWindow), g_MainMenu);
+    EXPECT_EQ(D3D_TestCooperativeLevel(), D3D_OK);
+    stray->Release();
+}
+
+TEST_F(DisplayModeTest, TheKeysThatToggledCountAsHeld)
+{
+    DIApplication input{};
+    DIApplication* saved = g_DIApplication;
+    g_DIApplication = &input;
+    const auto polls = input.pollCount;
+    ToggleFullscreen();
+    EXPECT_GT(input.pollCount, polls) << "Alt+Enter's Enter would reach the game as a new press";
+    g_DIApplication = saved;
 }
 
 } // namespace

@@ -323,8 +323,11 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
         return D3DERR_DEVICELOST;
     if (m_defaultPoolResources > 0) {
         // As Direct3D demands: whatever lives in the default pool must be
-        // released before the device can be reset.
-        PlatformLog("d3d9: Reset refused: %d default-pool resources still exist", m_defaultPoolResources);
+        // released before the device can be reset. Said once until a reset
+        // succeeds, however often it is tried.
+        if (!m_resetRefusalLogged)
+            PlatformLog("d3d9: Reset refused: %d default-pool resources still exist", m_defaultPoolResources);
+        m_resetRefusalLogged = true;
         return D3DERR_INVALIDCALL;
     }
     D3DPRESENT_PARAMETERS wanted = *parameters;
@@ -347,6 +350,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
     *parameters = wanted;
     ResetStates();
     m_cooperativeLevel = D3D_OK;
+    m_resetRefusalLogged = false;
     return D3D_OK;
 }
 

@@ -209,6 +209,7 @@ private:
     DWORD m_behaviorFlags;
     D3DPRESENT_PARAMETERS m_parameters{};
     HRESULT m_cooperativeLevel = D3D_OK;
+    bool m_resetRefusalLogged = false;
     bool m_inScene = false;
     int m_defaultPoolResources = 0;
 

@@ -186,10 +186,10 @@ TEST_F(LogWindowTest, ListsTheLinesWithTheCursorOnTheNewest)
 {
     const std::vector<std::string> lines = {"一行目", "二行目", "三行目"};
     ASSERT_TRUE(OpenLogWindow({"old"}));
-    MenuManager* old = g_MenuLogWindow;
     ASSERT_TRUE(OpenLogWindow(lines));
     ASSERT_NE(g_MenuLogWindow, nullptr);
-    EXPECT_NE(g_MenuLogWindow, old);
+    // The new window may sit where the old one was freed: what it carries
+    // tells them apart.
     EXPECT_EQ(g_MenuManagers.size(), 1u) << "the old log window went";
     GuiWindow* list = ListOf(g_MenuLogWindow);
     EXPECT_EQ(Rows(list), lines);

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "engine/gfx/D3DEffect.h"
+#include "engine/gfx/D3DPlane.h"
+#include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/D3DReport.h"
 #include "engine/gfx/D3DSurface.h"
 #include "tests/support/D3DApplicationFixture.h"
@@ -184,6 +186,62 @@ TEST_F(D3DEffectTest, DepthSurfacesAreMadeAgainAfterAReset)
     EXPECT_TRUE(LogHas("     64 x   32   DEFAULT       D24S8               shadow depth\r\n"));
     surface->Release();
     EXPECT_EQ(g_SurfaceList.Count(), 0);
+}
+
+// Every kind of default-pool resource the game makes (render targets of the
+// field, minimap, story layers and the menu's background; shadow depth; a
+// plane's own surface; a target an effect still holds from its last pass)
+// lives through a reset, and a reset refused while the device works leaves
+// the game drawing in its old mode, said once.
+TEST_F(D3DEffectTest, EveryDefaultPoolResourceLetsTheDeviceReset)
+{
+    D3DTexture* target = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(&target, 64, 64, D3DUSAGE_RENDERTARGET, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT), D3D_OK);
+    D3DTexture* heldByEffect = nullptr;
+    ASSERT_EQ(D3D_CreateTexture(&heldByEffect, 32, 32, D3DUSAGE_RENDERTARGET, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT),
+              D3D_OK);
+    D3DSurface* depth = nullptr;
+    ASSERT_EQ(D3D_CreateDepthStencilSurface(64, 64, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+              D3D_OK);
+    D3DPlane* plane = nullptr;
+    ASSERT_EQ(D3D_CreateSurfacePlane(8, 8, &plane, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT), D3D_OK);
+    D3DEffect* effect = LoadTint();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->m_effect->SetTexture("Picture", heldByEffect->m_texture), D3D_OK);
+    ASSERT_EQ(D3D_SetRenderTarget(g_D3DApplication, target), D3D_OK);
+    Fill(effect);
+    ASSERT_EQ(D3D_SetRenderTarget(g_D3DApplication, nullptr), D3D_OK);
+
+    EXPECT_EQ(g_D3DApplication->Reset(nullptr), D3D_OK);
+    EXPECT_FALSE(LogHas("Reset refused"));
+    EXPECT_NE(target->m_texture, nullptr);
+    EXPECT_NE(heldByEffect->m_texture, nullptr);
+    EXPECT_NE(depth->m_surface, nullptr);
+
+    // A resource nobody registered: refused, said once, the old mode kept.
+    IDirect3DTexture9* stray = nullptr;
+    ASSERT_EQ(Device()->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &stray, nullptr),
+              D3D_OK);
+    D3DPRESENT_PARAMETERS bigger = g_D3DApplication->m_presentParameters;
+    bigger.BackBufferWidth = 640;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(g_D3DApplication->Reset(&bigger), D3DERR_INVALIDCALL);
+    const std::string log = ReadLog();
+    size_t refusals = 0;
+    for (size_t at = log.find("Reset refused"); at != std::string::npos; at = log.find("Reset refused", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 1u);
+    EXPECT_EQ(g_D3DApplication->m_presentParameters.BackBufferWidth, 320u);
+    EXPECT_EQ(D3D_TestCooperativeLevel(), D3D_OK);
+    EXPECT_NE(target->m_texture, nullptr) << "restored after the refusal";
+    stray->Release();
+    EXPECT_EQ(g_D3DApplication->Reset(&bigger), D3D_OK);
+
+    effect->Release();
+    plane->Release();
+    depth->Release();
+    heldByEffect->Release();
+    target->Release();
 }
 
 } // namespace

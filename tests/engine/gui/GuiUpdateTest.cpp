@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "engine/gui/GuiState.h"
 #include "engine/gui/GuiWindow.h"
 #include "platform/win32/Messages.h"
@@ -133,6 +135,63 @@ TEST_F(GuiUpdateTest, CallbackMayDestroyItsWindowDuringTheUpdate)
         Frame({});
         DestroyAllGuiWindows();
     }
+}
+
+// Hands out one block again as soon as it is free, as an allocator is free
+// to: a window rebuilt inside a callback then sits at the freed address.
+struct OneBlockPool {
+    alignas(std::max_align_t) static inline unsigned char block[sizeof(GuiWindow) + 64];
+    static inline bool taken = false;
+    static void* Allocate(size_t size)
+    {
+        if (taken || size > sizeof block)
+            return ::operator new(size);
+        taken = true;
+        return block;
+    }
+    static void Release(void* at)
+    {
+        if (at == block)
+            taken = false;
+        else
+            ::operator delete(at);
+    }
+};
+
+TEST_F(GuiUpdateTest, AWindowRebuiltAtTheFreedAddressIsANewWindow)
+{
+    DestroyAllGuiWindows();
+    const GuiWindowAllocator pool = {OneBlockPool::Allocate, OneBlockPool::Release};
+    SetGuiWindowAllocator(&pool);
+    for (int32_t message : {GUIMSG_DECIDE, GUIMSG_DOWN, GUIMSG_WHEEL}) {
+        GuiRecorder& first = Recorder();
+        GuiRecorder& rebuilt = Recorder();
+        GuiWindow* window = MakeWindow(&first, {"0", "1", "2"});
+        ASSERT_EQ(static_cast<void*>(window), OneBlockPool::block);
+        const GuiWindowRef old(window);
+        FocusGuiWindow(window);
+        GuiWindow* replacement = nullptr;
+        first.hook = [&](GuiWindow* self, int32_t received, intptr_t) {
+            if (received != message || replacement != nullptr)
+                return;
+            DestroyGuiWindow(self);
+            replacement = MakeWindow(&rebuilt, {"a", "b"});
+            FocusGuiWindow(replacement);
+        };
+        m_input.mouseState.lZ = -120; // one notch down
+        Frame({message == GUIMSG_DECIDE ? DIK_RETURN : DIK_DOWN});
+        ASSERT_EQ(replacement, window) << message << ": the pool gave the block again";
+        EXPECT_TRUE(GuiWindow::IsAlive(window)) << message;
+        EXPECT_FALSE(old.IsAlive()) << message;
+        EXPECT_EQ(old.Get(), nullptr) << message;
+        EXPECT_TRUE(GuiWindowRef(replacement).IsAlive()) << message;
+        EXPECT_TRUE(rebuilt.messages.size() == static_cast<size_t>(rebuilt.Count(GUIMSG_CREATE) +
+                                                                     rebuilt.Count(GUIMSG_FOCUS)))
+            << message << ": the old window's update went on with the new one";
+        EXPECT_EQ(replacement->m_current, 0) << message;
+        DestroyAllGuiWindows();
+    }
+    SetGuiWindowAllocator(nullptr);
 }
 
 TEST_F(GuiUpdateTest, HandledMessagesKeepTheCursor)

@@ -410,6 +410,19 @@ TEST_F(SystemMenuTest, OpeningMovingDecidingAndCancellingPlayTheirSounds)
 
 namespace {
 
+TEST_F(SystemMenuTest, TheKeyThatClosesTheScriptSaveScreenIsNotTakenAgain)
+{
+    for (BYTE key : {DIK_BACK, DIK_ESCAPE}) {
+        OpenSaveMenuSP();
+        ASSERT_NE(GetFocusedGuiWindow(), nullptr);
+        Frame();
+        const auto polls = m_input.pollCount;
+        Frame({key});
+        EXPECT_GT(m_input.pollCount, polls) << "the story would open the system menu with the same key";
+        CloseSaveMenuSP();
+    }
+}
+
 TEST_F(SystemMenuTest, CodeBelowTheShellReachesTheMenusThroughItsServices)
 {
     InstallSystemMenuMode();
