@@ -20,6 +20,9 @@ import tempfile
 # the others compare wall time.
 CPU = "cpu_time"
 WALL = "real_time"
+# A pair may compare a user counter of the two benchmarks instead of a time
+# (the soak's resident memory).
+RSS = "rss"
 
 
 def pak_mount_speedup_goal():
@@ -39,6 +42,10 @@ PAIRS = [
     ("BattleScene", "DecisionFrame", "FieldUpdate", None, "", CPU),
     ("Billboards", "BatchedBillboards", "OneRawDraw", 1.5, "<=", CPU),
     ("DataTables", "LoadTables", "ReadDataFiles", 1.25, "<=", WALL),
+    # Floors 26-30 of one long run against floors 1-5: the game thread's CPU
+    # time per frame (the manual time), and the resident memory.
+    ("DungeonSoak", "LastFloors", "FirstFloors", 1.1, "<=", WALL),
+    ("DungeonSoak", "LastFloors", "FirstFloors", 1.2, "<=", RSS),
     ("DefinitionText", "TokenizeDefinitionText", "PlainSplit", 3.0, "<=", WALL),
     ("EffectRegistry", "RegistryPass", "PlainLoop", 1.3, "<=", CPU),
     ("FieldFrame", "AllPasses", "PlainPass", 4.0, "<=", CPU),
@@ -106,6 +113,8 @@ def run_program(build_dir, program, repetitions):
         name = name.removesuffix("/real_time")
         scale = TO_NANOSECONDS[entry.get("time_unit", "ns")]
         times[name] = {CPU: entry["cpu_time"] * scale, WALL: entry["real_time"] * scale}
+        if RSS in entry:
+            times[name][RSS] = entry[RSS]
     return times, None
 
 
@@ -135,9 +144,12 @@ def main():
             if error is not None:
                 rows.append((program, pair, "-", goal_text, error))
                 continue
+            if clock not in times[measured] or clock not in times[baseline]:
+                rows.append((program, pair, "-", goal_text, "no " + clock))
+                continue
             ratio = times[measured][clock] / times[baseline][clock]
             holds = "-" if goal is None else ("yes" if (ratio <= goal if sense == "<=" else ratio >= goal) else "NO")
-            clock_text = "cpu" if clock == CPU else "wall"
+            clock_text = {CPU: "cpu", WALL: "wall", RSS: "rss"}[clock]
             rows.append((program, pair, "%.3f %s" % (ratio, clock_text), goal_text, holds))
     load_after = os.getloadavg()
 

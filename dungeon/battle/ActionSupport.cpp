@@ -16,7 +16,9 @@ constexpr int32_t kPoisonMushroom = 5002; // the poison a cursed weapon feeds it
 constexpr double kWeaponPrice = -3.0;
 constexpr double kWeaponPriceDelay = 0.2;
 constexpr uint32_t kHpProtection = 0x1;
-constexpr uint32_t kMapReveal = 0x08;
+// Bit 0x08 of the flag word's top byte: the low bits of the word are the
+// worn items' own flags, where 0x08 lets race 10 wear the item.
+constexpr uint32_t kMapReveal = 0x08000000;
 
 } // namespace
 

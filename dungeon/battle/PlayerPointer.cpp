@@ -24,8 +24,16 @@ bool CursorPoint(float height, float* x, float* z)
         return false;
     bool inside = false;
     const POINT cursor = GetStoryShell().CursorInClient(&inside);
+    // The pick ray comes in the space of the world transform, which holds
+    // whatever the last draw left there (a unit's turn and place, a scenery
+    // piece's): the floor's ray is taken with it set aside.
+    D3DApplication& application = *g_D3DApplication;
+    const D3DMATRIX kept = application.m_world;
+    D3DXMATRIX identity;
+    application.m_world = *D3DXMatrixIdentity(&identity);
     D3DXVECTOR3 origin, direction;
     GetPickRay(&origin, &direction, cursor.x, cursor.y, nullptr, nullptr, nullptr);
+    application.m_world = kept;
     if (!(std::fabs(direction.y) > 1e-6f))
         return false;
     const float t = (height - origin.y) / direction.y;

@@ -83,13 +83,19 @@ GuiWindow* MenuManager::OpenWindow(const char* title, int32_t column, int32_t ro
         return windows[0];
     }
     rows = std::max(rows, 1);
-    windows[1] = CreateGuiWindow(x, MenuRowY(row), pixelWidth, (rows + 1) * lineHeight, lineHeight, nullptr, nullptr,
-                                 GUIWND_NOCURSOR);
+    // The list starts a quarter row below the title's line; the framed title
+    // window reaches as far below the list's last row, so no row of the list
+    // runs into the frame.
+    const int32_t titleY = MenuRowY(row);
+    const int32_t listY = MenuTitledListY(row);
+    const int32_t margin = listY - titleY - lineHeight;
+    const int32_t frameHeight = listY + rows * lineHeight + margin - titleY;
+    windows[1] = CreateGuiWindow(x, titleY, pixelWidth, frameHeight, lineHeight, nullptr, nullptr, GUIWND_NOCURSOR);
     if (windows[1] == nullptr)
         return nullptr;
     windows[1]->SetFont(font);
     windows[1]->AddItem({kMenuRowTitle, title, kMenuTitleGreen});
-    windows[0] = CreateGuiWindow(x, MenuTitledListY(row), pixelWidth, rows * lineHeight, lineHeight, callback,
+    windows[0] = CreateGuiWindow(x, listY, pixelWidth, rows * lineHeight, lineHeight, callback,
                                  userData, flags | GUIWND_NOARROWS | GUIWND_NOFRAME | GUIWND_NOBACKGROUND);
     if (windows[0] != nullptr)
         windows[0]->SetFont(font);

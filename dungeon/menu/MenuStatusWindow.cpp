@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dungeon/menu/ItemList.h"
 #include "dungeon/menu/MenuManager.h"
 #include "dungeon/menu/MenuRules.h"
 #include "dungeon/menu/MenuWindows.h"
@@ -188,7 +189,11 @@ void UpdateMenuStatusWindow(int32_t index, int32_t kind, int32_t price)
                              ? &g_BtData.tools[static_cast<size_t>(index)]
                              : nullptr;
     const uint32_t equipable = EquipRightOf(g_MenuStatusSnapshot.race);
-    if (item != nullptr && !item->IsUnidentified() && equipable != 0 && item->Has(equipable) &&
+    // Refining leaves a weapon worn or not as it was: the smith's list
+    // previews no change of equipment (toggling it would show a worn
+    // weapon's attack dropping to the base).
+    const bool changesEquipment = kind != kItemListRefine;
+    if (changesEquipment && item != nullptr && !item->IsUnidentified() && equipable != 0 && item->Has(equipable) &&
         g_BtData.PreviewEquipStatus(index, preview))
         shownPreview = preview;
 

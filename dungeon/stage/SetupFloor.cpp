@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "dungeon/RescueServices.h"
+#include "dungeon/battle/ActionSupport.h"
 #include "dungeon/field/BattleField.h"
 #include "dungeon/floor/FloorParams.h"
 #include "dungeon/floor/RogueMap.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr uint32_t kMarkTsubaki = 0x1000;
 constexpr uint32_t kMarkKaede = 0x2000;
 constexpr uint32_t kMarkChiaki = 0x20000000;
-constexpr uint32_t kStatusRevealsMap = 0x08;
 constexpr double kTutorialFullnessCap = 30.0;
 constexpr int32_t kSwordDull = 1000;
 constexpr int32_t kArmorNormal = 3000;
@@ -123,7 +123,7 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
             BTL_AddEquipment(kArmorNormal, 0, true);
         }
     }
-    if (g_PlayerUnit != nullptr && (g_PlayerUnit->status.equipFlags & kStatusRevealsMap) != 0) {
+    if (g_PlayerUnit != nullptr && RevealsMap(*g_PlayerUnit)) {
         flags |= kSceneFloorRevealed;
         if (battleField->map != nullptr)
             battleField->map->RevealAll();

@@ -185,7 +185,8 @@ std::string FloorBot::NewLogLines()
     return text;
 }
 
-BotOutcome FloorBot::Play(int maxTurns, const std::function<void(const std::string&)>& emit)
+BotOutcome FloorBot::Play(int maxTurns, const std::function<void(const std::string&)>& emit,
+                          const std::function<void(double)>& runFrame)
 {
     BotOutcome outcome;
     std::string pending =
@@ -214,7 +215,10 @@ BotOutcome FloorBot::Play(int maxTurns, const std::function<void(const std::stri
         // What was logged up to this frame belongs to the turn before; what
         // the action logs in its own frame, to the new one.
         pending += NewLogLines();
-        UpdateBattleScene(kFrameStep);
+        if (runFrame)
+            runFrame(kFrameStep);
+        else
+            UpdateBattleScene(kFrameStep);
         if (playerPhase && g_BtScene != nullptr && g_BtScene->state != kPlayerPhase) {
             emit(pending);
             pending = line;

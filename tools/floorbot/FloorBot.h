@@ -37,8 +37,10 @@ public:
 
     // Runs frames until the stage ends or the player would act a turn more
     // than maxTurns; each transcript line (UTF-8) goes to emit when its
-    // turn is over.
-    BotOutcome Play(int maxTurns, const std::function<void(const std::string&)>& emit);
+    // turn is over. A frame is the scene's update with the given step, or
+    // runFrame's work when one is given (a soak run that also draws).
+    BotOutcome Play(int maxTurns, const std::function<void(const std::string&)>& emit,
+                    const std::function<void(double)>& runFrame = nullptr);
 
     struct Intent {
         enum Kind { Wait, Move, Face, Attack } kind = Wait;

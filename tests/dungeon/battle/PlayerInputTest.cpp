@@ -2,6 +2,8 @@
 
 #include "dungeon/battle/TurnGrants.h"
 #include "dungeon/battle/TurnLoop.h"
+#include "engine/gfx/D3DApplication.h"
+#include "platform/d3dx9/D3DX9Math.h"
 #include "dungeon/menu/FloorSlot.h"
 #include "platform/dinput/DInput.h"
 #include "script/VariableStore.h"
@@ -169,6 +171,68 @@ TEST_F(PlayerInputTest, InputWaitsForTheLeftButtonAfterTheStory)
     EXPECT_FALSE(scene->inputBlocked);
     Press({DIK_RETURN});
     EXPECT_EQ(scene->state, 2);
+}
+
+// The floor seen from above and south of the player, with the world
+// transform a draw of a unit facing south left behind: a click on the top of
+// the enemy's cell next to the player picks the enemy and attacks it.
+TEST_F(PlayerInputTest, AClickOnAnAdjacentEnemyAttacksIt)
+{
+    // The shell as far as the click asks it: the cursor inside the window.
+    class CursorShell final : public StoryShellServices {
+    public:
+        HWND MainWindow() override { return nullptr; }
+        bool IsMainWindowActive() override { return true; }
+        bool IsWindowed() override { return true; }
+        bool CheckTypedWord(const char*) override { return false; }
+        POINT CursorInClient(bool* inside) override
+        {
+            *inside = true;
+            return cursor;
+        }
+        void ReleaseTitle() override {}
+        void EndStaffRoll() override {}
+        POINT cursor{0, 0};
+    } shell;
+    CBattleUnit* enemy = Put(110, 2, 2);
+    m_player->SetDir(4);
+    D3DApplication camera;
+    camera.m_presentParameters.BackBufferWidth = 800;
+    camera.m_presentParameters.BackBufferHeight = 600;
+    D3DXMATRIX view, projection, unitPlacement, turn, place;
+    const D3DXVECTOR3 eye(15.0f, 60.0f, -50.0f), target(15.0f, 0.0f, -10.0f), up(0.0f, 1.0f, 0.0f);
+    camera.m_view = *D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    camera.m_projection = *D3DXMatrixPerspectiveFovLH(&projection, 0.6f, 800.0f / 600.0f, 1.0f, 1000.0f);
+    D3DXMatrixRotationY(&turn, 3.1415927f);
+    D3DXMatrixTranslation(&place, 25.0f, 0.0f, -15.0f);
+    camera.m_world = *D3DXMatrixMultiply(&unitPlacement, &turn, &place);
+    D3DApplication* saved = g_D3DApplication;
+    g_D3DApplication = &camera;
+    // The middle of the top face of the enemy's cell, on the screen.
+    const D3DVIEWPORT9 viewport{0, 0, 800, 600, 0.0f, 1.0f};
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    const D3DXVECTOR3 top(10.0f, 2.0f, -10.0f);
+    D3DXVECTOR3 screen;
+    D3DXVec3Project(&screen, &top, &viewport, &projection, &view, &identity);
+    shell.cursor = {static_cast<LONG>(screen.x), static_cast<LONG>(screen.y)};
+    SetStoryShell(&shell);
+
+    NextInputFrame();
+    ReleaseAll();
+    m_input.mouseState.rgbButtons[0] = 0x80;
+    UpdatePlayerTurn(1.0 / 60.0);
+    g_D3DApplication = saved;
+    SetStoryShell(nullptr);
+
+    EXPECT_EQ(g_HoveredUnit, enemy);
+    EXPECT_EQ(scene->state, 2) << "the click took the turn";
+    EXPECT_EQ(m_player->GetDir(), 6) << "turned to the enemy, west";
+    EXPECT_EQ(m_player->cellX, 3) << "no step";
+    EXPECT_EQ(m_player->cellY, 2) << "no step";
+    EXPECT_FALSE(scene->playerActed) << "an attack, not a wait";
+    m_input.mouseState.rgbButtons[0] = 0;
+    g_HoveredUnit = nullptr;
 }
 
 TEST_F(PlayerInputTest, MenuKeysOpenTheFloorsMenus)

@@ -26,7 +26,7 @@ TEST_F(MenuFrameworkTest, WindowsSitOnTheGridWithTheTitleBehindTheList)
     EXPECT_EQ(title->m_x, 60 + 54);
     EXPECT_EQ(title->m_y, 3 * row);
     EXPECT_EQ(title->m_width, 270);
-    EXPECT_EQ(title->m_height, 5 * row);
+    EXPECT_EQ(title->m_height, 178) << "to a quarter row (9 pixels) below the list's last row";
     EXPECT_EQ(title->m_lineHeight, row);
     EXPECT_TRUE(title->HasFlag(GUIWND_NOCURSOR));
     EXPECT_EQ(Rows(title), (std::vector<std::string>{"道具"}));

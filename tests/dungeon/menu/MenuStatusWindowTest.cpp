@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dungeon/menu/ItemList.h"
 #include "dungeon/menu/MenuManager.h"
 #include "dungeon/menu/MenuWindows.h"
 #include "script/VariableStore.h"
@@ -109,6 +110,32 @@ TEST_F(MenuStatusWindowTest, PreviewArrowsOnlyForAWearableIdentifiedItem)
     for (const int32_t index : {1, 2, -1, 9}) {
         UpdateMenuStatusWindow(index, 0, 0);
         EXPECT_EQ(RowWithValue(3), plain) << "no arrow for bag entry " << index;
+    }
+}
+
+// Refining leaves the worn sword worn: the smith's list shows the attack as
+// it stands, where the bag previews taking the sword off.
+TEST_F(MenuStatusWindowTest, TheSmithsListPreviewsNoEquipmentChange)
+{
+    g_BtData.tools = {Item(kSword)};
+    g_BtData.EquipTool(0);
+    ASSERT_NE(OpenMenuStatusWindow(kItemListRefine), nullptr);
+    const int base = Value(kStatBaseAttack);
+    const int worn = Value(kStatAttack);
+    ASSERT_GT(worn, base) << "the sword adds to the attack";
+    char standing[32];
+    std::snprintf(standing, sizeof standing, "攻撃 %3d +%d", base, worn - base);
+    ASSERT_EQ(RowWithValue(3), standing);
+
+    UpdateMenuStatusWindow(0, kItemListRefine, 50);
+    EXPECT_EQ(RowWithValue(3), standing) << "no arrow down to the base while refining";
+
+    for (const int32_t kind : {kItemListDungeonBag, kItemListTownBag}) {
+        ASSERT_NE(OpenMenuStatusWindow(kind), nullptr);
+        UpdateMenuStatusWindow(0, kind, 0);
+        char off[64];
+        std::snprintf(off, sizeof off, "攻撃 %3d +%d[ff8000]→0", base, worn - base);
+        EXPECT_EQ(RowWithValue(3), off) << "the bag of kind " << kind << " previews taking it off";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/system/Random.h"
 #include "gamedata/BtData.h"
 #include "gamedata/DungeonServices.h"
+#include "gamedata/PartyFunctions.h"
 #include "script/ScriptConstants.h"
 #include "script/VariableStore.h"
 #include "tests/dungeon/floor/FloorTestSupport.h"
@@ -286,6 +287,32 @@ TEST_F(StageTest, SpiritIsCappedAtTenAndNeverLowered)
     const double spirit = g_PlayerUnit->status.param.values[kStatSpirit];
     EXPECT_EQ(maximum, 7.0);
     EXPECT_EQ(spirit, 7.0);
+}
+
+// What the player wears shows the whole floor through the map bit of the
+// flag word's top byte only: the low bits are the worn items' own flags,
+// where 0x08 lets race 10 wear the item.
+TEST_F(StageTest, OnlyTheMapBitOfWhatThePlayerWearsShowsTheWholeFloor)
+{
+    const struct {
+        const char* name;
+        uint32_t flags;
+        bool revealed;
+    } kCases[] = {
+        {"a sword every character may wear", 0x08 | 0x10 | 0x10000000, false},
+        {"a sword race 10 may wear, with the map bit", 0x08 | 0x08000000, true},
+    };
+    for (const auto& c : kCases) {
+        SeededRandom seeded(2);
+        g_BtData.tools.clear();
+        BTL_AddEquipment(kItem, 0, false);
+        g_BtData.tools[0].flags |= c.flags;
+        g_BtData.EquipTool(0);
+        ASSERT_NE(g_BtData.tools[0].flags & 0x1000, 0u) << c.name << ": worn by race 10";
+        ASSERT_TRUE(BTL_LoadStage(STAGE_FOREST, 1, STAGETYPE_DUNGEON, 0, 0)) << c.name;
+        EXPECT_EQ((g_BtScene->flags & kSceneFloorRevealed) != 0, c.revealed) << c.name;
+        BTL_ReleaseStage();
+    }
 }
 
 TEST_F(StageTest, ScriptCallsWithoutAStageDoNothingButSaySo)
