@@ -91,9 +91,9 @@ TEST_F(OutcomeLines, AnHpGainReportsTheHpItRestored)
         double hpAfter;
     } cases[] = {
         {"regeneration at full HP", 10, 20, 1, nullptr, 20},
-        {"a gain below the maximum", 10, 15, 3, " 3 回復した", 18},
-        {"a gain that reaches the maximum", 10, 18, 5, " 2 回復した", 20},
-        {"an enemy has no maximum to stop at", kEnemy, 50, 5, " 5 回復した", 55},
+        {"a gain below the maximum", 10, 15, 3, "[00ffff]3[] 回復した", 18},
+        {"a gain that reaches the maximum", 10, 18, 5, "[00ffff]2[] 回復した", 20},
+        {"an enemy has no maximum to stop at", kEnemy, 50, 5, "[00ffff]5[] 回復した", 55},
     };
     for (const auto& c : cases) {
         DeleteAllUnits();
@@ -106,7 +106,8 @@ TEST_F(OutcomeLines, AnHpGainReportsTheHpItRestored)
         record.hpChange = c.gain;
         scene->outcomes = {record};
         ResolveEffects(scene, 0.0);
-        EXPECT_EQ(unit->status.param.values[kStatHp], c.hpAfter) << c.name;
+        const double hpAfter = unit->status.param.values[kStatHp]; // the packed block by value
+        EXPECT_EQ(hpAfter, c.hpAfter) << c.name;
         if (c.line == nullptr) {
             EXPECT_EQ(LogLines(), std::vector<std::string>{}) << c.name;
             EXPECT_EQ(Delayed(12004).size(), popups) << c.name;
