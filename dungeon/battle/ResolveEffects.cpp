@@ -1,6 +1,7 @@
 // The outcome resolver: applies the queued records whose delay has run out,
 // front first. Delays are chained, each counting from the firing of the
 // record before it. A record whose unit is dead or gone is dropped.
+#include <algorithm>
 #include <cmath>
 
 #include "dungeon/PartyQueries.h"
@@ -67,9 +68,21 @@ void LogFullness(CBtScene* scene, BtOutcome* record, const CBattleUnit& target)
         Popup(change < 0 ? kPopupFullnessLoss : kPopupFullnessGain, target, change);
 }
 
+// The HP a change really makes: a party member's gain stops at its maximum
+// (so regeneration at full HP restores nothing).
+double EffectiveHpChange(const CBattleUnit& unit, double change)
+{
+    if (change <= 0 || !unit.IsPlayerRace())
+        return change;
+    // The packed block is read by value.
+    const double maxHp = unit.status.param.values[kStatMaxHp];
+    const double hp = unit.status.param.values[kStatHp];
+    return std::min(change, std::max(std::max(maxHp, 0.0) - hp, 0.0));
+}
+
 void LogHp(CBtScene* scene, BtOutcome* record, CBattleUnit* target)
 {
-    const double change = record->hpChange;
+    const double change = EffectiveHpChange(*target, record->hpChange);
     const bool talk = !record->noMessage;
     if (change < 0 && record->oneHitKill) {
         if (talk)

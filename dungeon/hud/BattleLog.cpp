@@ -10,6 +10,7 @@
 #include "dungeon/menu/MenuWindows.h"
 #include "engine/gfx/D3DFont.h"
 #include "engine/gui/GuiWindow.h"
+#include "engine/system/Log.h"
 #include "platform/win32/StringFormat.h"
 
 namespace {
@@ -122,5 +123,7 @@ void AddBattleLog(BattleLog* log, const char* format, ...)
     va_start(args, format);
     wvsprintfA(line, format, args);
     va_end(args);
+    // The program log keeps the run's messages too, for reading a run afterwards.
+    LogPrintf("BattleLog: %s", line);
     log->AddLine(line);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/os/PngFile.h"
@@ -16,13 +18,22 @@ inline std::string ReplayInput(const std::string& name)
 
 // Runs `frames` frames with the extra `options` ("--seed 7 --input FILE")
 // and reads the last frame back; false when the program failed or left no
-// picture.
+// picture. With `output`, it also gets what the program printed and logged
+// (its debug output, in UTF-8).
 inline bool RunToLastFrame(const TempFolder& home, int frames, const std::string& options,
-                           platform::RgbaImage* picture)
+                           platform::RgbaImage* picture, std::string* output = nullptr)
 {
     const std::string shot = home.File("last.png");
-    const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
+    const std::string printed = home.File("output.txt");
+    const std::string command = std::string(output != nullptr ? "TAMARO_DEBUG_OUTPUT=1 " : "") +
+                                "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
                                 "' '" TAMARO_PROGRAM "' --headless --frames " + std::to_string(frames) + " " +
-                                options + " --screenshot '" + shot + "' > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0 && platform::ReadPngFile(shot, picture);
+                                options + " --screenshot '" + shot + "' > '" + printed + "' 2>&1";
+    if (std::system(command.c_str()) != 0 || !platform::ReadPngFile(shot, picture))
+        return false;
+    if (output != nullptr) {
+        std::ifstream in(printed, std::ios::binary);
+        output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return true;
 }

@@ -80,6 +80,44 @@ TEST_F(OutcomeLines, SlownessMarksItsPhaseAndHasteGrantsTheFlaggedEnemiesAMove)
     EXPECT_EQ(GetTurnByte(enemy->status, kTurnExtraMove), 1);
 }
 
+TEST_F(OutcomeLines, AnHpGainReportsTheHpItRestored)
+{
+    const struct {
+        const char* name;
+        int32_t race;
+        double hp;
+        double gain;
+        const char* line; // nullptr: no line and no popup
+        double hpAfter;
+    } cases[] = {
+        {"regeneration at full HP", 10, 20, 1, nullptr, 20},
+        {"a gain below the maximum", 10, 15, 3, "[00ffff]3[] 回復した", 18},
+        {"a gain that reaches the maximum", 10, 18, 5, "[00ffff]2[] 回復した", 20},
+        {"an enemy has no maximum to stop at", kEnemy, 50, 5, "[00ffff]5[] 回復した", 55},
+    };
+    for (const auto& c : cases) {
+        DeleteAllUnits();
+        ClearLog();
+        CBattleUnit* unit = Fighter(c.race, 3, 2, 20);
+        unit->status.param.values[kStatHp] = c.hp;
+        const size_t popups = Delayed(12004).size();
+        BtOutcome record;
+        record.SetTarget(unit);
+        record.hpChange = c.gain;
+        scene->outcomes = {record};
+        ResolveEffects(scene, 0.0);
+        const double hpAfter = unit->status.param.values[kStatHp]; // the packed block by value
+        EXPECT_EQ(hpAfter, c.hpAfter) << c.name;
+        if (c.line == nullptr) {
+            EXPECT_EQ(LogLines(), std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(Delayed(12004).size(), popups) << c.name;
+        } else {
+            EXPECT_NE(LogText().find(c.line), std::string::npos) << c.name << ": " << LogText();
+            EXPECT_EQ(Delayed(12004).size(), popups + 1) << c.name;
+        }
+    }
+}
+
 TEST_F(OutcomeLines, HungerWarnsOncePerThresholdCrossed)
 {
     CBattleUnit* player = Fighter(10, 2, 2, 50);
