@@ -20,6 +20,8 @@ bool IsWornBy(int32_t itemId, int32_t race)
 
 bool IsEquipped(int32_t itemId) { return IsWornBy(itemId, 0); }
 
+bool PlayerWearsMio() { return IsEquipped(ARMOR_MIO); }
+
 bool IsEquippedByAny(int32_t itemId)
 {
     return IsWornBy(itemId, 10) || IsWornBy(itemId, 20) || IsWornBy(itemId, 30);

@@ -10,6 +10,9 @@ struct ITEMINFO;
 bool IsEquipped(int32_t itemId);
 // One of the three characters (races 10, 20, 30) wears it.
 bool IsEquippedByAny(int32_t itemId);
+// The active character wears the armour that forbids attacks, items,
+// skills and changing places.
+bool PlayerWearsMio();
 
 // The costume the player wears: an armour (3120, 3130, 3140) first, else a
 // weapon (1270, 1280), else 0.

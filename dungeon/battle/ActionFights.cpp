@@ -106,7 +106,7 @@ std::vector<std::string> RevealTrapsAhead(const CBattleUnit& actor, int32_t dire
     for (int32_t distance = 1; distance <= reach; ++distance) {
         const RogueTile* tile = TileAhead(actor, direction, distance);
         CBattleUnit* trap = tile != nullptr ? tile->object : nullptr;
-        if (trap == nullptr || !trap->IsTrap() || (trap->state.flags & kStateDormant) != 0)
+        if (trap == nullptr || !trap->IsTrap() || trap->IsDormant())
             continue;
         if ((trap->state.flags & kStateRevealed) == 0)
             found.push_back(UnitDisplayName(*trap));

@@ -15,8 +15,6 @@ namespace {
 
 constexpr double kObjectDelay = 0.25;
 
-bool IsDormant(const CBattleUnit& object) { return object.IsTrap() && (object.state.flags & kStateDormant) != 0; }
-
 // The object acts on the unit standing on it: its record for the unit, then
 // a trap's own action.
 void ActOn(CBtScene* scene, CBattleUnit* object, CBattleUnit* unit)
@@ -83,7 +81,7 @@ ActionResult PlayMove(CBtScene* scene, const BtAction& action)
     scene->RefreshVisibility();
     CBattleUnit* object = ObjectUnder(*actor);
     // A dormant trap (an exit before the boss falls) is not there yet.
-    if (object != nullptr && !IsDormant(*object)) {
+    if (object != nullptr && !object->IsDormant()) {
         if (scene->fastHeld && g_BtlSkipEnable == 0)
             scene->fastArmed = false;
         ActOn(scene, object, actor);

@@ -20,7 +20,6 @@ BtOutcome& QueueOutcome(CBtScene* scene, const CBattleUnit* target, double delay
 // Adds a line already formatted (FormatBattleMessage) to the floor's log.
 void AddSceneLog(const CBtScene* scene, const char* line);
 
-
 // The display name of a unit's map object.
 std::string UnitDisplayName(const CBattleUnit& unit);
 // The display name of an item as log lines show it.

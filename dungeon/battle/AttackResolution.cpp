@@ -9,6 +9,7 @@
 #include "core/ScriptServices.h"
 #include "dungeon/battle/AttackContext.h"
 #include "dungeon/battle/BattleRolls.h"
+#include "dungeon/battle/OutcomeSteps.h"
 #include "dungeon/floor/RogueMap.h"
 #include "dungeon/stage/BtOutcome.h"
 #include "dungeon/stage/BtScene.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kGuardTraps = 0x04000000;
 constexpr int32_t kProjectileRange = 6;
 constexpr double kFlightPerCell = 0.0625;
 constexpr double kDrainDelay = 0.3;
@@ -312,6 +312,12 @@ void ApplyEffectToUnit(CBattleUnit* unit, int effectId)
 {
     if (unit == nullptr)
         return;
+    // The bag traps have no amount to resolve: they act on the player as
+    // when it steps on them.
+    if (unit == g_PlayerUnit && (effectId == TRAP_SCATTER || effectId == TRAP_QUESTION)) {
+        ApplyTrapToPlayer(g_BtScene, effectId);
+        return;
+    }
     const BtAction action = MakeAction(kActionSkill, unit, unit->GetDir(), effectId);
     double values[7];
     for (int i = 0; i < 7; ++i)

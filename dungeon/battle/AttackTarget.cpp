@@ -24,7 +24,6 @@ constexpr int32_t kAmountFullness = 100;
 constexpr int32_t kAmountHp = 101;
 constexpr int32_t kAmountSpirit = 102;
 constexpr int32_t kAmountExp = 106;
-constexpr uint32_t kGuardFullness = 0x01000000;
 constexpr uint32_t kPlayerReadsMinds = 0x00000002;
 constexpr uint32_t kGuardSteal = 0x00400000;
 constexpr uint32_t kCriticalHits = 0x00000200;

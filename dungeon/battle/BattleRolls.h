@@ -16,6 +16,10 @@ bool RollOneIn(uint32_t n);
 // min..max inclusive; max on puzzle stages.
 int32_t RollCount(int32_t min, int32_t max);
 
+// Status flag word bits: no trap harms the player; no fullness is lost.
+constexpr uint32_t kGuardTraps = 0x04000000;
+constexpr uint32_t kGuardFullness = 0x01000000;
+
 // The status flag word of the player (the player unit's, else the party's).
 uint32_t PlayerFlags();
 // The unit's status flag word: the OR of what it wears.

@@ -8,6 +8,7 @@
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "dungeon/unit/UnitNames.h"
+#include "dungeon/unit/UnitRecords.h"
 #include "platform/win32/StringFormat.h"
 
 void LogBattleLine(CBtScene* scene, const char* format, ...)
@@ -30,7 +31,11 @@ const char* UnitLogName(const CBattleUnit* unit)
         return "";
     if (unit->IsItem())
         return unit->item.GetItemDisplayName(false, false, false);
-    return unit->definition != nullptr ? unit->definition->name : "";
+    static char name[sizeof(UNITINFO::name) + 1];
+    name[0] = '\0';
+    if (unit->definition != nullptr)
+        CopyRecordText(name, unit->definition->name);
+    return name;
 }
 
 void LogTailLine(CBtScene* scene, const char* format, int tailLow, int tailHigh)

@@ -19,5 +19,6 @@ void LogUnitLine(CBtScene* scene, const char* format, CBattleUnit* unit, int tai
 void LogItemLine(CBtScene* scene, const char* format, const BtItem& item, int tailLow, int tailHigh);
 
 // A unit's name in a line: the item's display name for an item unit, else
-// the map object's display name ("" without one).
+// the map object's display name ("" without one). The text lasts until the
+// next call.
 const char* UnitLogName(const CBattleUnit* unit);

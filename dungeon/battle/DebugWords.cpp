@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kTopLevel = 99;
 constexpr int32_t kTopSpirit = 10;
-constexpr uint32_t kItemSeen = 0x4000;
 
 // "uu" and "nn" work only after "lvu" or "lvn" was typed once.
 bool g_LevelWordsLatched = false;
@@ -73,15 +72,20 @@ void ShowItems()
             static_cast<CBattleUnit*>(unit)->item.flags |= kItemSeen;
 }
 
-// The party's level and status recalculated from the player unit's, and
-// handed back to the unit and the status panel.
+// The party's status, recalculated from the player unit's, handed back to
+// the unit and the status panel.
+void HandStatusBack(CBtScene& scene)
+{
+    if (g_PlayerUnit != nullptr)
+        g_PlayerUnit->status = g_BtData.player;
+    scene.RefreshHud(true);
+}
+
 void SetLevel(CBtScene& scene, int32_t level)
 {
     CopyPlayerStatusToParty();
     g_BtData.SetPlayerLevel(level);
-    if (g_PlayerUnit != nullptr)
-        g_PlayerUnit->status = g_BtData.player;
-    scene.RefreshHud(true);
+    HandStatusBack(scene);
 }
 
 int32_t PlayerLevel() { return g_PlayerUnit != nullptr ? g_PlayerUnit->status.level : g_BtData.player.level; }
@@ -143,8 +147,10 @@ bool RunDebugWords()
     if (Typed("lvn") || (Typed("nn") && g_LevelWordsLatched))
         ChangeLevel(*scene, -1);
     if (Typed("vigor") && g_BtData.maxSpirit <= 9) {
+        CopyPlayerStatusToParty();
         g_BtData.maxSpirit = std::min(g_BtData.maxSpirit + 2, kTopSpirit);
         g_BtData.RecalcPlayerStatus(g_BtData.player.race);
+        HandStatusBack(*scene);
         Say("$0気力が/上がった%s@c");
     }
     return true;

@@ -25,6 +25,9 @@ void ApplySpecialOutcomes(CBtScene* scene, const BtOutcome& record);
 
 // A record of the player standing on an item or a trap.
 void ResolveSteppedObject(CBtScene* scene, const BtOutcome& record);
+// A trap's effect on the player without a trap unit to stand on (a bad
+// start, a landing): the guards and the substitute card as for a step.
+void ApplyTrapToPlayer(CBtScene* scene, int32_t trapId);
 
 // The defeat of the record's target: voices, lines, drops, experience, the
 // stage objective, or the end of the stage when the player falls.

@@ -17,6 +17,7 @@
 #include "dungeon/stage/BtOutcome.h"
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/stage/CellSearch.h"
+#include "dungeon/stage/SceneSight.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "dungeon/unit/UnitNames.h"
 #include "effects/DelayEffect.h"
@@ -38,9 +39,6 @@ constexpr int32_t kFieldTraps[] = {TRAP_DAMAGE_STO, TRAP_DAMAGE_STO2, TRAP_DAMAG
 constexpr int32_t kEquipmentTypes[] = {ITEMTYPE_WEAPON, ITEMTYPE_ARMOR, ITEMTYPE_ORNAMENT};
 
 const char* ItemName(const BtItem& item) { return item.GetItemDisplayName(false, false, false); }
-
-
-
 
 // The bag entry the party's character wears of a type, or null.
 BtItem* EquippedItem(int32_t type)
@@ -224,8 +222,7 @@ void SetTrapsEverywhere(CBtScene* scene)
             break;
         trap->SetDir(4);
         trap->SetActionAnime(nullptr, 0.0, 0.0, -1);
-        const bool alwaysShown = trap->trapInfo != nullptr && (trap->trapInfo->first & kStateRevealed) != 0;
-        trap->SetVisible(alwaysShown, true);
+        trap->SetVisible(IsTrapVisibleByDefinition(*trap), true);
     }
     LogTailLine(scene, "いたるところに/$0罠が/仕掛けられた%s@c！", 3, 6);
     if ((scene->flags & kSceneTrapsRevealed) != 0) {

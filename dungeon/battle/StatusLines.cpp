@@ -33,7 +33,6 @@ constexpr StatusLine kStatusLines[] = {
     {"$0%s%s%s@%s の/$0防御力が/上昇/した%s@c", 1, 3, -1, "$0%s%s%s@%s の/$0防御力が/もとに/戻った%s@c"},
 };
 
-
 } // namespace
 
 void LogStatusChanges(CBtScene* scene, const BtOutcome& record, CBattleUnit* target,

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kGuardTraps = 0x04000000;
-constexpr uint32_t kGuardFullness = 0x01000000;
 constexpr uint32_t kGuardMap = 0x08000000;
 constexpr uint32_t kGuardScatter = 0x00400000;
 constexpr uint32_t kGuardRust = 0x00800000;
@@ -90,8 +88,6 @@ TrapRule RuleOf(int32_t trap)
         return {TrapEffect::Harm, 0};
     }
 }
-
-
 
 bool HasRoomFor(const BtItem& item)
 {
@@ -232,9 +228,10 @@ bool UseSubstitute(CBtScene* scene)
     return true;
 }
 
-// The script learns which exit was taken from its id; an exit's own value
-// (-1 from the trap table) counts only when whoever placed it set one.
-int32_t ExitParam(const CBattleUnit& trap)
+// The value a trap reports to the script. The script learns which exit was
+// taken from its id; an exit's own value (-1 from the trap table) counts
+// only when whoever placed it set one.
+int32_t TrapParam(const CBattleUnit& trap)
 {
     const int32_t id = trap.Id();
     if ((id == TRAP_EXIT || id == TRAP_EXIT2) && trap.state.param < 0)
@@ -242,14 +239,15 @@ int32_t ExitParam(const CBattleUnit& trap)
     return trap.state.param;
 }
 
-void TakeTrapEffect(CBtScene* scene, CBattleUnit* player, const CBattleUnit& trap)
+// The trap's effect on the player; `param` is the trap's own value (an
+// exit's or a pitfall's).
+void TakeTrapEffect(CBtScene* scene, CBattleUnit* player, int32_t id, int32_t param)
 {
-    const int32_t id = trap.Id();
     const TrapRule rule = RuleOf(id);
     if (rule.effect == TrapEffect::None)
         return;
     if (rule.effect == TrapEffect::Exit) {
-        EndStage(scene, id == TRAP_RESCUE ? BTLRSL_RESCUE : BTLRSL_EXIT, ExitParam(trap), 0.5);
+        EndStage(scene, id == TRAP_RESCUE ? BTLRSL_RESCUE : BTLRSL_EXIT, param, 0.5);
         return;
     }
     const uint32_t flags = UnitFlags(*player);
@@ -276,7 +274,7 @@ void TakeTrapEffect(CBtScene* scene, CBattleUnit* player, const CBattleUnit& tra
         break;
     case TrapEffect::Fall:
         PlaySeDelayed(id == TRAP_PITFALL ? "sb119" : "sb114", 100, 0.0);
-        EndStage(scene, BTLRSL_PITFALL, trap.state.param, 2.0);
+        EndStage(scene, BTLRSL_PITFALL, param, 2.0);
         break;
     default: // the harm came through the attack resolution
         break;
@@ -291,7 +289,7 @@ void StepOnTrap(CBtScene* scene, CBattleUnit* player, CBattleUnit* trap)
     const uint64_t serial = trap->serial;
     const UnitStateBlock state = trap->state;
     AnnounceTrap(scene, trap);
-    TakeTrapEffect(scene, player, *trap);
+    TakeTrapEffect(scene, player, trap->Id(), TrapParam(*trap));
     trap = FindUnitBySerial(serial);
     if (trap == nullptr)
         return;
@@ -316,5 +314,13 @@ void ResolveSteppedObject(CBtScene* scene, const BtOutcome& record)
         StepOnTrap(scene, player, object);
     else
         return;
+    scene->RefreshHud(false);
+}
+
+void ApplyTrapToPlayer(CBtScene* scene, int32_t trapId)
+{
+    if (scene == nullptr || g_PlayerUnit == nullptr)
+        return;
+    TakeTrapEffect(scene, g_PlayerUnit, trapId, 0);
     scene->RefreshHud(false);
 }

@@ -5,6 +5,7 @@
 #include "dungeon/floor/RogueMap.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "engine/gfx/Sprite.h"
+#include "script/ScriptConstants.h"
 
 namespace {
 
@@ -14,19 +15,17 @@ constexpr D3DCOLOR kYellow = 0xFFFFFF00;
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 constexpr float kFull = 1.0f;
 constexpr float kSmall = 0.75f;
-constexpr uint32_t kItemSeen = 0x4000;
-constexpr int32_t kExit = 8620;
-constexpr int32_t kSecondExit = 8621;
 
 bool InRange(int32_t id, int32_t low, int32_t high) { return id >= low && id <= high; }
 
 CBattleUnit* AsBattleUnit(CBtUnit* unit) { return dynamic_cast<CBattleUnit*>(unit); }
 
-// A creature the scene has faded out (out of sight, or lurking) is hidden
-// from the minimap too.
+// A creature is marked within the sight radius or in the player's room,
+// even where the scene fades its figure out; only a lurker creeping up on
+// the player stays off the map.
 bool SeesCreature(const CBattleUnit& unit, const CBattleUnit& player, int32_t radius)
 {
-    if (!unit.visible)
+    if (unit.lurking)
         return false;
     if (GetUnitDistance(unit, player) <= radius)
         return true;
@@ -56,7 +55,7 @@ MinimapMark MinimapMarkOf(const CBattleUnit& unit, const CBattleUnit* player, in
     else if (InRange(id, 1000, 7999))
         mark = {unit.item.Has(kItemSeen), kYellow, kSmall};
     else if (InRange(id, 8000, 8999))
-        mark = {(unit.state.flags & kStateRevealed) != 0, kGreen, id == kExit || id == kSecondExit ? kFull : kSmall};
+        mark = {(unit.state.flags & kStateRevealed) != 0, kGreen, id == TRAP_EXIT || id == TRAP_EXIT2 ? kFull : kSmall};
     if (player == nullptr)
         mark.shown = true;
     return mark;

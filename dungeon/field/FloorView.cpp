@@ -30,7 +30,6 @@ void PlacePlayer()
 // every item seen and every trap that is not dormant revealed and shown.
 void ShowEverything(CBattleField* field)
 {
-    constexpr uint32_t kItemSeen = 0x4000;
     field->enemyMarkRadius = kWholeFloorSight;
     if (field->map != nullptr)
         field->map->RevealAll();
@@ -40,7 +39,7 @@ void ShowEverything(CBattleField* field)
             continue;
         if (unit->IsItem())
             unit->item.flags |= kItemSeen;
-        else if (unit->IsTrap() && (unit->state.flags & kStateDormant) == 0) {
+        else if (unit->IsTrap() && !unit->IsDormant()) {
             unit->state.flags |= kStateRevealed;
             unit->SetVisible(true, true);
         }

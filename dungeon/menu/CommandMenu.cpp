@@ -1,3 +1,4 @@
+#include "dungeon/PartyQueries.h"
 #include "dungeon/menu/FieldMenus.h"
 #include "dungeon/menu/FloorSlot.h"
 #include "dungeon/menu/ItemActionMenu.h"

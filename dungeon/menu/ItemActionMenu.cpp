@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dungeon/PartyQueries.h"
 #include "dungeon/menu/CardTargetList.h"
 #include "dungeon/menu/ExchangeList.h"
 #include "dungeon/menu/FloorSlot.h"
@@ -12,6 +13,7 @@
 #include "dungeon/menu/MenuRules.h"
 #include "dungeon/menu/MenuSteps.h"
 #include "dungeon/unit/BattleUnit.h"
+#include "dungeon/unit/UnitRecords.h"
 #include "gamedata/BagAccess.h"
 #include "gamedata/BtData.h"
 #include "script/ScriptConstants.h"
@@ -122,8 +124,10 @@ int32_t ActionCallback(GuiWindow* window, int32_t message, intptr_t param, void*
 GuiWindow* OpenTouchMenu(MenuManager* menu, int32_t objectId, int32_t row)
 {
     const UNITINFO* unit = g_BtData.FindUnitInfo(objectId);
-    const char* name = unit != nullptr ? unit->name : "";
-    const int32_t bytes = static_cast<int32_t>(strnlen(name, sizeof unit->name));
+    char name[sizeof(UNITINFO::name) + 1] = "";
+    if (unit != nullptr)
+        CopyRecordText(name, unit->name);
+    const int32_t bytes = static_cast<int32_t>(std::strlen(name));
     g_MenuCommand.item = objectId;
     g_MenuCommand.index = -1;
     GuiWindow* list = menu->OpenWindow(name, 8, row, std::max(4, bytes / 2), 1, ActionCallback, menu, 0);

@@ -5,11 +5,6 @@
 #include "gamedata/BtData.h"
 #include "script/ScriptConstants.h"
 
-bool PlayerWearsMio()
-{
-    return IsEquipped(ARMOR_MIO);
-}
-
 bool IsSkillSealed()
 {
     return g_PlayerUnit != nullptr && g_PlayerUnit->Counter(kCounterSilence) != 0;

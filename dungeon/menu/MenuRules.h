@@ -12,9 +12,6 @@ constexpr uint32_t kMenuItemThrowable = 0x2;
 constexpr uint32_t kMenuItemPlaceable = 0x4; // may be put down or exchanged
 constexpr uint32_t kMenuItemEquipable = 0x8 | 0x10 | 0x10000000;
 
-// The active character wears the armour that forbids items, skills and
-// changing places.
-bool PlayerWearsMio();
 // The player unit is silenced; false without a player unit (in town).
 bool IsSkillSealed();
 // The flag that lets a player character wear an item; 0 for other races.

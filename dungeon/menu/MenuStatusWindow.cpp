@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "dungeon/menu/ItemList.h"
 #include "dungeon/menu/MenuManager.h"
@@ -10,6 +11,7 @@
 #include "dungeon/menu/MenuWindows.h"
 #include "gamedata/BtData.h"
 #include "gamedata/Int32Range.h"
+#include "gamedata/RecordText.h"
 #include "script/ScriptConstants.h"
 #include "script/VariableStore.h"
 
@@ -132,7 +134,8 @@ GuiWindow* OpenMenuStatusWindow(int32_t kind)
 
     const UNITINFO* character = g_BtData.FindUnitInfo(g_BtData.player.race);
     char title[128];
-    std::snprintf(title, sizeof title, "%s　[c0c0c0]%s%s", character != nullptr ? character->name : "",
+    const std::string_view name = character != nullptr ? FieldText(character->name) : std::string_view();
+    std::snprintf(title, sizeof title, "%.*s　[c0c0c0]%s%s", static_cast<int>(name.size()), name.data(),
                   g_BtData.rescueId != 0 ? "救" : "　", DifficultyTag(GetVar("Difficulty")));
     GuiWindow* list = menu->OpenWindow(title, 31, 7, 11, 10, nullptr, menu, 0);
     if (list == nullptr) {

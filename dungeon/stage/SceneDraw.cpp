@@ -59,9 +59,9 @@ bool IsLurker(const CBattleUnit& unit) { return unit.Id() == RACE_NURARIHYON || 
 void FadeLurker(const CBtScene& scene, CBattleUnit& unit, const CBattleUnit& player)
 {
     const double duration = unit.raceInfo != nullptr ? kFadeTime / RaceLurkDivisor(*unit.raceInfo) : kFadeTime;
-    const bool hides = g_GameMode == MODE_BATTLE && !unit.dead && !unit.removing && !unit.inFlight &&
-                       GetUnitDistance(unit, player) <= kLurkDistance && (scene.flags & kSceneFloorRevealed) == 0;
-    Fade(unit, !hides, duration);
+    unit.lurking = g_GameMode == MODE_BATTLE && !unit.dead && !unit.removing && !unit.inFlight &&
+                   GetUnitDistance(unit, player) <= kLurkDistance && (scene.flags & kSceneFloorRevealed) == 0;
+    Fade(unit, !unit.lurking, duration);
 }
 
 void FadeUnits(const CBtScene& scene)
@@ -70,6 +70,7 @@ void FadeUnits(const CBtScene& scene)
     const int32_t base = BaseSightRange();
     for (CBtUnit* entry : g_UnitList) {
         auto* unit = static_cast<CBattleUnit*>(entry);
+        unit->lurking = false;
         if (unit->Id() == TRAP_EXIT || unit->Id() == TRAP_EXIT2)
             unit->offset.z = kExitLift;
         if (player == nullptr || unit == player)

@@ -9,11 +9,6 @@
 
 namespace {
 
-// Item flag: the item has been seen on the floor.
-constexpr uint32_t kItemSeen = 0x4000;
-
-bool IsDormant(const CBattleUnit& trap) { return (trap.state.flags & kStateDormant) != 0; }
-
 void SetRevealed(CBattleUnit& trap, bool on)
 {
     trap.state.flags = on ? (trap.state.flags | kStateRevealed) : (trap.state.flags & ~kStateRevealed);
@@ -67,7 +62,7 @@ void CBtScene::RefreshVisibility()
         if (unit->IsItem()) {
             if (IsInSight(unit))
                 unit->item.flags |= kItemSeen;
-        } else if (unit->IsTrap() && !IsDormant(*unit)) {
+        } else if (unit->IsTrap() && !unit->IsDormant()) {
             const bool underfoot = unit->cellX == player->cellX && unit->cellY == player->cellY;
             if ((flags & kSceneTrapsRevealed) != 0 || underfoot || (IsTrapVisibleByDefinition(*unit) && IsInSight(unit)))
                 SetRevealed(*unit, true);
@@ -81,7 +76,7 @@ void CBtScene::SetObjectsVisible(bool shown, bool all)
         auto* unit = static_cast<CBattleUnit*>(entry);
         if (unit->IsItem())
             unit->item.flags = shown ? (unit->item.flags | kItemSeen) : (unit->item.flags & ~kItemSeen);
-        else if (unit->IsTrap() && (!shown || all || (IsTrapVisibleByDefinition(*unit) && !IsDormant(*unit))))
+        else if (unit->IsTrap() && (!shown || all || (IsTrapVisibleByDefinition(*unit) && !unit->IsDormant())))
             SetRevealed(*unit, shown);
     }
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr uint32_t kMarkTsubaki = 0x1000;
-constexpr uint32_t kMarkKaede = 0x2000;
+constexpr uint32_t kMarkKaede = 0x1000;
+constexpr uint32_t kMarkTsubaki = 0x2000;
 constexpr uint32_t kMarkChiaki = 0x20000000;
 constexpr double kTutorialFullnessCap = 30.0;
 constexpr int32_t kSwordDull = 1000;
@@ -72,11 +72,11 @@ void ClearFreshFloorStatus(BtStatus& status)
 // Alone, the player cannot hand equipment to the others: their marks go.
 void DropOtherMembersMarks()
 {
-    uint32_t others = kMarkTsubaki | kMarkKaede;
+    uint32_t others = kMarkKaede | kMarkTsubaki;
     if (g_BtData.player.race == RACE_KAEDE)
-        others = kMarkKaede | kMarkChiaki;
-    else if (g_BtData.player.race == RACE_TSUBAKI)
         others = kMarkTsubaki | kMarkChiaki;
+    else if (g_BtData.player.race == RACE_TSUBAKI)
+        others = kMarkKaede | kMarkChiaki;
     for (BtItem& item : g_BtData.tools)
         item.flags &= ~others;
 }

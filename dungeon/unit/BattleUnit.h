@@ -90,6 +90,9 @@ static_assert(sizeof(UnitStateBlock) == 20);
 constexpr int32_t kStateRevealed = 0x1;
 constexpr int32_t kStateDormant = 0x2;
 
+// Item flag of an item unit: the player has seen it lying on the floor.
+constexpr uint32_t kItemSeen = 0x4000;
+
 // The change a resolved outcome makes to a unit's status: fullness, HP and
 // spirit are added; a counter entry 0 keeps the counter, a negative one is
 // added, a positive one replaces it.
@@ -263,6 +266,8 @@ public:
     bool IsEnemy() const { return IsEnemyRaceId(definitionId); }
     bool IsItem() const { return IsItemId(definitionId); }
     bool IsTrap() const { return IsTrapId(definitionId); }
+    // A trap that neither springs nor shows yet (an exit before its boss falls).
+    bool IsDormant() const { return IsTrap() && (state.flags & kStateDormant) != 0; }
 
     // The kind record: one of them by the id's range (null without one).
     const RACEINFO* raceInfo = nullptr;
@@ -286,6 +291,7 @@ public:
     bool acted = false;
     bool inFlight = false;  // thrown or dropping
     bool removing = false;  // leaving the floor
+    bool lurking = false;   // hidden by the scene while it creeps up on the player
     BtAction storedAction{};
 
     double callbackTime = 0.0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dungeon/PartyQueries.h"
 #include "dungeon/floor/RogueMap.h"
 #include "dungeon/unit/BattleUnit.h"
 #include "dungeon/unit/UnitRecords.h"
@@ -71,16 +72,6 @@ private:
     CBattleUnit* m_unit;
     RoguePoint m_saved;
 };
-
-bool PlayerWearsMio()
-{
-    const ITEMINFO* mio = g_BtData.FindItemInfo(ARMOR_MIO);
-    if (mio == nullptr)
-        return false;
-    const int32_t index = g_BtData.FindEquippedTool(mio->type);
-    return index >= 0 && static_cast<size_t>(index) < g_BtData.tools.size() &&
-           g_BtData.tools[static_cast<size_t>(index)].id == ARMOR_MIO;
-}
 
 // The special action an unsettled (confused, silenced or slowed) unit of
 // these races takes at once.

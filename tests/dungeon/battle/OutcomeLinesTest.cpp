@@ -1,10 +1,12 @@
 // What an applied outcome reports: the lines of ailments that begin and
 // end, the cure-all line, and the hunger warning.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dungeon/battle/BattleText.h"
 #include "dungeon/stage/BtOutcome.h"
 #include "tests/dungeon/battle/BattleWorld.h"
 
@@ -137,6 +139,36 @@ TEST_F(OutcomeLines, HungerWarnsOncePerThresholdCrossed)
         EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), warning),
                   static_cast<long>(step.warnings))
             << "fullness " << +player->status.param.values[kStatFullness];
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A display name may fill its 40-byte field with no NUL: a line shows the
+// 40 bytes and nothing of the field after it.
+TEST_F(OutcomeLines, AFullFortyByteNameShowsExactlyItsFortyBytes)
+{
+    const std::string full(sizeof(UNITINFO::name), 'N');
+    const struct {
+        const char* name;
+        int32_t id;
+    } cases[] = {{"a creature", kEnemy}, {"an item", kFood}, {"a trap", TRAP_POISON}};
+    SetUnitInfo(kFood, 1);
+    g_BtData.items = {ItemKind(kFood, ITEMTYPE_FOOD, 1)};
+    for (const auto& c : cases) {
+        ClearLog();
+        SetUnitInfo(c.id, 1);
+        UNITINFO& info = *const_cast<UNITINFO*>(g_BtData.FindUnitInfo(c.id));
+        std::memcpy(info.name, full.data(), full.size());
+        std::memcpy(info.spriteName, "TAIL", 5);
+        CBattleUnit* unit = c.id == kFood ? FloorItem(kFood, 1, 2, 2) : Place(c.id, 2, 2);
+        LogUnitLine(scene, "$0%s%s%s@%s を/倒した%s@c！", unit, 1, 1);
+        const std::string text = LogText();
+        EXPECT_EQ(std::count(text.begin(), text.end(), 'N'), 40) << c.name << ": " << text;
+        EXPECT_EQ(text.find("TAIL"), std::string::npos) << c.name << ": " << text;
+        delete unit;
     }
 }
 

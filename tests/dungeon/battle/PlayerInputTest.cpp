@@ -124,6 +124,31 @@ TEST_F(PlayerInputTest, LevelWordsUuAndNnWorkOnlyAfterLvuOrLvn)
     EXPECT_EQ(m_player->status.level, 99);
 }
 
+// "vigor" raises the party's maximum spirit and hands the new status to the
+// player unit, as the level words do.
+TEST_F(PlayerInputTest, VigorRaisesTheMaximumSpiritOfThePlayerUnit)
+{
+    const int32_t savedSpirit = g_BtData.maxSpirit;
+    const struct {
+        int32_t before;
+        int32_t after;
+    } cases[] = {{3, 5}, {9, 10}, {10, 10}};
+    for (const auto& c : cases) {
+        g_BtData.maxSpirit = c.before;
+        m_player->status.param.values[kStatMaxSpirit] = c.before;
+        m_player->status.level = 5; // the unit's own status goes to the party first
+        g_BtData.player.level = 1;
+        Type("vigor");
+        Press({});
+        const double maxSpirit = m_player->status.param.values[kStatMaxSpirit]; // packed fields
+        const int32_t level = m_player->status.level;
+        EXPECT_EQ(g_BtData.maxSpirit, c.after) << c.before;
+        EXPECT_EQ(maxSpirit, c.after) << c.before;
+        EXPECT_EQ(level, 5) << c.before;
+    }
+    g_BtData.maxSpirit = savedSpirit;
+}
+
 TEST_F(PlayerInputTest, OutAndFinLeaveOrWinTheFloor)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "dungeon/field/FieldUnits.h"
 #include "platform/dinput/DInput.h"
 #include "tests/dungeon/battle/BattleWorld.h"
 #include "tools/common/HeadlessDevice.h"
@@ -152,6 +153,38 @@ TEST_F(SceneDrawTest, AUnitInAnotherRoomStaysHiddenOnARevealedFloor)
     EXPECT_EQ(Field().enemyMarkRadius, 1000);
     EXPECT_TRUE(near->visible);
     EXPECT_FALSE(other->visible);
+}
+
+// The minimap marks by the sight range the draw leaves on the field, not by
+// the fades: only a lurker creeping up on the player stays off it.
+TEST_F(SceneDrawTest, TheMinimapMarksCreaturesTheDrawFadesOutButALurker)
+{
+    CBattleUnit* player = Put(RACE_KAEDE, 1, 2);
+    CBattleUnit* inRoom = Put(110, 3, 3);
+    CBattleUnit* otherRoom = Put(110, 13, 1);
+    CBattleUnit* lurker = Put(RACE_NURARIHYON, 2, 2);
+    CBattleUnit* farLurker = Put(RACE_NURARIHYON, 12, 2);
+    const struct {
+        const char* name;
+        const CBattleUnit* unit;
+        bool markedHidden;   // map hidden
+        bool markedRevealed; // map revealed
+    } cases[] = {
+        {"in the player's room", inRoom, true, true},
+        {"in another room", otherRoom, false, true},
+        {"a lurker beside the player", lurker, false, true},
+        {"a lurker in another room", farLurker, false, true},
+    };
+    for (const bool revealed : {false, true}) {
+        scene->flags = revealed ? kSceneFloorRevealed : 0;
+        scene->Draw();
+        EXPECT_EQ(lurker->lurking, !revealed);
+        EXPECT_FALSE(farLurker->lurking);
+        for (const auto& c : cases)
+            EXPECT_EQ(MinimapMarkOf(*c.unit, player, Field().enemyMarkRadius).shown,
+                      revealed ? c.markedRevealed : c.markedHidden)
+                << c.name << (revealed ? ", map revealed" : ", map hidden");
+    }
 }
 
 TEST_F(SceneDrawTest, F2TogglesTheLabelsOncePerPress)

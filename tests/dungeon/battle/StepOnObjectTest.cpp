@@ -1,6 +1,11 @@
 // The player standing on a trap or an item.
 #include <algorithm>
+#include <string>
 
+#include "dungeon/battle/ActionKinds.h"
+#include "dungeon/battle/UnitActions.h"
+#include "dungeon/battle/UnitDeparture.h"
+#include "dungeon/stage/StageFunctions.h"
 #include "dungeon/stage/BtOutcome.h"
 #include "tests/dungeon/battle/BattleWorld.h"
 
@@ -170,6 +175,306 @@ TEST_F(StepOnObject, AnItemIsPickedUpWhenTheBagHasRoom)
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << c.name << ": " << lines[0];
         delete FindUnitBySerial(serial);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The player walks onto each trap of the built-in tables with three loose
+// items and a worn spear in the bag.
+class BuiltinTrapSteps : public BattleWorld {
+protected:
+    BuiltinTrapSteps()
+        : m_savedTraps(g_BtData.traps), m_savedEffects(g_BtData.skillEffects), m_savedEnable(g_BtSceneEnable)
+    {
+        g_BtData.traps = BuildTrapTable();
+        g_BtData.skillEffects = BuildSkillEffectTable();
+        g_BtData.units.reserve(256); // units keep pointers to their rows
+    }
+    ~BuiltinTrapSteps() override
+    {
+        g_BtData.traps = m_savedTraps;
+        g_BtData.skillEffects = m_savedEffects;
+        g_BtSceneEnable = m_savedEnable;
+        g_BadStatusBegin = false;
+    }
+
+    // A fresh room: the player at (3, 3) facing the trap south of it.
+    CBattleUnit* Reset(int32_t trap, uint32_t playerFlags, int32_t cards)
+    {
+        DeleteAllUnits();
+        scene->outcomes.clear();
+        scene->waitTime = 0.0;
+        scene->leavePending = false;
+        scene->scatterAfterLeave = false;
+        scene->exitRequested = false;
+        scene->flags = 0;
+        scene->battleField->log->lines.clear();
+        scene->battleField->log->timers.clear();
+        g_BtData.tools.clear();
+        SetUpPlayerRoom();
+        g_BtData.items.push_back(ItemKind(CARD_STAND, ITEMTYPE_CARD, 9));
+        SetUnitInfo(CARD_STAND, 2);
+        SetUnitInfo(trap, 3);
+        for (int i = 0; i < 3; ++i)
+            g_BtData.tools[static_cast<size_t>(GiveItem(kFood))].flags |= kItemStealable;
+        GiveItem(kSpear, 1, true);
+        if (cards > 0)
+            GiveItem(CARD_STAND, cards);
+        player->status.equipFlags = playerFlags;
+        // A walk's upkeep changes nothing: no regeneration on a puzzle stage,
+        // and the meal count starts over.
+        g_BtData.stage = STAGE_EDIT;
+        g_BtData.turnStep = 0;
+        player->status.param.values[kStatHp] = 40;
+        player->status.param.values[kStatMaxHp] = 49;
+        g_BtData.player = player->status;
+        m_script.variables["BtlResult"] = -1;
+        CBattleUnit* unit = Place(trap, 3, 4);
+        unit->InitTrap(0, 1);
+        return unit;
+    }
+
+    void Walk()
+    {
+        RunUnitAction(scene, MakeAction(kActionMove, player, DIR_SOUTH));
+        ResolveAll();
+    }
+
+    // What a trap may change.
+    struct Snapshot {
+        double hp;
+        double fullness;
+        int32_t counters[10];
+        std::vector<BtItem> bag;
+        int floorItems;
+        bool leaves;
+        bool exits;
+
+        void ExpectSame(const Snapshot& o, const std::string& name) const
+        {
+            EXPECT_EQ(hp, o.hp) << name;
+            EXPECT_EQ(fullness, o.fullness) << name;
+            EXPECT_EQ(leaves, o.leaves) << name;
+            EXPECT_EQ(exits, o.exits) << name;
+            EXPECT_EQ(floorItems, o.floorItems) << name;
+            ASSERT_EQ(bag.size(), o.bag.size()) << name;
+            for (size_t i = 0; i < bag.size(); ++i) {
+                // Copies: the item's fields are packed.
+                EXPECT_EQ(int32_t{bag[i].id}, int32_t{o.bag[i].id}) << name;
+                EXPECT_EQ(uint32_t{bag[i].flags}, uint32_t{o.bag[i].flags}) << name;
+                EXPECT_EQ(int32_t{bag[i].refine}, int32_t{o.bag[i].refine}) << name;
+            }
+            for (int code = 0; code < 10; ++code)
+                EXPECT_EQ(counters[code], o.counters[code]) << name << ", counter " << code + 1;
+        }
+    };
+
+    Snapshot Take() const
+    {
+        Snapshot s{};
+        const CBattleUnit* p = g_PlayerUnit;
+        s.hp = p->status.param.values[kStatHp];
+        s.fullness = p->status.param.values[kStatFullness];
+        for (int code = 1; code <= 10; ++code)
+            s.counters[code - 1] = p->Counter(code);
+        for (const BtItem& item : g_BtData.tools)
+            if (item.id != CARD_STAND)
+                s.bag.push_back(item);
+        s.floorItems = CountUnits(kFood);
+        s.leaves = scene->leavePending;
+        s.exits = scene->exitRequested;
+        return s;
+    }
+
+    static int32_t Cards()
+    {
+        const int32_t index = g_BtData.FindTool(CARD_STAND, false, false);
+        return index < 0 ? 0 : int32_t{g_BtData.tools[static_cast<size_t>(index)].count};
+    }
+
+private:
+    std::vector<TRAPINFO> m_savedTraps;
+    std::vector<SKILLEFFECTINFO> m_savedEffects;
+    bool m_savedEnable;
+};
+
+enum class Harm { Fullness, Hp, Ailment, Rust, Curse, Scatter, Question, MapInit, Warp, Fall };
+
+TEST_F(BuiltinTrapSteps, AGuardedOrCardedStepChangesNothingAndAnUnguardedOneHarms)
+{
+    constexpr uint32_t kTrapGuard = 0x04000000;
+    const struct {
+        int32_t trap;
+        Harm harm;
+        int32_t amount;    // the loss, or the ailment's code
+        uint32_t ownGuard; // besides the trap guard; 0 none
+    } cases[] = {
+        {TRAP_DAMAGE_STO, Harm::Fullness, 10, 0x01000000},
+        {TRAP_DAMAGE_STO2, Harm::Fullness, 30, 0x01000000},
+        {TRAP_DAMAGE_HP, Harm::Hp, 20, 0},
+        {TRAP_POISON, Harm::Ailment, kCounterPoison, 0x00010000},
+        {TRAP_SLEEP, Harm::Ailment, kCounterSleep, 0x00020000},
+        {TRAP_CONFUSE, Harm::Ailment, kCounterConfusion, 0x00040000},
+        {TRAP_PARALYSE, Harm::Ailment, kCounterParalysis, 0x00080000},
+        {TRAP_SILENCE, Harm::Ailment, kCounterSilence, 0x00100000},
+        {TRAP_SPEED_DOWN, Harm::Ailment, kCounterSlow, 0x00200000},
+        {TRAP_ACID, Harm::Rust, 1, 0x00800000},
+        {TRAP_CURSE, Harm::Curse, 0, 0},
+        {TRAP_SCATTER, Harm::Scatter, 0, 0x00400000},
+        {TRAP_QUESTION, Harm::Question, 0, 0},
+        {TRAP_MAP_INIT, Harm::MapInit, 0, 0x08000000},
+        {TRAP_RANDOM_WARP, Harm::Warp, 0, 0},
+        {TRAP_DTRAP, Harm::Warp, 0, 0},
+        {TRAP_PITFALL, Harm::Fall, 0, 0},
+        {TRAP_DEATH, Harm::Fall, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string name = "trap " + std::to_string(c.trap);
+        // Guarded, by its own guard, and by a card: nothing but the card.
+        const struct {
+            const char* how;
+            uint32_t flags;
+            int32_t cards;
+            int32_t cardsLeft;
+        } shields[] = {{"the trap guard", kTrapGuard, 2, 2}, {"its own guard", c.ownGuard, 0, 0}, {"a card", 0, 2, 1}};
+        for (const auto& shield : shields) {
+            if (shield.flags == 0 && shield.cards == 0)
+                continue;
+            Reset(c.trap, shield.flags, shield.cards);
+            Snapshot before = Take();
+            Walk();
+            Take().ExpectSame(before, name + " with " + shield.how);
+            EXPECT_EQ(Cards(), shield.cardsLeft) << name << " with " << shield.how;
+            if (c.harm == Harm::MapInit) {
+                EXPECT_EQ(LogText().find("マップを"), std::string::npos) << name << " with " << shield.how;
+            }
+        }
+
+        Reset(c.trap, 0, 0);
+        const Snapshot before = Take();
+        Walk();
+        const Snapshot after = Take();
+        switch (c.harm) {
+        case Harm::Fullness:
+            EXPECT_EQ(after.fullness, before.fullness - c.amount) << name;
+            break;
+        case Harm::Hp:
+            EXPECT_EQ(after.hp, before.hp - c.amount) << name;
+            break;
+        case Harm::Ailment:
+            EXPECT_GT(after.counters[c.amount - 1], 0) << name;
+            break;
+        case Harm::Rust:
+            EXPECT_EQ(int32_t{after.bag.back().refine}, int32_t{before.bag.back().refine} - c.amount) << name;
+            break;
+        case Harm::Curse:
+            EXPECT_TRUE(after.bag.back().Has(kItemCursed)) << name;
+            break;
+        case Harm::Scatter:
+            EXPECT_EQ(after.bag.size(), 1u) << name << ": only the worn spear stays";
+            EXPECT_EQ(after.floorItems, 3) << name;
+            break;
+        case Harm::Question:
+            for (const BtItem& item : after.bag)
+                EXPECT_EQ(item.IsUnidentified(), item.id == kFood) << name << ": the worn spear is known";
+            break;
+        case Harm::MapInit:
+            EXPECT_NE(LogText().find("マップを"), std::string::npos) << name;
+            break;
+        case Harm::Warp:
+            EXPECT_TRUE(after.leaves) << name;
+            EXPECT_EQ(scene->scatterAfterLeave, c.trap == TRAP_DTRAP) << name;
+            break;
+        case Harm::Fall:
+            EXPECT_TRUE(after.exits) << name;
+            EXPECT_EQ(m_script.variables["BtlResult"], BTLRSL_PITFALL) << name;
+            break;
+        }
+    }
+}
+
+// Every way the scatter trap reaches the player: its step, the effect
+// applied directly, the bad start of a stage and the landing of a deep
+// trap's warp. Guarded, nothing moves; with a card, the card goes instead.
+TEST_F(BuiltinTrapSteps, EveryWayOfScatteringThrowsTheLooseItemsUnlessGuarded)
+{
+    const char* const ways[] = {"stepping on the trap", "the effect on the player", "a bad start",
+                                "a deep trap's landing"};
+    const auto run = [this](int way) {
+        switch (way) {
+        case 0:
+            Walk();
+            break;
+        case 1:
+            ApplyEffectToUnit(g_PlayerUnit, TRAP_SCATTER);
+            break;
+        case 2:
+            BTL_SetBadStatusBegin(true);
+            BTL_BeginStage();
+            break;
+        default:
+            scene->SetLeavingUnit(g_PlayerUnit);
+            scene->leavePending = true;
+            scene->scatterAfterLeave = true;
+            RemoveLeavingUnit(*scene);
+            break;
+        }
+    };
+    const struct {
+        const char* how;
+        uint32_t flags;
+        int32_t cards;
+        bool scattered;
+        int32_t cardsLeft;
+    } shields[] = {
+        {"unguarded", 0, 0, true, 0},
+        {"the trap guard", 0x04000000, 2, false, 2},
+        {"the scatter guard", 0x00400000, 0, false, 0},
+        {"a card", 0, 2, false, 1},
+    };
+    for (int way = 0; way < 4; ++way) {
+        for (const auto& shield : shields) {
+            const std::string name = std::string(ways[way]) + ", " + shield.how;
+            Reset(TRAP_SCATTER, shield.flags, shield.cards);
+            const Snapshot before = Take();
+            run(way);
+            ResolveAll();
+            const Snapshot after = Take();
+            EXPECT_EQ(after.floorItems, shield.scattered ? 3 : 0) << name;
+            EXPECT_EQ(after.bag.size(), shield.scattered ? 1u : before.bag.size()) << name;
+            EXPECT_EQ(Cards(), shield.cardsLeft) << name;
+            EXPECT_EQ(LogText().find("ばら撒いて") != std::string::npos, shield.scattered) << name;
+        }
+    }
+}
+
+TEST_F(BuiltinTrapSteps, AQuestionStartHidesTheNamesOfWhatNobodyWears)
+{
+    const int32_t savedStage = g_BtData.stage;
+    const struct {
+        const char* how;
+        uint32_t flags;
+        int32_t cards;
+        bool hidden;
+        int32_t cardsLeft;
+    } shields[] = {
+        {"unguarded", 0, 0, true, 0},
+        {"the trap guard", 0x04000000, 2, false, 2},
+        {"a card", 0, 2, false, 1},
+    };
+    for (const auto& shield : shields) {
+        Reset(TRAP_QUESTION, shield.flags, shield.cards);
+        g_BtData.stage = STAGE_PACK2B;
+        BTL_BeginStage();
+        for (const BtItem& item : g_BtData.tools)
+            EXPECT_EQ(item.IsUnidentified(), shield.hidden && item.id == kFood)
+                << shield.how << ": item " << item.id << "; what is worn keeps its name";
+        EXPECT_EQ(Cards(), shield.cardsLeft) << shield.how;
+        EXPECT_EQ(LogText().find("わからなくなって") != std::string::npos, shield.hidden) << shield.how;
+    }
+    g_BtData.stage = savedStage;
 }
 
 } // namespace

@@ -215,10 +215,15 @@ TEST_F(BattleFieldTest, MinimapMarksShowWhatThePlayerKnowsOf)
         return unit;
     };
     CBattleUnit* sameRoom = at(110, 2);
-    CBattleUnit* fadedOut = at(130, 1); // next to the player, hidden by the scene
+    CBattleUnit* fadedOut = at(130, 1); // next to the player, its figure faded by the scene
     fadedOut->SetVisible(false, false);
     CBattleUnit* near = at(110, 3);  // in the passage, three tiles away
     CBattleUnit* far = at(110, 6);   // in the other room
+    far->SetVisible(false, false);   // the scene fades out the other room
+    CBattleUnit* lurker = at(280, 1); // creeping up beside the player
+    lurker->SetVisible(false, false);
+    lurker->lurking = true;
+    CBattleUnit* farLurker = at(280, 2); // in the room, but not creeping up
     CBattleUnit* seenItem = at(1000, 7);
     seenItem->item.flags = 0x4000;
     CBattleUnit* unseenItem = at(1000, 8);
@@ -228,31 +233,36 @@ TEST_F(BattleFieldTest, MinimapMarksShowWhatThePlayerKnowsOf)
     trap->state.flags = kStateRevealed;
     CBattleUnit* hiddenTrap = at(8010, 6);
     CBattleUnit* other = at(9000, 5);
+    constexpr int32_t kRevealed = 1000; // the sight range of a revealed floor
     const struct {
+        const char* name;
         const CBattleUnit* unit;
         int32_t radius;
         MinimapMark mark;
     } kCases[] = {
-        {player, 1, {true, 0xFFFFFFFF, 1.0f}},
-        {sameRoom, 1, {true, 0xFFFF0000, 1.0f}},
-        {fadedOut, 3, {false, 0xFFFF0000, 1.0f}},
-        {near, 1, {false, 0xFFFF0000, 1.0f}},
-        {near, 3, {true, 0xFFFF0000, 1.0f}},
-        {far, 3, {false, 0xFFFF0000, 1.0f}},
-        {seenItem, 1, {true, 0xFFFFFF00, 0.75f}},
-        {unseenItem, 1, {false, 0xFFFFFF00, 0.75f}},
-        {exit, 1, {true, 0xFF00FF00, 1.0f}},
-        {trap, 1, {true, 0xFF00FF00, 0.75f}},
-        {hiddenTrap, 1, {false, 0xFF00FF00, 0.75f}},
-        {other, 1, {true, 0xFFFF0000, 1.0f}},
+        {"the player", player, 1, {true, 0xFFFFFFFF, 1.0f}},
+        {"in the player's room", sameRoom, 1, {true, 0xFFFF0000, 1.0f}},
+        {"in the player's room, faded out", fadedOut, 1, {true, 0xFFFF0000, 1.0f}},
+        {"in the passage, out of range", near, 1, {false, 0xFFFF0000, 1.0f}},
+        {"in the passage, in range", near, 3, {true, 0xFFFF0000, 1.0f}},
+        {"in another room, map hidden", far, 4, {false, 0xFFFF0000, 1.0f}},
+        {"in another room, map revealed", far, kRevealed, {true, 0xFFFF0000, 1.0f}},
+        {"a lurker beside the player", lurker, 4, {false, 0xFFFF0000, 1.0f}},
+        {"a lurker not creeping up", farLurker, 4, {true, 0xFFFF0000, 1.0f}},
+        {"a seen item", seenItem, 1, {true, 0xFFFFFF00, 0.75f}},
+        {"an unseen item", unseenItem, 1, {false, 0xFFFFFF00, 0.75f}},
+        {"a revealed exit", exit, 1, {true, 0xFF00FF00, 1.0f}},
+        {"a revealed trap", trap, 1, {true, 0xFF00FF00, 0.75f}},
+        {"a hidden trap", hiddenTrap, 1, {false, 0xFF00FF00, 0.75f}},
+        {"anything else", other, 1, {true, 0xFFFF0000, 1.0f}},
     };
     for (const auto& c : kCases) {
         const MinimapMark mark = MinimapMarkOf(*c.unit, player, c.radius);
-        EXPECT_EQ(mark.shown, c.mark.shown) << c.unit->definitionId << " at " << c.unit->cellX;
-        EXPECT_EQ(mark.colour, c.mark.colour) << c.unit->definitionId;
-        EXPECT_FLOAT_EQ(mark.size, c.mark.size) << c.unit->definitionId;
+        EXPECT_EQ(mark.shown, c.mark.shown) << c.name;
+        EXPECT_EQ(mark.colour, c.mark.colour) << c.name;
+        EXPECT_FLOAT_EQ(mark.size, c.mark.size) << c.name;
         // Without a player every unit is marked.
-        EXPECT_TRUE(MinimapMarkOf(*c.unit, nullptr, 1).shown);
+        EXPECT_TRUE(MinimapMarkOf(*c.unit, nullptr, 1).shown) << c.name;
     }
     DeleteAllUnits();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,23 @@ TEST_F(ItemActionMenuTest, AnObjectUnderfootIsTouched)
     EXPECT_EQ(OpenItemActionMenu(0, root, -1, 0), nullptr) << "nothing underfoot";
     EXPECT_EQ(OpenItemActionMenu(0, root, 5, 0), nullptr) << "past the bag";
     EXPECT_EQ(g_MenuManagers.size(), 1u);
+}
+
+// An object's name may fill its 40-byte field with no NUL: the menu's title
+// shows the 40 bytes and nothing of the field after it.
+TEST_F(ItemActionMenuTest, AFullFortyByteNameTitlesTheTouchMenu)
+{
+    const std::string full(sizeof(UNITINFO::name), 'N');
+    UNITINFO& info = *const_cast<UNITINFO*>(g_BtData.FindUnitInfo(8010));
+    std::memcpy(info.name, full.data(), full.size());
+    std::memcpy(info.spriteName, "TAIL", 5);
+    CBattleUnit* trap = CreateBattleUnit(8010);
+    ASSERT_NE(trap, nullptr);
+    FillFloorSlot(nullptr, trap, false);
+    GuiWindow* list = OpenItemActionMenu(0, root, -1, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Rows(Newest()->windows[1]), (std::vector<std::string>{full}));
+    EXPECT_EQ(list->m_width, 20 * 18) << "one column for two bytes";
 }
 
 TEST_F(ItemActionMenuTest, DecisionsLeaveTheirCommand)

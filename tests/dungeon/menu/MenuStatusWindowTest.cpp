@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "dungeon/menu/ItemList.h"
@@ -53,6 +54,22 @@ TEST_F(MenuStatusWindowTest, TitleCarriesTheRescueMarkAndTheDifficultyTag)
             << "difficulty " << c.difficulty << ", rescue " << c.rescueId;
     }
     EXPECT_EQ(g_MenuManagers.size(), 1u) << "each opening replaces the last window";
+}
+
+// The character's name may fill its 40-byte field with no NUL: the title
+// shows the 40 bytes and nothing of the field after it.
+TEST_F(MenuStatusWindowTest, AFullFortyByteNameTitlesTheWindow)
+{
+    const std::string full(sizeof(UNITINFO::name), 'N');
+    UNITINFO character{};
+    character.id = kPlayerRace;
+    std::memcpy(character.name, full.data(), full.size());
+    std::memcpy(character.spriteName, "TAIL", 5);
+    g_BtData.units.push_back(character);
+    SetVar("Difficulty", 3);
+    g_BtData.rescueId = 0;
+    ASSERT_NE(OpenMenuStatusWindow(0), nullptr);
+    EXPECT_EQ(Rows(g_MenuStatusWindow->windows[1]), (std::vector<std::string>{full + "　[c0c0c0]　"}));
 }
 
 TEST_F(MenuStatusWindowTest, DungeonAndTownLinesByValue)
