@@ -149,8 +149,14 @@ DefineScript("dungeon", {
         enter = function() floorBegun = false end,
         loop = PlayFloor,
     },
-    -- A loaded suspend save comes back here with its floor restored.
+    -- A loaded suspend save comes back here with its floor restored; "_load"
+    -- is the label of the floor's automatic save, which a start after an
+    -- unclean end offers as the suspend save.
     resume = {
+        enter = function() floorBegun = false end,
+        loop = PlayFloor,
+    },
+    _load = {
         enter = function() floorBegun = false end,
         loop = PlayFloor,
     },

@@ -176,7 +176,16 @@ local function FollowTheWay()
 end
 
 local function ToTheChoice() return "j", nil, "choice" end
-local function BackToTheMenu() return "e", "start", "wait" end
+-- At the prologue's end Tsubaki joins the party (once), so that "交代" in
+-- the town and in the dungeon has a second member to switch to.
+local PartyOfTwo = 2
+local function BackToTheMenu()
+    if BTL_GetPlayerNum() < PartyOfTwo then
+        BTL_SetPlayerNum(PartyOfTwo)
+        print("サンプルゲーム: 椿が仲間になった")
+    end
+    return "e", "start", "wait"
+end
 local function ToTheWays() return "j", nil, "ways" end
 
 -- At the road's end two thoughts float over the scene as links: the arrows

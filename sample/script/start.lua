@@ -12,10 +12,16 @@ local function Greet()
     _Message("ようこそ、サンプルゲームへ。" .. weapon .. "を手に出かけましょう。", false)
 end
 
--- One line about the party: money, where it is and the weapon worn.
+-- The party member on the field (after the prologue one of two).
+local function ActiveMember()
+    return BTL_GetItemName(BTL_GetPlayerRace())
+end
+
+-- One line about the party: money, where it is, the weapon worn and who
+-- leads.
 local function PartyLine()
-    return string.format("所持金 %d両 %s 武器 %s", BTL_GetMoney(), BTL_GetStageName(),
-                         BTL_GetEquipName(0, ITEMTYPE_WEAPON))
+    return string.format("所持金 %d両 %s 武器 %s 先頭 %s", BTL_GetMoney(), BTL_GetStageName(),
+                         BTL_GetEquipName(0, ITEMTYPE_WEAPON), ActiveMember())
 end
 
 -- A new party: some money, apples in the bag and the wooden sword worn,
@@ -33,6 +39,9 @@ end
 -- _select gets none of its own (16 empty texts).
 local NoItems = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}
 
+-- The dungeon menu's "中断" saves here, the slot kept for a suspended game.
+local SuspendSlot = 101
+
 -- Each time the menu shows is a save point: the system menu's save keeps
 -- the game as it is here, with the number of choices made so far. The
 -- walking figure shows beside the menu (the turning model across from it
@@ -47,22 +56,24 @@ local function OpenMenu()
     _param("せってい", 2, "音量や画面の設定を/変えます。")
     _param("ムービー", 5, "サンプルの動画を再生します。")
     _param("さいしょから", 6, "スクリプトを最初から/始め直します。")
-    _param("*つづき", 3, "")
     _param("なかま", 7, PartyLine())
     _param("フィールド", 9, "中庭のフィールドを表示します。/outと打つとメニューに戻ります。")
     _param("おわる", 4, "サンプルを終わります。")
     _param("パズル", 10, "詰めパズルの一覧を/表示します。")
     _param("ダンジョン", 11, "始まりの森の三つの階と大百足。/メニューの「中断」で戻ります。")
     _param("まち", 12, "村の神社、茶屋、鍛冶屋、宿屋を/訪ねます。")
+    _param("つづきから", 3, "ダンジョンの「中断」から/続けます。")
     _select(1, true, unpack(NoItems))
 end
 
--- "パズル" lists the puzzle stages of the edit folder by title, the cleared
--- ones marked; a choice prints its title and plays the stage in the
--- dungeon's mode. Beating it or reaching its exit marks it cleared; the list
--- opens again whatever the end.
+-- "パズル" prints the party's bag, size and leader and lists the puzzle
+-- stages of the edit folder by title, the cleared ones marked; a choice
+-- prints its title and plays the stage in the dungeon's mode. Beating it or
+-- reaching its exit marks it cleared; the list opens again whatever the end.
 local function OpenPuzzles()
     SetVar("Result", -2)
+    print(string.format("サンプルゲーム: パズル 道具 %d/%d 人数 %d 先頭 %s", BTL_GetToolCount(), BTL_GetMaxTool(),
+                        BTL_GetPlayerNum(), ActiveMember()))
     local count = EDIT_CreateFileList()
     local titles = {}
     for i = 0, count - 1 do
@@ -93,12 +104,16 @@ end
 -- The chosen stage plays in the dungeon's mode: the label's loop begins it
 -- and answers nothing; its next call comes once the stage has ended. A stage
 -- that cannot be played says why in a message instead, and its next call
--- comes once the player has closed it.
+-- comes once the player has closed it. A stage sets up the party (its bag,
+-- status and size) for itself, so the story's game is pushed to the
+-- automatic slot first and loaded back after it, on the list.
 local puzzleBegun = false
 local puzzleRefused = false
+local AutomaticSlot = 100
 
 local function BeginPuzzle(index)
     print("サンプルゲーム: パズル " .. EDIT_GetTitle(index))
+    _save("サンプル パズル", "puzzle")
     BTL_SetStage(STAGE_EDIT)
     BTL_SetFloor(1)
     BTL_SetStageType(STAGETYPE_DUNGEON)
@@ -121,6 +136,7 @@ local function FinishPuzzle(index)
     if result == BTLRSL_WIN or result == BTLRSL_EXIT then
         EDIT_SetClear(index)
     end
+    _LoadGameFile(AutomaticSlot)
     return "j", nil, "puzzle"
 end
 
@@ -138,13 +154,14 @@ local function PlayPuzzle()
 end
 
 -- "はじめる" (value 1) plays the story scene, "せってい" (2) opens the
--- settings dialog, "おわる" (4) asks to quit as closing the window does,
--- "ムービー" (5) the sample movie, "さいしょから" (6) restarts from the start
--- script, "タイトル" (8) goes back to the title screen as the system menu's
--- does (the game is left), "フィールド" (9) the courtyard, "パズル" (10) the
--- puzzle stages, "ダンジョン" (11) the dungeon of stage 1; the choice is
--- printed, and after the settings, a declined quit and the others the menu
--- opens again.
+-- settings dialog, "つづきから" (3) loads the dungeon's suspend save (slot
+-- 101; without one the game says that the load failed), "おわる" (4) asks
+-- to quit as closing the window does, "ムービー" (5) the sample movie,
+-- "さいしょから" (6) restarts from the start script, "タイトル" (8) goes
+-- back to the title screen as the system menu's does (the game is left),
+-- "フィールド" (9) the courtyard, "パズル" (10) the puzzle stages,
+-- "ダンジョン" (11) the dungeon of stage 1; the choice is printed, and
+-- after the settings, a declined quit and the others the menu opens again.
 local function AwaitChoice()
     local result = GetVar("Result")
     if result == -2 then
@@ -161,6 +178,8 @@ local function AwaitChoice()
         return "e", "prologue", "top"
     elseif code == 2 then
         _OpenConfig()
+    elseif code == 3 then
+        _LoadGameFile(SuspendSlot)
     elseif code == 4 then
         return "j", nil, "quit"
     elseif code == 5 then
@@ -209,11 +228,11 @@ local TownServices = {
     [5] = MENU_Status,
 }
 
--- Money, bag and storehouse in one printed line, and a line per kind the
--- shrine sells with the pieces in the bag and in the storehouse.
+-- Money, bag, storehouse and who leads in one printed line, and a line per
+-- kind the shrine sells with the pieces in the bag and in the storehouse.
 local function PrintTownLines()
-    print(string.format("サンプルゲーム: まち 所持金 %d 道具 %d/%d 倉庫 %d/%d", BTL_GetMoney(), BTL_GetToolCount(),
-                        BTL_GetMaxTool(), BTL_GetStoreCount(), BTL_GetMaxStore()))
+    print(string.format("サンプルゲーム: まち 所持金 %d 道具 %d/%d 倉庫 %d/%d 先頭 %s", BTL_GetMoney(),
+                        BTL_GetToolCount(), BTL_GetMaxTool(), BTL_GetStoreCount(), BTL_GetMaxStore(), ActiveMember()))
     for _, id in ipairs(TownShops.shrine) do
         local inBag = BTL_GetToolItemCount(id)
         print(string.format("サンプルゲーム: まち %s 道具 %d 倉庫 %d", BTL_GetItemName(id), inBag,

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the sample dungeon's unit figures: the player "kaede" (race 10) and
-the enemies "spider" (110), "python" (130) and "b_centipede" (boss 810), each
-a picture of its frames (NAME.png) and a 3D sprite file over it (NAME.spr),
-written into sample/archives/sprite.pak/sprite/, where they are committed.
+"""Makes the sample dungeon's unit figures: the party "kaede", "tsubaki" and
+"chiaki" (races 10, 20 and 30: one girl in three kimonos) and the enemies
+"spider" (110), "python" (130) and "b_centipede" (boss 810), each a picture
+of its frames (NAME.png) and a 3D sprite file over it (NAME.spr), written
+into sample/archives/sprite.pak/sprite/, where they are committed.
 It also writes the ground shadow the units stand on and the bad-status
 icons shown over them, sample/archives/bmp.pak/bmp/battle/shadow.png and
 bad-status.png.
@@ -74,19 +75,27 @@ def shade(colour, factor):
     return tuple(max(0, min(255, int(c * factor))) for c in colour[:3]) + (255,)
 
 
-# --- the player: a girl in a kimono with a wooden sword ------------------------
+# --- the party: a girl in a kimono with a wooden sword --------------------------
 
-KIMONO = (225, 90, 135, 255)
-SASH = (120, 30, 60, 255)
+# Kimono, sash and ribbon of each party member.
+KAEDE = ((225, 90, 135, 255), (120, 30, 60, 255), (220, 30, 40, 255))
+TSUBAKI = ((70, 150, 110, 255), (30, 80, 50, 255), (240, 200, 60, 255))
+CHIAKI = ((230, 150, 60, 255), (130, 70, 20, 255), (60, 110, 220, 255))
 SKIN = (250, 215, 180, 255)
 HAIR = (40, 30, 35, 255)
 HAKAMA = (60, 60, 120, 255)
 WOOD = (170, 120, 60, 255)
 
 
-def draw_kaede(front, pose, phase):
+def girl(colours):
+    """The drawing of a party member in her colours."""
+    return lambda front, pose, phase: draw_girl(colours, front, pose, phase)
+
+
+def draw_girl(colours, front, pose, phase):
     """A 40 x 100 frame; feet at the bottom centre. pose: stand, hungry,
     run, attack, throw, damage; phase: the frame of the pose."""
+    kimono, sash, ribbon = colours
     c = Canvas(40, 100)
     lean = {"hungry": 4, "damage": -5, "attack": 3 if phase else 0}.get(pose, 0)
     bob = 1 if pose == "stand" and phase else 0
@@ -100,8 +109,8 @@ def draw_kaede(front, pose, phase):
         c.limb((foot[0] - 2, 97), (foot[0] + 1, 97), 2, OUTLINE, False)
     # Body: kimono, then the sash.
     chest = (20 + lean, head_y + 18)
-    c.limb(chest, hip, 10, KIMONO)
-    c.limb((chest[0] - 8, hip[1] - 12), (chest[0] + 7, hip[1] - 12), 3, SASH)
+    c.limb(chest, hip, 10, kimono)
+    c.limb((chest[0] - 8, hip[1] - 12), (chest[0] + 7, hip[1] - 12), 3, sash)
     # Arms: the far arm behind the body is skipped; the near one moves.
     shoulder = (chest[0] - 6, chest[1] + 2)
     if pose in ("attack", "throw"):
@@ -113,14 +122,14 @@ def draw_kaede(front, pose, phase):
         hand = (shoulder[0] + 6, shoulder[1] + 18)
     else:
         hand = (shoulder[0] - 2 - swing / 2, shoulder[1] + 20)
-    c.limb(shoulder, hand, 3.5, KIMONO)
+    c.limb(shoulder, hand, 3.5, kimono)
     c.disc(hand[0], hand[1], 3, 3, SKIN)
     if pose == "attack" or (pose == "stand" and front is False):
         tip = [(hand[0] - 4, hand[1] - 22), (hand[0] - 18, hand[1] - 12), (hand[0] - 18, hand[1] + 6)][min(phase, 2)]
         c.limb(hand, tip, 1.6, WOOD)
     if pose == "throw" and phase == 2:
         c.disc(hand[0] - 6, hand[1] - 8, 3, 3, (240, 220, 120, 255))
-    # Head: face to the left in front, all hair from behind; a red ribbon.
+    # Head: face to the left in front, all hair from behind; a ribbon.
     hx = 20 + lean
     c.disc(hx, head_y, 10, 11, HAIR if not front else SKIN)
     if front:
@@ -135,7 +144,7 @@ def draw_kaede(front, pose, phase):
         c.limb((hx - 5, head_y + 6), (hx - 3, head_y + 6), 0.7, (180, 60, 60, 255), False)
     else:
         c.limb((hx + 3, head_y + 4), (hx + 7, head_y + 18), 3, HAIR)  # ponytail
-    c.disc(hx + 6, head_y - 8, 3.5, 2.5, (220, 30, 40, 255))
+    c.disc(hx + 6, head_y - 8, 3.5, 2.5, ribbon)
     if pose == "damage":
         for k in range(3):
             c.limb((4 + k * 3, 10 + k * 5), (8 + k * 3, 12 + k * 5), 0.8, (255, 240, 120, 255), False)
@@ -264,7 +273,9 @@ ENEMY_CLIPS = [
 
 # name: (drawing, clips, digits seen from the front, digits from behind)
 FIGURES = {
-    "kaede": (draw_kaede, PLAYER_CLIPS, [1], [3]),
+    "kaede": (girl(KAEDE), PLAYER_CLIPS, [1], [3]),
+    "tsubaki": (girl(TSUBAKI), PLAYER_CLIPS, [1], [3]),
+    "chiaki": (girl(CHIAKI), PLAYER_CLIPS, [1], [3]),
     "spider": (draw_spider, ENEMY_CLIPS, [1, 7], [3, 5]),
     "python": (draw_python, ENEMY_CLIPS, [1, 7], [3, 5]),
     "b_centipede": (draw_centipede, ENEMY_CLIPS, [1, 7], [3, 5]),
