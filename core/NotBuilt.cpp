@@ -13,7 +13,6 @@ using Reported = std::set<std::string, std::less<>>;
 
 std::mutex g_mutex;
 Reported g_notBuilt;
-Reported g_notImplemented;
 
 // Stand-ins run every frame: a name already reported is found without
 // making a string.
@@ -32,11 +31,8 @@ void LogOnce(Reported& reported, const char* what, const char* name)
 
 void LogNotBuilt(const char* name) { LogOnce(g_notBuilt, "not built yet", name); }
 
-void LogNotImplemented(const char* name) { LogOnce(g_notImplemented, "not implemented", name); }
-
 void ForgetNotBuiltReports()
 {
     std::lock_guard lock(g_mutex);
     g_notBuilt.clear();
-    g_notImplemented.clear();
 }

@@ -5,9 +5,5 @@
 // Logs "not built yet: NAME" the first time a name is reported in this log.
 void LogNotBuilt(const char* name);
 
-// Logs "not implemented: NAME" the first time a name is reported in this
-// log: a function whose subsystem exists but whose own part is not written.
-void LogNotImplemented(const char* name);
-
 // A fresh log starts: report every name again.
 void ForgetNotBuiltReports();

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <utility>
 
-#include "core/NotBuilt.h"
 #include "effects/DelayEffect.h"
 #include "effects/HitSpark.h"
 #include "effects/Popup.h"
@@ -259,10 +258,8 @@ void CallSpawn(const char* name, void (*spawn)(const SpawnArgs&), const SpawnArg
 {
     if (g_spy)
         g_spy(name, args);
-    else if (spawn != nullptr)
-        spawn(args);
     else
-        LogNotImplemented(name);
+        spawn(args);
 }
 
 void SetKindSpawnSpy(std::function<void(const char*, const SpawnArgs&)> spy) { g_spy = std::move(spy); }

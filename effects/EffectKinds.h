@@ -35,7 +35,7 @@ const EffectKindRow* FindEffectKindRow(int32_t kind);
 void FireEffectKind(const CDelayEffect& effect);
 
 // A spawn the kinds make: through the spy when one is set, else the spawn
-// function, else (a spawn not written yet) "not implemented: NAME" once.
+// function.
 void CallSpawn(const char* name, void (*spawn)(const SpawnArgs&), const SpawnArgs& args);
 // A spy receives every spawn of the kinds instead of it running; an empty
 // one lets the spawns run again.

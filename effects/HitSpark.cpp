@@ -1,9 +1,11 @@
 #include "effects/HitSpark.h"
 
 #include <cmath>
+#include <new>
 
 #include "effects/CylinderModel.h"
 #include "effects/Emitter.h"
+#include "effects/ParticleParts.h"
 #include "engine/system/Random.h"
 #include "render/ParticleCurves.h"
 #include "render/ParticleProjection.h"
@@ -12,19 +14,9 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kThirdTurn = 2.0943952f;
 constexpr int kSparkCount = 20;
 constexpr int kSparkLayer = 2;
-const TextureRect kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
-
-CBillboard* NewBillboard(const D3DXVECTOR3& position, float halfWidth, float halfHeight, float angle, D3DCOLOR color,
-                         double lifetime, int layer)
-{
-    SPrimitiveDesc description;
-    description.InitBillboard(position, halfWidth, halfHeight, angle, color, kWholeTexture);
-    return new CBillboard(description, lifetime, layer);
-}
 
 // A streak runs along its direction: its quad lies across the normal it
 // gets when its top edge is turned onto the direction, spun until that edge
@@ -41,11 +33,6 @@ void StreakPlacement(const D3DXVECTOR3& direction, D3DXVECTOR3* facing, float* s
     D3DXVECTOR3 turn;
     D3DXVec3Cross(&turn, &top, &direction);
     *spin = std::atan2(D3DXVec3Dot(&turn, facing), D3DXVec3Dot(&top, &direction));
-}
-
-BillboardTrack<1> AlphaEnvelope(float fadeInEnd, float fadeOutStart)
-{
-    return {InterpolateScalarEnvelope, LinearEase, {fadeInEnd}, {fadeOutStart}};
 }
 
 // The flash particle turns from its own colour towards `to` over its life.
@@ -126,11 +113,12 @@ void SpawnFlatGrowingRing(const char* textureName, double lifetime, const D3DXVE
 {
     SPrimitiveDesc description;
     description.InitBillboard(position, 0.0f, 0.0f, 0.0f, color, kWholeTexture);
-    auto* ring = new CPrimitive(description, lifetime, layer, true, D3DXVECTOR3(0.0f, 1.0f, 0.0f), false);
-    ring->m_updateMask = masks;
-    ring->m_drawMask = masks;
+    auto* ring =
+        new (std::nothrow) CPrimitive(description, lifetime, layer, true, D3DXVECTOR3(0.0f, 1.0f, 0.0f), false);
     if (AddBillboardWithTexture(textureName, ring, false) == nullptr)
         return;
+    ring->m_updateMask = masks;
+    ring->m_drawMask = masks;
     ring->m_sizeTrack = {InterpolateVector2To, Sqrt2Ease, {endSize, endSize}, {}};
     ring->m_alphaTrack = AlphaEnvelope(0.0f, 0.7f);
 }
@@ -138,8 +126,8 @@ void SpawnFlatGrowingRing(const char* textureName, double lifetime, const D3DXVE
 void SpawnGroundWave(double lifetime, const D3DXVECTOR3& position, float size, D3DCOLOR colorA, D3DCOLOR colorB,
                      const D3DXVECTOR3* direction)
 {
-    SPrimitiveDesc description;
-    description.InitModel(position, D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f, colorA, {0.0f, 0.0f, 8.0f, 1.0f});
+    const SPrimitiveDesc description =
+        ModelDesc(position, D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f, colorA, colorB, {0.0f, 0.0f, 8.0f, 1.0f});
     CEffectModel* wave = NewCylinderModel(description, lifetime, kSparkLayer, 32, 0.5f, 1.0f, "effect06");
     if (wave == nullptr)
         return;
@@ -158,8 +146,8 @@ void SpawnDirectedSpark(double lifetime, float length, float width, D3DCOLOR col
     float spin = 0.0f;
     StreakPlacement(direction, &facing, &spin);
     description.InitBillboard(start, 0.7f * width, 0.7f * length, spin, color, kWholeTexture);
-    CBillboard* spark = AddBillboardWithTexture("ball_03", new CPrimitive(description, lifetime, 1, true, facing, false),
-                                                false);
+    CBillboard* spark = AddBillboardWithTexture(
+        "ball_03", new (std::nothrow) CPrimitive(description, lifetime, 1, true, facing, false), false);
     if (spark == nullptr)
         return;
     const D3DXVECTOR3 end = start + direction * slide;

@@ -47,7 +47,7 @@ CBillboard* AddPopupBillboard(const char* texture, const D3DXVECTOR3& position, 
     SPrimitiveDesc description;
     description.InitBillboard(position, halfWidth, halfHeight, 0.0f, 0xFFFFFFFF, rect);
     CBillboard* billboard =
-        AddBillboardWithTexture(texture, new CBillboard(description, lifetime, kPopupLayer), false);
+        AddBillboardWithTexture(texture, new (std::nothrow) CBillboard(description, lifetime, kPopupLayer), false);
     if (billboard != nullptr)
         billboard->m_depthTest = 0;
     return billboard;

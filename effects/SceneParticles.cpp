@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/Settings.h"
+#include "effects/ParticleParts.h"
 #include "engine/files/DataPath.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DCamera.h"
@@ -26,9 +27,7 @@ constexpr uint32_t kLive = 1;
 constexpr float kDegrees = 0.017453292f;
 constexpr float kDefaultFov = 1.0471976f;
 constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 constexpr double kPrewarmStep = 0.1;
-const TextureRect kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
 
 // Per type: the spawn interval at density 1 and the pre-warm steps.
 struct SceneType {
@@ -153,13 +152,12 @@ void CSceneMgr::Start(bool prewarm)
     m_loggedCap = false;
     if (!prewarm || !IsParticleType(info.type))
         return;
-    // The scene runs ahead on a clock of its own, so that spawns spread over
-    // the pre-warm time as they would have in play.
-    double clock = m_time;
-    for (int i = 0; i < kSceneTypes[info.type].prewarmSteps; ++i) {
-        clock += kPrewarmStep;
-        Advance(clock, kPrewarmStep);
-    }
+    // The particles and the camera run ahead while the scene's own clock
+    // stands: every step spawns what one step up to the current time does
+    // (two at density 1 for an interval of 0.05 s, none for intervals above
+    // a step), and the particles of a step share their age.
+    for (int i = 0; i < kSceneTypes[info.type].prewarmSteps; ++i)
+        Advance(m_time, kPrewarmStep);
 }
 
 bool CSceneMgr::Update(double step)

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "effects/Lightning.h"
+#include "effects/ParticleParts.h"
 #include "engine/system/Random.h"
 #include "render/EffectTextures.h"
 #include "render/VertexMgr.h"
@@ -17,7 +18,6 @@ constexpr double kBoltSpacing = 0.03;
 constexpr double kBoltsPerSecond = 35.0;
 constexpr double kBoltLifetime = 0.7;
 constexpr int32_t kSparkLayer = 2;
-const TextureRect kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
 
 // A spark's glow is on or off at random each time it is evaluated.
 float RandomBlinkEase(double t) { return Random(2) != 0 ? 0.0f : static_cast<float>(t); }
@@ -79,7 +79,8 @@ void CThunderBall::ThrowSparks()
         const D3DXVECTOR3 at = m_centre + direction * (RandomFloatBetween(1.0f, 17.0f) * m_scale);
         SPrimitiveDesc description;
         description.InitBillboard(at, size, size, 0.0f, m_blueSparks ? 0xFF6464C8 : 0xFFC86432, kWholeTexture);
-        CBillboard* spark = AddBillboardWithTexture("ball_02", new CBillboard(description, lifetime, kSparkLayer), false);
+        CBillboard* spark = AddBillboardWithTexture(
+            "ball_02", new (std::nothrow) CBillboard(description, lifetime, kSparkLayer), false);
         if (spark == nullptr)
             continue;
         spark->m_alphaTrack = {InterpolateScalarEnvelope, RandomBlinkEase, {0.1f}, {0.7f}};

@@ -4,18 +4,16 @@
 #include <new>
 
 #include "effects/HitSpark.h"
+#include "effects/ParticleParts.h"
 #include "engine/system/Random.h"
 #include "render/ParticleCurves.h"
-#include "render/Primitive.h"
 #include "render/VertexMgr.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr int32_t kSparkLayer = 2;
 constexpr int32_t kAdditiveLayer = 3;
 constexpr int32_t kSmokeLayer = 1;
-const TextureRect kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
 const D3DXVECTOR3 kGroundAxis(0.0f, 1.0f, 0.0f);
 
 constexpr double kRingPeriod = 0.1;
@@ -35,8 +33,6 @@ constexpr MarkerLook kTrapLooks[] = {
 };
 constexpr D3DCOLOR kSmokeColor = 0x80808080;
 
-BillboardTrack<1> MarkerAlphaEnvelope() { return {InterpolateScalarEnvelope, LinearEase, {0.1f}, {0.7f}}; }
-
 // A point around the marker within `size` on the ground plane.
 D3DXVECTOR3 PointAround(const D3DXVECTOR3& centre, float size)
 {
@@ -48,23 +44,14 @@ D3DXVECTOR3 PointAround(const D3DXVECTOR3& centre, float size)
 CBillboard* AddFlatQuad(const char* textureName, const D3DXVECTOR3& position, float halfSize, float angle,
                         D3DCOLOR color, double lifetime, int32_t layer)
 {
-    SPrimitiveDesc description;
-    description.InitBillboard(position, halfSize, halfSize, angle, color, kWholeTexture);
-    return AddBillboardWithTexture(textureName, new CPrimitive(description, lifetime, layer, true, kGroundAxis, false),
-                                   false);
-}
-
-CBillboard* AddFacingQuad(const char* textureName, const D3DXVECTOR3& position, float halfWidth, float halfHeight,
-                          float angle, D3DCOLOR color, double lifetime, int32_t layer)
-{
-    SPrimitiveDesc description;
-    description.InitBillboard(position, halfWidth, halfHeight, angle, color, kWholeTexture);
-    return AddBillboardWithTexture(textureName, new CBillboard(description, lifetime, layer), false);
+    return AddBillboardWithTexture(
+        textureName,
+        NewFacingQuad(BillboardDesc(position, halfSize, halfSize, angle, color), lifetime, layer, kGroundAxis), false);
 }
 
 void RiseBy(CBillboard* particle, const D3DXVECTOR3& from, float height)
 {
-    particle->m_positionTrack = {InterpolateVector3To, LinearEase, {from.x, from.y + height, from.z}, {}};
+    particle->m_positionTrack = MoveTo(from + D3DXVECTOR3(0.0f, height, 0.0f), LinearEase);
 }
 
 uint32_t Scaled(uint32_t alpha, double factor) { return static_cast<uint32_t>(alpha * factor); }
@@ -124,7 +111,7 @@ void CTrap::EmitRing()
     if (ring == nullptr)
         return;
     ring->m_angleTrack = {InterpolateScalarTo, LinearEase, {angle + 0.2f}, {}};
-    ring->m_alphaTrack = MarkerAlphaEnvelope();
+    ring->m_alphaTrack = AlphaEnvelope(0.1f, 0.7f);
 }
 
 void CTrap::EmitCircle()
@@ -135,7 +122,7 @@ void CTrap::EmitCircle()
         return;
     const float end = 1.4f * m_size;
     circle->m_sizeTrack = {InterpolateVector2To, SqrtEase, {end, end}, {}};
-    circle->m_alphaTrack = MarkerAlphaEnvelope();
+    circle->m_alphaTrack = AlphaEnvelope(0.1f, 0.7f);
 }
 
 void CTrap::EmitBall()
@@ -144,12 +131,15 @@ void CTrap::EmitBall()
     const float width = RandomFloatBetween(0.2f, 0.4f) * m_size;
     const float rise = RandomFloatBetween(2.0f, 2.5f) * m_size;
     const char* texture = m_particleLayer == kAdditiveLayer ? "ball_03" : "ball_02";
-    CBillboard* ball = AddFacingQuad(texture, at, width, 2.0f * width, 0.0f,
-                                     WithAlpha(m_color, Scaled(ParticleAlpha(), 0.6)), 1.4, m_particleLayer);
+    CBillboard* ball = AddBillboardWithTexture(
+        texture,
+        NewBillboard(at, width, 2.0f * width, 0.0f, WithAlpha(m_color, Scaled(ParticleAlpha(), 0.6)), 1.4,
+                     m_particleLayer),
+        false);
     if (ball == nullptr)
         return;
     RiseBy(ball, at, rise);
-    ball->m_alphaTrack = MarkerAlphaEnvelope();
+    ball->m_alphaTrack = AlphaEnvelope(0.1f, 0.7f);
 }
 
 void CTrap::EmitSpark()
@@ -161,7 +151,8 @@ void CTrap::EmitSpark()
     const float turn = RandomFloatBetween(-kTwoPi, kTwoPi);
     const float rise = RandomFloatBetween(2.0f, 2.5f) * m_size;
     const float peak = RandomBetween(128, 255) * ParticleAlpha() / 255.0f / 255.0f;
-    CBillboard* spark = AddFacingQuad("cross_00", at, size, size, angle, 0x505050, lifetime, kSparkLayer);
+    CBillboard* spark = AddBillboardWithTexture(
+        "cross_00", NewBillboard(at, size, size, angle, 0x505050, lifetime, kSparkLayer), false);
     if (spark == nullptr)
         return;
     RiseBy(spark, at, rise);

@@ -116,6 +116,8 @@ void GrowDeclaration(XMeshContainer* container, uint32_t flags)
             return from->CloneMesh(from->GetOptions(), declaration, nullptr, to);
         }))
         return;
+    if (container->pSkinInfo != nullptr)
+        container->pSkinInfo->SetDeclaration(declaration);
     for (ID3DXMesh* grown : {container->MeshData.pMesh, container->originalMesh}) {
         if (grown == nullptr)
             continue;

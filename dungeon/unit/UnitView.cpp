@@ -61,6 +61,9 @@ void CBtUnit::Update(double dt)
         marker->SetPosition(at);
         marker->SetSize(drawnScale.x);
         marker->SetAlpha(static_cast<uint32_t>(alpha));
+        // The marker is not in the effect registry: its unit runs its clock.
+        marker->m_time += dt;
+        marker->Update(dt);
     }
     if (mesh != nullptr)
         UpdateMesh(*this, static_cast<int>(alpha));

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "effects/HitSpark.h"
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
 

@@ -1,7 +1,9 @@
 #include "effects/battle/CriticalHit.h"
 
+#include <new>
+
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "effects/battle/SharedSpawns.h"
 #include "engine/system/Random.h"
 #include "render/EffectCamera.h"
@@ -47,9 +49,9 @@ void AddFlash(const D3DXVECTOR3& position, double lifetime, int layer, D3DCOLOR 
               float size)
 {
     CBillboard* flash = NewBillboard(position, 0.0f, 0.0f, 0.0f, color, lifetime, layer, part);
-    flash->m_depthTest = 0;
     if (AddBillboardWithTexture("recite_0", flash, false) == nullptr)
         return;
+    flash->m_depthTest = 0;
     flash->m_sizeTrack = GrowTo(size, size, SqrtEase);
     flash->m_alphaTrack = AlphaEnvelope(0.0f, 0.7f);
 }
@@ -58,9 +60,9 @@ void AddFacingQuad(const char* texture, const D3DXVECTOR3& position, const D3DXV
                    const TextureRect& part, float size)
 {
     CPrimitive* quad = NewFacingQuad(position, 0.0f, 0.0f, color, 0.5, 2, axis, part);
-    quad->m_depthTest = 0;
     if (AddBillboardWithTexture(texture, quad, false) == nullptr)
         return;
+    quad->m_depthTest = 0;
     quad->m_sizeTrack = GrowTo(size, size, Sqrt2Ease);
     quad->m_alphaTrack = AlphaEnvelope(0.0f, 0.7f);
 }
@@ -102,14 +104,14 @@ void efEffect::CCriticalHit::Fire()
 efEffect::CCriticalHit* SpawnCriticalHitBlue(const D3DXVECTOR3& position)
 {
     PlaySe("ef933", 100);
-    return new efEffect::CCriticalHit(position, 1.0f, 0x7864B4DC, 0xA06464C8);
+    return new (std::nothrow) efEffect::CCriticalHit(position, 1.0f, 0x7864B4DC, 0xA06464C8);
 }
 
 efEffect::CCriticalHit* SpawnCriticalHitRed(const D3DXVECTOR3& position)
 {
     PlaySe("sb023", 100);
     PlaySe("sb024", 100);
-    return new efEffect::CCriticalHit(position, 1.0f, 0x78C83232, 0xA0C83232);
+    return new (std::nothrow) efEffect::CCriticalHit(position, 1.0f, 0x78C83232, 0xA0C83232);
 }
 
 efEffect::CCriticalHit* SpawnCriticalHitOrange(const D3DXVECTOR3& position)
@@ -117,5 +119,5 @@ efEffect::CCriticalHit* SpawnCriticalHitOrange(const D3DXVECTOR3& position)
     PlaySe("sb021", 100);
     PlaySe("sb023", 100);
     PlaySe("ef073", 100);
-    return new efEffect::CCriticalHit(position, 1.0f, 0x78C85032, 0xA0C83232);
+    return new (std::nothrow) efEffect::CCriticalHit(position, 1.0f, 0x78C85032, 0xA0C83232);
 }

@@ -1,12 +1,14 @@
 #include "effects/battle/Crush.h"
 
 #include <algorithm>
+#include <new>
 
 #include "effects/HitSpark.h"
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "engine/gfx/D3DObject.h"
 #include "engine/system/Random.h"
+#include "render/EffectModel.h"
 #include "render/EffectTextures.h"
 #include "render/StateGuards.h"
 #include "render/VertexMgr.h"
@@ -30,7 +32,9 @@ void SpawnBands(const D3DXVECTOR3& position, const D3DXVECTOR3& size)
         SPrimitiveDesc description;
         description.InitModel(position, D3DXVECTOR3(0.0f, 0.0f, 0.0f), angle, 0x64C85032, {0.0f, 0.0f, 4.0f, 1.0f});
         description.model.firstColor = WithAlpha(description.model.firstColor, 0);
-        auto* band = new CEffectModel(description, 1.5, 2);
+        auto* band = new (std::nothrow) CEffectModel(description, 1.5, 2);
+        if (band == nullptr)
+            continue;
         if (!band->m_model.CreateCylinder(12, 1, i / 15.0f + 1.3f, 1.0f)) {
             delete band;
             continue;
@@ -142,8 +146,9 @@ void efEffect::CCrush::ThrowDebris(int count)
 
 efEffect::CCrush* SpawnCrush(const D3DXVECTOR3& position)
 {
-    auto* crush = new efEffect::CCrush(position - D3DXVECTOR3(0.0f, 1.0f, 0.0f), D3DXVECTOR3(2.0f, 4.0f, 2.0f), true);
-    if (LoadModelByName(&crush->m_model, "crush_break", nullptr, D3DXMESH_MANAGED) &&
+    auto* crush = new (std::nothrow)
+        efEffect::CCrush(position - D3DXVECTOR3(0.0f, 1.0f, 0.0f), D3DXVECTOR3(2.0f, 4.0f, 2.0f), true);
+    if (crush != nullptr && LoadModelByName(&crush->m_model, "crush_break", nullptr, D3DXMESH_MANAGED) &&
         crush->m_model->controller != nullptr)
         crush->m_model->SetAnimation(0, 0.0);
     return crush;

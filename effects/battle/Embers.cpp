@@ -1,7 +1,7 @@
 #include "effects/battle/Embers.h"
 
 #include "effects/Emitter.h"
-#include "effects/battle/BattleParticles.h"
+#include "effects/ParticleParts.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
 
@@ -17,8 +18,8 @@ efEffect::CExplode* SpawnFlatExplosion(const D3DXVECTOR3& position, float size, 
 {
     PlaySe("ef060", 100);
     PlaySe("ef061", 100);
-    return new efEffect::CExplode(std::min(0.1 * size, 0.8), position, std::max(0.5f * size, 3.0f), 0.0f, size,
-                                  false, color, 0xFFFFFFFF, false);
+    return new (std::nothrow) efEffect::CExplode(std::min(0.1 * size, 0.8), position, std::max(0.5f * size, 3.0f), 0.0f,
+                                                 size, false, color, 0xFFFFFFFF, false);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "effects/battle/Fire.h"
 
-#include "effects/battle/BattleParticles.h"
+#include "effects/ParticleParts.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
 
@@ -20,12 +20,12 @@ CBillboard* SpawnFlame(const D3DXVECTOR3& position, double lifetime, float size,
         acceleration -= 0.8f * *bias;
     }
     CBillboard* flame = NewBillboard(position, width, width, angle, color, lifetime, layer);
+    if (AddBillboardWithTexture("smoke_00", flame, false) == nullptr)
+        return nullptr;
     flame->m_depthTest = depthTest ? 1 : 0;
     flame->m_elapsed = startClock;
     flame->m_updateMask = masks;
     flame->m_drawMask = masks;
-    if (AddBillboardWithTexture("smoke_00", flame, false) == nullptr)
-        return nullptr;
     // Scaled by the lifetime so the track, run over elapsed seconds, always
     // flies the same path.
     const auto t = static_cast<float>(lifetime);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "effects/BossMesh.h"
+#include "effects/CylinderModel.h"
 #include "effects/HitSpark.h"
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "effects/battle/Fire.h"
 #include "engine/gfx/D3DObject.h"
 #include "engine/gfx/XFileHierarchy.h"
@@ -24,6 +26,9 @@ constexpr D3DCOLOR kFireColor = 0xA0C85032;
 constexpr D3DCOLOR kFlareColor = 0x80C85032;
 constexpr float kCylinderTurn = 0.15707964f;
 constexpr double kFlareShortest = 0.5;
+// The spear's cones: clear at the first ring, this alpha at the last.
+constexpr D3DCOLOR kSpearColor = 0xFF6446;
+constexpr uint32_t kSpearAlpha = 120;
 
 // A flat ring and an open flame cylinder rising from the ground point.
 void SpawnFireRing(const D3DXVECTOR3& at, float size)
@@ -35,7 +40,9 @@ void SpawnFireRing(const D3DXVECTOR3& at, float size)
     description.InitModel(at, D3DXVECTOR3(0.78f * size, 2.0f * size, 0.78f * size), angle, 0x64C85032,
                           {0.0f, 0.0f, 4.0f, 1.0f});
     description.model.firstColor = WithAlpha(description.model.firstColor, 0);
-    auto* cylinder = new CEffectModel(description, 0.7, 2);
+    auto* cylinder = new (std::nothrow) CEffectModel(description, 0.7, 2);
+    if (cylinder == nullptr)
+        return;
     cylinder->m_depthTest = 0;
     // A cylinder that cannot be built stays a model of the defaults.
     if (!cylinder->m_model.CreateCylinder(24, 1, 1.3f, 1.0f))
@@ -49,7 +56,7 @@ void SpawnFireRing(const D3DXVECTOR3& at, float size)
 efEffect::CFire* SpawnFire(const D3DXVECTOR3& position, float sparkScale, float flameSize, float ringSize)
 {
     SpawnHitSpark(position, sparkScale, 0xC86432, 0xC83232);
-    return new efEffect::CFire(position, flameSize, ringSize);
+    return new (std::nothrow) efEffect::CFire(position, flameSize, ringSize);
 }
 
 } // namespace
@@ -153,8 +160,10 @@ bool efEffect::CGungnirPitch::LaySegment()
     const float u = static_cast<float>(m_segmentCount - k) / static_cast<float>(m_segmentCount + 1);
     const D3DXVECTOR3 at = m_start + m_direction * (k * m_reach / m_segmentCount);
     const float w = m_thickness;
-    CEffectModel* cone = NewCylinderEffect(at, D3DXVECTOR3(1.2f * w * u, -2.0f * u, 1.2f * w * u), 0.0f,
-                                           0xFFFF6446, {0.0f, 0.0f, 3.0f, 1.0f}, 0.4, 2, 32, 1.2f, 0.6f, "effect06");
+    const SPrimitiveDesc description =
+        ModelDesc(at, D3DXVECTOR3(1.2f * w * u, -2.0f * u, 1.2f * w * u), 0.0f, WithAlpha(kSpearColor, 0),
+                  WithAlpha(kSpearColor, kSpearAlpha), {0.0f, 0.0f, 3.0f, 1.0f});
+    CEffectModel* cone = NewCylinderModel(description, 0.4, 2, 32, 1.2f, 0.6f, "effect06");
     if (cone == nullptr)
         return false;
     cone->m_positionTrack = MoveTo(at + m_direction * (0.2f * m_reach), SqrtEase);
@@ -207,13 +216,13 @@ efEffect::CFire* SpawnFireL(const D3DXVECTOR3& position)
 efEffect::CMoveFire* SpawnMoveFireRed(double travelTime, const D3DXVECTOR3& start, const D3DXVECTOR3& end,
                                       float flameSize)
 {
-    return new efEffect::CMoveFire(travelTime, start, end, flameSize, 0xA0C85032);
+    return new (std::nothrow) efEffect::CMoveFire(travelTime, start, end, flameSize, 0xA0C85032);
 }
 
 efEffect::CMoveFire* SpawnMoveFireBlue(double travelTime, const D3DXVECTOR3& start, const D3DXVECTOR3& end,
                                        float flameSize)
 {
-    return new efEffect::CMoveFire(travelTime, start, end, flameSize, 0x786464C8);
+    return new (std::nothrow) efEffect::CMoveFire(travelTime, start, end, flameSize, 0x786464C8);
 }
 
 efEffect::CMoveFire* SpawnMoveFireSpear(double travelTime, const D3DXVECTOR3& start, const D3DXVECTOR3& end,
@@ -223,8 +232,8 @@ efEffect::CMoveFire* SpawnMoveFireSpear(double travelTime, const D3DXVECTOR3& st
     const float distance = D3DXVec3Length(&difference);
     D3DXVECTOR3 direction;
     D3DXVec3Normalize(&direction, &difference);
-    new efEffect::CGungnirPitch(travelTime, start, direction, distance, 2.0f * flameSize);
-    return new efEffect::CMoveFire(travelTime, start, end, flameSize, 0xA03232C8);
+    new (std::nothrow) efEffect::CGungnirPitch(travelTime, start, direction, distance, 2.0f * flameSize);
+    return new (std::nothrow) efEffect::CMoveFire(travelTime, start, end, flameSize, 0xA03232C8);
 }
 
 efEffect::CFlare* SpawnFlare(D3DObject* model)
@@ -232,5 +241,5 @@ efEffect::CFlare* SpawnFlare(D3DObject* model)
     D3DObject* emitting = model != nullptr ? model : FirstBossMesh();
     if (emitting == nullptr)
         return nullptr;
-    return new efEffect::CFlare(1.0, emitting, 3.0f);
+    return new (std::nothrow) efEffect::CFlare(1.0, emitting, 3.0f);
 }

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <new>
 
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "engine/system/Random.h"
 #include "render/BBAfter.h"
+#include "render/EffectModel.h"
 #include "render/EffectTextures.h"
 #include "render/ParticleCurves.h"
 #include "render/VertexMgr.h"
@@ -79,9 +80,9 @@ CPrimitive* SpawnSpinningWindRing(const D3DXVECTOR3& position, double lifetime, 
     const float angle = RandomFloatUpTo(kTwoPi);
     CPrimitive* ring = NewFacingQuad(BillboardDesc(position, startSize, startSize, angle, color), lifetime, layer,
                                      D3DXVECTOR3(0.0f, 1.0f, 0.0f));
-    ring->m_depthTest = 1;
     if (AddBillboardWithTexture("wind_00", ring, false) == nullptr)
         return nullptr;
+    ring->m_depthTest = 1;
     ring->m_sizeTrack = GrowTo(endSize, endSize, SqrtEase);
     const float rate = RandomFloatBetween(0.5f, 1.0f);
     const float turn = Random(2) == 1 ? rate : -rate;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
 
@@ -112,16 +113,16 @@ CBillboard* SpawnHealTwinkle(double lifetime, const D3DXVECTOR3& position, float
                              D3DCOLOR color)
 {
     CBillboard* cross = NewBillboard(position, 0.0f, 0.0f, rotation, color, lifetime, 2);
-    cross->m_depthTest = 0;
     if (AddBillboardWithTexture("cross_01", cross, false) != nullptr) {
-        cross->m_sizeTrack = GrowTo(size * size, size * size, RSinEase);
+        cross->m_depthTest = 0;
+        cross->m_sizeTrack = GrowTo(size, size, RSinEase);
         cross->m_alphaTrack = AlphaEnvelope(0.4f, 0.6f);
     }
     const float inner = 0.3f * size;
     CBillboard* circle = NewBillboard(position, inner, inner, 0.0f, WithAlpha(color, (color >> 24) / 3), lifetime, 2);
-    circle->m_depthTest = 0;
     if (AddBillboardWithTexture("circle_01", circle, false) == nullptr)
         return nullptr;
+    circle->m_depthTest = 0;
     circle->m_sizeTrack = GrowTo(0.4f * size, 0.4f * size, RSinEase);
     circle->m_alphaTrack = AlphaEnvelope(0.4f, 0.6f);
     return circle;
@@ -129,35 +130,35 @@ CBillboard* SpawnHealTwinkle(double lifetime, const D3DXVECTOR3& position, float
 
 efEffect::CHeal* SpawnHealYellowS(const D3DXVECTOR3& position)
 {
-    return new efEffect::CHeal(position, 0.8f, kYellow, true, 0);
+    return new (std::nothrow) efEffect::CHeal(position, 0.8f, kYellow, true, 0);
 }
 
 efEffect::CHeal* SpawnHealYellowM(const D3DXVECTOR3& position)
 {
-    return new efEffect::CHeal(position, 0.9f, kYellow, true, 2);
+    return new (std::nothrow) efEffect::CHeal(position, 0.9f, kYellow, true, 2);
 }
 
 efEffect::CHeal* SpawnHealYellowL(const D3DXVECTOR3& position)
 {
-    return new efEffect::CHeal(position, 1.0f, kYellow, true, 4);
+    return new (std::nothrow) efEffect::CHeal(position, 1.0f, kYellow, true, 4);
 }
 
 efEffect::CHeal* SpawnHealBlueS(const D3DXVECTOR3& position)
 {
-    return new efEffect::CHeal(position, 0.8f, kBlue, true, 0);
+    return new (std::nothrow) efEffect::CHeal(position, 0.8f, kBlue, true, 0);
 }
 
 efEffect::CHeal* SpawnHealBlueM(const D3DXVECTOR3& position)
 {
-    return new efEffect::CHeal(position, 0.9f, kBlue, true, 2);
+    return new (std::nothrow) efEffect::CHeal(position, 0.9f, kBlue, true, 2);
 }
 
 efEffect::CHeal* SpawnHealBlueL(const D3DXVECTOR3& position)
 {
-    return new efEffect::CHeal(position, 1.0f, kBlue, true, 4);
+    return new (std::nothrow) efEffect::CHeal(position, 1.0f, kBlue, true, 4);
 }
 
 efEffect::CHeal* SpawnHealPurpleM(const D3DXVECTOR3& position)
 {
-    return new efEffect::CHeal(position, 0.9f, kPurple, true, 2);
+    return new (std::nothrow) efEffect::CHeal(position, 0.9f, kPurple, true, 2);
 }

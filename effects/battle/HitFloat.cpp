@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "effects/Sound.h"
 #include "effects/CylinderModel.h"
-#include "effects/battle/FacingQuad.h"
+#include "effects/FacingQuad.h"
+#include "effects/ParticleParts.h"
+#include "effects/Sound.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr double kConeEnd = 0.43; // on the scaled clock
 constexpr double kConePeriod = 0.09;
 constexpr double kStagePeriod = 0.15;

@@ -2,16 +2,16 @@
 
 #include <new>
 
-#include "effects/Sound.h"
 #include "effects/CylinderModel.h"
-#include "effects/battle/FacingQuad.h"
+#include "effects/FacingQuad.h"
+#include "effects/ParticleParts.h"
+#include "effects/Sound.h"
 #include "engine/system/Random.h"
 #include "render/ParticleCurves.h"
 #include "render/VertexMgr.h"
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr double kRingPeriod = 0.025;
 constexpr double kDuration = 0.3;
 constexpr double kBandLifetime = 0.6;

@@ -52,7 +52,8 @@ bool CKaedeSkill1::Update(double step)
     for (int i = EmittedInStep(m_time, step, kStreakPeriod); i > 0; --i) {
         SPrimitiveDesc description;
         description.InitBillboard(m_position, 3.0f, 3.0f, -0.1f, 0x786464C8, {0.0f, 0.0f, 1.0f, 1.0f});
-        if (CBillboard* streak = AddBillboardWithTexture("ball_03", new CBillboard(description, 0.2, 2), false)) {
+        if (CBillboard* streak =
+                AddBillboardWithTexture("ball_03", new (std::nothrow) CBillboard(description, 0.2, 2), false)) {
             streak->m_depthTest = 0;
             streak->m_sizeTrack = {InterpolateVector2To, LinearEase, {50.0f, 0.0f}, {}};
             streak->m_alphaTrack = {InterpolateScalarEnvelope, LinearEase, {0.1f}, {0.7f}};

@@ -2,9 +2,10 @@
 
 #include <new>
 
+#include "effects/CylinderModel.h"
 #include "effects/HitSpark.h"
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "effects/battle/Thrust.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
@@ -23,8 +24,8 @@ constexpr TextureRect kTubeTexture{0.0f, 0.0f, 3.0f, 1.0f};
 // The beam's tube: white, clear at its first ring, alpha 150 at its last.
 CEffectModel* NewBeamTube(const D3DXVECTOR3& at, const D3DXVECTOR3& scale, const D3DXVECTOR3& direction)
 {
-    CEffectModel* tube =
-        NewTubeModel(at, scale, 0.0f, 0x00FFFFFF, 0x96FFFFFF, kTubeTexture, 0.4, 32, 1.2f, 0.6f, "effect06");
+    CEffectModel* tube = NewCylinderModel(ModelDesc(at, scale, 0.0f, 0x00FFFFFF, 0x96FFFFFF, kTubeTexture), 0.4, 2, 32,
+                                          1.2f, 0.6f, "effect06");
     if (tube == nullptr)
         return nullptr;
     tube->m_alphaTrack = AlphaEnvelope(0.1f, 0.7f);
@@ -58,9 +59,9 @@ bool efEffect::CSkill::Update(double step)
     for (int i = 0; i < pulses && m_pulsesMade < kPulses; ++i) {
         SpawnFlatGrowingRing("circle_18", 0.5, at, 1.6f * z, WithAlpha(m_rgb, 0x78), 2, 1);
         const float angle = RandomFloatUpTo(kTwoPi);
-        if (CEffectModel* flame =
-                NewTubeModel(at, D3DXVECTOR3(0.7f * z, 4.0f * z, 0.7f * z), angle, WithAlpha(m_rgb, 0),
-                             WithAlpha(m_rgb, 0x64), kTubeTexture, 0.5, 12, 1.5f, 1.0f, "effect09")) {
+        if (CEffectModel* flame = NewCylinderModel(ModelDesc(at, D3DXVECTOR3(0.7f * z, 4.0f * z, 0.7f * z), angle,
+                                                             WithAlpha(m_rgb, 0), WithAlpha(m_rgb, 0x64), kTubeTexture),
+                                                   0.5, 2, 12, 1.5f, 1.0f, "effect09")) {
             flame->m_scaleTrack = MoveTo(D3DXVECTOR3(z, 0.0f, z), LinearEase);
             flame->m_angleTrack = {InterpolateScalarTo, LinearEase, {angle + kFlameTurn}, {}};
             flame->m_alphaTrack = AlphaEnvelope(0.2f, 0.6f, Pow2Ease);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/battle/BattleParticles.h"
+#include "effects/ParticleParts.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
 
@@ -86,9 +86,9 @@ bool efEffect::CConcentrate::Update(double step)
         const float startWidth = m_needle ? length : opening;
         const float startHeight = m_needle ? width : 0.0f;
         CBillboard* particle = NewBillboard(m_position, startWidth, startHeight, angle, color, lifetime, 2);
-        particle->m_depthTest = 0;
         if (AddBillboardWithTexture(texture, particle, false) == nullptr)
             continue;
+        particle->m_depthTest = 0;
         if (m_needle) {
             particle->m_sizeTrack = GrowTo(opening, 0.0f, Pow3Ease);
             particle->m_alphaTrack = AlphaEnvelope(0.4f, 1.0f);

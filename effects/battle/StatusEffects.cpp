@@ -23,12 +23,12 @@ void AddRisingSparkle(const char* texture, const D3DXVECTOR3& centre, float size
     const D3DXVECTOR3 at = centre + RandomDirection() * radius;
     SPrimitiveDesc description;
     description.InitBillboard(at, size, size, 0.0f, color, {0.0f, 0.0f, 1.0f, 1.0f});
-    auto* sparkle = new CBBAfter(description, lifetime, 2);
+    auto* sparkle = new (std::nothrow) CBBAfter(description, lifetime, 2);
+    if (AddBillboardWithTexture(texture, sparkle, false) == nullptr)
+        return;
     sparkle->m_afterimageInterval = 0.1;
     sparkle->m_afterimageLifetime = lifetime;
     sparkle->m_depthTest = 0;
-    if (AddBillboardWithTexture(texture, sparkle, false) == nullptr)
-        return;
     sparkle->m_positionTrack = {InterpolateVector3Rate, Pow2Ease, {0.0f, RandomFloatBetween(15.0f, 20.0f), 0.0f}, {}};
     sparkle->m_angleTrack = {InterpolateScalarTo, Pow2Ease, {kThreeTurns}, {}};
     sparkle->m_alphaTrack = {InterpolateScalarEnvelope, LinearEase, {0.2f}, {0.7f}};

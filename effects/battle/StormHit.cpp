@@ -1,8 +1,11 @@
 #include "effects/battle/StormHit.h"
 
+#include <new>
+
+#include "effects/CylinderModel.h"
 #include "effects/HitSpark.h"
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "effects/battle/Embers.h"
 #include "effects/battle/Explode.h"
 #include "engine/system/Random.h"
@@ -19,6 +22,7 @@ constexpr double kDownSparkPeriod = 0.01;
 constexpr double kDownSparkSpell = 0.25;
 constexpr float kLargeHit = 2.5f;
 constexpr float kFunnelTurn = 0.15707964f;
+constexpr D3DCOLOR kFunnelColor = 0x506464C8;
 // Alpha 150 over a warm white, graded along the model to red.
 constexpr D3DCOLOR kImpactColor = 0x96FFE6B4;
 const D3DXCOLOR kImpactNear(1.0f, 0.902f, 0.706f, 150 / 255.0f);
@@ -49,8 +53,9 @@ void SpawnFunnel(const D3DXVECTOR3& position, float scale)
 {
     const float m = 5.0f * scale;
     const float heading = RandomFloatUpTo(kTwoPi);
-    if (CEffectModel* funnel = NewCylinderEffect(position, D3DXVECTOR3(m, 0.1f * m, m), heading, 0x506464C8,
-                                                 kWholeTexture, 0.4, 2, 12, 2.4f, 1.0f, "effect09")) {
+    const SPrimitiveDesc description =
+        ModelDesc(position, D3DXVECTOR3(m, 0.1f * m, m), heading, kFunnelColor, kFunnelColor, kWholeTexture);
+    if (CEffectModel* funnel = NewCylinderModel(description, 0.4, 2, 12, 2.4f, 1.0f, "effect09")) {
         funnel->m_scaleTrack = MoveTo(D3DXVECTOR3(0.0f, 10.0f * m, 0.0f), SqrtEase);
         funnel->m_angleTrack = {InterpolateScalarTo, LinearEase, {heading + kFunnelTurn}, {}};
         funnel->m_alphaTrack = AlphaEnvelope(0.2f, 1.0f);
@@ -68,8 +73,8 @@ void SpawnFunnel(const D3DXVECTOR3& position, float scale)
 CEffectModel* NewImpactModel(const D3DXVECTOR3& at, const D3DXVECTOR3& direction, const D3DXVECTOR3& scale,
                              double lifetime, float firstRadius, float lastRadius)
 {
-    CEffectModel* model = NewCylinderEffect(at, scale, 0.0f, kImpactColor, kBandTexture, lifetime, 2, 32,
-                                            firstRadius, lastRadius, "effect06");
+    CEffectModel* model = NewCylinderModel(ModelDesc(at, scale, 0.0f, kImpactColor, kImpactColor, kBandTexture),
+                                           lifetime, 2, 32, firstRadius, lastRadius, "effect06");
     if (model == nullptr)
         return nullptr;
     model->SetDirection(&direction);
@@ -153,8 +158,8 @@ efEffect::CDownHitEx::CDownHitEx(const D3DXVECTOR3& position, float scale, bool 
 {
     SpawnGroundWave(0.9, position, scale * 13.0f, 0xA06464C8, 0xC8C85032, nullptr);
     const float puff = 1.4f * scale;
-    new CExplode(1.0, position + D3DXVECTOR3(0.0f, 0.7f * scale, 0.0f), puff, 1.6f * puff, CExplode::kNoEndRadius,
-                 true, 0xC85032, 0xFFFFFFFF, false);
+    new (std::nothrow) CExplode(1.0, position + D3DXVECTOR3(0.0f, 0.7f * scale, 0.0f), puff, 1.6f * puff,
+                                CExplode::kNoEndRadius, true, 0xC85032, 0xFFFFFFFF, false);
     SpawnEmberFountain(position, scale);
     if (playSounds) {
         PlaySe("ef073", 100);
@@ -189,7 +194,7 @@ bool efEffect::CDownHitEx::Update(double step)
 
 efEffect::CStormHit* SpawnStormHit(const D3DXVECTOR3& position)
 {
-    return new efEffect::CStormHit(position, 2.0f, true);
+    return new (std::nothrow) efEffect::CStormHit(position, 2.0f, true);
 }
 
 efEffect::CImpact* SpawnImpact(const D3DXVECTOR3& position, const D3DXVECTOR3& toward)
@@ -197,10 +202,10 @@ efEffect::CImpact* SpawnImpact(const D3DXVECTOR3& position, const D3DXVECTOR3& t
     PlaySe("sb022", 100);
     D3DXVECTOR3 direction;
     D3DXVec3Normalize(&direction, &toward);
-    return new efEffect::CImpact(position, direction, 15.0f, true);
+    return new (std::nothrow) efEffect::CImpact(position, direction, 15.0f, true);
 }
 
 efEffect::CDownHitEx* SpawnDownHitEx(const D3DXVECTOR3& position)
 {
-    return new efEffect::CDownHitEx(position, 3.0f, true);
+    return new (std::nothrow) efEffect::CDownHitEx(position, 3.0f, true);
 }

@@ -5,8 +5,8 @@
 
 #include "effects/CylinderModel.h"
 #include "effects/HitSpark.h"
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "engine/system/Random.h"
 #include "render/VertexMgr.h"
 
@@ -38,16 +38,6 @@ D3DXCOLOR ClearRgb(D3DCOLOR rgb)
 
 } // namespace
 
-CEffectModel* NewTubeModel(const D3DXVECTOR3& position, const D3DXVECTOR3& scale, float angle, D3DCOLOR firstColor,
-                           D3DCOLOR lastColor, const TextureRect& texture, double lifetime, uint32_t segments,
-                           float topRadius, float bottomRadius, const char* textureName)
-{
-    SPrimitiveDesc description;
-    description.InitModel(position, scale, angle, firstColor, texture);
-    description.model.lastColor = lastColor;
-    return NewCylinderModel(description, lifetime, 2, segments, topRadius, bottomRadius, textureName);
-}
-
 efEffect::CHitThrust2::CHitThrust2(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, float size,
                                    uint8_t variant)
     : m_position(position), m_direction(direction), m_size(size), m_variant(variant != 0 ? 1 : 0)
@@ -63,10 +53,10 @@ bool efEffect::CHitThrust2::MakeCones()
     const float width = 2.0f * m_size;
     for (int k = 0; k < 2; ++k) {
         const D3DXVECTOR3 scale = k == 0 ? D3DXVECTOR3(0.0f, 3.0f, 0.0f) : D3DXVECTOR3(width, 3.0f, width);
-        CEffectModel* cone =
-            NewTubeModel(m_position - m_direction * 2.25f, scale, 0.0f, WithAlpha(kBodyColor[m_variant], 100),
-                         WithAlpha(kBodyColor[m_variant], 100), {0.0f, 0.01f, 2.0f, 1.0f}, 0.6, 16, 0.1f, 1.4f,
-                         "effect06");
+        CEffectModel* cone = NewCylinderModel(
+            ModelDesc(m_position - m_direction * 2.25f, scale, 0.0f, WithAlpha(kBodyColor[m_variant], 100),
+                      WithAlpha(kBodyColor[m_variant], 100), {0.0f, 0.01f, 2.0f, 1.0f}),
+            0.6, 2, 16, 0.1f, 1.4f, "effect06");
         if (cone == nullptr)
             return false;
         const float twist = RandomFloatUpTo(kQuarterPi);
@@ -85,9 +75,10 @@ bool efEffect::CHitThrust2::MakeRing()
     const auto p = static_cast<float>(progress);
     const float width = 2.0f * m_size * std::sqrt(p);
     const float angle = RandomFloatUpTo(kTwoPi);
-    CEffectModel* ring = NewTubeModel(m_position + m_direction * (3.0f * m_size * p), D3DXVECTOR3(0.0f, 2.0f, 0.0f),
-                                      angle, WithAlpha(kRingRgb[m_variant], 150), WithAlpha(kRingRgb[m_variant], 100),
-                                      {0.0f, 0.01f, 6.0f, 1.0f}, 0.45, 20, 0.4f, 1.0f, "effect06");
+    CEffectModel* ring = NewCylinderModel(
+        ModelDesc(m_position + m_direction * (3.0f * m_size * p), D3DXVECTOR3(0.0f, 2.0f, 0.0f), angle,
+                  WithAlpha(kRingRgb[m_variant], 150), WithAlpha(kRingRgb[m_variant], 100), {0.0f, 0.01f, 6.0f, 1.0f}),
+        0.45, 2, 20, 0.4f, 1.0f, "effect06");
     if (ring == nullptr)
         return false;
     ring->m_scaleTrack = MoveTo(D3DXVECTOR3(width, 2.0f, width), SqrtEase);
@@ -100,9 +91,10 @@ bool efEffect::CHitThrust2::MakeRing()
 bool efEffect::CHitThrust2::MakeTube()
 {
     const float angle = RandomFloatUpTo(kTwoPi);
-    CEffectModel* tube = NewTubeModel(m_position, D3DXVECTOR3(m_size, 0.0f, m_size), angle,
-                                      WithAlpha(kBodyColor[m_variant], 50), WithAlpha(kBodyColor[m_variant], 100),
-                                      {0.0f, 0.01f, 3.0f, 0.8f}, 0.4, 16, 1.0f, 1.0f, "effect01");
+    CEffectModel* tube = NewCylinderModel(ModelDesc(m_position, D3DXVECTOR3(m_size, 0.0f, m_size), angle,
+                                                    WithAlpha(kBodyColor[m_variant], 50),
+                                                    WithAlpha(kBodyColor[m_variant], 100), {0.0f, 0.01f, 3.0f, 0.8f}),
+                                          0.4, 2, 16, 1.0f, 1.0f, "effect01");
     if (tube == nullptr)
         return false;
     tube->m_scaleTrack = MoveTo(D3DXVECTOR3(0.0f, 6.0f * m_size, 0.0f), SqrtEase);
@@ -154,8 +146,9 @@ bool efEffect::CGungnirHit::Update(double step)
 CEffectModel* SpawnShockWave(double lifetime, const D3DXVECTOR3& position, float finalSize, D3DCOLOR firstColor,
                              D3DCOLOR secondColor, const D3DXVECTOR3* direction, float textureHeight)
 {
-    CEffectModel* wave = NewTubeModel(position, D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f, firstColor, secondColor,
-                                      {0.0f, 0.0f, 8.0f, textureHeight}, lifetime, 32, 0.5f, 1.0f, "effect06");
+    CEffectModel* wave = NewCylinderModel(ModelDesc(position, D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f, firstColor,
+                                                    secondColor, {0.0f, 0.0f, 8.0f, textureHeight}),
+                                          lifetime, 2, 32, 0.5f, 1.0f, "effect06");
     if (wave == nullptr)
         return nullptr;
     wave->m_scaleTrack = MoveTo(D3DXVECTOR3(finalSize, 0.0f, finalSize), SqrtEase);

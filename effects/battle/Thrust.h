@@ -8,7 +8,6 @@
 #include "effects/Emitter.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "platform/d3dx9/D3DX9Math.h"
-#include "render/PrimitiveDesc.h"
 
 class CEffectModel;
 
@@ -48,12 +47,6 @@ public:
 
 } // namespace efEffect
 
-// An effect model of a one-ring cylinder on layer 2 whose vertex alpha runs
-// from firstColor's alpha at the first ring to lastColor's at the last;
-// null (nothing left registered) when the mesh cannot be built.
-CEffectModel* NewTubeModel(const D3DXVECTOR3& position, const D3DXVECTOR3& scale, float angle, D3DCOLOR firstColor,
-                           D3DCOLOR lastColor, const TextureRect& texture, double lifetime, uint32_t segments,
-                           float topRadius, float bottomRadius, const char* textureName);
 // A ring growing flat to `finalSize` (SqrtEase), graded from one colour to
 // the other, turned onto `direction` when given and then to face the camera.
 CEffectModel* SpawnShockWave(double lifetime, const D3DXVECTOR3& position, float finalSize, D3DCOLOR firstColor,

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "effects/Lightning.h"
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
 #include "effects/ThunderBall.h"
-#include "effects/battle/BattleParticles.h"
 #include "engine/system/Random.h"
 #include "render/EffectTextures.h"
 #include "render/VertexMgr.h"

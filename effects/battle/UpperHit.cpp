@@ -1,10 +1,11 @@
 #include "effects/battle/UpperHit.h"
 
 #include <cmath>
+#include <new>
 
 #include "effects/EffectLight.h"
+#include "effects/ParticleParts.h"
 #include "effects/Sound.h"
-#include "effects/battle/BattleParticles.h"
 #include "effects/battle/Embers.h"
 #include "effects/battle/SharedSpawns.h"
 #include "engine/system/Random.h"
@@ -41,8 +42,8 @@ bool efEffect::CUpperHitEx::Update(double step)
     for (int i = 0; i < bursts; ++i) {
         const float progress = static_cast<float>(2.0 * (before + kBurstPeriod * m_burstCount));
         const float burst = 1.5f * m_size + progress * (0.7f * m_size - 1.5f * m_size);
-        new CTwinkleBom(0.4, m_position + D3DXVECTOR3(0.0f, 3.0f * m_size * progress, 0.0f), burst, 0x80C84146,
-                        1.1f * burst);
+        new (std::nothrow) CTwinkleBom(0.4, m_position + D3DXVECTOR3(0.0f, 3.0f * m_size * progress, 0.0f), burst,
+                                       0x80C84146, 1.1f * burst);
         if (progress >= 1.0f)
             return false;
         ++m_burstCount;
@@ -107,5 +108,5 @@ bool efEffect::CTwinkleBom::Update(double step)
 
 efEffect::CUpperHitEx* SpawnUpperHitEx(const D3DXVECTOR3& position)
 {
-    return new efEffect::CUpperHitEx(position, 6.0f, true);
+    return new (std::nothrow) efEffect::CUpperHitEx(position, 6.0f, true);
 }

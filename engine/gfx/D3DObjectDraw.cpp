@@ -5,9 +5,9 @@
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DObject.h"
 #include "engine/gfx/D3DTexture.h"
+#include "engine/gfx/VertexElements.h"
 #include "engine/system/Lock.h"
 #include "engine/system/ResultLog.h"
-#include "platform/d3dx9/VertexLayout.h"
 
 namespace {
 
@@ -83,20 +83,49 @@ HRESULT DrawMesh(XMeshContainer* container, int filter)
     return FAILED(result) ? LogFailure("D3DMesh::Draw", result) : result;
 }
 
-// The mesh with a colour element added, every vertex white.
+// Where the vertex colour lies: its byte offset (-1 when there is none) and
+// the size of a vertex.
+struct ColourSlot {
+    int offset;
+    DWORD stride;
+};
+
+ColourSlot ColourSlotOf(ID3DXMesh* mesh)
+{
+    return {D3D_GetVertexElementOffset(mesh, D3DDECLUSAGE_COLOR, 0), mesh->GetNumBytesPerVertex()};
+}
+
+// The mesh with a colour element added, every vertex white. A mesh with a
+// vertex format keeps one; a mesh only a declaration describes (as the field
+// materials rebuild them) takes the element at the end of its declaration.
 HRESULT AddColours(ID3DXMesh** mesh)
 {
     ID3DXMesh* coloured = nullptr;
-    HRESULT result = (*mesh)->CloneMeshFVF((*mesh)->GetOptions(), (*mesh)->GetFVF() | D3DFVF_DIFFUSE, nullptr,
-                                           &coloured);
+    const DWORD options = (*mesh)->GetOptions();
+    HRESULT result;
+    if ((*mesh)->GetFVF() != 0) {
+        result = (*mesh)->CloneMeshFVF(options, (*mesh)->GetFVF() | D3DFVF_DIFFUSE, nullptr, &coloured);
+    } else {
+        D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+        result = (*mesh)->GetDeclaration(declaration);
+        if (SUCCEEDED(result)) {
+            D3D_AddVertexElement(declaration,
+                                 {0, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0});
+            result = (*mesh)->CloneMesh(options, declaration, nullptr, &coloured);
+        }
+    }
     if (FAILED(result))
         return result;
-    const VertexLayout layout = LayoutOfFVF(coloured->GetFVF());
+    const ColourSlot slot = ColourSlotOf(coloured);
+    if (slot.offset < 0) {
+        coloured->Release();
+        return E_FAIL;
+    }
     uint8_t* vertices = nullptr;
     coloured->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices));
     for (DWORD v = 0; v < coloured->GetNumVertices(); ++v) {
         const D3DCOLOR white = 0xFFFFFFFF;
-        std::memcpy(vertices + v * layout.stride + layout.diffuse, &white, 4);
+        std::memcpy(vertices + v * slot.stride + slot.offset, &white, 4);
     }
     coloured->UnlockVertexBuffer();
     (*mesh)->Release();
@@ -104,15 +133,26 @@ HRESULT AddColours(ID3DXMesh** mesh)
     return S_OK;
 }
 
+// Skinning reads the vertices the way the mesh lays them out.
+HRESULT MatchSkin(ID3DXSkinInfo* skin, ID3DXMesh* mesh)
+{
+    if (mesh->GetFVF() != 0)
+        return skin->SetFVF(mesh->GetFVF());
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    const HRESULT result = mesh->GetDeclaration(declaration);
+    return FAILED(result) ? result : skin->SetDeclaration(declaration);
+}
+
 HRESULT SetContainerAlpha(XMeshContainer* container, int alpha)
 {
     const bool skinned = container->pSkinInfo != nullptr;
     ID3DXMesh** edited = skinned ? &container->originalMesh : &container->MeshData.pMesh;
-    if (((*edited)->GetFVF() & D3DFVF_DIFFUSE) == 0) {
+    if (ColourSlotOf(*edited).offset < 0) {
         HRESULT result = AddColours(edited);
         if (SUCCEEDED(result) && skinned) {
-            container->pSkinInfo->SetFVF((*edited)->GetFVF());
-            result = AddColours(&container->MeshData.pMesh);
+            result = MatchSkin(container->pSkinInfo, *edited);
+            if (SUCCEEDED(result))
+                result = AddColours(&container->MeshData.pMesh);
         }
         if (FAILED(result))
             return result;
@@ -121,7 +161,6 @@ HRESULT SetContainerAlpha(XMeshContainer* container, int alpha)
     alpha = std::clamp(alpha, 0, 255);
     if (alpha == container->alpha)
         return S_OK;
-    const VertexLayout layout = LayoutOfFVF((*edited)->GetFVF());
     const DWORD count = (*edited)->GetNumVertices();
     // Both meshes of a skinned container carry the colours: the drawn one is
     // written by skinning only in its positions and normals.
@@ -129,17 +168,20 @@ HRESULT SetContainerAlpha(XMeshContainer* container, int alpha)
     for (ID3DXMesh* mesh : meshes) {
         if (mesh == nullptr)
             continue;
+        const ColourSlot slot = ColourSlotOf(mesh);
+        if (slot.offset < 0 || mesh->GetNumVertices() != count)
+            return E_FAIL;
         uint8_t* vertices = nullptr;
         mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices));
         if (container->originalColours.size() != count) {
             container->originalColours.resize(count);
             for (DWORD v = 0; v < count; ++v)
-                std::memcpy(&container->originalColours[v], vertices + v * layout.stride + layout.diffuse, 4);
+                std::memcpy(&container->originalColours[v], vertices + v * slot.stride + slot.offset, 4);
         }
         for (DWORD v = 0; v < count; ++v) {
             const D3DCOLOR original = container->originalColours[v];
             const D3DCOLOR colour = ((static_cast<DWORD>(alpha) * (original >> 24) / 255) << 24) | (original & 0xFFFFFF);
-            std::memcpy(vertices + v * layout.stride + layout.diffuse, &colour, 4);
+            std::memcpy(vertices + v * slot.stride + slot.offset, &colour, 4);
         }
         mesh->UnlockVertexBuffer();
     }

@@ -6,6 +6,7 @@
 #include "engine/system/ByteSize.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DFormatName.h"
+#include "engine/gfx/D3DObject.h"
 #include "engine/gfx/DeviceResource.h"
 #include "engine/system/Lock.h"
 #include "engine/system/Log.h"
@@ -77,23 +78,27 @@ void D3D_LogVideoMemory(DWORD caps, const char* label)
 
 void D3D_LogResources(DWORD flags)
 {
-    ScopedLock lock(g_GraphicsLock);
-    if ((flags & kReportMemory) && g_D3DApplication != nullptr && g_D3DApplication->m_device != nullptr) {
-        LogPrintf("\r\n%-24s: %s", "AvailableTextureMem",
-                  FormatByteSize(g_D3DApplication->m_device->GetAvailableTextureMem()).c_str());
-        D3D_LogVideoMemory(DDSCAPS_VIDEOMEMORY, "Video Memory");
-        D3D_LogVideoMemory(DDSCAPS_LOCALVIDMEM, "Local Video Memory");
-        D3D_LogVideoMemory(DDSCAPS_NONLOCALVIDMEM, "Non-Local Video Memory");
-        D3D_LogVideoMemory(DDSCAPS_TEXTURE, "Texture Memory");
+    {
+        ScopedLock lock(g_GraphicsLock);
+        if ((flags & kReportMemory) && g_D3DApplication != nullptr && g_D3DApplication->m_device != nullptr) {
+            LogPrintf("\r\n%-24s: %s", "AvailableTextureMem",
+                      FormatByteSize(g_D3DApplication->m_device->GetAvailableTextureMem()).c_str());
+            D3D_LogVideoMemory(DDSCAPS_VIDEOMEMORY, "Video Memory");
+            D3D_LogVideoMemory(DDSCAPS_LOCALVIDMEM, "Local Video Memory");
+            D3D_LogVideoMemory(DDSCAPS_NONLOCALVIDMEM, "Non-Local Video Memory");
+            D3D_LogVideoMemory(DDSCAPS_TEXTURE, "Texture Memory");
+        }
+        if (flags & kReportEffects)
+            LogSection("Effect Count", g_EffectList, kEffectHeader);
+        if (flags & kReportSurfaces)
+            LogSection("Surface Count", g_SurfaceList, kSurfaceHeader);
+        if (flags & kReportTextures)
+            LogSection("Texture Count", g_TextureList, kSurfaceHeader);
+        if (flags & kReportPlanes)
+            LogSection("Plane Count", g_PlaneList, kSurfaceHeader);
     }
-    if (flags & kReportEffects)
-        LogSection("Effect Count", g_EffectList, kEffectHeader);
-    if (flags & kReportSurfaces)
-        LogSection("Surface Count", g_SurfaceList, kSurfaceHeader);
-    if (flags & kReportTextures)
-        LogSection("Texture Count", g_TextureList, kSurfaceHeader);
-    if (flags & kReportPlanes)
-        LogSection("Plane Count", g_PlaneList, kSurfaceHeader);
+    // The models keep their own lock; their report comes last.
+    D3D_ReportObjects(flags);
 }
 
 void LogSurfaceReportLine(const void* object, int references, UINT width, UINT height, D3DPOOL pool,

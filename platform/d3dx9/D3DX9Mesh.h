@@ -109,6 +109,9 @@ public:
     virtual HRESULT SetBoneInfluence(DWORD bone, DWORD count, const DWORD* vertices, const float* weights) = 0;
     virtual DWORD GetFVF() = 0;
     virtual HRESULT SetFVF(DWORD fvf) = 0;
+    // The vertices are laid out as the declaration says (the format becomes
+    // 0); it needs a three-float position at offset 0.
+    virtual HRESULT SetDeclaration(const D3DVERTEXELEMENT9* declaration) = 0;
     // Positions and normals of every influenced vertex: the sum over its
     // bones of weight x (source by the bone's matrix). Vertices without a
     // bone are copied. Both buffers are in the skin's vertex format.

@@ -23,7 +23,8 @@ struct Influence {
 
 class SkinInfo final : public ComObject<ID3DXSkinInfo> {
 public:
-    SkinInfo(DWORD vertices, DWORD fvf, DWORD bones) : m_vertexCount(vertices), m_fvf(fvf), m_bones(bones)
+    SkinInfo(DWORD vertices, DWORD fvf, DWORD bones)
+        : m_vertexCount(vertices), m_fvf(fvf), m_layout(LayoutOfFVF(fvf)), m_bones(bones)
     {
         for (Bone& bone : m_bones)
             D3DXMatrixIdentity(&bone.offset);
@@ -95,6 +96,30 @@ public:
         if ((fvf & D3DFVF_POSITION_MASK) == 0)
             return D3DERR_INVALIDCALL;
         m_fvf = fvf;
+        m_layout = LayoutOfFVF(fvf);
+        return D3D_OK;
+    }
+
+    HRESULT SetDeclaration(const D3DVERTEXELEMENT9* declaration) override
+    {
+        if (declaration == nullptr)
+            return D3DERR_INVALIDCALL;
+        VertexLayout layout;
+        bool positioned = false;
+        for (UINT i = 0; i < D3DXGetDeclLength(declaration); ++i) {
+            const D3DVERTEXELEMENT9& element = declaration[i];
+            if (element.Stream != 0 || element.UsageIndex != 0 || element.Type != D3DDECLTYPE_FLOAT3)
+                continue;
+            if (element.Usage == D3DDECLUSAGE_POSITION)
+                positioned = element.Offset == 0;
+            else if (element.Usage == D3DDECLUSAGE_NORMAL && layout.normal < 0)
+                layout.normal = element.Offset;
+        }
+        if (!positioned)
+            return D3DERR_INVALIDCALL;
+        layout.stride = D3DXGetDeclVertexSize(declaration, 0);
+        m_fvf = 0;
+        m_layout = layout;
         return D3D_OK;
     }
 
@@ -105,7 +130,7 @@ public:
             return D3DERR_INVALIDCALL;
         if (m_influencesDirty)
             BuildInfluences();
-        const VertexLayout layout = LayoutOfFVF(m_fvf);
+        const VertexLayout& layout = m_layout;
         const D3DXMATRIX* normalTransforms = inverseTransposes != nullptr ? inverseTransposes : boneTransforms;
         for (DWORD v = 0; v < m_vertexCount; ++v) {
             const auto* in = static_cast<const uint8_t*>(source) + static_cast<size_t>(v) * layout.stride;
@@ -147,6 +172,7 @@ public:
         if (clone == nullptr)
             return D3DERR_INVALIDCALL;
         auto* copy = new SkinInfo(m_vertexCount, m_fvf, static_cast<DWORD>(m_bones.size()));
+        copy->m_layout = m_layout;
         copy->m_bones = m_bones;
         *clone = copy;
         return D3D_OK;
@@ -175,6 +201,7 @@ private:
 
     DWORD m_vertexCount;
     DWORD m_fvf;
+    VertexLayout m_layout; // of the format, or of a declaration without one
     std::vector<Bone> m_bones;
     std::vector<DWORD> m_firstInfluence;
     std::vector<Influence> m_influences;

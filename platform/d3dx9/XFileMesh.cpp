@@ -1,6 +1,7 @@
 #include "platform/d3dx9/XFileMesh.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 
@@ -24,6 +25,7 @@ bool ReadPolygons(Reader& reader, DWORD limit, Polygons& out)
     if (!reader.Fits(faces, 4))
         return false;
     out.first.assign(1, 0);
+    out.indices.clear();
     for (DWORD f = 0; f < faces; ++f) {
         const DWORD count = reader.Dword();
         if (count < 3 || !reader.Fits(count, 4))
@@ -65,6 +67,7 @@ private:
     }
     bool ReadChildren();
     bool ReadNormals(const Object& child);
+    bool ReadDeclData(const Object& child);
     bool ReadMaterials(const Object& child);
     bool ReadMaterial(const Object& material);
     bool ReadSkinWeights(const Object& child);
@@ -125,6 +128,7 @@ bool MeshReader::ReadChildren()
             const DWORD count = reader.Dword();
             if (count != m_positions.size() || !reader.Fits(count, 8))
                 return Fail("texture coordinates do not match the vertices");
+            m_texCoords.clear();
             for (DWORD i = 0; i < count * 2; ++i)
                 m_texCoords.push_back(reader.Float());
         } else if (type == "MeshVertexColors") {
@@ -140,6 +144,9 @@ bool MeshReader::ReadChildren()
                     return Fail("a vertex colour names a vertex past the vertex count");
                 m_colors[index] = PackColor(color);
             }
+        } else if (type == "DeclData") {
+            if (!ReadDeclData(*child))
+                return false;
         } else if (type == "MeshMaterialList") {
             if (!ReadMaterials(*child))
                 return false;
@@ -157,12 +164,76 @@ bool MeshReader::ReadNormals(const Object& child)
     const DWORD count = reader.Dword();
     if (!reader.Fits(count, 12))
         return Fail("normal count past the data");
+    m_normals.clear();
     for (DWORD i = 0; i < count; ++i)
         m_normals.push_back(reader.Vector());
     if (!ReadPolygons(reader, count, m_normalFaces))
         return Fail("a face names a normal past the normal count");
     if (m_normalFaces.first != m_faces.first)
         return Fail("normal faces do not match the faces");
+    return true;
+}
+
+// Per-vertex values in a declaration's layout, as other tools write normals,
+// coordinates and colours. The elements the mesh's vertex format holds (the
+// first normal, coordinate set and colour) replace what the other children
+// gave; further ones (tangents, more sets) are left to be computed again.
+bool MeshReader::ReadDeclData(const Object& child)
+{
+    Reader reader(child);
+    const DWORD count = reader.Dword();
+    if (!reader.Fits(count, 16))
+        return Fail("vertex element count past the data");
+    struct Element {
+        DWORD type, usage, index, offset;
+    };
+    std::vector<Element> elements;
+    DWORD stride = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        Element element{};
+        element.type = reader.Dword();
+        reader.Dword(); // the method: only the default is stored
+        element.usage = reader.Dword();
+        element.index = reader.Dword();
+        element.offset = stride / 4;
+        const UINT size = element.type <= 0xFF ? D3DXGetDeclTypeSize(static_cast<BYTE>(element.type)) : 0;
+        if (size == 0)
+            return Fail("a vertex element of unknown type");
+        stride += size;
+        elements.push_back(element);
+    }
+    const DWORD words = reader.Dword();
+    const size_t vertices = m_positions.size();
+    if (!reader.Fits(words, 4) || stride == 0 || words != stride / 4 * vertices)
+        return Fail("vertex element data do not match the vertices");
+    std::vector<DWORD> data(words);
+    for (DWORD& word : data)
+        word = reader.Dword();
+    const auto value = [&](const Element& element, size_t vertex, DWORD word) {
+        float f;
+        std::memcpy(&f, &data[vertex * (stride / 4) + element.offset + word], 4);
+        return f;
+    };
+    for (const Element& element : elements) {
+        if (element.index != 0)
+            continue;
+        if (element.usage == D3DDECLUSAGE_NORMAL && element.type == D3DDECLTYPE_FLOAT3) {
+            m_normals.resize(vertices);
+            for (size_t v = 0; v < vertices; ++v)
+                m_normals[v] = {value(element, v, 0), value(element, v, 1), value(element, v, 2)};
+            m_normalFaces = m_faces;
+        } else if (element.usage == D3DDECLUSAGE_TEXCOORD && element.type == D3DDECLTYPE_FLOAT2) {
+            m_texCoords.resize(vertices * 2);
+            for (size_t v = 0; v < vertices; ++v) {
+                m_texCoords[v * 2] = value(element, v, 0);
+                m_texCoords[v * 2 + 1] = value(element, v, 1);
+            }
+        } else if (element.usage == D3DDECLUSAGE_COLOR && element.type == D3DDECLTYPE_D3DCOLOR) {
+            m_colors.resize(vertices);
+            for (size_t v = 0; v < vertices; ++v)
+                m_colors[v] = data[v * (stride / 4) + element.offset];
+        }
+    }
     return true;
 }
 

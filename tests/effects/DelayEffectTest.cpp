@@ -2,11 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "core/NotBuilt.h"
 #include "effects/DelayEffect.h"
 #include "effects/EffectKinds.h"
 #include "tests/effects/EffectsFixture.h"
-#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -170,20 +168,6 @@ TEST_F(DelayEffectTest, DelayedSoundsAndVoices)
     EXPECT_NE(sounds[1].path.find("se011"), std::string::npos);
     EXPECT_EQ(sounds[1].volume, -5000);
     EXPECT_NE(sounds[2].path.find("Ka01"), std::string::npos);
-}
-
-TEST_F(DelayEffectTest, LaterSpawnsSayOnceThatTheyAreNotImplemented)
-{
-    LogCapture log;
-    ForgetNotBuiltReports();
-    // Every kind's spawn is written, so a spawn without a function stands
-    // for one that is not.
-    CallSpawn("SpawnNotWrittenYet", nullptr, SpawnArgs{});
-    CallSpawn("SpawnNotWrittenYet", nullptr, SpawnArgs{});
-    const std::string text = log.Text();
-    const std::string line = "not implemented: SpawnNotWrittenYet";
-    ASSERT_NE(text.find(line), std::string::npos);
-    EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);
 }
 
 } // namespace

@@ -202,6 +202,22 @@ TEST_F(FireTest, ASpearTrailHasASegmentPerThreeUnitsEachThinnerThanTheLast)
     }
 }
 
+// A cone is clear at its first ring and 120 at its last, under the envelope.
+TEST_F(FireTest, ASpearConeFadesAlongItsLength)
+{
+    SpawnMoveFireSpear(0.8, D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(2.0f, 0.0f, 0.0f), 1.0f);
+    for (double time = 0.0; AnyLive<efEffect::CGungnirPitch>() && time < 2.0; time += kFrame)
+        UpdateAllEffects(kFrame);
+    const std::vector<const CEffectModel*> cones = Cones();
+    ASSERT_EQ(cones.size(), 1u);
+    EXPECT_EQ(cones[0]->m_initial.model.firstColor, 0x00FF6446u);
+    EXPECT_EQ(cones[0]->m_initial.model.lastColor, 0x78FF6446u);
+    UpdateAllEffects(0.0);
+    UpdateAllEffects(0.2); // half its life: the envelope is full
+    EXPECT_EQ(cones[0]->m_firstColor >> 24, 0u);
+    EXPECT_EQ(cones[0]->m_lastColor >> 24, 120u);
+}
+
 TEST_F(FireTest, AFlareBreathesFromTheFireFrameOrShowsNothingWithoutIt)
 {
     D3DObject* plain = LoadBoss(false);

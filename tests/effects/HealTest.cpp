@@ -89,4 +89,26 @@ TEST_F(HealTest, TheTwinkleCircleShowsAThirdOfTheColoursAlpha)
     EXPECT_EQ(TextureName(circle->m_texture), "circle_01");
 }
 
+// The cross swells from nothing to the twinkle's size at mid-life and back;
+// the circle from 0.3 to 0.4 of it.
+TEST_F(HealTest, TheTwinkleSwellsToItsSizeAtMidLife)
+{
+    for (const float size : {1.0f, 4.8f}) {
+        SCOPED_TRACE(size);
+        SpawnHealTwinkle(1.0, D3DXVECTOR3(0.0f, 0.0f, 0.0f), size, 0.7853982f, 0xC8FFFFFF);
+        const std::vector<const CBillboard*> made = NewParticleList();
+        ASSERT_EQ(made.size(), 2u);
+        Step(0.0);
+        Step(0.5);
+        const CBillboard* cross = made[0];
+        const CBillboard* circle = made[1];
+        ASSERT_EQ(TextureName(cross->m_texture), "cross_01");
+        EXPECT_NEAR(cross->m_current.billboard.halfWidth, size, 1e-3f * size);
+        EXPECT_NEAR(cross->m_current.billboard.halfHeight, size, 1e-3f * size);
+        EXPECT_NEAR(circle->m_current.billboard.halfWidth, 0.4f * size, 1e-3f * size);
+        Step(0.5);
+        NewParticleList();
+    }
+}
+
 } // namespace

@@ -3,29 +3,36 @@
 #include <string>
 #include <vector>
 
-#include "core/NotBuilt.h"
 #include "effects/DelayEffect.h"
 #include "effects/EffectKinds.h"
 #include "effects/Registry.h"
 #include "gamedata/BuiltinTables.h"
+#include "render/VertexMgr.h"
 #include "tests/effects/StormFixture.h"
 
 namespace {
 
 using KindTableTest = StormFixture;
 
-// The stand-in names the log reported since `from`.
-std::set<std::string> NotImplementedSince(const std::string& log, size_t from)
+// Registered effects other than delayed ones, and live particles.
+int MadeSomething()
 {
-    static const std::string kMark = "not implemented: ";
-    std::set<std::string> names;
-    for (size_t at = log.find(kMark, from); at != std::string::npos; at = log.find(kMark, at + 1)) {
-        const size_t start = at + kMark.size();
-        names.insert(log.substr(start, log.find_first_of("\r\n", start) - start));
+    int made = 0;
+    for (int i = 0; i < g_EffectRegistry.m_slots.Count(); ++i) {
+        const CEffect* effect = g_EffectRegistry.m_slots[i];
+        if (effect != nullptr && dynamic_cast<const CDelayEffect*>(effect) == nullptr &&
+            dynamic_cast<const CVertexMgr*>(effect) == nullptr)
+            ++made;
     }
-    return names;
+    for (int layer = 0; layer < kEffectLayerCount; ++layer) {
+        const CVertexMgr* batcher = g_VertexMgrTable[layer];
+        if (batcher != nullptr)
+            made += batcher->m_pool.Count() - batcher->m_pool.FreeCount();
+    }
+    return made;
 }
 
+// Every code shows something or plays a cue once its delay has passed.
 TEST_F(KindTableTest, EveryCodeOfTheTableSpawnsARealEffect)
 {
     const float at[3] = {0.0f, 1.0f, 0.0f};
@@ -35,14 +42,14 @@ TEST_F(KindTableTest, EveryCodeOfTheTableSpawnsARealEffect)
         if (row.first <= 2)
             continue; // the sound and the voice, which play a name
         for (int32_t kind = row.first; kind <= row.last; ++kind) {
+            if (kind == 871)
+                continue; // the flare breathes only from a boss on the floor
             SCOPED_TRACE(kind);
-            ForgetNotBuiltReports();
-            const size_t logBefore = ReadLog().size();
+            TakeSounds();
             ASSERT_TRUE(CreateDelayEffect(kind, at, 1.0f, 0.0, target, 0.5));
             UpdateAllEffects(0.0);
             UpdateAllEffects(0.1);
-            const std::set<std::string> standIns = NotImplementedSince(ReadLog(), logBefore);
-            EXPECT_TRUE(standIns.empty()) << *standIns.begin();
+            EXPECT_TRUE(MadeSomething() > 0 || !TakeSounds().empty());
             ClearAllEffects();
         }
     }

@@ -184,19 +184,31 @@ TEST_F(SceneParticlesTest, LiveParticlesGoOutInBatchesOf256Quads)
     EXPECT_EQ(recording.device.draws[0].texture, nullptr);
 }
 
-TEST_F(SceneParticlesTest, PrewarmSpreadsSpawnsOverItsTime)
+TEST_F(SceneParticlesTest, PrewarmStepsSpawnUpToTheStandingClock)
 {
-    // Fireflies at density 0.5 spawn one per 0.2 s: longer than a pre-warm step.
-    SetSceneMgrInfo(1, 1.0f, 1.0f, 0.5, "*");
-    StartSceneMgr(true, kSceneMask);
-    ASSERT_GE(LiveParticles(), 8);
-    std::set<double> ages;
-    for (const CBillboard* particle : g_SceneMgr->m_particles)
-        if (particle->m_flags & 1)
-            ages.insert(std::round(particle->m_elapsed * 10.0) / 10.0);
-    EXPECT_EQ(static_cast<int>(ages.size()), LiveParticles()) << "no two spawned at one instant";
-    EXPECT_LE(*ages.begin(), 0.2);
-    EXPECT_GE(*ages.rbegin(), 1.5);
+    // Snow lives 25 s and more at speed 1, longer than its 150 steps of
+    // 0.1 s: every particle the pre-warm spawns is still alive.
+    const struct {
+        double density;
+        int live; // after 150 steps
+    } kCases[] = {
+        {1.0, 300}, // interval 0.05 s: two a step
+        {0.5, 150}, // 0.1 s: one a step
+        {0.25, 0},  // 0.2 s: longer than a step, so none
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.density);
+        ReleaseSceneMgr();
+        SetSceneMgrInfo(0, 1.0f, 1.0f, c.density, nullptr);
+        StartSceneMgr(true, kSceneMask);
+        EXPECT_EQ(LiveParticles(), c.live);
+        EXPECT_EQ(g_SceneMgr->m_time, 0.0) << "the clock stands";
+        std::set<double> ages;
+        for (const CBillboard* particle : g_SceneMgr->m_particles)
+            if (particle != nullptr)
+                ages.insert(std::round(particle->m_elapsed * 10.0) / 10.0);
+        EXPECT_EQ(ages.size(), c.live == 0 ? 0u : 150u) << "the particles of a step share their age";
+    }
 
     // Density 0: no particles at all.
     ReleaseSceneMgr();

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/HitSpark.h"
 #include "effects/Registry.h"
 #include "effects/battle/Explode.h"
 #include "effects/battle/StormHit.h"
@@ -53,6 +54,19 @@ TEST_F(StormHitTest, AStormMakesExactlyTwoShockRingsAndSparksUntilAQuarterSecond
     EXPECT_EQ(funnels, 3);
     EXPECT_EQ(discs, 3);
     EXPECT_NEAR(sparks, 2 * time / 0.005, 2);
+}
+
+// The wave's inner ring takes the first colour's alpha and its outer ring
+// the second's, under the envelope.
+TEST_F(StormHitTest, AGroundWaveGradesItsAlphaFromRingToRing)
+{
+    SpawnGroundWave(0.7, D3DXVECTOR3(0.0f, 0.0f, 0.0f), 6.0f, 0x4B6464C8, 0x5AC86432, nullptr);
+    const std::vector<const CEffectModel*> waves = ModelsOfLifetime(0.7);
+    ASSERT_EQ(waves.size(), 1u);
+    UpdateAllEffects(0.0);
+    UpdateAllEffects(0.35); // half its life: the envelope is full
+    EXPECT_EQ(waves[0]->m_firstColor >> 24, 0x4Bu);
+    EXPECT_EQ(waves[0]->m_lastColor >> 24, 0x5Au);
 }
 
 TEST_F(StormHitTest, AnImpactDrivesEightShrinkingRingsAlongTheBlow)

@@ -9,14 +9,18 @@
 #include "dungeon/unit/BattleUnit.h"
 #include "dungeon/unit/FirstBossMesh.h"
 #include "effects/BossMesh.h"
+#include "effects/Registry.h"
 #include "core/Settings.h"
 #include "dungeon/unit/UnitResources.h"
+#include "engine/gfx/D3DObject.h"
 #include "engine/gfx/Gdiplus.h"
+#include "engine/gfx/XFileHierarchy.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/SpriteData.h"
 #include "gamedata/BtData.h"
 #include "render/FieldMap.h"
 #include "render/Model.h"
+#include "render/VertexMgr.h"
 #include "tests/dungeon/unit/UnitFixture.h"
 #include "tests/engine/gfx/SpriteBytes.h"
 #include "tests/support/D3DApplicationFixture.h"
@@ -63,6 +67,15 @@ protected:
         D3DApplicationFixture::TearDown();
     }
 
+    // The sample's skinned bar as the mesh "turning_bar".
+    void CopyTurningBar()
+    {
+        std::filesystem::create_directories(m_folders.Program("mesh"));
+        std::filesystem::copy_file(std::string(std::getenv("TAMARO_FIXTURES")) +
+                                       "/../../sample/archives/mesh.pak/mesh/turning_bar.x",
+                                   m_folders.Program("mesh/turning_bar.x"));
+    }
+
     static std::string SpriteName(const CBattleUnit* unit)
     {
         return unit->sprite != nullptr && unit->sprite->m_data != nullptr ? unit->sprite->m_data->m_fileName : "";
@@ -93,10 +106,7 @@ TEST_F(UnitModel, SpritesLoadAndAMissingOneDropsTheUnit)
 
 TEST_F(UnitModel, MeshesArePlacedFieldObjects)
 {
-    std::filesystem::create_directories(m_folders.Program("mesh"));
-    std::filesystem::copy_file(std::string(std::getenv("TAMARO_FIXTURES")) +
-                                   "/../../sample/archives/mesh.pak/mesh/turning_bar.x",
-                               m_folders.Program("mesh/turning_bar.x"));
+    CopyTurningBar();
     g_BtData.units.push_back(MakeUnitInfo(120, "turning_bar", 2));
     g_BtData.units.push_back(MakeUnitInfo(140, "no_such_mesh", 2));
     CBattleUnit* unit = CreateBattleUnit(120);
@@ -112,12 +122,52 @@ TEST_F(UnitModel, MeshesArePlacedFieldObjects)
     EXPECT_TRUE(FieldMaps().empty());
 }
 
-TEST_F(UnitModel, FireIsBreathedByTheFirstBossDrawnAsALoadedMesh)
+// On shader devices the field build leaves a mesh whose declaration no
+// vertex format names (tangents at its end); the unit's fade still reaches
+// every vertex.
+TEST_F(UnitModel, AMeshUnitOutOfSightFadesOut)
 {
     std::filesystem::create_directories(m_folders.Program("mesh"));
-    std::filesystem::copy_file(std::string(std::getenv("TAMARO_FIXTURES")) +
-                                   "/../../sample/archives/mesh.pak/mesh/turning_bar.x",
-                               m_folders.Program("mesh/turning_bar.x"));
+    std::ofstream(m_folders.Program("mesh/tri.x"), std::ios::binary)
+        << "xof 0303txt 0032\nFrame Body {\n Mesh Tri { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }\n}\n";
+    g_BtData.units.push_back(MakeUnitInfo(120, "tri", 2));
+    CBattleUnit* unit = CreateBattleUnit(120);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->mesh, nullptr);
+    D3DXFRAME* frame = unit->mesh->Model()->Object()->root;
+    while (frame != nullptr && frame->pMeshContainer == nullptr)
+        frame = frame->pFrameFirstChild;
+    ASSERT_NE(frame, nullptr);
+    auto* container = static_cast<XMeshContainer*>(frame->pMeshContainer);
+    ID3DXMesh* mesh = container->MeshData.pMesh;
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    ASSERT_EQ(mesh->GetDeclaration(declaration), D3D_OK);
+    const UINT length = D3DXGetDeclLength(declaration);
+    declaration[length] = {0, static_cast<WORD>(mesh->GetNumBytesPerVertex()), D3DDECLTYPE_FLOAT3, 0,
+                           D3DDECLUSAGE_TANGENT, 0};
+    declaration[length + 1] = D3DDECL_END();
+    ID3DXMesh* grown = nullptr;
+    ASSERT_EQ(mesh->CloneMesh(mesh->GetOptions(), declaration, nullptr, &grown), D3D_OK);
+    ASSERT_EQ(grown->GetFVF(), 0u);
+    mesh->Release();
+    container->MeshData.pMesh = grown;
+    container->originalColours.clear();
+    container->alpha = 255;
+
+    unit->fadeDuration = 0.5;
+    unit->SetVisible(true, true);
+    unit->Update(0.0);
+    EXPECT_EQ(container->alpha, 255);
+    unit->SetVisible(false, false);
+    unit->Update(0.25);
+    EXPECT_NEAR(container->alpha, 127, 1);
+    unit->Update(0.25);
+    EXPECT_EQ(container->alpha, 0);
+}
+
+TEST_F(UnitModel, FireIsBreathedByTheFirstBossDrawnAsALoadedMesh)
+{
+    CopyTurningBar();
     g_BtData.units.push_back(MakeUnitInfo(120, "turning_bar", 2)); // a mesh, but no boss
     g_BtData.units.push_back(MakeUnitInfo(810));                   // a boss drawn as a sprite
     g_BtData.units.push_back(MakeUnitInfo(820, "turning_bar", 2));
@@ -147,6 +197,41 @@ TEST_F(UnitModel, TrapsGlowAsMarkers)
         EXPECT_EQ(unit->sprite, nullptr);
         delete unit;
     }
+}
+
+// The live particles a layer's batcher holds.
+int LiveParticles(int layer)
+{
+    const CVertexMgr* batcher = g_VertexMgrTable[layer];
+    return batcher == nullptr ? 0 : batcher->m_pool.Count() - batcher->m_pool.FreeCount();
+}
+
+// Two seconds of frames as the floor runs them: the unit, then the effects.
+// A marker's rings live 0.5 s, its balls 1.4 s and its circles 1.6 s, so
+// about 5, 14 and 3 of them glow at the end.
+TEST_F(UnitModel, ATrapUnitRunsItsMarkerAndStopsItWhenDeleted)
+{
+    InstallEffectRegistry();
+    UNITINFO trap = MakeUnitInfo(8010, "", 3);
+    trap.markerType = 10001;
+    g_BtData.units = {trap};
+    CBattleUnit* unit = CreateBattleUnit(8010);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_NE(unit->marker, nullptr);
+    constexpr double kFrame = 1.0 / 60.0;
+    for (int frame = 0; frame < 120; ++frame) {
+        unit->Update(kFrame);
+        UpdateAllEffects(kFrame);
+    }
+    EXPECT_NEAR(unit->marker->m_time, 2.0, 1e-9);
+    EXPECT_NEAR(LiveParticles(2), 5 + 14 + 3, 2);
+
+    delete unit;
+    for (int frame = 0; frame < 120; ++frame)
+        UpdateAllEffects(kFrame);
+    EXPECT_EQ(LiveParticles(2), 0) << "nothing emits once the trap is gone";
+    ClearAllEffects();
+    SetEffectRegistry(nullptr);
 }
 
 TEST_F(UnitModel, ThePlayerWearsTheCostumeOfItsEquipment)

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/gfx/D3DCamera.h"
 #include "engine/gfx/D3DObject.h"
+#include "engine/gfx/D3DReport.h"
 #include "engine/sound/DSSound.h"
 #include "engine/sound/DirectSound.h"
 #include "platform/os/TextEncoding.h"
@@ -238,6 +240,13 @@ TEST_F(D3DObjectTest, DamagedModelsAreRefusedWithTheFileNamed)
          "a reference leads back into an enclosing object"},
         {"pair.x", "xof 0303txt 0032\nFrame A { { B } }\nFrame B { { A } }\n",
          "a reference leads back into an enclosing object"},
+        // Only the format's own templates may go undeclared.
+        {"undeclared.x", "xof 0303txt 0032\nMesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; ToolData { 1; } }\n",
+         "unknown template ToolData"},
+        {"shortdecl.x",
+         "xof 0303txt 0032\nMesh M { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+         " DeclData { 1; 2;0;3;0;; 3; 0,0,0; } }\n",
+         "vertex element data do not match the vertices"},
     };
     for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.name);
@@ -245,6 +254,48 @@ TEST_F(D3DObjectTest, DamagedModelsAreRefusedWithTheFileNamed)
         EXPECT_TRUE(LogHas(entry.name));
         EXPECT_TRUE(LogHas(entry.logged));
     }
+}
+
+// Files of other tools use the format's DeclData without declaring it: its
+// normals and coordinates reach the mesh, animations play.
+TEST_F(D3DObjectTest, FilesOfOtherToolsUseTheUndeclaredDeclData)
+{
+    WritePicture("grid.png", 2, 2, [](int, int) { return 0xFFFFFFFFu; });
+    D3DObject* plane = Load("decl_plane.x", XFixture("decl_plane.x"));
+    ASSERT_NE(plane, nullptr);
+    XMeshContainer* container = FirstContainer(plane);
+    ASSERT_NE(container->textures[0], nullptr);
+    ID3DXMesh* mesh = container->MeshData.pMesh;
+    ASSERT_EQ(mesh->GetFVF(), static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
+    struct Vertex {
+        float position[3], normal[3], uv[2];
+    };
+    Vertex* vertices = nullptr;
+    mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices));
+    ASSERT_EQ(mesh->GetNumVertices(), 4u);
+    for (DWORD v = 0; v < 4; ++v) {
+        const Vertex& vertex = vertices[v];
+        EXPECT_EQ(vertex.normal[1], 1.0f);
+        EXPECT_EQ(vertex.uv[0], vertex.position[0] > 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(vertex.uv[1], vertex.position[2] > 0 ? 1.0f : 0.0f);
+    }
+    mesh->UnlockVertexBuffer();
+
+    D3DObject* arm = Load("decl_waving.x", XFixture("decl_waving.x"));
+    ASSERT_NE(arm, nullptr);
+    ASSERT_EQ(arm->setCount, 1u);
+    EXPECT_STREQ(arm->setNames[0], "Wave");
+    float* normal = nullptr;
+    ID3DXMesh* armMesh = FirstContainer(arm)->MeshData.pMesh;
+    armMesh->LockVertexBuffer(0, reinterpret_cast<void**>(&normal));
+    EXPECT_EQ(normal[5], -1.0f) << "the first vertex's normal points back";
+    armMesh->UnlockVertexBuffer();
+    ASSERT_EQ(arm->SetAnimation(0, 0), S_OK);
+    arm->Update(0.5);
+    XFrame* frame = D3D_FindFrame(arm->root, "Arm", false);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->TransformationMatrix == D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1))
+        << "the arm has turned";
 }
 
 TEST_F(D3DObjectTest, FindObjectIgnoresLetterCase)
@@ -339,6 +390,108 @@ TEST_F(D3DObjectTest, SetAlphaClampsAndScalesVertexAlpha)
         const DWORD colour = *reinterpret_cast<D3DCOLOR*>(reinterpret_cast<uint8_t*>(vertices) + 12);
         mesh->UnlockVertexBuffer();
         EXPECT_EQ(colour >> 24, static_cast<DWORD>(stored));
+    }
+}
+
+// The mesh rebuilt with `elements` appended to its declaration, as the field
+// materials rebuild theirs (a colour, tangents): no vertex format names it.
+ID3DXMesh* WithElements(ID3DXMesh* mesh, std::initializer_list<std::pair<BYTE, BYTE>> elements)
+{
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    EXPECT_EQ(mesh->GetDeclaration(declaration), D3D_OK);
+    UINT length = D3DXGetDeclLength(declaration);
+    WORD offset = static_cast<WORD>(mesh->GetNumBytesPerVertex());
+    for (const auto& [type, usage] : elements) {
+        declaration[length++] = {0, offset, type, 0, usage, 0};
+        offset = static_cast<WORD>(offset + (type == D3DDECLTYPE_D3DCOLOR ? 4 : 12));
+    }
+    declaration[length] = D3DDECL_END();
+    ID3DXMesh* grown = nullptr;
+    EXPECT_EQ(mesh->CloneMesh(mesh->GetOptions(), declaration, nullptr, &grown), D3D_OK);
+    EXPECT_EQ(grown->GetFVF(), 0u);
+    mesh->Release();
+    // A colour the field build adds starts white.
+    for (UINT i = 0; i < length; ++i) {
+        if (declaration[i].Usage != D3DDECLUSAGE_COLOR)
+            continue;
+        uint8_t* vertices = nullptr;
+        grown->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices));
+        const D3DCOLOR white = 0xFFFFFFFF;
+        for (DWORD v = 0; v < grown->GetNumVertices(); ++v)
+            std::memcpy(vertices + v * grown->GetNumBytesPerVertex() + declaration[i].Offset, &white, 4);
+        grown->UnlockVertexBuffer();
+    }
+    return grown;
+}
+
+// Every vertex colour's alpha byte of the mesh.
+std::set<DWORD> VertexAlphas(ID3DXMesh* mesh)
+{
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    mesh->GetDeclaration(declaration);
+    int offset = -1;
+    for (UINT i = 0; i < D3DXGetDeclLength(declaration); ++i)
+        if (declaration[i].Usage == D3DDECLUSAGE_COLOR)
+            offset = declaration[i].Offset;
+    std::set<DWORD> alphas;
+    if (offset < 0)
+        return alphas;
+    uint8_t* vertices = nullptr;
+    mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices));
+    for (DWORD v = 0; v < mesh->GetNumVertices(); ++v) {
+        D3DCOLOR colour = 0;
+        std::memcpy(&colour, vertices + v * mesh->GetNumBytesPerVertex() + offset, 4);
+        alphas.insert(colour >> 24);
+    }
+    mesh->UnlockVertexBuffer();
+    return alphas;
+}
+
+// Meshes only a declaration describes take the alpha in every vertex:
+// textured ones whose colour the field build added (white), ones with
+// tangents but no colour yet, and a skinned one, which still skins.
+TEST_F(D3DObjectTest, SetAlphaReachesMeshesOnlyADeclarationDescribes)
+{
+    const std::string twoMaterials =
+        "xof 0303txt 0032\nFrame Body {\n Mesh Quad {\n  4; 0;0;0;, 1;0;0;, 0;1;0;, 1;1;0;;\n"
+        "  2; 3;0,1,2;, 3;2,1,3;;\n  MeshTextureCoords { 4; 0;0;, 1;0;, 0;1;, 1;1;; }\n"
+        "  MeshMaterialList { 2; 2; 0, 1;;\n"
+        "   Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; TextureFilename { \"a.png\"; } }\n"
+        "   Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; TextureFilename { \"b.png\"; } }\n  }\n }\n}\n";
+    for (const char* picture : {"a.png", "b.png"})
+        WritePicture(picture, 2, 2, [](int, int) { return 0xFFFFFFFFu; });
+    const struct {
+        const char* name;
+        bool skinned;
+        std::initializer_list<std::pair<BYTE, BYTE>> elements;
+    } kCases[] = {
+        {"coloured", false, {{D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR}, {D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT}}},
+        {"uncoloured", false, {{D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT}}},
+        {"skinned", true, {{D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        D3DObject* object = Load(std::string(c.name) + ".x", c.skinned ? SampleModelText() : twoMaterials);
+        ASSERT_NE(object, nullptr);
+        XMeshContainer* container = FirstContainer(object);
+        ASSERT_EQ(container->textures[0] != nullptr, !c.skinned);
+        container->MeshData.pMesh = WithElements(container->MeshData.pMesh, c.elements);
+        if (c.skinned) {
+            container->originalMesh = WithElements(container->originalMesh, c.elements);
+            D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+            container->originalMesh->GetDeclaration(declaration);
+            ASSERT_EQ(container->pSkinInfo->SetDeclaration(declaration), D3D_OK);
+        }
+        ASSERT_EQ(object->SetAlpha(128), S_OK);
+        EXPECT_EQ(container->alpha, 128);
+        EXPECT_EQ(VertexAlphas(container->MeshData.pMesh), std::set<DWORD>{128});
+        if (c.skinned) {
+            EXPECT_EQ(VertexAlphas(container->originalMesh), std::set<DWORD>{128});
+            ASSERT_EQ(object->SetAnimation(0, 0), S_OK);
+            object->Update(0.25);
+            EXPECT_EQ(object->Render(-1), S_OK);
+            EXPECT_EQ(VertexAlphas(container->MeshData.pMesh), std::set<DWORD>{128}) << "skinning moves positions only";
+        }
     }
 }
 
@@ -594,11 +747,12 @@ TEST_F(D3DObjectTest, RenderFilterPicksOrdinaryOrLateMaterials)
     }
 }
 
+// The device's resource report ends with the models.
 TEST_F(D3DObjectTest, ReportListsMeshesObjectsAndTheFrameTree)
 {
     D3DObject* object = Load("bar.x", SampleModelText());
     ASSERT_NE(object, nullptr);
-    D3D_ReportObjects(0x10 | 0x60);
+    D3D_LogResources(0x10 | 0x60);
     const std::string log = ReadLog();
     EXPECT_NE(log.find("Mesh Count: 1"), std::string::npos);
     EXPECT_NE(log.find("Ptr        Ref   Type       Faces   Vertices   Material   Option       Name"), std::string::npos);

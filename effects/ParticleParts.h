@@ -1,12 +1,13 @@
-// Small pieces the battle effects build their particles from: a billboard
-// from its plain values and the usual linear alpha envelope.
+// Small pieces the effects build their particles from: billboards and quads
+// from their plain values, the usual tracks, the whole picture and a turn.
 #pragma once
 
-#include "effects/battle/FacingQuad.h"
+#include <new>
+
+#include "effects/FacingQuad.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "render/Billboard.h"
 #include "render/Easing.h"
-#include "render/EffectModel.h"
 #include "render/Primitive.h"
 
 inline constexpr TextureRect kWholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
@@ -24,7 +25,8 @@ inline SPrimitiveDesc BillboardDesc(const D3DXVECTOR3& position, float width, fl
 inline CBillboard* NewBillboard(const D3DXVECTOR3& position, float width, float height, float angle, D3DCOLOR color,
                                 double lifetime, int layer, const TextureRect& texture = kWholeTexture)
 {
-    return new CBillboard(BillboardDesc(position, width, height, angle, color, texture), lifetime, layer);
+    return new (std::nothrow)
+        CBillboard(BillboardDesc(position, width, height, angle, color, texture), lifetime, layer);
 }
 
 // A quad lying across `axis` in world space.
@@ -58,9 +60,3 @@ inline BillboardTrack<3> Throw(const D3DXVECTOR3& velocity, const D3DXVECTOR3& a
     return {InterpolateBallistic, ease, {velocity.x, velocity.y, velocity.z},
             {acceleration.x, acceleration.y, acceleration.z}};
 }
-
-// A textured cylinder model effect of one ring, registered on its layer;
-// null when the mesh cannot be built.
-CEffectModel* NewCylinderEffect(const D3DXVECTOR3& position, const D3DXVECTOR3& scale, float angle, D3DCOLOR color,
-                                const TextureRect& texture, double lifetime, int layer, uint32_t segments,
-                                float firstRadius, float lastRadius, const char* textureName);
