@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "platform/os/TextEncoding.h"
 #include "tests/app/ProgramFrame.h"
 #include "tests/support/platform/GoldenImage.h"
 
@@ -17,15 +18,15 @@ namespace {
 // flat pictures need.
 constexpr int kFieldTolerance = 4;
 
-// True when the lines are printed in this order (each a regular expression,
-// matched within one printed line).
+// True when the lines are printed in this order (each a regular expression
+// in the source's CP932; the program prints UTF-8).
 ::testing::AssertionResult PrintedInOrder(const std::string& output, std::initializer_list<const char*> lines)
 {
     size_t from = 0;
     for (const char* line : lines) {
         std::smatch match;
         const std::string rest = output.substr(from);
-        if (!std::regex_search(rest, match, std::regex(line)))
+        if (!std::regex_search(rest, match, std::regex(platform::Cp932ToUtf8(line))))
             return ::testing::AssertionFailure() << "\"" << line << "\" is not printed after:\n"
                                                  << output.substr(0, from);
         from += static_cast<size_t>(match.position(0) + match.length(0));
