@@ -174,7 +174,7 @@ TEST(RegistryText, DamagedLinesAreSkippedAndTheRestLoads)
     }
 
     // A stray NUL spoils its own line only, not the whole file.
-    for (const std::string line : {std::string("\"a\"=\"x\0y\"", 9), std::string("\"a\0\"=dword:00000001", 19),
+    for (const std::string& line : {std::string("\"a\"=\"x\0y\"", 9), std::string("\"a\0\"=dword:00000001", 19),
                                    std::string(1, '\0')}) {
         Warnings warnings;
         RegistryHive hive = ParseQuietly("[HKEY_CURRENT_USER\\K]\n\"before\"=dword:00000001\n" + line +
