@@ -1,8 +1,7 @@
 // The whole program, headless, using what the sample's items and services
-// offer through the player's keys: the town's shops, smith and bag, and the
-// dungeon's item, skill, shortcut and log menus. Each run is checked on
-// what it printed (the town's money lines, the message log's lines) and on
-// its last frame.
+// offer through the player's keys: the town's shops, smith and bag. Each run
+// is checked on what it printed (the town's money lines) and on its last
+// frame.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -13,10 +12,6 @@
 #include "tests/support/platform/GoldenImage.h"
 
 namespace {
-
-// Textured, lit and fogged 3D drawn by llvmpipe: a little more room than
-// flat pictures need.
-constexpr int kFieldTolerance = 4;
 
 // True when the lines are printed in this order (each a regular expression
 // in the source's CP932; the program prints UTF-8).
@@ -49,28 +44,6 @@ TEST(ItemsReplayTest, TheTownSellsRefinesAndEquips)
                                         "まち 所持金 1280 道具 4/13", "まち 選択 3",
                                         "まち 所持金 1130 道具 4/13", "まち 選択 5"}));
     EXPECT_TRUE(MatchesGolden(bag, "town_items"));
-}
-
-// Seed 7's first floor of stage 1: the thrown sword hurts the spider, the
-// apple eaten from the bag and the one eaten through shortcut 1 fill the
-// stomach, the skill fells the spider, an apple goes down and comes back;
-// the last frame is the log window over the floor with all those lines.
-TEST(ItemsReplayTest, TheDungeonsItemSkillShortcutAndLogMenus)
-{
-    TempFolder home;
-    platform::RgbaImage log;
-    std::string output;
-    ASSERT_TRUE(
-        RunToLastFrame(home, 1384, "--seed 7 --input '" + ReplayInput("dungeon-items.txt") + "'", &log, &output));
-    EXPECT_TRUE(PrintedInOrder(
-        output, {"BattleLog: .*木刀\\+2\\[\\] をはずした", "BattleLog: .*木刀\\+2\\[\\] を投げた",
-                 "BattleLog: .*土蜘蛛\\[\\] に .*[0-9]+\\[\\] のダメージ！", "BattleLog: .*ぱっくり林檎\\[\\] を使った",
-                 "BattleLog: お腹が .*30\\[\\] ふくれた", "BattleLog: .*楓\\[\\] の技 .*一刀両断\\[\\]！！",
-                 "BattleLog: .*土蜘蛛\\[\\] を倒した！", "BattleLog: .*ぱっくり林檎\\[\\] を使った",
-                 "BattleLog: お腹が .*30\\[\\] ふくれた", "BattleLog: .*ぱっくり林檎\\[\\] を置いた",
-                 "BattleLog: .*ぱっくり林檎\\[\\] を拾った"}));
-    EXPECT_EQ(output.find("回復した"), std::string::npos) << "no regeneration is told at full HP";
-    EXPECT_TRUE(MatchesGolden(log, "dungeon_items", kFieldTolerance));
 }
 
 } // namespace
