@@ -1,12 +1,11 @@
 #include "render/FieldMap.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "engine/files/DataPath.h"
+#include "engine/system/ListErase.h"
 #include "engine/system/Log.h"
 #include "platform/win32/Strings.h"
 #include "render/FieldMaterialBuild.h"
+#include "render/XFileExtend.h"
 #include "render/field/FieldTargets.h"
 
 FieldRenderState g_FieldRender;
@@ -56,10 +55,7 @@ CFieldMap::~CFieldMap()
 {
     if (m_model != nullptr)
         m_model->Release();
-    // Scenery pieces go last first: the search starts at the back.
-    const auto found = std::find(g_FieldMapList.rbegin(), g_FieldMapList.rend(), this);
-    if (found != g_FieldMapList.rend())
-        g_FieldMapList.erase(std::next(found).base());
+    EraseLastOf(g_FieldMapList, this);
     if (g_FieldMapList.empty())
         ReleaseFieldTargets();
 }
@@ -95,6 +91,18 @@ std::string SideFileName(const char* meshPath, const char* materialFile)
     return path.substr(0, dot) + ".txt";
 }
 
+std::shared_ptr<const CXFileExtend> CFieldMap::SharedSideFile(const std::string& sidePath)
+{
+    for (const CFieldMap* map : g_FieldMapList)
+        if (map->m_sideFile != nullptr && map->m_sidePath == sidePath)
+            return map->m_sideFile;
+    auto sideFile = std::make_shared<CXFileExtend>();
+    // A missing side file is no error; a broken one keeps what was read.
+    if (!sidePath.empty() && FindDataFile(sidePath.c_str(), nullptr, nullptr))
+        sideFile->Load(sidePath.c_str());
+    return sideFile;
+}
+
 bool CFieldMap::Load(const char* meshPath, const char* materialFile, const SFieldEnv* environment,
                      const D3DXMATRIX* parent, bool copy)
 {
@@ -109,13 +117,11 @@ bool CFieldMap::LoadObject(const char* meshPath, const char* materialFile, const
 CModel* CFieldMap::LoadModel(const char* meshPath, const char* materialFile, const SFieldEnv* environment,
                              const D3DXMATRIX* parent, bool copy)
 {
-    CXFileExtend sideFile;
     const std::string sidePath = SideFileName(meshPath, materialFile);
-    // A missing side file is no error; a broken one keeps what was read.
-    if (!sidePath.empty() && FindDataFile(sidePath.c_str(), nullptr, nullptr))
-        sideFile.Load(sidePath.c_str());
+    m_sideFile = SharedSideFile(sidePath);
+    m_sidePath = sidePath;
     FieldMeshBuild build;
-    build.sideFile = &sideFile;
+    build.sideFile = m_sideFile.get();
     build.environment = environment;
     build.capabilities = CurrentFieldCapabilities();
     const bool firstOfItsFile = FindFieldMap(meshPath) == nullptr;

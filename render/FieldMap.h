@@ -3,6 +3,7 @@
 // materials ask for and the water plane the reflecting materials give.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 struct SFieldEnv;
 struct MaterialEffect;
+class CXFileExtend;
 class D3DTexture;
 class ShadowMapRenderer;
 
@@ -60,9 +62,16 @@ public:
     const std::string& Name() const { return m_name; }
 
 private:
+    // The side file this map was loaded with, shared by every map loaded
+    // with the same one: finding a missing file in the folders costs a
+    // directory scan, which a floor of many pieces would pay per piece.
+    static std::shared_ptr<const CXFileExtend> SharedSideFile(const std::string& sidePath);
+
     int m_refCount = 1;
     CModel* m_model = nullptr;
     std::string m_name;
+    std::string m_sidePath;
+    std::shared_ptr<const CXFileExtend> m_sideFile;
 };
 
 // The listed maps, in construction order.

@@ -1,8 +1,8 @@
 // Every live model, and the list-wide update and draws the field renderer
 // runs pass by pass.
 #include <algorithm>
-#include <iterator>
 
+#include "engine/system/ListErase.h"
 #include "render/Model.h"
 
 namespace {
@@ -51,15 +51,7 @@ const std::vector<CModel*>& ModelList() { return State().models; }
 
 void ListModel(CModel* model) { State().models.push_back(model); }
 
-// Models go mostly in the reverse of their order (a floor's scenery is
-// released last first), so the search starts at the back.
-void UnlistModel(CModel* model)
-{
-    std::vector<CModel*>& models = State().models;
-    const auto found = std::find(models.rbegin(), models.rend(), model);
-    if (found != models.rend())
-        models.erase(std::next(found).base());
-}
+void UnlistModel(CModel* model) { EraseLastOf(State().models, model); }
 
 void UpdateModels(double dt, uint32_t flagFilter, void* context)
 {

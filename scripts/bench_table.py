@@ -11,6 +11,7 @@ run. With repetitions, each time is the median of N runs.
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -110,7 +111,9 @@ def run_program(build_dir, program, repetitions):
         if entry.get("error_occurred"):
             continue
         name = entry.get("run_name", entry["name"])
-        name = name.removesuffix("/real_time")
+        # Fixed iteration counts and manual timing add suffixes the pairs
+        # leave out.
+        name = re.sub(r"(/iterations:\d+|/real_time|/manual_time)+$", "", name)
         scale = TO_NANOSECONDS[entry.get("time_unit", "ns")]
         times[name] = {CPU: entry["cpu_time"] * scale, WALL: entry["real_time"] * scale}
         if RSS in entry:

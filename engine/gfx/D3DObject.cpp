@@ -7,6 +7,7 @@
 #include "engine/files/DataFile.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/XFileUserData.h"
+#include "engine/system/ListErase.h"
 #include "engine/system/Lock.h"
 #include "engine/system/Log.h"
 #include "engine/system/ResultLog.h"
@@ -63,7 +64,7 @@ D3DObject::~D3DObject()
     }
     delete handler;
     std::free(userBlock);
-    std::erase(g_ObjectList, this);
+    EraseLastOf(g_ObjectList, this);
 }
 
 int D3DObject::Release()

@@ -6,6 +6,7 @@
 
 #include "engine/gfx/D3DObject.h"
 #include "engine/gfx/D3DTexture.h"
+#include "engine/system/ListErase.h"
 #include "engine/system/Lock.h"
 #include "engine/system/ResultLog.h"
 #include "platform/win32/Strings.h"
@@ -275,7 +276,7 @@ HRESULT AllocateHierarchy::DestroyMeshContainer(D3DXMESHCONTAINER* base)
     delete[] container->pAdjacency;
     delete[] container->Name;
     delete[] container->userText;
-    std::erase(g_MeshContainers, container);
+    EraseLastOf(g_MeshContainers, container);
     delete container;
     return S_OK;
 }
