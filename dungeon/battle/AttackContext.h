@@ -74,6 +74,9 @@ TargetHit ResolveTargetHit(const AttackContext& context, CBattleUnit* target, Bt
 // Sounds, voices and effects of the action, and how the target takes it.
 void PlayBattleCry(const AttackContext& context);
 void FireCastEffect(const AttackContext& context, int32_t distance);
+// The cast effect of a shot that flies `distance` cells from a unit at
+// `start` (raised to its flying height), arriving after the flight time.
+void FireFlightEffect(int32_t kind, const D3DXVECTOR3& start, int32_t direction, int32_t distance, double at);
 void ShowHit(const AttackContext& context, CBattleUnit* target, const BtOutcome& record, const TargetHit& hit,
              double delay);
 void ShowDamageReaction(const AttackContext& context, CBattleUnit* target, double delay);

@@ -66,18 +66,23 @@ void PlayBattleCry(const AttackContext& c)
         c.actor->PlaySound(kVoiceSkill, at, 0);
 }
 
+void FireFlightEffect(int32_t kind, const D3DXVECTOR3& start, int32_t direction, int32_t distance, double at)
+{
+    const D3DXVECTOR3 from = start + D3DXVECTOR3(0.0f, 2.0f, 0.0f);
+    const D3DXVECTOR3 to = from + WorldStep(direction) * (kCellSize * static_cast<float>(distance));
+    CreateDelayEffect(kind, &from.x, 1.0f, at, &to.x, distance * 0.0625);
+}
+
 void FireCastEffect(const AttackContext& c, int32_t distance)
 {
     if (c.effect.startEffect == 0)
         return;
     const double at = c.time + c.effect.startDelay;
-    const D3DXVECTOR3 step = WorldStep(c.facing);
     if (c.skill.shape == kSkillAreaProjectile) {
-        const D3DXVECTOR3 from = c.actor->position + D3DXVECTOR3(0.0f, 2.0f, 0.0f);
-        const D3DXVECTOR3 to = from + step * (kCellSize * static_cast<float>(distance));
-        CreateDelayEffect(c.effect.startEffect, &from.x, 1.0f, at, &to.x, distance * 0.0625);
+        FireFlightEffect(c.effect.startEffect, c.actor->position, c.facing, distance, at);
         return;
     }
+    const D3DXVECTOR3 step = WorldStep(c.facing);
     const bool fromPlayer = c.skill.shape == kSkillAreaLargeSquare && g_PlayerUnit != nullptr;
     const CBattleUnit* from = fromPlayer ? g_PlayerUnit : c.actor;
     const D3DXVECTOR3 to = from->position + step * kCellSize;

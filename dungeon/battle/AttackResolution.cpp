@@ -288,7 +288,9 @@ bool ResolveAttack(CBtScene* scene, const BtAction& action, const double values[
     PlayBattleCry(c);
     c.hitSquare = {c.actor->cellX, c.actor->cellY};
     c.hitTime = time;
-    if (c.skill.shape == kSkillAreaProjectile) {
+    if (c.skill.shape != kSkillAreaProjectile) {
+        FireCastEffect(c, 0);
+    } else if (!c.itemActor) {
         int32_t distance = 0;
         FindThrowTarget(&distance, c.actor->cellX, c.actor->cellY, c.facing, kProjectileRange, c.enemyActor);
         distance = std::clamp(distance, 0, kProjectileRange);
@@ -296,9 +298,9 @@ bool ResolveAttack(CBtScene* scene, const BtAction& action, const double values[
         c.hitSquare = {c.actor->cellX + distance * step.x, c.actor->cellY + distance * step.y};
         c.hitTime = time + distance * kFlightPerCell;
         FireCastEffect(c, distance);
-    } else {
-        FireCastEffect(c, 0);
     }
+    // A thrown item whose action flies acts where it came down: the throw was
+    // its flight and showed its cast effect (ThrowItem).
     c.hitDelay = c.hitTime + c.effect.hitTime;
 
     if (ResolveSelfSkill(c))

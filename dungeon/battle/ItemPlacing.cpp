@@ -3,10 +3,12 @@
 #include <string>
 
 #include "dungeon/battle/ActionSupport.h"
+#include "dungeon/battle/AttackContext.h"
 #include "dungeon/battle/UnitActions.h"
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/stage/CellSearch.h"
 #include "dungeon/unit/BattleUnit.h"
+#include "gamedata/BtData.h"
 #include "gamedata/DirOffset.h"
 
 namespace {
@@ -14,6 +16,18 @@ namespace {
 constexpr float kDropHeight = 2.0f;
 constexpr double kDropTime = 0.125;
 constexpr double kFlightTimePerCell = 0.0625;
+
+// An item whose own action is a shot shows that shot's cast effect along its
+// throw: the landing resolves the action where it came down.
+void FireThrowEffect(const BtItem& item, const D3DXVECTOR3& start, int32_t direction, int32_t distance, double delay)
+{
+    const ITEMINFO* info = g_BtData.FindItemInfo(item.id);
+    const SKILLINFO* skill = info != nullptr ? g_BtData.FindSkillInfo(info->skill) : nullptr;
+    const SKILLEFFECTINFO* effect = info != nullptr ? g_BtData.FindSkillEffectInfo(info->skill) : nullptr;
+    if (skill == nullptr || effect == nullptr || skill->shape != kSkillAreaProjectile || effect->startEffect == 0)
+        return;
+    FireFlightEffect(effect->startEffect, start, direction, distance, delay + effect->startDelay);
+}
 
 } // namespace
 
@@ -54,6 +68,7 @@ bool ThrowItem(const BtItem& item, int32_t x, int32_t y, int32_t direction, doub
     const GridSquare step = GetDirOffset(direction);
     const float cells = static_cast<float>(distance);
     const D3DXVECTOR3 landing = unit->position + D3DXVECTOR3(kCellSize * step.x * cells, 0.0f, -kCellSize * step.y * cells);
+    FireThrowEffect(item, unit->position, direction, distance, delay);
     unit->OffsetTo({0.0f, kDropHeight, 0.0f}, 0.0);
     unit->WaitMotion(delay);
     unit->MoveTo(landing, distance * kFlightTimePerCell, LinearEase);

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "effects/DelayEffect.h"
 #include "effects/EffectKinds.h"
 #include "effects/Registry.h"
+#include "gamedata/BuiltinTables.h"
 #include "render/VertexMgr.h"
 #include "tests/effects/StormFixture.h"
 
@@ -50,6 +53,55 @@ TEST_F(KindTableTest, EveryCodeOfTheTableSpawnsARealEffect)
             ClearAllEffects();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The actions of the built-in skill-effect table whose effects have a
+// family of their own start and hit with that family's spawns, never with
+// the plain spark alone.
+TEST_F(KindTableTest, BuiltinActionsFireTheirOwnEffectFamilies)
+{
+    const struct {
+        int32_t action;
+        std::vector<std::string> spawns; // start, then hit
+    } cases[] = {
+        {200, {"SpawnShotBall", "SpawnHitSparkRed"}},
+        {231, {"SpawnGlaciationS"}},
+        {750, {"SpawnShotBall", "SpawnHitSparkRed"}},
+        {831, {"SpawnHitThrustRed", "SpawnHitSparkRed"}},
+        {841, {"SpawnHitThrustBlue", "SpawnHitSparkRed"}},
+        {850, {"SpawnEffectSuck"}},
+        {852, {"SpawnFireL"}},
+        {855, {"SpawnGlaciationL"}},
+        {870, {"SpawnCriticalHitOrange"}},
+        {881, {"SpawnMoveFireBlue"}},
+        {1000, {"SpawnMoveFireRed", "SpawnHitSparkRed"}},
+        {1001, {"SpawnMoveFireSpear", "SpawnGungnirHit"}},
+        {1002, {"SpawnMoveFireBlue", "SpawnHitSparkRed"}},
+    };
+    const std::vector<SKILLEFFECTINFO> table = BuildSkillEffectTable();
+    std::vector<std::string> spawned;
+    SetKindSpawnSpy([&](const char* name, const SpawnArgs&) { spawned.emplace_back(name); });
+    const float at[3] = {0.0f, 1.0f, 0.0f};
+    const float target[3] = {10.0f, 1.0f, 0.0f};
+    for (const auto& c : cases) {
+        const auto row = std::find_if(table.begin(), table.end(), [&](const SKILLEFFECTINFO& e) { return e.id == c.action; });
+        ASSERT_NE(row, table.end()) << c.action;
+        spawned.clear();
+        for (const int32_t kind : {row->startEffect, row->hitEffect}) {
+            if (kind == 0)
+                continue;
+            ASSERT_TRUE(CreateDelayEffect(kind, at, 1.0f, 0.0, target, 0.5)) << c.action;
+            UpdateAllEffects(0.0);
+            UpdateAllEffects(0.1);
+        }
+        EXPECT_EQ(spawned, c.spawns) << c.action;
+        ClearAllEffects();
+    }
+    SetKindSpawnSpy({});
 }
 
 } // namespace

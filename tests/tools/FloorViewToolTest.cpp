@@ -20,22 +20,24 @@ int FloorView(const std::string& arguments)
     return WEXITSTATUS(std::system(command.c_str()));
 }
 
-// Seed 7's first floor of stage 1 with the sample's scenery, the player it
-// follows and the minimap, in the corner and large.
+// The first floor of stage 1 with the sample's scenery, the player it
+// follows and the minimap, in the corner and large; seed 6 has a revealed
+// trap two cells east of the player, its marker glowing.
 TEST(FloorViewToolTest, DrawsAGeneratedFloorWithItsSceneryAndMinimap)
 {
     const struct {
         const char* options;
         const char* golden;
     } kCases[] = {
-        {"", "floorview_seed7"},
-        {" --large-minimap", "floorview_seed7_large"},
+        {"--seed 7", "floorview_seed7"},
+        {"--seed 7 --large-minimap", "floorview_seed7_large"},
+        {"--seed 6", "floorview_seed6_trap"},
     };
     for (const auto& c : kCases) {
         TempFolder out;
         const std::string picture = out.File("floor.png");
-        ASSERT_EQ(FloorView("--seed 7 --stage 1 --floor 1 --data '" TAMARO_SAMPLE_DIR "' --out '" + picture + "'" +
-                            c.options),
+        ASSERT_EQ(FloorView(std::string(c.options) + " --stage 1 --floor 1 --data '" TAMARO_SAMPLE_DIR "' --out '" +
+                            picture + "'"),
                   0);
         platform::RgbaImage image;
         ASSERT_TRUE(platform::ReadPngFile(picture, &image));

@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "dungeon/field/BattleField.h"
 #include "dungeon/field/FloorView.h"
+#include "effects/Registry.h"
 #include "engine/gfx/D3DApplication.h"
 #include "platform/win32/Module.h"
 #include "engine/system/Random.h"
@@ -67,6 +68,8 @@ int View(const Options& options)
         return 1;
     }
     SeedRandom(static_cast<uint32_t>(options.choice.seed));
+    // The trap markers' particles and the units' effects live in the registry.
+    InstallEffectRegistry();
     CBattleField* field = BuildPopulatedFloor(stage->mapName, static_cast<int>(options.choice.stage),
                                               static_cast<int>(options.choice.floor));
     if (field == nullptr) {
@@ -82,6 +85,8 @@ int View(const Options& options)
     device->EndScene();
     const bool written = platform::d3d9::WriteBackBufferPng(device, options.out);
     ReleaseFloorView(field);
+    ClearAllEffects();
+    SetEffectRegistry(nullptr);
     if (!written) {
         std::fprintf(stderr, "floorview: cannot write %s\n", options.out);
         return 1;

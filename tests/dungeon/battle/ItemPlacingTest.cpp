@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dungeon/battle/TurnLoop.h"
 #include "dungeon/battle/UnitActions.h"
+#include "gamedata/BuiltinTables.h"
 #include "tests/dungeon/battle/BattleWorld.h"
 
 namespace {
@@ -98,6 +100,59 @@ TEST_F(ItemPlacing, AThrownItemFliesUntilACreatureOrAWallStopsIt)
         EXPECT_EQ(flying->offset.y, c.hits ? 2.0f : 0.0f) << c.name << ": only a miss drops to the floor";
         delete flying;
         delete enemy;
+    }
+}
+
+
+// A thrown sword that strikes a creature acts on the cell it came down on:
+// the creature it struck is hurt, the thrower and a creature behind are not,
+// however near they stand. Its trail flies with the throw, from the thrower
+// to the creature, and its hit shows on the creature alone.
+TEST_F(ItemPlacing, AThrownWeaponHurtsOnlyTheCreatureItStruck)
+{
+    struct Case {
+        const char* name;
+        int32_t item;
+        int32_t action; // the item's own
+        int32_t struckX;
+        int32_t trail;  // effect kinds
+        int32_t hit;
+    };
+    const Case cases[] = {
+        {"a sword at a creature two cells off", 1000, 1000, 5, 13004, 13000},
+        {"a wooden sword at a creature beside", 1010, 1001, 4, 13005, 1001},
+    };
+    g_BtData.skillEffects = BuildSkillEffectTable();
+    for (const Case& c : cases) {
+        m_effects.ClearAllEffects();
+        g_BtData.items.push_back(ItemKind(c.item, ITEMTYPE_WEAPON, 1));
+        g_BtData.items.back().skill = c.action;
+        SetUnitInfo(c.item, 2);
+        scene->outcomes.clear();
+        CBattleUnit* struck = Fighter(110, c.struckX, 3, 100);
+        CBattleUnit* behind = Fighter(110, c.struckX + 1, 3, 100);
+        ASSERT_EQ(RunUnitAction(scene, MakeAction(kActionThrow, player, DIR_EAST, GiveItem(c.item))), 1) << c.name;
+        CBattleUnit* flying = scene->FlyingObject();
+        ASSERT_NE(flying, nullptr) << c.name;
+        flying->UpdateMotion(2.0);
+        EXPECT_TRUE(SettleFlyingObject()) << c.name;
+        const auto losses = [this](const CBattleUnit* unit) {
+            const std::vector<BtOutcome> all = OutcomesFor(unit);
+            return std::count_if(all.begin(), all.end(), [](const BtOutcome& o) { return o.hpChange < 0.0; });
+        };
+        EXPECT_EQ(losses(struck), 1) << c.name;
+        EXPECT_EQ(losses(behind), 0) << c.name;
+        EXPECT_EQ(losses(player), 0) << c.name << ": the thrower";
+        const std::vector<const CDelayEffect*> trails = Delayed(c.trail);
+        ASSERT_EQ(trails.size(), 1u) << c.name;
+        EXPECT_EQ(trails[0]->m_position.x, player->position.x) << c.name;
+        EXPECT_EQ(trails[0]->m_target.x, struck->position.x) << c.name;
+        EXPECT_EQ(trails[0]->m_param2, (c.struckX - 3) * 0.0625) << c.name << ": the flight time";
+        const std::vector<const CDelayEffect*> hits = Delayed(c.hit);
+        ASSERT_EQ(hits.size(), 1u) << c.name;
+        EXPECT_EQ(hits[0]->m_position.x, struck->position.x) << c.name;
+        delete struck;
+        delete behind;
     }
 }
 
