@@ -200,7 +200,13 @@ void CounterAttack(const AttackContext& c, CBattleUnit* target, double time)
 bool ResolveTargets(const AttackContext& c)
 {
     std::vector<GridSquare> squares;
-    c.skill.GetAreaSquares(&squares, c.hitSquare, c.facing);
+    // A thrown weapon's shot has already flown: it strikes where it fell.
+    // Its record's range is the shot's reach, and as an item reaches
+    // everyone, a square of that radius would strike the thrower too.
+    if (c.itemActor && c.skill.shape == kSkillAreaProjectile)
+        squares.push_back(c.hitSquare);
+    else
+        c.skill.GetAreaSquares(&squares, c.hitSquare, c.facing);
     bool reached = false;
     for (const GridSquare& square : squares) {
         RogueTile* tile = g_CurrentMap != nullptr ? g_CurrentMap->TileAt(square.x, square.y) : nullptr;
@@ -288,7 +294,7 @@ bool ResolveAttack(CBtScene* scene, const BtAction& action, const double values[
     PlayBattleCry(c);
     c.hitSquare = {c.actor->cellX, c.actor->cellY};
     c.hitTime = time;
-    if (c.skill.shape == kSkillAreaProjectile) {
+    if (c.skill.shape == kSkillAreaProjectile && !c.itemActor) {
         int32_t distance = 0;
         FindThrowTarget(&distance, c.actor->cellX, c.actor->cellY, c.facing, kProjectileRange, c.enemyActor);
         distance = std::clamp(distance, 0, kProjectileRange);
