@@ -26,8 +26,9 @@ constexpr int kFieldTolerance = 4;
     for (const char* line : lines) {
         std::smatch match;
         const std::string rest = output.substr(from);
-        if (!std::regex_search(rest, match, std::regex(platform::Cp932ToUtf8(line))))
-            return ::testing::AssertionFailure() << "\"" << line << "\" is not printed after:\n"
+        const std::string printed = platform::Cp932ToUtf8(line);
+        if (!std::regex_search(rest, match, std::regex(printed)))
+            return ::testing::AssertionFailure() << "\"" << printed << "\" is not printed after:\n"
                                                  << output.substr(0, from);
         from += static_cast<size_t>(match.position(0) + match.length(0));
     }
