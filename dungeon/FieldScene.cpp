@@ -55,15 +55,13 @@ void RenderFieldStep(const SFieldEnv& environment, const RECT* rect, bool effect
     device->SetViewport(&viewport);
     environment.Apply();
     UpdateSpriteProjection();
-    if (FieldMaps().empty()) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    } else {
-        if (effects)
-            BeginEffectDraw();
-        DrawFieldScene(nullptr, &environment, rect, nullptr);
-        if (effects)
-            EndEffectDraw();
-    }
+    // A stage without scenery is drawn as any other: its background, the
+    // floor's models and units, and the effects.
+    if (effects)
+        BeginEffectDraw();
+    DrawFieldScene(nullptr, &environment, rect, nullptr);
+    if (effects)
+        EndEffectDraw();
 
     SetOverlayStates(device);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);

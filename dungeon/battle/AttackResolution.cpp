@@ -200,7 +200,13 @@ void CounterAttack(const AttackContext& c, CBattleUnit* target, double time)
 bool ResolveTargets(const AttackContext& c)
 {
     std::vector<GridSquare> squares;
-    c.skill.GetAreaSquares(&squares, c.hitSquare, c.facing);
+    // A thrown weapon's shot has already flown: it strikes where it fell.
+    // Its record's range is the shot's reach, and as an item reaches
+    // everyone, a square of that radius would strike the thrower too.
+    if (c.itemActor && c.skill.shape == kSkillAreaProjectile)
+        squares.push_back(c.hitSquare);
+    else
+        c.skill.GetAreaSquares(&squares, c.hitSquare, c.facing);
     bool reached = false;
     for (const GridSquare& square : squares) {
         RogueTile* tile = g_CurrentMap != nullptr ? g_CurrentMap->TileAt(square.x, square.y) : nullptr;

@@ -75,8 +75,13 @@ bool InstallPuzzleFile(const char* name)
     int fromArchive = 0;
     if (FindDataFile(target.c_str(), &record, &fromArchive) && fromArchive == 0)
         return true;
+    // The installer asks for numbered stages until one is missing: a missing
+    // source is the list's end, not a fault to log.
+    const std::string source = MakeDataPath(kAssetData, name);
+    if (!FindDataFile(source.c_str(), &record, &fromArchive))
+        return false;
     DWORD size = 0;
-    void* bytes = ReadDataFile(MakeDataPath(kAssetData, name), &size, 0, nullptr);
+    void* bytes = ReadDataFile(source.c_str(), &size, 0, nullptr);
     if (bytes == nullptr)
         return false;
     const bool written = WriteDataFile(target.c_str(), bytes, size);

@@ -207,10 +207,11 @@ end
 -- service is a menu of its own; the script runs again once it has closed,
 -- and the page comes back. " セーブ " of "持ち物" sets "Result" to 1: the
 -- game is pushed as it is then, resuming on this page, and the save screen
--- opens. The shrine sells equipment, the teahouse food and drink.
+-- opens. The shrine sells equipment, the teahouse food, drink and a healing
+-- card.
 local TownShops = {
     shrine = {SWORD_DULL, ARMOR_NORMAL, ORNAMENT_POISON},
-    teahouse = {FOOD_P_APPLE, FOOD_P_MUSHROOM, DRINK_NITRO},
+    teahouse = {FOOD_P_APPLE, FOOD_P_MUSHROOM, DRINK_NITRO, CARD_HEAL},
 }
 
 local function FillShop(ids)
@@ -245,7 +246,7 @@ local function OpenTown()
     PrintTownLines()
     SetVar("Result", -2)
     _param("神社", 1, "預ける、引き出す、買う、売る。")
-    _param("茶屋", 2, "食べ物と飲み物を買う、売る。")
+    _param("茶屋", 2, "食べ物、飲み物、札を買う、売る。")
     _param("鍛冶屋", 3, "武器を鍛える、売る。")
     _param("宿屋", 4, "お届け物を受け取る。")
     _param("持ち物", 5, "道具、交代、セーブ。")

@@ -168,6 +168,25 @@ TEST_F(AttackResolution, AShotLandsAfterASixteenthOfASecondPerCell)
     }
 }
 
+// A thrown weapon that fell on a creature strikes that creature alone: its
+// shot's reach is no blast around it, which would strike the thrower too.
+TEST_F(AttackResolution, AThrownWeaponStrikesOnlyTheCreatureItFellOn)
+{
+    constexpr int32_t kThrownSword = 1010;
+    AddSkill({.id = kSkill, .shape = kSkillAreaProjectile, .range = 5});
+    CBattleUnit* player = Fighter(10, 2, 2, 50, 30);
+    CBattleUnit* enemy = Fighter(kEnemy, 4, 2, 50);
+    SetUnitInfo(kThrownSword, 2);
+    CBattleUnit* thrown = CreateBattleUnit(kThrownSword);
+    thrown->placed = false; // in flight it holds no cell of its own
+    thrown->SetCell(enemy->cellX, enemy->cellY);
+    EXPECT_TRUE(Act(thrown, kSkill, kEast));
+    ASSERT_EQ(scene->outcomes.size(), 1u);
+    EXPECT_EQ(scene->outcomes[0].targetSerial, enemy->serial);
+    EXPECT_TRUE(OutcomesFor(player).empty());
+    delete thrown;
+}
+
 TEST_F(AttackResolution, ACounterAttackAnswersAsTheCounterSkill)
 {
     SetRaceFlags(kEnemy, kRaceCounters);

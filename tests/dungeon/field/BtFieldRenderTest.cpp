@@ -90,15 +90,19 @@ TEST_F(BtFieldRenderTest, RendersThroughItsDrawHookWithTheSettingsFiltersAndLeav
     map->Release();
 }
 
-TEST_F(BtFieldRenderTest, WithoutAMapTheRectangleIsClearedBlackAndNoPassIsDrawn)
+// A stage without scenery: its floor and units come through the same
+// passes, over the environment's background.
+TEST_F(BtFieldRenderTest, WithoutAMapTheFrameIsDrawnThroughTheSamePasses)
 {
     auto* field = new PassRecordingField;
+    g_FieldEnv.backgroundColor = 0xFF204060;
     Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     Device()->BeginScene();
     EXPECT_TRUE(field->Render(nullptr));
     Device()->EndScene();
-    EXPECT_TRUE(field->passes.empty());
-    EXPECT_EQ(PixelAt(CaptureBackBuffer(), 10, 10), 0xFF000000u);
+    ASSERT_FALSE(field->passes.empty());
+    EXPECT_EQ(field->passes.back(), kHookSceneEnd);
+    EXPECT_EQ(PixelAt(CaptureBackBuffer(), 10, 10), 0xFF204060u);
     field->Release();
 }
 

@@ -267,6 +267,7 @@ TEST_F(PuzzleStages, InstallCopiesOnceAndReportsAFailedWrite)
     LogCapture log;
     folders.root.Write("program/data/sample01.txt", "new");
     EXPECT_FALSE(InstallPuzzleFile("sample02.txt")) << "in neither place";
+    EXPECT_FALSE(log.Contains("not found")) << "a missing stage ends the sample list quietly";
 
     platform::SetWriteFaultForTesting(platform::WriteStep::kOpen);
     const bool failed = InstallPuzzleFile("sample01.txt");
