@@ -55,6 +55,16 @@ local function BeginFloor()
     return nil
 end
 
+-- A fall while logged in to the online services asks the other players
+-- for a rescue: the bag's unequipped tools go with the request (the bag
+-- loses them) and wait at the town's inn once someone has rescued it.
+local function AskForRescue()
+    if IsLogin() and BTL_RequestRescue(GetVar("BtlParam")) then
+        BTL_LostItem(false)
+        print(string.format("サンプルゲーム: ダンジョン 救助を求めました (%d)", BTL_GetRescueID()))
+    end
+end
+
 local function FinishFloor()
     local floor = BTL_GetFloor()
     local result = GetVar("BtlResult")
@@ -75,6 +85,9 @@ local function FinishFloor()
         BTL_ReleaseStage()
         print("サンプルゲーム: ダンジョン 中断")
         return "e", "start", "wait"
+    end
+    if result == BTLRSL_LOSE then
+        AskForRescue()
     end
     BTL_ReleaseStage()
     if result == BTLRSL_EXIT and floor < BossFloor then

@@ -221,23 +221,35 @@ local function FillShop(ids)
     end
 end
 
+-- The inn first collects a rescue of the party that someone has made: the
+-- tools lost in the fall are its deliveries.
+local function OpenInn()
+    if BTL_GetRescueID() ~= 0 and BTL_IsSucceedRescue() and BTL_CollectRescue() then
+        print(string.format("サンプルゲーム: まち お届け物 %d", BTL_GetGiftCount()))
+    end
+    MENU_Inn()
+end
+
 local TownServices = {
     [1] = function() FillShop(TownShops.shrine) MENU_Shrine() end,
     [2] = function() FillShop(TownShops.teahouse) MENU_Teahouse() end,
     [3] = MENU_Smith,
-    [4] = MENU_Inn,
+    [4] = OpenInn,
     [5] = MENU_Status,
 }
 
 -- Money, bag, storehouse and who leads in one printed line, and a line per
--- kind the shrine sells with the pieces in the bag and in the storehouse.
+-- kind the shrine, then the teahouse, sells with the pieces in the bag and
+-- in the storehouse.
 local function PrintTownLines()
     print(string.format("サンプルゲーム: まち 所持金 %d 道具 %d/%d 倉庫 %d/%d 先頭 %s", BTL_GetMoney(),
                         BTL_GetToolCount(), BTL_GetMaxTool(), BTL_GetStoreCount(), BTL_GetMaxStore(), ActiveMember()))
-    for _, id in ipairs(TownShops.shrine) do
-        local inBag = BTL_GetToolItemCount(id)
-        print(string.format("サンプルゲーム: まち %s 道具 %d 倉庫 %d", BTL_GetItemName(id), inBag,
-                            BTL_GetItemCount(id) - inBag))
+    for _, shop in ipairs({TownShops.shrine, TownShops.teahouse}) do
+        for _, id in ipairs(shop) do
+            local inBag = BTL_GetToolItemCount(id)
+            print(string.format("サンプルゲーム: まち %s 道具 %d 倉庫 %d", BTL_GetItemName(id), inBag,
+                                BTL_GetItemCount(id) - inBag))
+        end
     end
 end
 

@@ -132,6 +132,10 @@ int ShowLauncherDialog()
         if (result == 1 || result == 2)
             return static_cast<int>(result);
     }
+    // Without the launcher (a headless run) a stored account logs in here,
+    // as the start button would, and a failure passes silently.
+    if (g_ConnectNetwork != 0 && !g_AccountBlock.empty())
+        LoginThread(nullptr);
     while (!ArePacksMounted())
         Sleep(1);
     ReadDisplaySettings();

@@ -5,7 +5,8 @@
 #include "platform/win32/Dialogs.h"
 
 // 1 starts the game, 2 quits. Without a screen to show it on, the game
-// starts with the stored display settings once the archives are mounted.
+// starts with the stored display settings once the archives are mounted,
+// after the login of a stored account when the network is allowed.
 int ShowLauncherDialog();
 
 INT_PTR LauncherDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -19,7 +19,7 @@ inline std::string ReplayInput(const std::string& name)
 // Runs `frames` frames with the extra `options` ("--seed 7 --input FILE")
 // and reads the last frame back; false when the program failed or left no
 // picture. With `output`, it also gets what the program printed and logged
-// (its debug output, in UTF-8).
+// (its debug output, in UTF-8), a failed run's too.
 inline bool RunToLastFrame(const TempFolder& home, int frames, const std::string& options,
                            platform::RgbaImage* picture, std::string* output = nullptr)
 {
@@ -29,11 +29,10 @@ inline bool RunToLastFrame(const TempFolder& home, int frames, const std::string
                                 "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
                                 "' '" TAMARO_PROGRAM "' --headless --frames " + std::to_string(frames) + " " +
                                 options + " --screenshot '" + shot + "' > '" + printed + "' 2>&1";
-    if (std::system(command.c_str()) != 0 || !platform::ReadPngFile(shot, picture))
-        return false;
+    const bool ran = std::system(command.c_str()) == 0;
     if (output != nullptr) {
         std::ifstream in(printed, std::ios::binary);
         output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    return true;
+    return ran && platform::ReadPngFile(shot, picture);
 }
