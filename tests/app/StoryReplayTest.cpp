@@ -4,6 +4,7 @@
 #include <fstream>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 #include <string_view>
 
@@ -142,6 +143,23 @@ TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
     TempFolder home;
     EXPECT_TRUE(EndsLike(home, 785, "story_link"));
     EXPECT_EQ(ReadPages(home) & (1u << 14), 1u << 14) << "the left road's page was read";
+}
+
+// The prologue's last page read, the sample menu comes back on black as it
+// first showed: the forest the story ended in does not stay behind it.
+TEST_F(StoryReplayTest, TheMenuAfterThePrologueIsOnBlack)
+{
+    TempFolder home;
+    const std::string input = home.File("to-the-menu.txt");
+    std::ofstream(input) << std::ifstream(SceneInput()).rdbuf() << "800 key down RETURN\n801 key up RETURN\n";
+    ASSERT_TRUE(Play(home, home.File("last.png"), 880, input));
+    platform::RgbaImage last;
+    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
+    // Corners and edges away from the menu, the walking figure and the model.
+    for (const auto& [x, y] : {std::pair{10, 10}, {790, 10}, {10, 590}, {790, 590}, {400, 580}, {650, 100}}) {
+        const size_t at = (static_cast<size_t>(y) * last.width + x) * 4;
+        EXPECT_LT(last.pixels[at] + last.pixels[at + 1] + last.pixels[at + 2], 24) << x << "," << y;
+    }
 }
 
 // Backspace or Escape on the fork's page takes its cancel label: the way
