@@ -18,19 +18,20 @@ constexpr int kCellTextureSize = 256;
 constexpr DWORD kShadow = 0xFF000000;
 constexpr DWORD kGreen = 0xFF00FF00;
 
-// Made on first use; the larger one draws the shadow.
-D3DFont* g_fonts[2] = {nullptr, nullptr};
+// Made on first use. The shadow is drawn with the same font as the line: a
+// larger one stuck out beside the green text as a second copy.
+D3DFont* g_font = nullptr;
 
-D3DFont* Font(int index, LONG height)
+D3DFont* Font(LONG height)
 {
-    if (g_fonts[index] == nullptr) {
+    if (g_font == nullptr) {
         LOGFONTA font{};
         font.lfHeight = height;
         font.lfCharSet = SHIFTJIS_CHARSET;
         std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
-        D3D_CreateFont(&g_fonts[index], &font, kCellTextureSize, 0);
+        D3D_CreateFont(&g_font, &font, kCellTextureSize, 0);
     }
-    return g_fonts[index];
+    return g_font;
 }
 
 } // namespace
@@ -57,22 +58,19 @@ void DrawFpsOverlay(int frames, double period)
 {
     if (!g_ShowFps)
         return;
-    D3DFont* shadow = Font(0, g_ScreenWidth * 14 / 800);
-    D3DFont* line = Font(1, g_ScreenWidth * 13 / 800);
-    if (shadow == nullptr || line == nullptr)
+    D3DFont* font = Font(g_ScreenWidth * 13 / 800);
+    if (font == nullptr)
         return;
     const std::string text = FormatFpsText(frames, period);
-    shadow->m_defaultColor = kShadow;
-    shadow->Draw(g_ScreenRect.left + 2, g_ScreenRect.top + 2, text.c_str(), nullptr, FALSE);
-    line->m_defaultColor = kGreen;
-    line->Draw(g_ScreenRect.left, g_ScreenRect.top, text.c_str(), nullptr, FALSE);
+    font->m_defaultColor = kShadow;
+    font->Draw(g_ScreenRect.left + 2, g_ScreenRect.top + 2, text.c_str(), nullptr, FALSE);
+    font->m_defaultColor = kGreen;
+    font->Draw(g_ScreenRect.left, g_ScreenRect.top, text.c_str(), nullptr, FALSE);
 }
 
 void ReleaseFpsFonts()
 {
-    for (D3DFont*& font : g_fonts) {
-        if (font != nullptr)
-            font->Release();
-        font = nullptr;
-    }
+    if (g_font != nullptr)
+        g_font->Release();
+    g_font = nullptr;
 }

@@ -93,6 +93,11 @@ void GameWindow::Sync()
     if ((style & WS_VISIBLE) != 0) {
         activateWindow();
         (m_covers.isEmpty() ? m_container : m_covers.last())->setFocus();
+        // The container passes the focus on only when it gains it; after a
+        // change of mode it may hold it still while the view has lost the
+        // keyboard, so the view is activated itself.
+        if (m_covers.isEmpty())
+            m_view->requestActivate();
     }
 }
 

@@ -177,9 +177,13 @@ end
 
 local function ToTheChoice() return "j", nil, "choice" end
 -- At the prologue's end Tsubaki joins the party (once), so that "交代" in
--- the town and in the dungeon has a second member to switch to.
+-- the town and in the dungeon has a second member to switch to. The menu
+-- shows on black as it did before the story: the forest and the evening
+-- colour stay with the prologue.
 local PartyOfTwo = 2
 local function BackToTheMenu()
+    _clear("BG")
+    _setbgcolor(0, 0, 0)
     if BTL_GetPlayerNum() < PartyOfTwo then
         BTL_SetPlayerNum(PartyOfTwo)
         print("サンプルゲーム: 椿が仲間になった")

@@ -110,9 +110,11 @@ bool HideInput(bool inside)
            IsActionPadPressed(kActionCancel);
 }
 
+// Over an open backlog only the hide inputs count: they close it, and the
+// page under it neither advances nor hides.
 void AdvanceOrHide(bool inside)
 {
-    if (AdvanceInput(inside)) {
+    if (!IsBacklogOpen() && AdvanceInput(inside)) {
         if (g_WaitingForPlayer != 0) {
             if (g_MessageShown == 0)
                 ShowMessageWindow(true);
@@ -246,7 +248,7 @@ void AdvUpdate(double dt)
         if (!busy && !GetSystemMenuServices().IsSystemMenuOpen())
             MessageWindowInput(cursor, inside, &busy, dt);
         JumpToCancelLabel(inside);
-        if (!busy && !GetSystemMenuServices().IsSystemMenuOpen() && !IsBacklogOpen())
+        if (!busy && !GetSystemMenuServices().IsSystemMenuOpen())
             AdvanceOrHide(inside);
         g_CurtainTime = g_SkipRunning != 0 ? 0.0 : std::max(0.0, g_CurtainTime - dt);
         if (g_SkipHeld != 0)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 #include <string_view>
 
@@ -144,6 +145,23 @@ TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
     EXPECT_EQ(ReadPages(home) & (1u << 14), 1u << 14) << "the left road's page was read";
 }
 
+// The prologue's last page read, the sample menu comes back on black as it
+// first showed: the forest the story ended in does not stay behind it.
+TEST_F(StoryReplayTest, TheMenuAfterThePrologueIsOnBlack)
+{
+    TempFolder home;
+    const std::string input = home.File("to-the-menu.txt");
+    std::ofstream(input) << std::ifstream(SceneInput()).rdbuf() << "800 key down RETURN\n801 key up RETURN\n";
+    ASSERT_TRUE(Play(home, home.File("last.png"), 880, input));
+    platform::RgbaImage last;
+    ASSERT_TRUE(platform::ReadPngFile(home.File("last.png"), &last));
+    // Corners and edges away from the menu, the walking figure and the model.
+    for (const auto& [x, y] : {std::pair{10, 10}, {790, 10}, {10, 590}, {790, 590}, {400, 580}, {650, 100}}) {
+        const size_t at = (static_cast<size_t>(y) * last.width + x) * 4;
+        EXPECT_LT(last.pixels[at] + last.pixels[at + 1] + last.pixels[at + 2], 24) << x << "," << y;
+    }
+}
+
 // Backspace or Escape on the fork's page takes its cancel label: the way
 // home is read and no road is chosen (the main window leaves both keys to
 // the story).
@@ -261,27 +279,33 @@ TEST_F(StoryReplayTest, TheTitleLoadScreenClosesAndLoadsTheChosenSlot)
     EXPECT_TRUE(EndsLike(home, 90, "story_title_loaded", home.File("load.txt")));
 }
 
-// A gallery picture (seen once a game has started) shows on a click and a
-// click leaves it; BACK then returns to the main items, whose start item
-// works.
+// A gallery picture (seen once a game has started) shows on a click, and a
+// click, Escape, Backspace or the right button leaves it; BACK then returns
+// to the main items, whose start item works.
 TEST_F(StoryReplayTest, TheGalleryShowsAPictureAndGoesBack)
 {
     TempFolder home;
     home.Write("start.txt", "20 move 400 320\n22 button down left\n23 button up left\n");
     ASSERT_TRUE(Play(home, home.File("started.png"), 40, home.File("start.txt")));
 
-    home.Write("gallery.txt", "20 move 400 432\n22 button down left\n23 button up left\n"
-                              "40 move 240 260\n42 button down left\n43 button up left\n"
-                              "70 button down left\n71 button up left\n"
-                              "90 move 400 488\n92 button down left\n93 button up left\n"
-                              "110 move 400 320\n112 button down left\n113 button up left\n");
-    std::string output;
-    ASSERT_TRUE(PlayAndRead(home, 125, home.File("gallery.txt"), &output)) << output;
-    const size_t shown = output.find(Utf8(u8"サンプルゲーム: ギャラリー 0"));
-    ASSERT_NE(shown, std::string::npos) << output;
-    EXPECT_EQ(output.find(Utf8(u8"サンプルゲーム: ギャラリー"), shown + 1), std::string::npos) << "shown once";
-    EXPECT_EQ(output.find("too many script changes"), std::string::npos) << output;
-    EXPECT_NE(output.find(Utf8(u8"サンプルゲーム: はじめから"), shown), std::string::npos) << output;
+    // Reading on (a click) or cancelling (Escape, Backspace, the right
+    // button) leaves the picture alike.
+    for (const char* leave : {"70 button down left\n71 button up left\n", "70 key down ESCAPE\n71 key up ESCAPE\n",
+                              "70 key down BACK\n71 key up BACK\n", "70 button down right\n71 button up right\n"}) {
+        SCOPED_TRACE(leave);
+        home.Write("gallery.txt", std::string("20 move 400 432\n22 button down left\n23 button up left\n"
+                                              "40 move 240 260\n42 button down left\n43 button up left\n") +
+                                      leave +
+                                      "90 move 400 488\n92 button down left\n93 button up left\n"
+                                      "110 move 400 320\n112 button down left\n113 button up left\n");
+        std::string output;
+        ASSERT_TRUE(PlayAndRead(home, 125, home.File("gallery.txt"), &output)) << output;
+        const size_t shown = output.find(Utf8(u8"サンプルゲーム: ギャラリー 0"));
+        ASSERT_NE(shown, std::string::npos) << output;
+        EXPECT_EQ(output.find(Utf8(u8"サンプルゲーム: ギャラリー"), shown + 1), std::string::npos) << "shown once";
+        EXPECT_EQ(output.find("too many script changes"), std::string::npos) << output;
+        EXPECT_NE(output.find(Utf8(u8"サンプルゲーム: はじめから"), shown), std::string::npos) << output;
+    }
 }
 
 // The backlog's up arrow (older messages) is at the top right and points

@@ -8,6 +8,7 @@
 #include "platform/dinput/DInput.h"
 #include "script/VariableStore.h"
 #include "tests/dungeon/battle/BattleWorld.h"
+#include "tests/support/CursorShell.h"
 
 namespace {
 
@@ -203,22 +204,7 @@ TEST_F(PlayerInputTest, InputWaitsForTheLeftButtonAfterTheStory)
 // the enemy's cell next to the player picks the enemy and attacks it.
 TEST_F(PlayerInputTest, AClickOnAnAdjacentEnemyAttacksIt)
 {
-    // The shell as far as the click asks it: the cursor inside the window.
-    class CursorShell final : public StoryShellServices {
-    public:
-        HWND MainWindow() override { return nullptr; }
-        bool IsMainWindowActive() override { return true; }
-        bool IsWindowed() override { return true; }
-        bool CheckTypedWord(const char*) override { return false; }
-        POINT CursorInClient(bool* inside) override
-        {
-            *inside = true;
-            return cursor;
-        }
-        void ReleaseTitle() override {}
-        void EndStaffRoll() override {}
-        POINT cursor{0, 0};
-    } shell;
+    CursorShell shell;
     CBattleUnit* enemy = Put(110, 2, 2);
     m_player->SetDir(4);
     D3DApplication camera;

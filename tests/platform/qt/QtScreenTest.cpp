@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/WindowInput.h"
 #include "platform/win32/Menus.h"
@@ -84,6 +86,41 @@ TEST_F(QtScreenTest, FullScreenKeepsTheClientSizeTheGameAskedFor)
     GetWindowRect(window, &rect);
     EXPECT_EQ(rect.right - rect.left, 320);
     EXPECT_EQ(rect.bottom - rect.top, 240);
+}
+
+// The last activation each window procedure was told of.
+std::vector<std::pair<HWND, WPARAM>> g_activations;
+
+LRESULT ActivationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ACTIVATE)
+        g_activations.emplace_back(window, wParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Back from full screen the game's view has the keyboard again, even when
+// another window held it meanwhile: keys reach the game without a click.
+TEST_F(QtScreenTest, BackFromFullScreenTheViewTakesTheKeyboard)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ActivationProcedure));
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    HWND other = CreateWindowExA(0, "QtScreenTest", "other", WS_CAPTION, 10, 10, 100, 80, nullptr, nullptr, nullptr,
+                                 nullptr);
+    SetWindowLongPtrA(other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ActivationProcedure));
+    ShowWindow(other, SW_SHOW);
+    Pump();
+    SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    g_activations.clear();
+    SetWindowLongPtrA(window, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 100, 50, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    ASSERT_FALSE(g_activations.empty());
+    EXPECT_EQ(g_activations.back().first, window);
+    EXPECT_NE(g_activations.back().second, 0u);
+    DestroyWindow(other);
 }
 
 TEST(ViewToClient, PositionsScaleFromTheStretchedViewToTheClient)

@@ -8,10 +8,12 @@
 #include "script/story/BacklogVoice.h"
 #include "script/story/MessageRecord.h"
 #include "script/story/MessageWindowState.h"
+#include "script/story/StoryShell.h"
 #include "script/story/WindowWidgets.h"
 #include "core/ScreenLayout.h"
 #include "core/Settings.h"
 #include "tests/script/story/StoryFixture.h"
+#include "tests/support/CursorShell.h"
 
 namespace {
 
@@ -247,15 +249,34 @@ TEST_F(BacklogTest, AClickOrEnterReplaysTheHighlightedMessage)
     EXPECT_EQ(voices.replayed, std::vector<size_t>({3, 3}));
 }
 
-TEST_F(BacklogTest, EscapeClosesTheOpenBacklog)
+TEST_F(BacklogTest, CancelAndHideInputsCloseTheOpenBacklogAndLeaveThePage)
 {
-    Records(3);
-    OpenBacklogAt(false);
-    PassInputPause();
-    Press(DIK_ESCAPE);
-    Frame(0.016);
-    EXPECT_FALSE(IsBacklogOpen());
-    EXPECT_EQ(sounds.back(), "se002");
+    CursorShell shell; // the right button counts over the picture
+    shell.cursor = {400, 300};
+    SetStoryShell(&shell);
+    constexpr int kRightButton = -1;
+    for (int key : {int{DIK_ESCAPE}, int{DIK_BACK}, int{DIK_SPACE}, kRightButton}) {
+        Records(3);
+        OpenBacklogAt(false);
+        PassInputPause();
+        sounds.clear();
+        if (key == kRightButton)
+            input.mouseState.rgbButtons[1] = 0x80;
+        else
+            Press(key);
+        Frame(0.016);
+        EXPECT_FALSE(IsBacklogOpen()) << key;
+        EXPECT_EQ(sounds, std::vector<std::string>({"se002"})) << key;
+        EXPECT_EQ(g_WaitingForPlayer, 1) << key << ": the page under it still waits";
+        EXPECT_EQ(g_MessageShown, 1) << key << ": and is shown again";
+        input.mouseState.rgbButtons[1] = 0;
+        if (key != kRightButton)
+            Release(key);
+        Frame(0.25);
+        DeleteBacklogView();
+        ClearMessageLog();
+    }
+    SetStoryShell(nullptr);
 }
 
 TEST_F(BacklogTest, APlayableVoiceNeedsAVolume)
