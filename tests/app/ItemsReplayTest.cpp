@@ -4,30 +4,12 @@
 // frame.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
-#include "platform/os/TextEncoding.h"
 #include "tests/app/ProgramFrame.h"
 #include "tests/support/platform/GoldenImage.h"
 
 namespace {
-
-// True when the lines are printed in this order (each a regular expression
-// in the source's CP932; the program prints UTF-8).
-::testing::AssertionResult PrintedInOrder(const std::string& output, std::initializer_list<const char*> lines)
-{
-    size_t from = 0;
-    for (const char* line : lines) {
-        std::smatch match;
-        const std::string rest = output.substr(from);
-        if (!std::regex_search(rest, match, std::regex(platform::Cp932ToUtf8(line))))
-            return ::testing::AssertionFailure() << "\"" << line << "\" is not printed after:\n"
-                                                 << output.substr(0, from);
-        from += static_cast<size_t>(match.position(0) + match.length(0));
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The dull sword bought at the shrine (1500 - 100), a mushroom at the
 // teahouse (- 120, a fourth bag entry), the wooden sword refined from +2 to
