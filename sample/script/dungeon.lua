@@ -65,6 +65,17 @@ local function AskForRescue()
     end
 end
 
+-- Chiaki waits on the third floor and joins the two of the prologue (once),
+-- so that the dungeon menu names the other two members to switch to.
+local ChiakiFloor = 3
+local PartyOfThree = 3
+local function MeetChiaki(floor)
+    if floor == ChiakiFloor and BTL_GetPlayerNum() == PartyOfThree - 1 then
+        BTL_SetPlayerNum(PartyOfThree)
+        print("サンプルゲーム: 千秋が仲間になった")
+    end
+end
+
 local function FinishFloor()
     local floor = BTL_GetFloor()
     local result = GetVar("BtlResult")
@@ -92,6 +103,7 @@ local function FinishFloor()
     BTL_ReleaseStage()
     if result == BTLRSL_EXIT and floor < BossFloor then
         BTL_SetFloor(floor + 1)
+        MeetChiaki(floor + 1)
         return "j", nil, "floor"
     end
     print("サンプルゲーム: ダンジョン 村へ戻ります")

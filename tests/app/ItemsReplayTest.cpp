@@ -7,11 +7,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "platform/os/TextEncoding.h"
 #include "shell/settings/AccountValue.h"
 #include "tests/app/ProgramFrame.h"
 #include "tests/support/LoopbackServer.h"
@@ -22,23 +20,6 @@ namespace {
 // Textured, lit and fogged 3D drawn by llvmpipe: a little more room than
 // flat pictures need.
 constexpr int kFieldTolerance = 4;
-
-// True when the lines are printed in this order (each a regular expression
-// in the source's CP932; the program prints UTF-8).
-::testing::AssertionResult PrintedInOrder(const std::string& output, std::initializer_list<const char*> lines)
-{
-    size_t from = 0;
-    for (const char* line : lines) {
-        std::smatch match;
-        const std::string rest = output.substr(from);
-        const std::string printed = platform::Cp932ToUtf8(line);
-        if (!std::regex_search(rest, match, std::regex(printed)))
-            return ::testing::AssertionFailure() << "\"" << printed << "\" is not printed after:\n"
-                                                 << output.substr(0, from);
-        from += static_cast<size_t>(match.position(0) + match.length(0));
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The dull sword bought at the shrine (1500 - 100), a mushroom at the
 // teahouse (- 120, a fourth bag entry), the wooden sword refined from +2 to

@@ -2,12 +2,17 @@
 // folders under `home`), for the replay tests that look at its last frame.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "platform/os/PngFile.h"
+#include "platform/os/TextEncoding.h"
 #include "tests/support/platform/TempFolder.h"
 
 // A replay input among the test fixtures.
@@ -35,4 +40,21 @@ inline bool RunToLastFrame(const TempFolder& home, int frames, const std::string
         output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return ran && platform::ReadPngFile(shot, picture);
+}
+
+// True when the lines are printed in this order (each a regular expression
+// in the source's CP932; the program prints UTF-8).
+inline ::testing::AssertionResult PrintedInOrder(const std::string& output, std::initializer_list<const char*> lines)
+{
+    size_t from = 0;
+    for (const char* line : lines) {
+        std::smatch match;
+        const std::string rest = output.substr(from);
+        const std::string printed = platform::Cp932ToUtf8(line);
+        if (!std::regex_search(rest, match, std::regex(printed)))
+            return ::testing::AssertionFailure() << "\"" << printed << "\" is not printed after:\n"
+                                                 << output.substr(0, from);
+        from += static_cast<size_t>(match.position(0) + match.length(0));
+    }
+    return ::testing::AssertionSuccess();
 }
