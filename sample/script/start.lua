@@ -160,7 +160,8 @@ end
 -- "さいしょから" (6) restarts from the start script, "タイトル" (8) goes
 -- back to the title screen as the system menu's does (the game is left),
 -- "フィールド" (9) the courtyard, "パズル" (10) the puzzle stages,
--- "ダンジョン" (11) the dungeon of stage 1; the choice is printed, and
+-- "ダンジョン" (11) the dungeon of stage 1, "なかま" (7) the party line;
+-- the choice is printed, and
 -- after the settings, a declined quit and the others the menu opens again.
 local function AwaitChoice()
     local result = GetVar("Result")
@@ -171,9 +172,6 @@ local function AwaitChoice()
     print(string.format("サンプルゲーム: 選択 %d (値 %d)", result, GetVar("Code")))
     SetVar("Choices", GetVar("Choices") + 1)
     local code = GetVar("Code")
-    if code == 7 then
-        print("サンプルゲーム: " .. PartyLine())
-    end
     if code == 1 then
         return "e", "prologue", "top"
     elseif code == 2 then
@@ -199,6 +197,8 @@ local function AwaitChoice()
         return "e", "dungeon", "top"
     elseif code == 12 then
         return "j", nil, "town"
+    elseif code == 7 then
+        return "j", nil, "party"
     end
     return "j", nil, "wait"
 end
@@ -324,17 +324,18 @@ local function StartMusic()
     _playmusic(1, 2, 100)
 end
 
--- The title runs a new game's loop in the frame it starts it; the story's own
--- update holds the loop while the greeting shows. Waiting for that first
--- call to pass brings the menu after the greeting, as at any other start.
-local titleFrameOver = false
+-- A label's loop runs in the frame its message opens (the title runs a new
+-- game's loop so too); the story's own update holds the loop while the
+-- message shows. Waiting for that first call to pass brings the menu after
+-- the message has been closed.
+local messageFrameOver = false
 
-local function MenuAfterGreeting()
-    if not titleFrameOver then
-        titleFrameOver = true
+local function MenuAfterMessage()
+    if not messageFrameOver then
+        messageFrameOver = true
         return nil
     end
-    titleFrameOver = false
+    messageFrameOver = false
     return "j", nil, "wait"
 end
 
@@ -396,7 +397,17 @@ DefineScript("start", {
             SetupParty()
             Greet()
         end,
-        loop = MenuAfterGreeting,
+        loop = MenuAfterMessage,
+    },
+    -- "なかま": the party line in a message window; the menu comes back
+    -- once the player has closed it.
+    party = {
+        enter = function()
+            local line = PartyLine()
+            print("サンプルゲーム: " .. line)
+            _Message(line, false)
+        end,
+        loop = MenuAfterMessage,
     },
     -- Shows the menu again after every choice.
     wait = {

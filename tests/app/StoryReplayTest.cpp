@@ -162,6 +162,15 @@ TEST_F(StoryReplayTest, TheMenuAfterThePrologueIsOnBlack)
     }
 }
 
+// The sample menu's "なかま" shows the party line in a message window,
+// alone on black until the player closes it.
+TEST_F(StoryReplayTest, ThePartyRowShowsThePartyLine)
+{
+    TempFolder home;
+    EXPECT_TRUE(EndsLike(home, 110, "sample_menu_party_line",
+                         std::string(TAMARO_FIXTURES_DIR) + "/replay/party-line.txt"));
+}
+
 // Backspace or Escape on the fork's page takes its cancel label: the way
 // home is read and no road is chosen (the main window leaves both keys to
 // the story).
