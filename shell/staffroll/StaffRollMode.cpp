@@ -84,6 +84,9 @@ void UpdateStaffRoll(double step)
     }
     g_StaffRollFade += fast ? step * kFastForward : step;
     if (g_StaffRollFade >= kFadeSeconds) {
+        // The back buffer still holds the last frame with the pointer drawn
+        // over it: the kept picture is the roll's own, drawn afresh.
+        DrawStaffRoll();
         GetScriptServices().CaptureLayer(nullptr, nullptr, 0, 1.0f);
         EndStaffRoll();
     }

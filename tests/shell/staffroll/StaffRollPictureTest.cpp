@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/files/LittleEndian.h"
+#include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DTexture.h"
+#include "engine/system/Registry.h"
+#include "core/GameMode.h"
 #include "core/ScreenLayout.h"
 #include "core/Settings.h"
 #include "shell/staffroll/StaffRoll.h"
 #include "tests/support/D3DApplicationFixture.h"
+#include "tests/support/FakeServices.h"
 
 namespace {
 
@@ -48,6 +53,47 @@ TEST_F(StaffRollPictureTest, FixedPicturesCloseAtTheirRecordOrWithTheRoll)
     EXPECT_EQ(closed.x, 800 - 16) << "at the right edge";
     EXPECT_EQ(open.x, (800 - 16) / 2);
     EXPECT_TRUE(LogHas("staffroll visual load error(missing)"));
+}
+
+// Runs `onCapture` when a layer is captured.
+class CapturingServices : public FakeScriptServices {
+public:
+    using FakeScriptServices::FakeScriptServices;
+    void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) override
+    {
+        FakeScriptServices::CaptureLayer(layerName, spriteName, priority, scale);
+        onCapture();
+    }
+    std::function<void()> onCapture;
+};
+
+// The roll's faded last frame stays as the picture under what follows. The
+// back buffer still holds the previous frame with what was drawn over it
+// (the pointer), so the roll draws itself again before the capture.
+TEST_F(StaffRollPictureTest, TheKeptLastFrameIsTheRollsOwnPicture)
+{
+    g_ScreenScale = 1.0;
+    g_ScreenRect = {0, 0, 800, 600};
+    g_GameMode = MODE_TITLE;
+    RegRemoveValue("main", "StaffSkip");
+    CallLog calls;
+    CapturingServices services(calls);
+    platform::RgbaImage captured;
+    services.onCapture = [&] { captured = CaptureBackBuffer(); };
+    _BeginStaffroll("SSRNone", true);
+    UpdateStaffRoll(1.0);
+    DrawStaffRoll();
+    for (int i = 0; i < 3; ++i)
+        UpdateStaffRoll(1.0);
+    const RECT pointer = {100, 100, 116, 116};
+    D3D_ColorFillRect(&pointer, 0xFFFF0000);
+    UpdateStaffRoll(1.0);
+    ASSERT_EQ(calls, (CallLog{"CaptureLayer"}));
+    EXPECT_EQ(PixelAt(captured, 108, 108) & 0xFFFFFF, 0u) << "the black roll, faded out, without the pointer";
+    EXPECT_EQ(g_GameMode, MODE_TITLE);
+    g_GameMode = MODE_NONE;
+    g_StaffSkip = 0;
+    RegRemoveValue("main", "StaffSkip");
 }
 
 } // namespace
