@@ -6,6 +6,8 @@ floor scene finds them ("mesh\\map\\map01_NNx", one cell of 5 x 5 each):
                        letters the corridor table names)
   map01_01a..14a.x     wall pieces by open neighbours; 14 has a second
                        variant "b"
+  map01_01a..14b.txt   the wall pieces' materials: each fades while it
+                       stands between the camera and the player
   map01_env.txt        camera, light and fog of the floor
   map01_*.png          their textures
 There is no "map01.x": the floor is generated. Run it again after changing
@@ -124,6 +126,23 @@ def room_piece():
     return piece
 
 
+# A wall piece's materials go see-through, down to a quarter, while the ray
+# from the followed unit to the eye meets them: the camera looks from the
+# south, so the wall south of a corridor or a room's bottom row would hide
+# the player.
+WALL_SIDE_FILE = """// A wall piece of the sample floor (tools/make_floor_scenery.py): it fades
+// while it stands between the camera and the player.
+"""
+FADE_TO = 64  # of 255
+
+
+def write_wall_side_file(piece, path):
+    with open(path, "w") as out:
+        out.write(WALL_SIDE_FILE)
+        for texture in sorted({q[2] for q in piece.quads}):
+            out.write("@material %s\n\t@trans 4.0 %d\n" % (texture.capitalize(), FADE_TO))
+
+
 def write_x(piece, path):
     textures = sorted({q[2] for q in piece.quads})
     positions, normals, coords, faces = [], [], [], []
@@ -184,6 +203,8 @@ def main():
     pieces["14b"] = wall_piece("", "moss")
     for suffix, piece in pieces.items():
         write_x(piece, os.path.join(OUT, "%s_%s.x" % (NAME, suffix)))
+        if suffix[:2].isdigit() and suffix != "05a":
+            write_wall_side_file(piece, os.path.join(OUT, "%s_%s.txt" % (NAME, suffix)))
     with open(os.path.join(OUT, NAME + "_env.txt"), "w") as out:
         out.write(ENV_FILE)
 

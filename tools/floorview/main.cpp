@@ -77,12 +77,16 @@ int View(const Options& options)
         return 1;
     }
     field->minimapLarge = options.largeMinimap;
-    for (int frame = 0; frame < kSettleFrames; ++frame)
-        field->Update(kFrameStep);
+    // Frames as the game runs them: what fades between the camera and the
+    // player looks along the eye of the frame drawn before.
     IDirect3DDevice9* device = g_D3DApplication->m_device;
-    device->BeginScene();
-    field->Render(nullptr);
-    device->EndScene();
+    for (int frame = 0; frame <= kSettleFrames; ++frame) {
+        if (frame > 0)
+            field->Update(kFrameStep);
+        device->BeginScene();
+        field->Render(nullptr);
+        device->EndScene();
+    }
     const bool written = platform::d3d9::WriteBackBufferPng(device, options.out);
     ReleaseFloorView(field);
     ClearAllEffects();
