@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dungeon/field/FieldUnits.h"
+#include "dungeon/stage/UnitFunctions.h"
 #include "platform/dinput/DInput.h"
 #include "tests/dungeon/battle/BattleWorld.h"
 #include "tools/common/HeadlessDevice.h"
@@ -207,6 +208,44 @@ TEST_F(SceneDrawTest, F2TogglesTheLabelsOncePerPress)
     Hold(DIK_TAB);
     scene->Draw();
     EXPECT_TRUE(Field().showHpLabels);
+}
+
+// The exit as a fresh floor gets it: placed by the stage script in a room
+// the player has not seen, hidden; once the player stands in that room it is
+// revealed and its marker glows.
+TEST_F(SceneDrawTest, TheExitsMarkerGlowsOnceThePlayerSeesItsRoom)
+{
+    const std::vector<TRAPINFO> traps = g_BtData.traps;
+    g_BtData.traps = {{TRAP_EXIT, 1, -1, 0}};
+    SetUnitInfo(TRAP_EXIT, 3);
+    g_BtData.units.back().markerType = 10004;
+    CBattleUnit* player = Put(RACE_KAEDE, 2, 2);
+    SetModelLoading(true);
+    SetTrapUnit(TRAP_EXIT, 12, 2, 1, nullptr);
+    SetModelLoading(false);
+    CBattleUnit* exit = static_cast<CBattleUnit*>(g_UnitList.back());
+    ASSERT_EQ(exit->Id(), TRAP_EXIT);
+    ASSERT_NE(exit->marker, nullptr);
+    constexpr int32_t kMarkerLayer = 2;
+    const auto play = [&] {
+        for (int frame = 0; frame < 10; ++frame) {
+            scene->RefreshVisibility();
+            scene->Draw();
+            Field().Update(0.1);
+        }
+    };
+    play();
+    EXPECT_EQ(exit->state.flags & kStateRevealed, 0);
+    EXPECT_FALSE(exit->visible);
+    EXPECT_EQ(m_effects.LiveCount(kMarkerLayer), 0) << "a hidden exit gives itself away by no particle";
+
+    player->SetCell(11, 2);
+    play();
+    EXPECT_NE(exit->state.flags & kStateRevealed, 0);
+    EXPECT_TRUE(exit->visible);
+    EXPECT_GT(m_effects.LiveCount(kMarkerLayer), 0);
+    EXPECT_TRUE(MinimapMarkOf(*exit, player, Field().enemyMarkRadius).shown);
+    g_BtData.traps = traps;
 }
 
 } // namespace
