@@ -22,7 +22,9 @@ int FloorView(const std::string& arguments)
 
 // The first floor of stage 1 with the sample's scenery, the player it
 // follows and the minimap, in the corner and large; seed 6 has a revealed
-// trap two cells east of the player, its marker glowing.
+// trap two cells east of the player, its marker glowing; seed 3 puts the
+// player in a room's bottom row, where the wall piece south of it has faded
+// to show it while the rest of that wall stands.
 TEST(FloorViewToolTest, DrawsAGeneratedFloorWithItsSceneryAndMinimap)
 {
     const struct {
@@ -32,6 +34,7 @@ TEST(FloorViewToolTest, DrawsAGeneratedFloorWithItsSceneryAndMinimap)
         {"--seed 7", "floorview_seed7"},
         {"--seed 7 --large-minimap", "floorview_seed7_large"},
         {"--seed 6", "floorview_seed6_trap"},
+        {"--seed 3", "floorview_seed3_wall_fade"},
     };
     for (const auto& c : kCases) {
         TempFolder out;
