@@ -1,6 +1,7 @@
 #include "effects/EffectKinds.h"
 
 #include <algorithm>
+#include <bitset>
 #include <iterator>
 #include <utility>
 
@@ -26,6 +27,7 @@
 #include "effects/battle/SkillPulse.h"
 #include "effects/battle/Thrust.h"
 #include "effects/battle/Thunder.h"
+#include "engine/system/Log.h"
 
 namespace {
 
@@ -246,8 +248,24 @@ const EffectKindRow* FindEffectKindRow(int32_t kind)
     return row != end && row->first <= kind ? row : nullptr;
 }
 
+namespace {
+
+// Logs the first fire of each kind in a run, so that a played floor's log
+// tells which effects it showed without a line per hit.
+void NoteFirstFire(int32_t kind)
+{
+    static std::bitset<16384> fired;
+    if (kind < 0 || static_cast<size_t>(kind) >= fired.size() || fired.test(static_cast<size_t>(kind)))
+        return;
+    fired.set(static_cast<size_t>(kind));
+    LogPrintf("effect kind %d fired", kind);
+}
+
+} // namespace
+
 void FireEffectKind(const CDelayEffect& effect)
 {
+    NoteFirstFire(effect.m_kind);
     if (const EffectKindRow* row = FindEffectKindRow(effect.m_kind))
         row->fire(effect);
     else

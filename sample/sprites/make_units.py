@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the sample dungeon's unit figures: the party "kaede", "tsubaki" and
 "chiaki" (races 10, 20 and 30: one girl in three kimonos) and the enemies
-"spider" (110), "python" (130) and "b_centipede" (boss 810), each a picture
+"spider" (110), "python" (130), "b_centipede" (boss 810) and the cocoons
+"mayu" and "mayu2" (bosses 850 and 851), each a picture
 of its frames (NAME.png) and a 3D sprite file over it (NAME.spr), written
 into sample/archives/sprite.pak/sprite/, where they are committed.
 It also writes the ground shadow the units stand on and the bad-status
@@ -12,7 +13,8 @@ Every figure is drawn from two sides, both turned to the left: seen from the
 front (clips ending in 1, and 7 for the enemies) and from behind (3, and 5).
 The game mirrors them for the other side. Clips follow the unit label
 tables: the player has STAND, HUNGRY, RUN, THROW, DAMAGE and ATTACK0; an
-enemy RUN (also its idle), DAMAGE, ATTACK0 and ATTACK1.
+enemy RUN (also its idle), DAMAGE, ATTACK0 and ATTACK1; a cocoon stands
+still, so it has BASIC as well.
 
 Figures are drawn on a coarse grid and stored four times larger, so that a
 sprite pixel keeps the size the game gives it (a unit is 256 sprite pixels
@@ -253,6 +255,28 @@ def draw_centipede(front, pose, phase):
     return c
 
 
+def cocoon(shell, bands, glow):
+    """A 64 x 80 frame: an upright silk cocoon that swells as it strikes."""
+    def draw(front, pose, phase):
+        c = Canvas(64, 80)
+        swell = 3 if pose in ("attack", "attack1") and phase == 1 else 0
+        sway = (phase % 2) * (1 if pose == "run" else 0)
+        cx, cy, rx, ry = 32 + sway, 44, 17 + swell, 30 + swell
+        c.disc(cx, cy, rx, ry, shell)
+        for k in range(-2, 3):
+            y = cy + k * 10
+            c.paint(lambda x, yy, y=y: 1.2 - abs(yy - y - (x - cx) * 0.25)
+                    if ((x - cx) / rx) ** 2 + ((yy - cy) / ry) ** 2 < 0.9 else 0, bands, False)
+        if front:
+            c.disc(cx - 4, cy - 8, 5 + swell, 7 + swell, glow, False)
+            eyes(c, [(cx - 7, cy - 10), (cx - 1, cy - 10)], (255, 255, 255, 255))
+        c.limb((cx, cy - ry), (cx + 2, 2), 1.0, bands, False)  # the thread it hangs by
+        if pose == "damage":
+            c.paint(lambda x, y: 4 - abs(x - y * 0.8 - 4), (255, 255, 255, 120), False)
+        return c
+    return draw
+
+
 # --- clips and the sprite file -------------------------------------------------
 
 # (clip, drawing pose, frame phases, milliseconds per frame)
@@ -270,6 +294,7 @@ ENEMY_CLIPS = [
     ("ATTACK0", "attack", [0, 1, 0], 120),
     ("ATTACK1", "attack1", [0, 1, 1, 0], 150),
 ]
+COCOON_CLIPS = [("BASIC", "stand", [0], 500)] + ENEMY_CLIPS
 
 # name: (drawing, clips, digits seen from the front, digits from behind)
 FIGURES = {
@@ -279,6 +304,8 @@ FIGURES = {
     "spider": (draw_spider, ENEMY_CLIPS, [1, 7], [3, 5]),
     "python": (draw_python, ENEMY_CLIPS, [1, 7], [3, 5]),
     "b_centipede": (draw_centipede, ENEMY_CLIPS, [1, 7], [3, 5]),
+    "mayu": (cocoon((235, 225, 200, 255), (200, 70, 40, 255), (255, 140, 40, 200)), COCOON_CLIPS, [1, 7], [3, 5]),
+    "mayu2": (cocoon((225, 235, 245, 255), (90, 150, 210, 255), (140, 220, 255, 200)), COCOON_CLIPS, [1, 7], [3, 5]),
 }
 
 

@@ -15,9 +15,8 @@ constexpr int kFieldTolerance = 4;
 // lines and the minimap.
 TEST(DungeonPlayReplayTest, TheFloorWithTheDungeonMenuAfterAnAttack)
 {
-    TempFolder home;
     platform::RgbaImage menu;
-    ASSERT_TRUE(RunToLastFrame(home, 390, "--seed 7 --input '" + ReplayInput("dungeon-play.txt") + "'", &menu));
+    ASSERT_TRUE(RunSeededReplay("dungeon-play.txt", 390, &menu));
     EXPECT_TRUE(MatchesGolden(menu, "dungeon_play", kFieldTolerance));
 }
 

@@ -12,21 +12,13 @@ namespace {
 
 constexpr int kFieldTolerance = 4;
 
-// The party-of-three replay, seeded, run to its frame `frames`.
-bool RunThreeMembers(int frames, platform::RgbaImage* picture, std::string* output)
-{
-    TempFolder home;
-    return RunToLastFrame(home, frames, "--seed 7 --input '" + ReplayInput("three-members.txt") + "'", picture,
-                          output);
-}
-
 // Seed 7 on floor 3 with Kaede leading: the dungeon menu lists "つばき" and
 // "千秋" in place of "　交代　", the cursor on "千秋".
 TEST(PartyReplayTest, TheDungeonMenuNamesTheOtherTwoMembers)
 {
     platform::RgbaImage menu;
     std::string output;
-    ASSERT_TRUE(RunThreeMembers(1112, &menu, &output));
+    ASSERT_TRUE(RunSeededReplay("three-members.txt", 1112, &menu, &output));
     EXPECT_TRUE(PrintedInOrder(output, {"椿が仲間になった", "ダンジョン 2層 結果 2", "千秋が仲間になった",
                                         "ダンジョン 3層\n"}));
     EXPECT_TRUE(MatchesGolden(menu, "dungeon_three_members", kFieldTolerance));
@@ -38,7 +30,7 @@ TEST(PartyReplayTest, TheCharacterRowSwitchesToChiaki)
 {
     platform::RgbaImage last;
     std::string output;
-    ASSERT_TRUE(RunThreeMembers(1300, &last, &output));
+    ASSERT_TRUE(RunSeededReplay("three-members.txt", 1300, &last, &output));
     EXPECT_TRUE(PrintedInOrder(output, {"千秋が仲間になった", "ダンジョン 3層 結果 3", "ダンジョン 中断",
                                         "始まりの森 3層目 [^\n]*先頭 千秋\n"}));
 }

@@ -42,6 +42,15 @@ inline bool RunToLastFrame(const TempFolder& home, int frames, const std::string
     return ran && platform::ReadPngFile(shot, picture);
 }
 
+// A replay among the fixtures run with seed 7 in a home of its own, as
+// RunToLastFrame runs it.
+inline bool RunSeededReplay(const std::string& replay, int frames, platform::RgbaImage* picture,
+                            std::string* output = nullptr)
+{
+    TempFolder home;
+    return RunToLastFrame(home, frames, "--seed 7 --input '" + ReplayInput(replay) + "'", picture, output);
+}
+
 // True when the lines are printed in this order (each a regular expression
 // in the source's CP932; the program prints UTF-8).
 inline ::testing::AssertionResult PrintedInOrder(const std::string& output, std::initializer_list<const char*> lines)

@@ -129,7 +129,7 @@ TEST_F(SampleFigures, EveryFigureHasTheClipsItsLabelsAskForFromEverySide)
         delete unit;
         ++checked;
     }
-    EXPECT_EQ(checked, 17) << "player, four enemies and twelve items";
+    EXPECT_EQ(checked, 20) << "player, six enemies and thirteen items";
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+// The whole program, headless, on the sample's third puzzle stage: the fire
+// and ice cocoons of a one-row room, whose skills draw the large fire and the
+// large glaciation, and whose blows drain.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/ProgramFrame.h"
+#include "tests/support/platform/GoldenImage.h"
+
+namespace {
+
+constexpr int kFieldTolerance = 4;
+
+// The log names each effect kind the first time it fires: the cocoons' own
+// skills and blows reach the player, and the stage is won once both fall.
+TEST(PuzzleReplayTest, TheCocoonsCastFireAndIceAndFall)
+{
+    platform::RgbaImage last;
+    std::string output;
+    ASSERT_TRUE(RunSeededReplay("puzzle-cocoons.txt", 1760, &last, &output));
+    EXPECT_TRUE(PrintedInOrder(output, {"パズル一覧 はじめての詰めパズル / 罠の回廊 / 炎と氷の繭\n",
+                                        "パズル 炎と氷の繭\n", "炎の繭\\[\\] の技 \\[ff80ff\\]火炎",
+                                        "effect kind 7052 fired", "氷の繭\\[\\] の技 \\[ff80ff\\]氷河",
+                                        "effect kind 13009 fired", "炎の繭\\[\\] を倒した", "氷の繭\\[\\] を倒した",
+                                        "パズル 結果 1\n", "炎と氷の繭 ★\n"}));
+    // The cocoons' blows drain (the absorb effect).
+    EXPECT_NE(output.find("effect kind 850 fired"), std::string::npos);
+    // Their blows' and the party's sounds are all in the sample.
+    EXPECT_EQ(output.find("File not found"), std::string::npos) << output;
+}
+
+// The fire cocoon's "火炎" breaking out over the player, the damage line
+// under it, the chain mail's HP in the panel.
+TEST(PuzzleReplayTest, TheFireCocoonsLargeFire)
+{
+    platform::RgbaImage fire;
+    ASSERT_TRUE(RunSeededReplay("puzzle-cocoons.txt", 320, &fire));
+    EXPECT_TRUE(MatchesGolden(fire, "puzzle_fire_cast", kFieldTolerance));
+}
+
+} // namespace
