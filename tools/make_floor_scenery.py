@@ -195,16 +195,16 @@ def main():
     for texture, pixel in TEXTURES.items():
         with open(os.path.join(OUT, "%s_%s.png" % (NAME, texture)), "wb") as out:
             out.write(png(32, 32, pixel))
+    walls = {"%02da" % code: wall_piece(faces, "rock") for code, faces in WALL_FACES.items()}
+    walls["14b"] = wall_piece("", "moss")
     pieces = {"05a": room_piece()}
     for letter, faces in CORRIDORS.items():
         pieces["bg" + letter] = corridor_piece(faces)
-    for code, faces in WALL_FACES.items():
-        pieces["%02da" % code] = wall_piece(faces, "rock")
-    pieces["14b"] = wall_piece("", "moss")
+    pieces.update(walls)
     for suffix, piece in pieces.items():
         write_x(piece, os.path.join(OUT, "%s_%s.x" % (NAME, suffix)))
-        if suffix[:2].isdigit() and suffix != "05a":
-            write_wall_side_file(piece, os.path.join(OUT, "%s_%s.txt" % (NAME, suffix)))
+    for suffix, piece in walls.items():
+        write_wall_side_file(piece, os.path.join(OUT, "%s_%s.txt" % (NAME, suffix)))
     with open(os.path.join(OUT, NAME + "_env.txt"), "w") as out:
         out.write(ENV_FILE)
 
