@@ -194,11 +194,31 @@ local function ToTheWays() return "j", nil, "ways" end
 
 -- At the road's end two thoughts float over the scene as links: the arrows
 -- point at one, Enter (or a click) takes it, and its number comes back in
--- "Code". The links are shown from the loop, like the pages.
+-- "Code". Both thoughts then hold still; the taken one grows and turns
+-- golden while the other fades away, and the story goes on after a short
+-- look. The links are shown from the loop, like the pages.
+local TakenLook = 0.6
+local function ShowTheTakenThought(taken)
+    local other = taken == 1 and 2 or 1
+    _effect(8, 0, 0, 0, 0, 0, 0, "", 1000, 1000)
+    _effect(5, 1.1, 1.1, 0, 0, 0, 0, "", -0.3, 1000)
+    _effect(16, 0, 0, 255, 255, 220, 80, "", -0.3, 1000)
+    _effect(0, 0, 0, 0, 0, 0, 0, "@" .. taken, 1000, 1000)
+    _effect(8, 0, 0, 0, 0, 0, 0, "", 1000, 1000)
+    _effect(4, 0, 0, 0, 0, 0, 0, "", TakenLook, 1000)
+    _effect(10, 0, 0, 0, 0, 0, 0, "", 1000, 1000)
+    _effect(0, 0, 0, 0, 0, 0, 0, "@" .. other, 1000, 1000)
+    _wait("", TakenLook)
+end
+
 local function WaysLabel()
     local shown = false
+    local taken = nil
     return {
-        enter = function() shown = false end,
+        enter = function()
+            shown = false
+            taken = nil
+        end,
         loop = function()
             if not shown then
                 shown = true
@@ -208,13 +228,18 @@ local function WaysLabel()
                 _SelectMindVoice()
                 return nil
             end
-            local code = GetVar("Code")
-            if code == -2 then
+            if taken == nil then
+                local code = GetVar("Code")
+                if code == -2 then
+                    return nil
+                end
+                taken = code
+                ShowTheTakenThought(taken)
                 return nil
             end
             _clear("@1")
             _clear("@2")
-            if code == 2 then
+            if taken == 2 then
                 return "j", nil, "hill"
             end
             return "j", nil, "village"

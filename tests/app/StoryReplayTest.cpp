@@ -137,9 +137,13 @@ TEST_F(StoryReplayTest, ChoosesTheLeftRoadByKeys)
 }
 
 // At the left road's end the thoughts float up as links: Right points at
-// the one on the right and Enter takes it, so the hill's page follows.
+// the one on the right and Enter takes it. The taken thought shows golden
+// while the other fades, then the hill's page follows.
 TEST_F(StoryReplayTest, TakesTheRightHandThoughtAsALinkByKeys)
 {
+    TempFolder taken;
+    EXPECT_TRUE(EndsLike(taken, 760, "story_link_taken"));
+
     TempFolder home;
     EXPECT_TRUE(EndsLike(home, 785, "story_link"));
     EXPECT_EQ(ReadPages(home) & (1u << 14), 1u << 14) << "the left road's page was read";
@@ -218,7 +222,8 @@ TEST_F(StoryReplayTest, TheRightButtonHidesThePage)
 }
 
 // The two thoughts at the road's end are taken by a click on one, or by
-// Enter with the pointer over one.
+// Enter with the pointer over one; the page it leads to follows the taken
+// thought's short look.
 TEST_F(StoryReplayTest, TakesAThoughtByClickAndByEnter)
 {
     struct Case {
@@ -232,8 +237,8 @@ TEST_F(StoryReplayTest, TakesAThoughtByClickAndByEnter)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         TempFolder home;
-        home.Write("thought.txt", SceneInputBefore("725") + c.input + "760 key down RETURN\n761 key up RETURN\n");
-        ASSERT_TRUE(Play(home, home.File("last.png"), 775, home.File("thought.txt")));
+        home.Write("thought.txt", SceneInputBefore("725") + c.input + "790 key down RETURN\n791 key up RETURN\n");
+        ASSERT_TRUE(Play(home, home.File("last.png"), 805, home.File("thought.txt")));
         EXPECT_EQ(ReadPages(home) & (1u << 16 | 1u << 17), c.page);
     }
 }

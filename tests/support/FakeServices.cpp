@@ -59,7 +59,12 @@ bool FakeScriptServices::IsScriptLabelExist(const char*, const char*) { return t
 bool FakeScriptServices::IsScriptStackEmpty() { return stackEmpty; }
 const char* FakeScriptServices::GetScriptName() { return "start"; }
 const char* FakeScriptServices::GetScriptLabel() { return "top"; }
-void FakeScriptServices::CaptureLayer(const char*, const char*, int, float) { m_calls.push_back("CaptureLayer"); }
+void FakeScriptServices::CaptureLayer(const char*, const char*, int, float)
+{
+    m_calls.push_back("CaptureLayer");
+    if (onCapture)
+        onCapture();
+}
 void FakeScriptServices::DumpState() { m_calls.push_back("DumpState"); }
 void FakeScriptServices::ToggleSkipMode() { m_calls.push_back("ToggleSkipMode"); }
 void FakeScriptServices::ToggleAutoMode() { m_calls.push_back("ToggleAutoMode"); }

@@ -28,6 +28,8 @@ public:
     bool stackEmpty = false;
     bool resumable = true; // what CanResumeAt answers
     std::function<void(double)> onAdvUpdate;
+    // Runs after a CaptureLayer call is recorded (to read the back buffer).
+    std::function<void()> onCapture;
     // What GetVar answers (0 for a name not here); SetVar stores here too.
     std::map<std::string, int> variables;
 

@@ -13,6 +13,7 @@
 #include "engine/system/Clock.h"
 #include "platform/dinput/DInput.h"
 #include "platform/win32/Sync.h"
+#include "render/VertexMgr.h"
 #include "script/VariableStore.h"
 #include "tests/dungeon/battle/BattleWorld.h"
 #include "tests/render/HeapCounter.h"
@@ -183,6 +184,43 @@ TEST_F(TurnLoopTest, StoryModeStopsTheLoopButNotTheField)
         UpdateBattleScene(0.05);
     EXPECT_EQ(scene->state, 4);
     EXPECT_EQ(scene->turnCount, 6);
+}
+
+// A heal's number shows over the unit and fades, also when it fires as the
+// stage hands control back to the story or under a story scene: the field
+// goes on ageing the effects it draws.
+TEST_F(TurnLoopTest, AHealNumberFadesWhenTheStoryTakesOver)
+{
+    struct Case {
+        const char* name;
+        bool ending; // the stage is to hand control back once the heal is applied
+        int mode;    // while the heal waits
+    };
+    const Case cases[] = {
+        {"the floor ends right after the heal", true, MODE_BATTLE},
+        {"a story scene runs over the floor", false, MODE_ADV},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_player->status.param.values[kStatMaxHp] = 20;
+        m_player->status.param.values[kStatHp] = 19;
+        BtOutcome& heal = scene->outcomes.emplace_back();
+        heal.SetTarget(m_player);
+        heal.hpChange = 1;
+        heal.delay = 0.2;
+        heal.ready = 1;
+        scene->winRequested = c.ending;
+        g_GameMode = c.mode;
+        bool shown = false;
+        for (int frame = 0; frame < 120; ++frame) {
+            UpdateBattleScene(1.0 / 60.0);
+            shown = shown || (g_VertexMgrTable[5] != nullptr && g_VertexMgrTable[5]->m_pool.HasLive());
+        }
+        EXPECT_EQ(g_GameMode, MODE_ADV);
+        EXPECT_TRUE(shown) << "the number showed";
+        EXPECT_TRUE(g_VertexMgrTable[5] == nullptr || !g_VertexMgrTable[5]->m_pool.HasLive()) << "and faded";
+        g_GameMode = MODE_BATTLE;
+    }
 }
 
 TEST_F(TurnLoopTest, TheLoopWaitsForTheSceneBeforeTurnsGoOn)

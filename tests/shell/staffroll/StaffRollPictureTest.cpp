@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "engine/files/LittleEndian.h"
@@ -55,18 +54,6 @@ TEST_F(StaffRollPictureTest, FixedPicturesCloseAtTheirRecordOrWithTheRoll)
     EXPECT_TRUE(LogHas("staffroll visual load error(missing)"));
 }
 
-// Runs `onCapture` when a layer is captured.
-class CapturingServices : public FakeScriptServices {
-public:
-    using FakeScriptServices::FakeScriptServices;
-    void CaptureLayer(const char* layerName, const char* spriteName, int priority, float scale) override
-    {
-        FakeScriptServices::CaptureLayer(layerName, spriteName, priority, scale);
-        onCapture();
-    }
-    std::function<void()> onCapture;
-};
-
 // The roll's faded last frame stays as the picture under what follows. The
 // back buffer still holds the previous frame with what was drawn over it
 // (the pointer), so the roll draws itself again before the capture.
@@ -77,7 +64,7 @@ TEST_F(StaffRollPictureTest, TheKeptLastFrameIsTheRollsOwnPicture)
     g_GameMode = MODE_TITLE;
     RegRemoveValue("main", "StaffSkip");
     CallLog calls;
-    CapturingServices services(calls);
+    FakeScriptServices services(calls);
     platform::RgbaImage captured;
     services.onCapture = [&] { captured = CaptureBackBuffer(); };
     _BeginStaffroll("SSRNone", true);

@@ -2,11 +2,13 @@
 // logo's tracks have run out, against its golden image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/ScreenLayout.h"
 #include "core/GameMode.h"
 #include "core/TitleFlags.h"
+#include "engine/gfx/D3DApplication.h"
 #include "shell/title/TitleDraw.h"
 #include "shell/title/TitleMode.h"
 #include "shell/title/TitleScreen.h"
@@ -65,6 +67,47 @@ TEST_F(SampleTitleGoldenTest, TitleAfterTwoSeconds)
     DrawTitle();
     Device()->EndScene();
     EXPECT_TRUE(MatchesGolden(CaptureBackBuffer(), "sample_title"));
+}
+
+// The title's captures (leaving it, launching an item's script, a mode
+// left during its update) keep the title as it is now: the back buffer
+// still holds the last frame with the pointer drawn over it, so the title
+// draws itself again first.
+TEST_F(SampleTitleGoldenTest, ItsCapturesAreTheTitleDrawnAfresh)
+{
+    struct Case {
+        const char* name;
+        void (*leave)();
+    };
+    const Case cases[] = {
+        {"leaving", [] { ExitTitle(); }},
+        {"launching the start item", [] { g_Title->chosenItem = 2; }},
+        {"a mode left during the update", [] { g_GameMode = MODE_ADV; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitTitle();
+        BeginAddTitleItem();
+        _AddTitleItem("tiMain", -1, "tiMainT");
+        EndAddTitleItem();
+        _ExecTitle();
+        UpdateTitle(2.0);
+        Device()->BeginScene();
+        DrawTitle();
+        const RECT pointer = {20, 20, 28, 28};
+        D3D_ColorFillRect(&pointer, 0xFFFF0000);
+        platform::RgbaImage captured;
+        scripts.onCapture = [&] { captured = CaptureBackBuffer(); };
+        calls.clear();
+        c.leave();
+        UpdateTitle(0.0);
+        Device()->EndScene();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "CaptureLayer"), 1);
+        ASSERT_FALSE(captured.pixels.empty());
+        EXPECT_NE(PixelAt(captured, 24, 24) & 0xFFFFFF, 0xFF0000u) << "the title's sky, not the pointer";
+        ReleaseTitle();
+        g_GameMode = MODE_NONE;
+    }
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
         std::filesystem::create_directories(m_folders.Program("sprite"));
         WritePicture("sprite/parts.png", 4, 2, [](int, int) { return 0xffffffff; });
         SpriteBytes file;
-        file.animations = {{"rest", "p0"}, {"over", "p0"}, {"enter", "p0"}, {"leave", "p0"}};
+        file.animations = {{"rest", "p0"}, {"over", "p0"}, {"enter", "p0"}, {"leave", "p0"}, {"chosen", "p0"}};
         const std::vector<uint8_t> bytes = file.Build();
         std::ofstream(m_folders.Program("sprite/LINK.spr"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -88,6 +88,50 @@ TEST_F(LinkHighlightTest, APictureLinkTremblesWhilePointedAt)
     HighlightLink({"sign", {}}, false);
     EXPECT_FLOAT_EQ(FindLayer("sign")->m_shakeY, 0.5f);
     HighlightLink({"nothing", {}}, true); // no such layer: nothing happens
+}
+
+// Taking a link: the taken sprite plays its chosen animation once (a sprite
+// without one plays on what it played), no link's pending follower starts
+// afterwards, and a picture link rests again.
+TEST_F(LinkHighlightTest, TakingALinkPlaysItsChosenAnimationAndStopsEveryFollower)
+{
+    struct Case {
+        std::map<int, std::string> animations; // the taken sprite's
+        const char* shown; // what it plays once taken, and still after that ends
+    };
+    const Case cases[] = {
+        {{{0, "rest"}, {1, "over"}, {2, "chosen"}, {3, "enter"}}, "chosen"},
+        {{{0, "rest"}, {1, "over"}, {3, "enter"}}, "enter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        LayerSprite* door = CreateSpriteLayer("LINK", "door", 110);
+        LayerSprite* gate = CreateSpriteLayer("LINK", "gate", 110);
+        ASSERT_NE(door, nullptr);
+        ASSERT_NE(gate, nullptr);
+        ASSERT_EQ(CreateColorLayer(0xffffffff, "sign", 5, 10.0f, 10.0f), D3D_OK);
+        g_LinkList = {{{"door", c.animations}, 4},
+                      {{"gate", {{0, "rest"}, {1, "over"}, {2, "chosen"}, {4, "leave"}}}, 5},
+                      {{"sign", {}}, 6}};
+        _startlink(false, "");
+        HighlightLink(g_LinkList[0], true);  // "over" waits to follow "enter"
+        HighlightLink(g_LinkList[1], false); // "rest" waits to follow "leave"
+        HighlightLink(g_LinkList[2], true);  // the sign trembles hard
+        ASSERT_EQ(door->nextAnimation, "over");
+        ASSERT_EQ(gate->nextAnimation, "rest");
+
+        ChooseLink(0);
+        EXPECT_EQ(GetVar("Code"), 4);
+        EXPECT_STREQ(door->sprite->m_animationName, c.shown);
+        EXPECT_EQ(door->sprite->m_flags & ISprite::kLooping, 0u) << "played once";
+        EXPECT_EQ(AfterItEnds(*door), c.shown) << "nothing follows the taken link's animation";
+        EXPECT_EQ(AfterItEnds(*gate), "leave") << "nor another link's";
+        EXPECT_FLOAT_EQ(FindLayer("sign")->m_shakeX, 0.5f);
+        EXPECT_FLOAT_EQ(FindLayer("sign")->m_shakeY, 0.5f);
+        EXPECT_TRUE(g_LinkList.empty());
+        ReleaseLayers(nullptr);
+        g_AdvLockCount = 0;
+    }
 }
 
 // Thoughts from _SetMindVoice are links as big as their text: the pointer
