@@ -79,7 +79,7 @@ PAIRS = [
     ("TexturedQuads", "LayerQuads", "RawGlQuads", 1.3, "<=", CPU),
     ("TexturedQuads", "LayerProgramCacheHit", "RawGlProgramSwitch", None, "", CPU),
     ("TitleFrame", "TitleFrame", "TitlePlanes", 1.5, "<=", CPU),
-    # Rounds 36-40 of the title, story, menus and town against rounds 6-10:
+    # Rounds 26-30 of the story, title, menus and town against rounds 6-10:
     # the game thread's CPU time per frame, and the resident memory.
     ("TownSoak", "LastRounds", "FirstRounds", 1.1, "<=", WALL),
     ("TownSoak", "LastRounds", "FirstRounds", 1.2, "<=", RSS),
