@@ -14,28 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "bindings/ScriptBindings.h"
-#include "dungeon/DungeonPlayServices.h"
-#include "dungeon/stage/BattleMode.h"
-#include "dungeon/unit/FirstBossMesh.h"
-#include "effects/ProgramSceneManager.h"
-#include "effects/Registry.h"
-#include "gamedata/GameDataInit.h"
-#include "gamedata/PartySave.h"
+#include "app/ProgramParts.h"
 #include "platform/os/UserFolders.h"
 #include "platform/qt/QtScreen.h"
-#include "script/ScriptEngineServices.h"
-#include "script/StoryMode.h"
-#include "shell/menus/SystemMenu.h"
 #include "shell/InputReplay.h"
 #include "shell/RunOptions.h"
-#include "shell/StoryShellHost.h"
 #include "shell/WinMain.h"
-#include "shell/staffroll/StaffRoll.h"
-#include "shell/title/TitleMode.h"
-#include "shell/services/DungeonRescue.h"
-#include "shell/services/GameDataServices.h"
-#include "shell/services/ProgramEffectServices.h"
 
 namespace {
 
@@ -69,12 +53,6 @@ bool ParseSeed(const char* text, uint32_t* seed)
     *seed = static_cast<uint32_t>(value);
     return true;
 }
-
-// The shell's start-up reaches the game database through its services.
-class GameDataStartup final : public GameDataServices {
-public:
-    void InitGameData() override { ::InitGameData(); }
-};
 
 } // namespace
 
@@ -130,29 +108,7 @@ int main(int argc, char** argv)
         options.frames = kDefaultHeadlessFrames;
     g_RunOptions = options;
 
-    // The shell reaches the script engine through its services and the
-    // story scenes' mode row; the script engine opens the bound functions
-    // in each new state.
-    static ScriptEngineServices scriptServices;
-    SetScriptServices(&scriptServices);
-    InstallStoryMode();
-    InstallStoryShellHost();
-    InstallTitleMode();
-    InstallStaffRollMode();
-    InstallSystemMenuMode();
-    InstallBattleMode();
-    InstallScriptBindings();
-    InstallDungeonServices();
-    InstallDungeonRescue();
-    InstallFirstBossMesh();
-    static GameDataStartup gameData;
-    SetGameDataServices(&gameData);
-    static PartySave partySave;
-    SetPartySaveServices(&partySave);
-    InstallEffectRegistry();
-    InstallSceneManager();
-    static ProgramEffectServices effectServices;
-    SetEffectServices(&effectServices);
+    InstallProgramParts();
 
     std::string commandLine;
     for (int i = 1; i < argc; ++i)

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "bench/SoakWindow.h"
 #include "core/GameMode.h"
 #include "core/Settings.h"
 #include "dungeon/stage/BattleMode.h"
@@ -41,18 +42,11 @@ constexpr int kFloors = 30;
 constexpr int kFloorsPerRun = 3;
 constexpr int kWindow = 5;
 constexpr int kTurnsPerFloor = 400;
-constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr int32_t kVolume = 9500; // the settings' default
-
-struct FloorFigures {
-    double cpuSeconds = 0; // the game thread's CPU time over the floor's frames
-    long frames = 0;
-    double residentMegabytes = 0; // at the floor's end
-};
 
 // One frame as the program runs it in the dungeon's mode: the windows'
 // update, the mode's update and draw, the windows' draw, then the present.
-void PlayFrame(double step, FloorFigures* figures)
+void PlayFrame(double step, SoakPart* figures)
 {
     const double start = platform::ThreadCpuSeconds();
     MSG message;
@@ -71,9 +65,9 @@ void PlayFrame(double step, FloorFigures* figures)
     ++figures->frames;
 }
 
-std::vector<FloorFigures> Soak()
+std::vector<SoakPart> Soak()
 {
-    std::vector<FloorFigures> floors;
+    std::vector<SoakPart> floors;
     ScratchDocuments documents;
     platform::SetProgramFolder(TAMARO_SAMPLE_DIR);
     MountProgramData();
@@ -94,7 +88,7 @@ std::vector<FloorFigures> Soak()
             BTL_ResetStatus(false);
         if (!BeginDungeonFloor(STAGE_FOREST, floor % kFloorsPerRun + 1))
             break;
-        FloorFigures figures;
+        SoakPart figures;
         FloorBot bot;
         bot.Play(kTurnsPerFloor, [](const std::string&) {}, [&figures](double step) { PlayFrame(step, &figures); });
         BTL_ReleaseStage();
@@ -108,34 +102,13 @@ std::vector<FloorFigures> Soak()
     return floors;
 }
 
-const std::vector<FloorFigures>& SoakFigures()
+const std::vector<SoakPart>& SoakFigures()
 {
-    static const std::vector<FloorFigures> floors = Soak();
+    static const std::vector<SoakPart> floors = Soak();
     return floors;
 }
 
-// Floors [first, first + kWindow): the mean frame time as the iteration's
-// time and the mean resident memory as the "rss" counter.
-void Window(benchmark::State& state, int first)
-{
-    const std::vector<FloorFigures>& floors = SoakFigures();
-    if (floors.size() != kFloors) {
-        state.SkipWithError("the soak stopped before its last floor");
-        return;
-    }
-    double seconds = 0;
-    long frames = 0;
-    double megabytes = 0;
-    for (int i = first; i < first + kWindow; ++i) {
-        seconds += floors[i].cpuSeconds;
-        frames += floors[i].frames;
-        megabytes += floors[i].residentMegabytes;
-    }
-    for (auto _ : state)
-        state.SetIterationTime(seconds / static_cast<double>(frames));
-    state.counters["rss"] = megabytes / kWindow;
-    state.counters["frames"] = static_cast<double>(frames);
-}
+void Window(benchmark::State& state, int first) { ReportSoakWindow(state, SoakFigures(), kFloors, first, kWindow); }
 
 void FirstFloors(benchmark::State& state) { Window(state, 0); }
 BENCHMARK(FirstFloors)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);

@@ -79,6 +79,10 @@ PAIRS = [
     ("TexturedQuads", "LayerQuads", "RawGlQuads", 1.3, "<=", CPU),
     ("TexturedQuads", "LayerProgramCacheHit", "RawGlProgramSwitch", None, "", CPU),
     ("TitleFrame", "TitleFrame", "TitlePlanes", 1.5, "<=", CPU),
+    # Rounds 26-30 of the story, title, menus and town against rounds 6-10:
+    # the game thread's CPU time per frame, and the resident memory.
+    ("TownSoak", "LastRounds", "FirstRounds", 1.1, "<=", WALL),
+    ("TownSoak", "LastRounds", "FirstRounds", 1.2, "<=", RSS),
     ("XFileModels", "LoadAgain", "LoadFirst", 0.1, "<=", CPU),
     ("XFileModels", "Skin", "SkinPlainLoop", 2.0, "<=", CPU),
 ]

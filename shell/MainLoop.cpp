@@ -15,6 +15,8 @@
 
 namespace {
 
+FrameObserver g_frameObserver = nullptr;
+
 // Keyboard accelerators first: a key that is one becomes its command.
 void HandleMessage(MSG& message, HACCEL accelerators)
 {
@@ -62,6 +64,8 @@ void CountHeadlessFrame(int& framesRun)
 
 } // namespace
 
+void SetFrameObserver(FrameObserver observer) { g_frameObserver = observer; }
+
 void RunMessageLoop(HACCEL accelerators)
 {
     int framesRun = 0;
@@ -80,6 +84,8 @@ void RunMessageLoop(HACCEL accelerators)
         if (g_RunOptions.headless && DeliverScriptedInput(framesRun + 1, g_MainWindow))
             continue;
         FrameTick(1);
+        if (g_frameObserver != nullptr)
+            g_frameObserver();
         CountHeadlessFrame(framesRun);
     }
     RegWriteDword("main", "SafetyQuit", 0);

@@ -152,27 +152,41 @@ MATERIALS = [("Paving", "paving.png", (1, 1, 1)), ("Water", "water.png", (1, 1, 
 PAVING, WATER, WALL, PILLAR, GLOW = range(5)
 
 
+# A figure on a field without a floor map starts on a cell of 5 units drawn
+# from -5 to 5 on both axes around the origin: the pond, the wall and the
+# pillar stand outside that square, on open paving.
+START_SQUARE = 5 * 5 + 2
+
+
 def courtyard():
     mesh = Mesh()
     # The ground in cells of 10 (so vertex fog and light vary over it), the
     # texture repeating every 10 units.
-    pond = (-30, -6, -16, 4)
+    pond = (-12, 12, -44, -30)
     for gz in range(-50, 40, 10):
         for gx in range(-60, 60, 10):
             mesh.quad([(gx, 0, gz + 10), (gx + 10, 0, gz + 10), (gx + 10, 0, gz), (gx, 0, gz)], (0, 1, 0), PAVING,
                       None, lambda c: (c[0] / 10.0, -c[2] / 10.0))
-    # The pond: a stone rim and the water just below its top.
+    # The pond in front: a stone rim and the water just below its top.
     x0, x1, z0, z1 = pond
+    assert z1 + 1 < -START_SQUARE
     for box in [(x0 - 1, x1 + 1, z0 - 1, z0), (x0 - 1, x1 + 1, z1, z1 + 1), (x0 - 1, x0, z0, z1), (x1, x1 + 1, z0, z1)]:
         mesh.box(box[0], box[1], 0, 1.2, box[2], box[3], PILLAR, 4.0)
     mesh.quad([(x0, 0.8, z1), (x1, 0.8, z1), (x1, 0.8, z0), (x0, 0.8, z0)], (0, 1, 0), WATER,
               None, lambda c: (c[0] / 12.0, -c[2] / 12.0))
     # The wall behind, facing the camera, with its top.
-    mesh.quad([(-50, 20, 20), (50, 20, 20), (50, 0, 20), (-50, 0, 20)], (0, 0, -1), WALL, (100 / 8.0, 20 / 8.0))
-    mesh.quad([(-50, 20, 23), (50, 20, 23), (50, 20, 20), (-50, 20, 20)], (0, 1, 0), PILLAR, (25, 0.75))
+    wall = 30
+    assert wall > START_SQUARE
+    mesh.quad([(-50, 20, wall), (50, 20, wall), (50, 0, wall), (-50, 0, wall)], (0, 0, -1), WALL,
+              (100 / 8.0, 20 / 8.0))
+    mesh.quad([(-50, 20, wall + 3), (50, 20, wall + 3), (50, 20, wall), (-50, 20, wall)], (0, 1, 0), PILLAR,
+              (25, 0.75))
     # The pillar with its lamp's glow in front of its top.
-    mesh.box(10, 14, 0, 24, 2, 6, PILLAR, 4.0)
-    mesh.quad([(4, 34, 1.5), (20, 34, 1.5), (20, 18, 1.5), (4, 18, 1.5)], (0, 0, -1), GLOW, (1, 1))
+    pillar = 36
+    assert pillar - 8 > START_SQUARE
+    mesh.box(pillar - 2, pillar + 2, 0, 24, 2, 6, PILLAR, 4.0)
+    mesh.quad([(pillar - 8, 34, 1.5), (pillar + 8, 34, 1.5), (pillar + 8, 18, 1.5), (pillar - 8, 18, 1.5)], (0, 0, -1),
+              GLOW, (1, 1))
     return mesh
 
 
