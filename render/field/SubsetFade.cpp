@@ -17,23 +17,54 @@ D3DXVECTOR3 Vector(const D3DVECTOR& v) { return D3DXVECTOR3(v.x, v.y, v.z); }
 
 bool HasFocus(const D3DXVECTOR3& focus) { return focus.x != kNoFocus || focus.y != kNoFocus || focus.z != kNoFocus; }
 
+// True when the ray from `from` through `to` passes farther from the box
+// than the sphere round it, in world space: a floor has thousands of faded
+// pieces and the ray comes near a few, so most are passed over without
+// inverting their matrix. False (look closer) for a matrix that is not
+// affine or a ray of no length.
+bool PassesBy(const D3DXMATRIX& world, const D3DXVECTOR3& low, const D3DXVECTOR3& high, const D3DXVECTOR3& from,
+              const D3DXVECTOR3& to)
+{
+    if (world._14 != 0.0f || world._24 != 0.0f || world._34 != 0.0f || world._44 != 1.0f)
+        return false;
+    const D3DXVECTOR3 direction = to - from;
+    const float length = D3DXVec3LengthSq(&direction);
+    if (!(length > 0.0f))
+        return false;
+    const D3DXVECTOR3 middle = (low + high) * 0.5f;
+    D3DXVECTOR3 centre;
+    D3DXVec3TransformCoord(&centre, &middle, &world);
+    // The matrix stretches no length by more than its entries' root sum of
+    // squares.
+    float stretch = 0.0f;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            stretch += world.m[row][column] * world.m[row][column];
+    const D3DXVECTOR3 half = (high - low) * 0.5f;
+    const float radius = D3DXVec3LengthSq(&half) * stretch;
+    const D3DXVECTOR3 toCentre = centre - from;
+    const float along = std::max(D3DXVec3Dot(&toCentre, &direction), 0.0f) / length;
+    const D3DXVECTOR3 offset = toCentre - direction * along;
+    return D3DXVec3LengthSq(&offset) > radius;
+}
+
 // Whether the ray from the focus (or the camera target) through the eye
 // meets the entry's box and then the subset itself, in model space.
 bool StandsInView(XMeshContainer* container, const SModelMaterial& entry)
 {
     D3DXMATRIX world, toModel;
     g_D3DApplication->m_device->GetTransform(D3DTS_WORLD, &world);
-    if (D3DXMatrixInverse(&toModel, nullptr, &world) == nullptr)
-        return false;
     const D3DXVECTOR3 focus = g_FieldRender.focus;
     const D3DXVECTOR3 from = HasFocus(focus) ? focus : Vector(g_D3DApplication->m_target);
     const D3DXVECTOR3 to = Vector(g_D3DApplication->m_eye);
+    const SFieldMaterialExtend& extend = *entry.extend;
+    const D3DXVECTOR3 low = Vector(extend.boundsMinimum), high = Vector(extend.boundsMaximum);
+    if (PassesBy(world, low, high, from, to) || D3DXMatrixInverse(&toModel, nullptr, &world) == nullptr)
+        return false;
     D3DXVECTOR3 start, end;
     D3DXVec3TransformCoord(&start, &from, &toModel);
     D3DXVec3TransformCoord(&end, &to, &toModel);
     const D3DXVECTOR3 direction = end - start;
-    const SFieldMaterialExtend& extend = *entry.extend;
-    const D3DXVECTOR3 low = Vector(extend.boundsMinimum), high = Vector(extend.boundsMaximum);
     D3DXVECTOR3 exit;
     if (!RayBoxExit(&low, &direction, &exit, &start, &high))
         return false;
