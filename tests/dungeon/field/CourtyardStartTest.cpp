@@ -6,9 +6,9 @@
 
 #include <cfloat>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
+#include <string>
 #include <utility>
 
 #include "dungeon/FieldScene.h"
@@ -16,6 +16,7 @@
 #include "dungeon/unit/BattleUnit.h"
 #include "engine/gfx/XFileHierarchy.h"
 #include "engine/system/Random.h"
+#include "platform/os/Files.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "render/Model.h"
@@ -27,18 +28,12 @@ namespace fs = std::filesystem;
 
 const fs::path kSampleMaps = fs::path(TAMARO_SAMPLE_SOURCE) / "program/mesh/map";
 
+constexpr size_t kMapLimit = 16 << 20;
+
 constexpr float kFootprint = 1.5f; // half the width a figure covers on its cell
 constexpr float kChest = 2.0f;     // the height the camera must see it at
 constexpr float kRayStart = 100.0f;
 constexpr float kGround = 0.05f;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Every cell the placement of a unit on a field without a floor map gives.
 std::set<std::pair<int32_t, int32_t>> StartCells()
@@ -82,8 +77,11 @@ protected:
     void SetUp() override
     {
         D3DApplicationFixture::SetUp();
-        for (const char* file : {"courtyard.x", "courtyard.txt", "courtyard_env.txt"})
-            m_folders.root.Write(std::string("program/mesh/map/") + file, ReadFile(kSampleMaps / file));
+        for (const char* file : {"courtyard.x", "courtyard.txt", "courtyard_env.txt"}) {
+            const std::optional<std::string> text = platform::ReadWholeFile((kSampleMaps / file).string(), kMapLimit);
+            ASSERT_TRUE(text.has_value()) << file;
+            m_folders.root.Write(std::string("program/mesh/map/") + file, *text);
+        }
     }
 };
 
