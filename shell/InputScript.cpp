@@ -133,7 +133,9 @@ public:
             return ReadWheel(words[2]);
         if (Is(verb, "type") && words.size() == 3)
             return ReadType(words[2]);
-        return "expected key, move, button, wheel or type with their arguments";
+        if (Is(verb, "command") && words.size() == 3)
+            return ReadCommand(words[2]);
+        return "expected key, move, button, wheel, type or command with their arguments";
     }
 
 private:
@@ -204,6 +206,16 @@ private:
     {
         for (const char byte : text)
             Add(WM_CHAR, static_cast<unsigned char>(byte), 1);
+        return {};
+    }
+
+    // What choosing the command in the window's menu bar sends.
+    std::string ReadCommand(std::string_view idWord)
+    {
+        const std::optional<long> id = ParseNumber(idWord, 1, 0xFFFF);
+        if (!id)
+            return "a command is a number from 1 to 65535";
+        Add(WM_COMMAND, static_cast<WPARAM>(*id), 0);
         return {};
     }
 

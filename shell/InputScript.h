@@ -6,6 +6,7 @@
 //   FRAME button down|up left|right|middle
 //   FRAME wheel DELTA           120 a notch, positive away from the user
 //   FRAME type TEXT             one WM_CHAR per byte of TEXT (no blanks)
+//   FRAME command ID            a command of the window's menu bar (WM_COMMAND)
 // Frames count from 1; the events of frame F reach the window just before
 // the F-th frame runs. Lines come in order of their frames.
 #pragma once

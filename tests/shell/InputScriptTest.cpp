@@ -31,7 +31,8 @@ TEST(InputScriptTest, EachLineBecomesTheWindowMessageOfItsEvent)
         "5 button up left\n"
         "6 key down 0x9D\n"
         "7 type fin\n"
-        "8 type \x82\xa0";
+        "8 type \x82\xa0\n"
+        "9 command 40012";
     std::vector<ScriptedInput> events;
     std::string error;
     ASSERT_TRUE(ParseInputScript(script, &events, &error)) << error;
@@ -50,6 +51,7 @@ TEST(InputScriptTest, EachLineBecomesTheWindowMessageOfItsEvent)
         {7, WM_CHAR, 'n', 1},
         {8, WM_CHAR, 0x82, 1},
         {8, WM_CHAR, 0xA0, 1},
+        {9, WM_COMMAND, 40012, 0},
     };
     ASSERT_EQ(events.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -83,6 +85,9 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumber)
         {"1 jump", "line 1: expected key"},
         {"1 type", "line 1: expected key"},
         {"1 type two words", "line 1: expected key"},
+        {"1 command", "line 1: expected key"},
+        {"1 command 0", "line 1: a command is"},
+        {"1 command 65536", "line 1: a command is"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
