@@ -39,10 +39,18 @@ SYSTEMMENU::SYSTEMMENU(int menuKind) : kind(menuKind), id(TakeMenuId())
 
 SYSTEMMENU::~SYSTEMMENU()
 {
-    LeaveSystemMenuMode();
-    g_SystemMenuList.remove(this);
+    LeaveMenus();
     if (!g_SystemMenuList.empty())
         g_SystemMenuList.back()->Activate();
+}
+
+void SYSTEMMENU::LeaveMenus()
+{
+    if (left)
+        return;
+    left = true;
+    LeaveSystemMenuMode();
+    g_SystemMenuList.remove(this);
 }
 
 bool SYSTEMMENU::OnResult(int, int) { return false; }
@@ -63,10 +71,12 @@ bool SYSTEMMENU::HookMessage(HWND, UINT, WPARAM, LPARAM) { return true; }
 
 void SYSTEMMENU::BroadcastResult(int result)
 {
-    // The reporting menu is being deleted: it leaves the list first, so that
-    // a receiver closing every menu (a return to the title) does not delete
-    // it a second time.
-    g_SystemMenuList.remove(this);
+    // The reporting menu is being deleted: it leaves the list, and mode 0
+    // with it, first. A receiver that closes every menu (a return to the
+    // title) then neither deletes it a second time nor sees mode 0 end after
+    // its own reset, which would put back the mode the menus were opened
+    // over.
+    LeaveMenus();
     // A copy: a receiver may close menus.
     const std::list<SYSTEMMENU*> menus = g_SystemMenuList;
     for (auto menu = menus.rbegin(); menu != menus.rend(); ++menu) {

@@ -40,11 +40,17 @@ public:
     virtual bool HookMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // Tells the older menus, newest first, until one takes it. Called from
-    // a destructor: the menu leaves the list first.
+    // a destructor: the menu leaves the list and mode 0 first.
     void BroadcastResult(int result);
 
     const int kind;
     const int id; // never 0: children report to their parents by it
+
+private:
+    // Leaves mode 0's count and the list, once.
+    void LeaveMenus();
+
+    bool left = false;
 };
 
 // Newest last.

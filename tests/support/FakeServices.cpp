@@ -40,7 +40,12 @@ FakeScriptServices::~FakeScriptServices()
     InstallGameMode(MODE_ADV, {});
 }
 void FakeScriptServices::ResetAdv() { m_calls.push_back("ResetAdv"); }
-void FakeScriptServices::RestartAdv() { m_calls.push_back("RestartAdv"); }
+void FakeScriptServices::RestartAdv()
+{
+    m_calls.push_back("RestartAdv");
+    if (onRestart)
+        onRestart();
+}
 void FakeScriptServices::ReleaseScript() { m_calls.push_back("ReleaseScript"); }
 void FakeScriptServices::_InitVar(bool clearAll) { m_calls.push_back(clearAll ? "_InitVar(1)" : "_InitVar(0)"); }
 void FakeScriptServices::LoadVoiceSettings() { m_calls.push_back("LoadVoiceSettings"); }

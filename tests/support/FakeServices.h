@@ -30,6 +30,8 @@ public:
     std::function<void(double)> onAdvUpdate;
     // Runs after a CaptureLayer call is recorded (to read the back buffer).
     std::function<void()> onCapture;
+    // Runs after a RestartAdv call is recorded (to reset as the story does).
+    std::function<void()> onRestart;
     // What GetVar answers (0 for a name not here); SetVar stores here too.
     std::map<std::string, int> variables;
 

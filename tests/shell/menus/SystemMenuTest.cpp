@@ -117,6 +117,36 @@ TEST_F(SystemMenuTest, ModeZeroNestsAndRestoresTheFirstSavedModeOnce)
     EXPECT_EQ(g_GameMode, MODE_ADV);
 }
 
+// "Yes" to the title question restarts the story, whose reset closes every
+// menu and then begins the start script in the story's mode. Mode 0 must be
+// over before that: the mode the menus were opened over (a dungeon floor's,
+// whose stage the reset has released) must not come back afterwards.
+TEST_F(SystemMenuTest, YesToTheTitleQuestionLeavesTheModeTheRestartSet)
+{
+    script.onRestart = [] {
+        CloseAllSystemMenus();
+        EXPECT_NE(g_GameMode, MODE_SYSTEMMENU) << "mode 0 is still up after every menu closed";
+        g_GameMode = MODE_ADV;
+    };
+    for (int openedOver : {MODE_ADV, MODE_BATTLE}) {
+        SCOPED_TRACE(openedOver);
+        g_GameMode = openedOver;
+        ASSERT_TRUE(OpenSystemMainMenu());
+        Decide(GetFocusedGuiWindow(), 5);
+        ASSERT_TRUE(IsTitleOrQuitConfirmOpen());
+        Press(DIK_Y);
+        EXPECT_TRUE(g_SystemMenuList.empty());
+        EXPECT_EQ(g_GameMode, MODE_ADV);
+        EXPECT_EQ(GetFocusedGuiWindow(), nullptr);
+
+        // Mode 0's count is balanced: the next menu opens and closes over the story.
+        ASSERT_TRUE(OpenSystemMainMenu());
+        EXPECT_EQ(g_GameMode, MODE_SYSTEMMENU);
+        CloseSystemMainMenu();
+        EXPECT_EQ(g_GameMode, MODE_ADV);
+    }
+}
+
 TEST_F(SystemMenuTest, WhenTheMainMenuMayOpenOrClose)
 {
     EXPECT_TRUE(CanOpenSystemMenu());
