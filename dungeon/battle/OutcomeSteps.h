@@ -26,7 +26,8 @@ void ApplySpecialOutcomes(CBtScene* scene, const BtOutcome& record);
 // A record of the player standing on an item or a trap.
 void ResolveSteppedObject(CBtScene* scene, const BtOutcome& record);
 // A trap's effect on the player without a trap unit to stand on (a bad
-// start, a landing): the guards and the substitute card as for a step.
+// start, the question floor's start, a landing): the guards as for a step,
+// but no substitute card is spent, as nothing was stepped on.
 void ApplyTrapToPlayer(CBtScene* scene, int32_t trapId);
 
 // The defeat of the record's target: voices, lines, drops, experience, the

@@ -239,9 +239,13 @@ int32_t TrapParam(const CBattleUnit& trap)
     return trap.state.param;
 }
 
+// Who meets the trap's effect: the substitute card takes only the blow of a
+// trap stepped on.
+enum class TrapSource { Step, Effect };
+
 // The trap's effect on the player; `param` is the trap's own value (an
 // exit's or a pitfall's).
-void TakeTrapEffect(CBtScene* scene, CBattleUnit* player, int32_t id, int32_t param)
+void TakeTrapEffect(CBtScene* scene, CBattleUnit* player, int32_t id, int32_t param, TrapSource source)
 {
     const TrapRule rule = RuleOf(id);
     if (rule.effect == TrapEffect::None)
@@ -251,7 +255,7 @@ void TakeTrapEffect(CBtScene* scene, CBattleUnit* player, int32_t id, int32_t pa
         return;
     }
     const uint32_t flags = UnitFlags(*player);
-    if ((flags & (kGuardTraps | rule.guards)) != 0 || UseSubstitute(scene))
+    if ((flags & (kGuardTraps | rule.guards)) != 0 || (source == TrapSource::Step && UseSubstitute(scene)))
         return;
     switch (rule.effect) {
     case TrapEffect::Scatter:
@@ -289,7 +293,7 @@ void StepOnTrap(CBtScene* scene, CBattleUnit* player, CBattleUnit* trap)
     const uint64_t serial = trap->serial;
     const UnitStateBlock state = trap->state;
     AnnounceTrap(scene, trap);
-    TakeTrapEffect(scene, player, trap->Id(), TrapParam(*trap));
+    TakeTrapEffect(scene, player, trap->Id(), TrapParam(*trap), TrapSource::Step);
     trap = FindUnitBySerial(serial);
     if (trap == nullptr)
         return;
@@ -321,6 +325,6 @@ void ApplyTrapToPlayer(CBtScene* scene, int32_t trapId)
 {
     if (scene == nullptr || g_PlayerUnit == nullptr)
         return;
-    TakeTrapEffect(scene, g_PlayerUnit, trapId, 0);
+    TakeTrapEffect(scene, g_PlayerUnit, trapId, 0, TrapSource::Effect);
     scene->RefreshHud(false);
 }

@@ -29,6 +29,10 @@ constexpr int32_t kTileRoom = 3;
 // of a scenery piece per tile, and larger ones would take minutes.
 constexpr int32_t kMaxBlockTiles = 256;
 constexpr int32_t kMaxFloorSide = kMaxBlockTiles + 1;
+constexpr bool FloorSizeFits(int32_t tileWidth, int32_t tileHeight)
+{
+    return tileWidth <= kMaxFloorSide && tileHeight <= kMaxFloorSide;
+}
 
 // Sides of a block, and the state of its link to the neighbour there.
 enum RogueSide { kSideWest = 0, kSideNorth = 1, kSideEast = 2, kSideSouth = 3 };

@@ -60,7 +60,7 @@ bool GridMatches(int32_t width, int32_t height, size_t count)
 // False, with a log line naming the caller, for a floor past the largest.
 bool FloorFits(const char* caller, int32_t tileWidth, int32_t tileHeight)
 {
-    if (tileWidth <= kMaxFloorSide && tileHeight <= kMaxFloorSide)
+    if (FloorSizeFits(tileWidth, tileHeight))
         return true;
     LogPrintf("%s: a floor of %d x %d tiles is refused; a floor is at most %d x %d tiles", caller, tileWidth,
               tileHeight, kMaxFloorSide, kMaxFloorSide);

@@ -1,8 +1,10 @@
 // The list of puzzle stages offered to the player, their clear flags (kept
-// in the stage files themselves), and installing the sample stages.
+// in the stage files themselves; a mark that cannot be written is told in a
+// message box), and installing the sample stages.
 #include <string>
 #include <vector>
 
+#include "core/GameMessageBox.h"
 #include "dungeon/puzzle/IniFile.h"
 #include "dungeon/puzzle/PuzzleFiles.h"
 #include "dungeon/puzzle/PuzzleStage.h"
@@ -12,7 +14,10 @@
 #include "engine/files/PlainFileName.h"
 #include "engine/system/Log.h"
 #include "platform/win32/FileApi.h"
+#include "platform/win32/LastError.h"
 #include "platform/win32/Memory.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Profile.h"
 #include "platform/win32/Strings.h"
 
 namespace {
@@ -124,6 +129,12 @@ void EDIT_SetClear(int index)
     if (name.empty())
         return;
     CIniFile file(EditPath(name));
-    if (!CIniFile::CSection(&file, "condition").WriteInt("clear", 1, 10))
-        LogPrintf("EDIT_SetClear: the clear mark of %s was not written", name.c_str());
+    SetLastError(ERROR_SUCCESS);
+    if (CIniFile::CSection(&file, "condition").WriteInt("clear", 1, 10))
+        return;
+    LogPrintf("EDIT_SetClear: the clear mark of %s was not written", name.c_str());
+    std::string text = "パズルのクリアを記録できませんでした。";
+    if (GetLastError() == static_cast<DWORD>(ERROR_FILE_TOO_LARGE))
+        text += "\nステージのファイルが" + std::to_string(kMaxProfileFileSize >> 20) + "MBを超えてしまうためです。";
+    ShowGameMessageBox(text.c_str(), "警告！", MB_OK);
 }

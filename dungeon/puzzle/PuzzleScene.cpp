@@ -1,6 +1,7 @@
 #include "dungeon/puzzle/PuzzleScene.h"
 
 #include <algorithm>
+#include <string>
 
 #include "dungeon/field/BattleField.h"
 #include "dungeon/floor/RogueMap.h"
@@ -19,6 +20,15 @@ constexpr int32_t kPuzzleSpirit = 10;
 constexpr int32_t kPuzzleNumbers = 100; // cells are numbered 00-99
 // Far more than any stage needs; every unit costs each turn and frame.
 constexpr size_t kMaxPuzzleUnits = 4096;
+
+// What the player is told of a map that was not built: a map too large
+// for a floor is told so, with the limit.
+std::string MapError(const PuzzleStage& puzzle)
+{
+    if (FloorSizeFits(puzzle.width, puzzle.height))
+        return "マップのロードに失敗しました。";
+    return "マップが大きすぎます。縦横とも" + std::to_string(kMaxFloorSide) + "マスまでです。";
+}
 
 std::vector<RogueTile> MakeGrid(const PuzzleStage& puzzle)
 {
@@ -180,7 +190,7 @@ bool BuildPuzzleScene(const PuzzleStage& puzzle)
     g_BtData.editMapTitle = puzzle.title;
     g_BtData.editMapComment = puzzle.comment;
     if (puzzle.width <= 0 || !CreatePuzzleScene(puzzle.width, puzzle.height, MakeGrid(puzzle))) {
-        SetPuzzleError("マップのロードに失敗しました。");
+        SetPuzzleError(MapError(puzzle).c_str());
         return false;
     }
     // A stage that cannot be played leaves no half-built scene behind.

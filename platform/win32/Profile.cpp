@@ -9,6 +9,7 @@
 #include "platform/os/Files.h"
 #include "platform/os/PathResolver.h"
 #include "platform/os/PlatformLog.h"
+#include "platform/win32/LastError.h"
 #include "platform/win32/ProfileText.h"
 
 namespace {
@@ -137,11 +138,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     platform::ReadFailure failure;
     std::optional<ProfileText> read = ReadProfile(fileName, &failure);
     if (!read && failure != platform::ReadFailure::kMissing) {
-        if (failure == platform::ReadFailure::kTooLarge)
+        if (failure == platform::ReadFailure::kTooLarge) {
             platform::PlatformLog("WritePrivateProfileStringA: %s is kept unchanged: it is over %zu bytes",
                                   path.c_str(), kMaxProfileFileSize);
-        else
+            SetLastError(ERROR_FILE_TOO_LARGE);
+        } else {
             platform::PlatformLog("WritePrivateProfileStringA: %s is kept unchanged: it cannot be read", path.c_str());
+        }
         return FALSE;
     }
     const ProfileText profile = read ? std::move(*read) : ProfileText(std::string());
@@ -180,6 +183,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (updated.size() > kMaxProfileFileSize) {
         platform::PlatformLog("WritePrivateProfileStringA: %s is kept unchanged: it would grow over %zu bytes",
                               path.c_str(), kMaxProfileFileSize);
+        SetLastError(ERROR_FILE_TOO_LARGE);
         return FALSE;
     }
     return platform::WriteFileAtomically(path, updated.data(), updated.size()) ? TRUE : FALSE;

@@ -38,5 +38,6 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
 // nothing and succeeds. FALSE when the file cannot be written, and FALSE
 // with the file kept (and a log line) when it exists but cannot be read or
 // would grow past the limit: a write never replaces what it could not read,
-// nor makes a file it could not read back.
+// nor makes a file it could not read back. A file past the limit, or one
+// that would grow past it, leaves ERROR_FILE_TOO_LARGE as the last error.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);

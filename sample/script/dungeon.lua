@@ -39,15 +39,21 @@ end
 
 -- A floor plays in the dungeon's mode, where no script runs: the label's
 -- loop begins it and answers nothing; its next call comes once the floor
--- has ended, with "BtlResult" and "BtlParam" set.
+-- has ended, with "BtlResult" and "BtlParam" set. A floor that cannot be
+-- loaded is told in a message instead, and the next call, once the player
+-- has closed it, goes back to the menu.
 local floorBegun = false
+local floorRefused = false
 
 local function BeginFloor()
     local floor = BTL_GetFloor()
-    if not LoadFloor(floor) then
-        print(string.format("サンプルゲーム: ダンジョン %d層を読み込めません", floor))
+    floorRefused = not LoadFloor(floor)
+    if floorRefused then
+        local line = string.format("ダンジョン %d層を読み込めません", floor)
+        print("サンプルゲーム: " .. line)
         BTL_ReleaseStage()
-        return "e", "start", "wait"
+        _Message(line .. "。", true)
+        return nil
     end
     print(string.format("サンプルゲーム: ダンジョン %d層", floor))
     BTL_PreBeginStage()
@@ -116,6 +122,10 @@ local function PlayFloor()
         return BeginFloor()
     end
     floorBegun = false
+    if floorRefused then
+        floorRefused = false
+        return "e", "start", "wait"
+    end
     return FinishFloor()
 end
 

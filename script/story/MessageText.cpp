@@ -185,4 +185,6 @@ void _Message(const char* text, bool flag)
     window->UpdateLayout();
     RereadInput();
     RecordMessage(substituted.c_str(), false, "", false, "", false, "", false);
+    // The log tells what the player was shown, as a headless run has no screen.
+    LogPrintf("_Message: %s", substituted.c_str());
 }

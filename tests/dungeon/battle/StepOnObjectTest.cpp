@@ -397,7 +397,8 @@ TEST_F(BuiltinTrapSteps, AGuardedOrCardedStepChangesNothingAndAnUnguardedOneHarm
 
 // Every way the scatter trap reaches the player: its step, the effect
 // applied directly, the bad start of a stage and the landing of a deep
-// trap's warp. Guarded, nothing moves; with a card, the card goes instead.
+// trap's warp. Guarded, nothing moves; a card goes instead only for a step,
+// and every other way scatters and keeps it.
 TEST_F(BuiltinTrapSteps, EveryWayOfScatteringThrowsTheLooseItemsUnlessGuarded)
 {
     const char* const ways[] = {"stepping on the trap", "the effect on the player", "a bad start",
@@ -422,34 +423,41 @@ TEST_F(BuiltinTrapSteps, EveryWayOfScatteringThrowsTheLooseItemsUnlessGuarded)
             break;
         }
     };
+    struct Outcome {
+        bool scattered;
+        int32_t cardsLeft;
+    };
     const struct {
         const char* how;
         uint32_t flags;
         int32_t cards;
-        bool scattered;
-        int32_t cardsLeft;
+        Outcome step;      // way 0
+        Outcome otherwise; // the other ways
     } shields[] = {
-        {"unguarded", 0, 0, true, 0},
-        {"the trap guard", 0x04000000, 2, false, 2},
-        {"the scatter guard", 0x00400000, 0, false, 0},
-        {"a card", 0, 2, false, 1},
+        {"unguarded", 0, 0, {true, 0}, {true, 0}},
+        {"the trap guard", 0x04000000, 2, {false, 2}, {false, 2}},
+        {"the scatter guard", 0x00400000, 0, {false, 0}, {false, 0}},
+        {"a card", 0, 2, {false, 1}, {true, 2}},
     };
     for (int way = 0; way < 4; ++way) {
         for (const auto& shield : shields) {
             const std::string name = std::string(ways[way]) + ", " + shield.how;
+            const Outcome expected = way == 0 ? shield.step : shield.otherwise;
             Reset(TRAP_SCATTER, shield.flags, shield.cards);
             const Snapshot before = Take();
             run(way);
             ResolveAll();
             const Snapshot after = Take();
-            EXPECT_EQ(after.floorItems, shield.scattered ? 3 : 0) << name;
-            EXPECT_EQ(after.bag.size(), shield.scattered ? 1u : before.bag.size()) << name;
-            EXPECT_EQ(Cards(), shield.cardsLeft) << name;
-            EXPECT_EQ(LogText().find("ばら撒いて") != std::string::npos, shield.scattered) << name;
+            EXPECT_EQ(after.floorItems, expected.scattered ? 3 : 0) << name;
+            EXPECT_EQ(after.bag.size(), expected.scattered ? 1u : before.bag.size()) << name;
+            EXPECT_EQ(Cards(), expected.cardsLeft) << name;
+            EXPECT_EQ(LogText().find("ばら撒いて") != std::string::npos, expected.scattered) << name;
         }
     }
 }
 
+// The question floor's start: nothing was stepped on, so a card in the bag
+// is kept and loses its name with the rest.
 TEST_F(BuiltinTrapSteps, AQuestionStartHidesTheNamesOfWhatNobodyWears)
 {
     const int32_t savedStage = g_BtData.stage;
@@ -462,14 +470,14 @@ TEST_F(BuiltinTrapSteps, AQuestionStartHidesTheNamesOfWhatNobodyWears)
     } shields[] = {
         {"unguarded", 0, 0, true, 0},
         {"the trap guard", 0x04000000, 2, false, 2},
-        {"a card", 0, 2, false, 1},
+        {"a card", 0, 2, true, 2},
     };
     for (const auto& shield : shields) {
         Reset(TRAP_QUESTION, shield.flags, shield.cards);
         g_BtData.stage = STAGE_PACK2B;
         BTL_BeginStage();
         for (const BtItem& item : g_BtData.tools)
-            EXPECT_EQ(item.IsUnidentified(), shield.hidden && item.id == kFood)
+            EXPECT_EQ(item.IsUnidentified(), shield.hidden && !item.Has(kItemEquipMarks))
                 << shield.how << ": item " << item.id << "; what is worn keeps its name";
         EXPECT_EQ(Cards(), shield.cardsLeft) << shield.how;
         EXPECT_EQ(LogText().find("わからなくなって") != std::string::npos, shield.hidden) << shield.how;

@@ -8,6 +8,7 @@
 #include "dungeon/puzzle/PuzzleStage.h"
 #include "platform/os/Files.h"
 #include "platform/os/TextEncoding.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/LogCapture.h"
@@ -25,17 +26,32 @@ std::string Record(int32_t id, const std::string& name)
     return record;
 }
 
+// The message boxes shown, as "caption: text" (CP932).
+std::vector<std::string> g_boxes;
+
+int KeepMessageBox(HWND, const char* text, const char* caption, UINT)
+{
+    g_boxes.push_back(std::string(caption) + ": " + text);
+    return IDOK;
+}
+
 // A program folder with a "btEdit" table and an empty edit folder.
 class PuzzleStages : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        g_boxes.clear();
+        m_previousHandler = SetMessageBoxHandler(KeepMessageBox);
         ResetEditNames();
         folders.root.Write("program/data/btEdit.dat", Record(1, "プレイヤー") + Record(100, "スライム") +
                                                           Record(1000, "剣") + Record(2, "通路") +
                                                           Record(5000, "おにぎり") + Record(3000, "よろい"));
     }
-    void TearDown() override { ResetEditNames(); }
+    void TearDown() override
+    {
+        ResetEditNames();
+        SetMessageBoxHandler(m_previousHandler);
+    }
 
     void WriteStage(const std::string& name, const std::string& text) const
     {
@@ -51,7 +67,14 @@ protected:
     }
 
     DataFolders folders;
+
+private:
+    MessageBoxHandler m_previousHandler = nullptr;
 };
+
+const char kUnmarkedBox[] = "警告！: パズルのクリアを記録できませんでした。";
+const char kTooLargeToMarkBox[] =
+    "警告！: パズルのクリアを記録できませんでした。\nステージのファイルが16MBを超えてしまうためです。";
 
 const char kStage[] = "; a comment line\n"
                       "[text]\n"
@@ -212,14 +235,18 @@ TEST_F(PuzzleStages, ClearFlagIsWrittenIntoTheStageFileOnly)
     EXPECT_EQ(ReadStage("a.txt"), original) << "indices outside the list write nothing";
     EXPECT_FALSE(EDIT_IsClear(5));
 
+    EXPECT_TRUE(g_boxes.empty());
+
     platform::SetWriteFaultForTesting(platform::WriteStep::kRename);
     EDIT_SetClear(0);
     platform::SetWriteFaultForTesting(platform::WriteStep::kNone);
     EXPECT_EQ(ReadStage("a.txt"), original) << "a failed write keeps the file";
+    EXPECT_EQ(g_boxes, std::vector<std::string>{kUnmarkedBox}) << "and the player is told";
 
     EDIT_SetClear(0);
     EXPECT_EQ(ReadStage("a.txt"), original + "[condition]\r\nclear=1\r\n");
     EXPECT_TRUE(EDIT_IsClear(0));
+    EXPECT_EQ(g_boxes.size(), 1u) << "a written mark shows nothing";
 
     PuzzleStage stage;
     WriteStage("b.txt", "[map]\n□\n[unit]\n00=剣\n");
@@ -230,7 +257,8 @@ TEST_F(PuzzleStages, ClearFlagIsWrittenIntoTheStageFileOnly)
 }
 
 // A stage past the size the clear mark can be written into is refused, and
-// marking it cleared keeps every byte of it.
+// marking it cleared keeps every byte of it; so does a stage that plays but
+// that its mark would take past the size. The player is told why.
 TEST_F(PuzzleStages, AStageTooLargeToMarkIsRefusedAndKept)
 {
     LogCapture log;
@@ -245,12 +273,23 @@ TEST_F(PuzzleStages, AStageTooLargeToMarkIsRefusedAndKept)
     EDIT_SetClear(0);
     EXPECT_TRUE(ReadStage("large.txt") == large) << "the stage keeps its bytes";
     EXPECT_TRUE(log.Contains("EDIT_SetClear: the clear mark of large.txt was not written"));
+    EXPECT_EQ(g_boxes, std::vector<std::string>{kTooLargeToMarkBox});
 
     const std::string start = "[map]\r\n□\r\n[unit]\r\n00=剣\r\n;";
+    const std::string full = start + std::string(kMaxProfileFileSize - 4 - start.size(), ';') + "\r\n";
+    WriteStage("large.txt", full);
+    EXPECT_TRUE(LoadPuzzleStage("large.txt", &stage)) << "a stage at the limit plays";
+    g_boxes.clear();
+    EDIT_SetClear(-1);
+    EXPECT_TRUE(ReadStage("large.txt") == full) << "but its mark would take it past the limit";
+    EXPECT_EQ(g_boxes, std::vector<std::string>{kTooLargeToMarkBox});
+
     WriteStage("large.txt", start + std::string(kMaxProfileFileSize - 64 - start.size(), ';') + "\r\n");
     EXPECT_TRUE(LoadPuzzleStage("large.txt", &stage)) << "a stage within the limit plays";
+    g_boxes.clear();
     EDIT_SetClear(-1);
     EXPECT_TRUE(EDIT_IsClear(-1)) << "and is marked";
+    EXPECT_TRUE(g_boxes.empty());
 }
 
 TEST_F(PuzzleStages, NameTableOfTheWrongSizeIsRefused)

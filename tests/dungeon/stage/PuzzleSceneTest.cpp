@@ -115,7 +115,8 @@ TEST_F(PuzzleSceneTest, UnitsBeyondWhatTheFloorHoldsAreDroppedAfterOneFullFloorL
 }
 
 // A floor is at most 257 tiles a side, as the generator's largest room: a
-// larger stage is refused with the reason logged, the largest one builds.
+// larger stage is refused with the reason and the limit logged and given to
+// the player, the largest one builds.
 TEST_F(PuzzleSceneTest, AStagePastTheLargestFloorIsRefused)
 {
     const struct {
@@ -132,7 +133,7 @@ TEST_F(PuzzleSceneTest, AStagePastTheLargestFloorIsRefused)
         EXPECT_EQ(BuildPuzzleStage(stage), c.built) << c.width << " x " << c.height;
         EXPECT_EQ(g_BtScene != nullptr, c.built) << c.width << " x " << c.height;
         if (!c.built) {
-            EXPECT_STREQ(EDIT_GetErrorString(), "マップのロードに失敗しました。");
+            EXPECT_STREQ(EDIT_GetErrorString(), "マップが大きすぎます。縦横とも257マスまでです。");
             EXPECT_TRUE(capture.Contains("a floor is at most 257 x 257 tiles")) << capture.Text();
         }
         BTL_ReleaseStage();

@@ -6,6 +6,7 @@
 
 #include "platform/os/Files.h"
 #include "platform/os/PlatformLog.h"
+#include "platform/win32/LastError.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/platform/TempFolder.h"
 
@@ -164,7 +165,8 @@ std::string g_log;
 
 // A write never replaces a file it could not read: one past the size limit,
 // one that cannot be read at all (a folder in its place) or one the write
-// would take past the limit is kept as it is, with a line naming it and why.
+// would take past the limit is kept as it is, with a line naming it and why;
+// the limit's refusals leave their own last error for the caller to tell.
 // Only a missing file starts empty.
 TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced)
 {
@@ -174,10 +176,11 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced)
         const char* name;
         std::string file;
         const char* logged;
+        bool tooLarge;
     } cases[] = {
-        {"over the limit", "large.txt", "large.txt is kept unchanged: it is over 16777216 bytes"},
-        {"a folder", "folder.txt", "folder.txt is kept unchanged: it cannot be read"},
-        {"full", "full.txt", "full.txt is kept unchanged: it would grow over 16777216 bytes"},
+        {"over the limit", "large.txt", "large.txt is kept unchanged: it is over 16777216 bytes", true},
+        {"a folder", "folder.txt", "folder.txt is kept unchanged: it cannot be read", false},
+        {"full", "full.txt", "full.txt is kept unchanged: it would grow over 16777216 bytes", true},
     };
     folder.Write("large.txt", large);
     folder.Write("full.txt", full);
@@ -185,8 +188,10 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced)
     platform::SetPlatformLogSink([](const char* line) { g_log += line; });
     for (const auto& c : cases) {
         g_log.clear();
+        SetLastError(ERROR_SUCCESS);
         EXPECT_FALSE(WritePrivateProfileStringA("condition", "clear", "1", folder.File(c.file).c_str())) << c.name;
         EXPECT_NE(g_log.find(c.logged), std::string::npos) << c.name << ": " << g_log;
+        EXPECT_EQ(GetLastError() == static_cast<DWORD>(ERROR_FILE_TOO_LARGE), c.tooLarge) << c.name;
     }
     platform::SetPlatformLogSink(nullptr);
     EXPECT_TRUE(folder.Read("large.txt") == large) << "the large file keeps its bytes";
