@@ -175,6 +175,9 @@ void GuiWindow::ClearItems()
     m_contentWidth = 0;
     m_contentHeight = 0;
     UpdateLayout();
+    // The help balloon shows a row of the focused window: it goes with it.
+    if (g_GuiState.focused == this)
+        ResetGuiBalloon();
 }
 
 bool GuiWindow::GetItemRect(RECT* out, int index) const

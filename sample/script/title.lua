@@ -98,12 +98,20 @@ DefineScript("title", {
         enter = LoadMenu,
         loop = LoadChosenSlot,
     },
+    -- The gallery's page of pictures, left by BACK or a right click (Escape
+    -- or Backspace) anywhere on it, and the main items again.
     gallery = {
-        enter = function() AddItems("tiGallery", "") end,
+        enter = function()
+            print("サンプルゲーム: 絵の一覧")
+            AddItems("tiGallery", "")
+        end,
         loop = function() return "r" end,
     },
     main = {
-        enter = function() AddItems("tiMain", "tiMainT") end,
+        enter = function()
+            print("サンプルゲーム: タイトルの項目")
+            AddItems("tiMain", "tiMainT")
+        end,
         loop = function() return "r" end,
     },
     view = {

@@ -182,8 +182,11 @@ def gallery_items():
                 [(0, 0), (0, 120)], "*", "view", 0, gallery_filter=2)
     unseen = item(11, ["gallery"], 1, 0, 2, 1, 2, 1, 160, 120, (240, 0), (160, 200),
                   [(0, 240)], "", "", 0, gallery_filter=1)
-    return (item(1, ["bg"], 0, 0, 1, 1, 1, 1, 800, 600, (0, 0), (0, 0), [(0, 0)], "", "", -1) + seen + unseen +
-            button(12, 4, 468, "main", 9))
+    # A right click anywhere on the page (Escape and Backspace are right
+    # clicks at the pointer) goes back like BACK: the background takes it
+    # under the items that have no right click of their own.
+    back = item(1, ["bg"], 0, 0, 1, 1, 1, 1, 800, 600, (0, 0), (0, 0), [(0, 0)], "*", "main", -1, right=9)
+    return back + seen + unseen + button(12, 4, 468, "main", 9)
 
 
 def texts(entries):

@@ -73,22 +73,26 @@ int TitleScreen::HitTestRight(POINT point) const
 
 void TitleScreen::UpdateHover(POINT point)
 {
-    const int32_t old = hoverItem;
     if (pressedItem != -1)
-        hoverItem = Contains(items[pressedItem]->rect, point) ? pressedItem : -1;
+        Hover(Contains(items[pressedItem]->rect, point) ? pressedItem : -1);
     else
-        hoverItem = HitTest(point);
-    if (hoverItem != old) {
-        hoverTime = 0.0;
-        DeleteTitleBalloon();
-    }
+        Hover(HitTest(point));
+}
+
+void TitleScreen::Hover(int32_t item)
+{
+    if (item == hoverItem)
+        return;
+    hoverItem = item;
+    hoverTime = 0.0;
+    DeleteTitleBalloon();
 }
 
 void TitleScreen::Press(POINT point)
 {
     const int hit = HitTest(point);
     if (hit != -1)
-        hoverItem = hit;
+        Hover(hit);
     pressedItem = hit;
 }
 
@@ -103,7 +107,7 @@ bool TitleScreen::ReleaseLeft(POINT point)
     const bool counts = pressedItem != -1 && hit == pressedItem;
     if (counts)
         clickedItem = hit;
-    hoverItem = hit;
+    Hover(hit);
     pressedItem = -1;
     if (!counts)
         return false;
@@ -146,8 +150,10 @@ void TitleScreen::Update(double step)
 void TitleScreen::DropOldItems()
 {
     const int32_t count = static_cast<int32_t>(items.size());
-    if (firstNewItem > 0 && firstNewItem < count)
+    if (firstNewItem > 0 && firstNewItem < count) {
         items.erase(items.begin(), items.begin() + firstNewItem);
+        ResetIndexes();
+    }
     firstNewItem = 0;
 }
 
@@ -155,6 +161,7 @@ void TitleScreen::ClearItems()
 {
     items.clear();
     firstNewItem = 0;
+    ResetIndexes();
 }
 
 void TitleScreen::BuildHotSpots()
@@ -171,7 +178,11 @@ void TitleScreen::BuildHotSpots()
     cursor.BuildLinks();
 }
 
-void TitleScreen::ResetIndexes() { hoverItem = pressedItem = clickedItem = chosenItem = launchedItem = -1; }
+void TitleScreen::ResetIndexes()
+{
+    Hover(-1);
+    pressedItem = clickedItem = chosenItem = launchedItem = -1;
+}
 
 bool LoadTitleItems(TitleScreen* title, const char* itemFile, const char* trackFile)
 {

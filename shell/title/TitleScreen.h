@@ -28,6 +28,9 @@ public:
     int HitTestRight(POINT point) const;
 
     void UpdateHover(POINT point);
+    // A new hovered item (-1 none) starts its hover clock over and closes
+    // the old one's balloon: a balloon never outlives the hover of its item.
+    void Hover(int32_t item);
     void Press(POINT point);
     // True when a left click on one item completed and its result went to
     // "Result".
@@ -39,7 +42,7 @@ public:
     // Animations, the hover clock and the effects.
     void Update(double step);
     // After a group of items was added: the items from before it go, unless
-    // the group added none.
+    // the group added none. Items going forget the indexes (and the balloon).
     void DropOldItems();
     void ClearItems();
     void BuildHotSpots();

@@ -76,7 +76,9 @@ int TitleWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN: {
         if (g_TitleMouseWait > 0.0)
             return 1;
-        const int key = static_cast<int>(wParam) == VK_APPS ? VK_ESCAPE : static_cast<int>(wParam);
+        // The menu key and Backspace cancel as Escape does elsewhere.
+        const int pressed = static_cast<int>(wParam);
+        const int key = pressed == VK_APPS || pressed == VK_BACK ? VK_ESCAPE : pressed;
         const bool listKey = key == VK_UP || key == VK_DOWN;
         if (!(GetFocusedGuiWindow() != nullptr && listKey))
             title->cursor.OnKey(window, point, key);

@@ -207,6 +207,34 @@ TEST_F(GuiDrawTest, HelpBalloonOpensOverTheCurrentRowAfterTheDelay)
     EXPECT_EQ(g_GuiState.helpBalloon, nullptr) << "the new row has no help";
 }
 
+// The help balloon shows a row of the focused window: clearing that
+// window's rows takes it away (the rows that replace them have their own),
+// clearing another window's rows does not.
+TEST_F(GuiDrawTest, HelpBalloonGoesWithTheRowsOfItsWindow)
+{
+    GuiRecorder& recorder = Recorder();
+    GuiWindow* other = MakeWindow(&recorder, {}, 0, 200, 20, 100, GUI_AUTO, 20);
+    GuiWindow* window = MakeWindow(&recorder, {}, 0, 100, 20, 100, GUI_AUTO, 20);
+    GuiItem item;
+    item.text = "a";
+    item.helpText = "ヘルプ";
+    other->AddItem(item);
+    window->AddItem(item);
+    FocusGuiWindow(window);
+    Frame({}, 1.0);
+    ASSERT_NE(g_GuiState.helpBalloon, nullptr);
+
+    other->ClearItems();
+    EXPECT_NE(g_GuiState.helpBalloon, nullptr) << "another window's rows";
+    window->ClearItems();
+    EXPECT_EQ(g_GuiState.helpBalloon, nullptr) << "its own rows";
+    Frame({}, 1.0);
+    EXPECT_EQ(g_GuiState.helpBalloon, nullptr) << "no rows, no balloon";
+    window->AddItem(item);
+    Frame({});
+    EXPECT_NE(g_GuiState.helpBalloon, nullptr) << "the new row's";
+}
+
 TEST_F(GuiDrawTest, FramedMenuWithABalloonMatchesTheGolden)
 {
     LoadGuiFrameImages(MakeDataPath(kAssetPicture, "frame.png"));

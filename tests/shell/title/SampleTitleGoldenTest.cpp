@@ -9,6 +9,7 @@
 #include "core/GameMode.h"
 #include "core/TitleFlags.h"
 #include "engine/gfx/D3DApplication.h"
+#include "engine/gui/GuiBalloon.h"
 #include "shell/title/TitleDraw.h"
 #include "shell/title/TitleMode.h"
 #include "shell/title/TitleScreen.h"
@@ -144,6 +145,50 @@ TEST_F(SampleTitleGoldenTest, BalloonsWaitHalfASecond)
     }
     g_Title->UpdateHover({0, 0});
     EXPECT_EQ(g_TitleBalloon, nullptr) << "a new hovered item takes the balloon away";
+    g_TitleFlags = TitleFlags();
+}
+
+// A balloon goes with the hover of its item, however the hover ends: a
+// new page of items (the gallery's way back), the indexes reset, or a
+// press on another item without a move before it (a key-made click).
+TEST_F(SampleTitleGoldenTest, BalloonsGoWhenTheirItemIsNoLongerHovered)
+{
+    std::filesystem::copy_file(fs::path(TAMARO_SAMPLE_SOURCE) / "archives/bmp.pak/bmp/baloon.png",
+                               m_folders.Program("bmp/baloon.png"));
+    g_TitleFlags.balloons = {"はじめて見た景色", "*"};
+    struct Case {
+        const char* name;
+        void (*leave)();
+    };
+    const Case cases[] = {
+        {"a new page",
+         [] {
+             BeginAddTitleItem();
+             _AddTitleItem("tiMain", -1, "");
+             EndAddTitleItem();
+         }},
+        {"the indexes reset", [] { InitMouse(); }},
+        {"a press on the load item", [] { g_Title->Press({160, 150}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitTitle();
+        BeginAddTitleItem();
+        _AddTitleItem("tiMain", -1, "");
+        EndAddTitleItem();
+        g_Title->items[2]->flagIndex = 0;
+        g_Title->UpdateHover({160, 128}); // the start item
+        ASSERT_EQ(g_Title->hoverItem, 2);
+        g_Title->hoverTime = 0.6;
+        Device()->BeginScene();
+        DrawTitle();
+        Device()->EndScene();
+        ASSERT_NE(g_TitleBalloon, nullptr);
+        c.leave();
+        EXPECT_EQ(g_TitleBalloon, nullptr);
+        EXPECT_EQ(g_GuiBalloons.size(), 0u) << "nothing left for the toolkit to draw in other modes";
+        ReleaseTitle();
+    }
     g_TitleFlags = TitleFlags();
 }
 
