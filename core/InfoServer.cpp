@@ -14,12 +14,14 @@ namespace {
 
 bool HasAccount(const std::vector<BYTE>& account) { return account.size() > kZFHeaderSize; }
 
-std::string PageUrl(const char* page, const std::vector<BYTE>& account)
+std::string ProductQuery(bool adult) { return BuildVersionQuery(std::string(kProductKey) + (adult ? "" : "_u18")); }
+
+std::string PageUrl(const char* page, const InfoServerAccess& access)
 {
     std::string url = GetInfoServerUrl();
     if (page != nullptr)
         url += std::string(kProductKey) + "/" + page;
-    return url + "?" + BuildUpdateQuery(account);
+    return url + "?" + BuildUpdateQuery(access);
 }
 
 } // namespace
@@ -36,37 +38,40 @@ std::string BuildVersionQuery(const std::string& product)
     return query;
 }
 
-std::string BuildProductQuery() { return BuildVersionQuery(std::string(kProductKey) + (IsAdult() ? "" : "_u18")); }
+InfoServerAccess CurrentInfoServerAccess() { return {g_AccountBlock, IsConnectNetwork(), IsAdult()}; }
 
-std::string BuildUpdateQuery() { return BuildUpdateQuery(g_AccountBlock); }
+std::string BuildProductQuery() { return ProductQuery(IsAdult()); }
 
-std::string BuildUpdateQuery(const std::vector<BYTE>& account)
+std::string BuildUpdateQuery() { return BuildUpdateQuery(CurrentInfoServerAccess()); }
+
+std::string BuildUpdateQuery(const InfoServerAccess& access)
 {
-    std::string text = BuildProductQuery();
+    const std::vector<BYTE>& account = access.account;
+    std::string text = ProductQuery(access.adult);
     if (HasAccount(account))
         text += "&account=" + Base64EncodeForUrl(account.data() + kZFHeaderSize, account.size() - kZFHeaderSize);
     return text;
 }
 
-bool CanUseInfoServer() { return CanUseInfoServer(g_AccountBlock); }
+bool CanUseInfoServer() { return CanUseInfoServer(CurrentInfoServerAccess()); }
 
-bool CanUseInfoServer(const std::vector<BYTE>& account)
+bool CanUseInfoServer(const InfoServerAccess& access)
 {
-    return IsConnectNetwork() && HasAccount(account) && !GetInfoServerUrl().empty();
+    return access.connectNetwork && HasAccount(access.account) && !GetInfoServerUrl().empty();
 }
 
 bool InfoServerGet(const char* page, const char* extra, std::string* reply, size_t limit)
 {
-    return InfoServerGet(g_AccountBlock, page, extra, reply, limit);
+    return InfoServerGet(CurrentInfoServerAccess(), page, extra, reply, limit);
 }
 
-bool InfoServerGet(const std::vector<BYTE>& account, const char* page, const char* extra, std::string* reply,
+bool InfoServerGet(const InfoServerAccess& access, const char* page, const char* extra, std::string* reply,
                    size_t limit)
 {
     reply->clear();
-    if (!CanUseInfoServer(account))
+    if (!CanUseInfoServer(access))
         return false;
-    std::string url = PageUrl(page, account);
+    std::string url = PageUrl(page, access);
     if (extra != nullptr && *extra != '\0')
         url += std::string("&") + extra;
     HttpClient client;
@@ -76,8 +81,9 @@ bool InfoServerGet(const std::vector<BYTE>& account, const char* page, const cha
 bool InfoServerPost(const char* page, const HttpForm& form, std::string* reply, size_t limit)
 {
     reply->clear();
-    if (!CanUseInfoServer())
+    const InfoServerAccess access = CurrentInfoServerAccess();
+    if (!CanUseInfoServer(access))
         return false;
     HttpClient client;
-    return client.IsOpen() && client.HttpPostForm(PageUrl(page, g_AccountBlock).c_str(), form) && client.ReadReply(reply, limit);
+    return client.IsOpen() && client.HttpPostForm(PageUrl(page, access).c_str(), form) && client.ReadReply(reply, limit);
 }

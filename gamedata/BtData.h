@@ -9,12 +9,13 @@
 #include "gamedata/BtItem.h"
 #include "gamedata/BtStatus.h"
 #include "gamedata/DataRecords.h"
+#include "gamedata/PartyFields.h"
 #include "gamedata/SkillRecords.h"
 #include "core/SaveData.h"
 
 struct PartyBlock;
 
-class CBtData {
+class CBtData : public PartyFields {
 public:
     // Fills the tables for the current stage. Tables already filled are kept
     // unless `reload` asks for the stage-dependent ones (appearance, map
@@ -134,33 +135,14 @@ public:
     std::vector<WEAPONINFO> weaponRanges;
     std::vector<ARMORINFO> armorRanges;
 
-    // Run state, zero until ResetParty.
+    // Run state the party block does not carry (the rest is PartyFields),
+    // zero until ResetParty.
     uint8_t floorItemFlag = 0; // the dungeon play's
     BtItem floorItem{};        // the item outside the bag that negative bag indices address
     uint8_t floorItemExtra[20] = {};
     int32_t startFloor = 0;
     std::string editMapTitle;
     std::string editMapComment;
-    int32_t floor = 0;
-    int32_t stage = 0;
-    int32_t stageType = 0;
-    int32_t stageParams[2] = {};
-    int32_t playerNum = 0;
-    int32_t highestLevel = 0;
-    int32_t maxSpirit = 0;
-    int32_t maxTool = 0;
-    std::vector<BtItem> tools;
-    BtStatus player{};
-    int32_t turnStep = 0;
-    int32_t money = 0;
-    int32_t maxStore = 0;
-    std::vector<BtItem> store;
-    int32_t shortcuts[10] = {};
-    std::vector<int32_t> unidentifiedIds;
-    std::vector<BtItem> gifts;
-    int32_t rescueId = 0;
-    std::vector<BtItem> lostTools;
-    int32_t totalTurns = 0;
 
 private:
     template <typename Record>

@@ -13,39 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/BtItem.h"
-#include "gamedata/BtStatus.h"
+#include "gamedata/PartyFields.h"
 #include "platform/win32/Types.h"
 
 constexpr int32_t kPartyBlockVersion = 7;
 
 // A parsed block. Fields a version does not carry are left out by the
 // commit, which keeps their new-game values.
-struct PartyBlock {
+struct PartyBlock : PartyFields {
     int32_t version = 0;
-    int32_t floor = 0;
-    int32_t stage = 0;
-    int32_t stageType = 0;
-    int32_t stageParams[2] = {};
-    int32_t playerNum = 0;
-    int32_t highestLevel = 0;
-    int32_t maxSpirit = 0;
-    int32_t maxTool = 0;
-    std::vector<BtItem> tools;
-    BtStatus player{};
-    int32_t turnStep = 0;
     bool floorMap = false; // the dungeon's blocks that were parsed
     bool units = false;
     bool scene = false;
-    int32_t money = 0;
-    int32_t maxStore = 0;
-    std::vector<BtItem> store;
-    int32_t shortcuts[10] = {};
-    std::vector<int32_t> unidentifiedIds;
-    std::vector<BtItem> gifts;
-    int32_t rescueId = 0;
-    std::vector<BtItem> lostTools;
-    int32_t totalTurns = 0;
     // Damaged delivery or lost-tool lists: their log lines, written when the
     // block is committed; any of them brings up the damage message.
     std::vector<std::string> damage;

@@ -19,10 +19,13 @@
 #include "core/MenuSound.h"
 #include "core/Settings.h"
 
-GuiWindow* g_SelectWindow = nullptr;
 SelectMenuPos g_SelectMenuPos;
 
 namespace {
+
+// Kept from frame to frame: a window built where the menu's was freed is
+// not the menu.
+GuiWindowRef g_selectWindow;
 
 constexpr int32_t kSelectLineHeight = 24;
 constexpr LONG kSelectFontHeight = 20;
@@ -77,8 +80,6 @@ int32_t SelectCallback(GuiWindow* window, int32_t message, intptr_t param, void*
         RereadInput();
         return 0;
     case GUIMSG_DESTROY:
-        if (g_SelectWindow == window)
-            g_SelectWindow = nullptr;
         g_MessageLineCount = -1;
         g_windowPos = SelectMenuPos{};
         RereadInput();
@@ -91,19 +92,20 @@ int32_t SelectCallback(GuiWindow* window, int32_t message, intptr_t param, void*
 // The menu, made on first use: centred, sized to its items.
 GuiWindow* SelectWindow()
 {
-    if (GuiWindow::IsAlive(g_SelectWindow))
-        return g_SelectWindow;
-    g_SelectWindow = CreateGuiWindow(GUI_AUTO, GUI_AUTO, GUI_AUTO, GUI_AUTO, kSelectLineHeight, SelectCallback,
-                                     nullptr, 0);
-    if (g_SelectWindow != nullptr) {
+    if (GuiWindow* open = g_selectWindow.Get())
+        return open;
+    GuiWindow* window = CreateGuiWindow(GUI_AUTO, GUI_AUTO, GUI_AUTO, GUI_AUTO, kSelectLineHeight, SelectCallback,
+                                        nullptr, 0);
+    g_selectWindow = GuiWindowRef(window);
+    if (window != nullptr) {
         LOGFONTA font = GetGuiDefaultFont();
         font.lfHeight = kSelectFontHeight;
-        g_SelectWindow->SetFont(font);
+        window->SetFont(font);
         g_windowPos = g_SelectMenuPos;
         SetIndicatorVisible(false);
     }
     g_SelectMenuPos = SelectMenuPos{};
-    return g_SelectWindow;
+    return window;
 }
 
 // A centre beyond an edge ends at that edge anyway, as the toolkit keeps the
@@ -214,11 +216,12 @@ void _param(const char* text, int value, const char* help)
 
 void _SetMenuPos(double x, double y) { g_SelectMenuPos = {ScreenFraction(x), ScreenFraction(y)}; }
 
-void SetSelectWindow(GuiWindow* window) { g_SelectWindow = window; }
+GuiWindow* GetSelectWindow() { return g_selectWindow.Get(); }
+
+void SetSelectWindow(GuiWindow* window) { g_selectWindow = GuiWindowRef(window); }
 
 void CloseSelectWindow()
 {
-    if (GuiWindow::IsAlive(g_SelectWindow))
-        DestroyGuiWindow(g_SelectWindow);
-    g_SelectWindow = nullptr;
+    DestroyGuiWindow(g_selectWindow.Get());
+    g_selectWindow = GuiWindowRef();
 }

@@ -7,7 +7,8 @@
 
 class GuiWindow;
 
-extern GuiWindow* g_SelectWindow; // null when no menu is open
+// The open menu; null when none is.
+GuiWindow* GetSelectWindow();
 
 // Where the next menu is centred, as fractions of the screen; each new menu
 // takes it and puts it back to the middle.

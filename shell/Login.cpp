@@ -48,15 +48,15 @@ void AttachDialog(HWND dialog)
 // stored account meanwhile.
 struct LoginJob {
     HWND dialog;
-    std::vector<BYTE> account;
+    InfoServerAccess access;
 };
 
-void RunLogin(HWND dialog, const std::vector<BYTE>& account)
+void RunLogin(HWND dialog, const InfoServerAccess& access)
 {
     if (HWND page = AttachedDialog(dialog))
         EnableWindow(GetDlgItem(page, kLoginTestButton), FALSE);
     std::string reply;
-    const bool answered = InfoServerGet(account, "../login.html", nullptr, &reply, kLoginReplyLimit);
+    const bool answered = InfoServerGet(access, "../login.html", nullptr, &reply, kLoginReplyLimit);
     std::string message;
     ReplyPairs pairs;
     const int code = answered ? ParseServerReply(reply, &message, &pairs) : -1;
@@ -81,7 +81,7 @@ void RunLogin(HWND dialog, const std::vector<BYTE>& account)
 DWORD LoginWorker(LPVOID parameter)
 {
     const std::unique_ptr<LoginJob> job(static_cast<LoginJob*>(parameter));
-    RunLogin(job->dialog, job->account);
+    RunLogin(job->dialog, job->access);
     g_LoginRunning.store(false);
     return 0;
 }
@@ -108,7 +108,7 @@ const char* CopyOfValue(const std::function<bool(const std::string&)>& wanted, s
 void LoginThread(HWND dialog)
 {
     AttachDialog(dialog);
-    RunLogin(dialog, g_AccountBlock);
+    RunLogin(dialog, CurrentInfoServerAccess());
 }
 
 bool StartLogin(HWND dialog)
@@ -118,7 +118,7 @@ bool StartLogin(HWND dialog)
     if (g_LoginThreadHandle != nullptr)
         CloseHandle(g_LoginThreadHandle);
     AttachDialog(dialog);
-    auto* job = new LoginJob{dialog, g_AccountBlock};
+    auto* job = new LoginJob{dialog, CurrentInfoServerAccess()};
     g_LoginThreadHandle = CreateThread(nullptr, 0, &LoginWorker, job, 0, nullptr);
     if (g_LoginThreadHandle == nullptr) {
         delete job;

@@ -60,10 +60,10 @@ void WarnExcluded(const std::string& reply, const std::vector<std::string>& toke
     LogPrintf("saveid=%d counter=%d", script.GetVar("MazePlayingID"), script.GetVar("MazeCounter"));
 }
 
-void SendFromWorker(std::shared_ptr<CRITICAL_SECTION> section, MazeReport report)
+void SendFromWorker(std::shared_ptr<CRITICAL_SECTION> section, MazeReport report, InfoServerAccess access)
 {
     EnterCriticalSection(section.get());
-    PostMazeCounter(kCounterPage, CounterQuery(report).c_str(), false, report.emptyHand);
+    PostMazeCounter(access, kCounterPage, CounterQuery(report).c_str(), false, report.emptyHand);
     LeaveCriticalSection(section.get());
     // The share goes before the count: a wait that sees no worker left sees
     // no section held by one either.
@@ -76,10 +76,11 @@ void SendFromWorker(std::shared_ptr<CRITICAL_SECTION> section, MazeReport report
 
 bool IsRequestError() { return g_MazeRequestError.load(); }
 
-void PostMazeCounter(const char* page, const char* query, bool report, bool emptyHand)
+void PostMazeCounter(const InfoServerAccess& access, const char* page, const char* query, bool report,
+                     bool emptyHand)
 {
     std::string reply;
-    if (!InfoServerGet(page, query, &reply, kMazeReplyLimit)) {
+    if (!InfoServerGet(access, page, query, &reply, kMazeReplyLimit)) {
         if (report)
             LogPrintf(" %s error.", page);
         if (emptyHand)
@@ -98,10 +99,11 @@ void CountMazePlay()
     if (!InMazeStage())
         return;
     const MazeReport report = CurrentReport();
-    PostMazeCounter(kCounterPage, CounterQuery(report).c_str(), true, report.emptyHand);
+    const InfoServerAccess access = CurrentInfoServerAccess();
+    PostMazeCounter(access, kCounterPage, CounterQuery(report).c_str(), true, report.emptyHand);
     char check[32];
     std::snprintf(check, sizeof check, "saveid=%d", report.saveId);
-    PostMazeCounter("maze/check.html", check, true, report.emptyHand);
+    PostMazeCounter(access, "maze/check.html", check, true, report.emptyHand);
     GetScriptServices().SetVar("MazeCounter", report.counter + 1);
 }
 
@@ -115,7 +117,7 @@ void CountMazePlayAsync(std::shared_ptr<CRITICAL_SECTION> section, int send)
         return;
     g_MazeCounterThreads.fetch_add(1);
     try {
-        std::thread(SendFromWorker, std::move(section), report).detach();
+        std::thread(SendFromWorker, std::move(section), report, CurrentInfoServerAccess()).detach();
     } catch (const std::system_error&) {
         g_MazeCounterThreads.fetch_sub(1);
         LogPrintf("%s error.", kCounterPage);

@@ -1,13 +1,15 @@
 // Plays of maze stages reported to the information server for its ranking.
 // A report sends the save's maze identifier ("MazePlayingID") and the play
 // counter ("MazeCounter"), then counts the play. Workers only send: the
-// script variables are read and the counter stepped on the calling (main)
-// thread, and workers send one at a time under the caller's section.
+// script variables are read, the counter stepped and the online settings
+// copied on the calling (main) thread, and workers send one at a time under
+// the caller's section.
 #pragma once
 
 #include <atomic>
 #include <memory>
 
+#include "core/InfoServer.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Types.h"
 
@@ -28,6 +30,7 @@ void CountMazePlayAsync(std::shared_ptr<CRITICAL_SECTION> section, int send);
 // Waits at most `milliseconds` for the workers; the number still running.
 int WaitMazeCounterThreads(DWORD milliseconds);
 
-// One request to the page with the query. A failure is logged when `report`
-// is on and marks IsRequestError when `emptyHand` is on.
-void PostMazeCounter(const char* page, const char* query, bool report, bool emptyHand);
+// One request to the page with the query, sent with `access`. A failure is
+// logged when `report` is on and marks IsRequestError when `emptyHand` is on.
+void PostMazeCounter(const InfoServerAccess& access, const char* page, const char* query, bool report,
+                     bool emptyHand);

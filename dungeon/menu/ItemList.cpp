@@ -282,7 +282,7 @@ int32_t Frame(GuiWindow* window, MenuManager* menu, intptr_t row)
             if (g_repeat.timer <= 0.0) {
                 const GuiWindowRef self(window); // deciding may rebuild the list in its place
                 window->Notify(GUIMSG_DECIDE, row);
-                if (!self.IsAlive())
+                if (!GuiWindow::IsAlive(self))
                     return 0;
             }
         }

@@ -10,7 +10,7 @@ ItemListPlace PlaceOfItemList(const MenuManager& list)
     place.parent = list.parent;
     place.kind = list.kind;
     const GuiWindow* window = list.GetListWindow();
-    if (GuiWindow::IsAlive(window)) {
+    if (window != nullptr) {
         place.row = window->m_current;
         place.scroll = window->m_scroll;
         place.firstVisible = window->m_lineHeight > 0 ? window->m_scroll / window->m_lineHeight : 0;

@@ -28,7 +28,7 @@ void RefuseBeside(MenuManager* menu, int32_t row, const char* text)
 GuiItem* ListRowAt(MenuManager* menu, intptr_t row)
 {
     GuiWindow* list = menu->GetListWindow();
-    return row >= 0 && GuiWindow::IsAlive(list) ? list->GetItem(static_cast<int>(row)) : nullptr;
+    return row >= 0 && list != nullptr ? list->GetItem(static_cast<int>(row)) : nullptr;
 }
 
 void AddItemPicture(MenuManager* menu, int32_t id)

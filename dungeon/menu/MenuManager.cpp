@@ -34,7 +34,7 @@ void Release(D3DTexture*& texture)
 
 bool BelongsTo(const GuiWindow* window, const GuiItem* item)
 {
-    if (!GuiWindow::IsAlive(window))
+    if (window == nullptr)
         return false;
     for (int i = 0; i < window->GetItemCount(); ++i) {
         if (window->GetItem(i) == item)
@@ -54,10 +54,9 @@ MenuManager::~MenuManager()
 {
     for (D3DTexture*& icon : icons)
         Release(icon);
-    for (GuiWindow*& window : windows) {
-        if (window != nullptr)
-            DestroyGuiWindow(window);
-        window = nullptr;
+    for (GuiWindowRef& window : windows) {
+        DestroyGuiWindow(window.Get());
+        window = GuiWindowRef();
     }
     for (D3DTexture*& mark : marks)
         Release(mark);
@@ -76,11 +75,12 @@ GuiWindow* MenuManager::OpenWindow(const char* title, int32_t column, int32_t ro
     const int32_t pixelWidth = MenuColumnsWidth(width);
     const LOGFONTA& font = GetPanelFont();
     if (title == nullptr) {
-        windows[0] = CreateGuiWindow(x, MenuRowY(row), pixelWidth, rows * lineHeight, lineHeight, callback, userData,
-                                     flags);
-        if (windows[0] != nullptr)
-            windows[0]->SetFont(font);
-        return windows[0];
+        GuiWindow* list =
+            CreateGuiWindow(x, MenuRowY(row), pixelWidth, rows * lineHeight, lineHeight, callback, userData, flags);
+        windows[0] = GuiWindowRef(list);
+        if (list != nullptr)
+            list->SetFont(font);
+        return list;
     }
     rows = std::max(rows, 1);
     // The list starts a quarter row below the title's line; the framed title
@@ -90,25 +90,29 @@ GuiWindow* MenuManager::OpenWindow(const char* title, int32_t column, int32_t ro
     const int32_t listY = MenuTitledListY(row);
     const int32_t margin = listY - titleY - lineHeight;
     const int32_t frameHeight = listY + rows * lineHeight + margin - titleY;
-    windows[1] = CreateGuiWindow(x, titleY, pixelWidth, frameHeight, lineHeight, nullptr, nullptr, GUIWND_NOCURSOR);
-    if (windows[1] == nullptr)
+    GuiWindow* frame =
+        CreateGuiWindow(x, titleY, pixelWidth, frameHeight, lineHeight, nullptr, nullptr, GUIWND_NOCURSOR);
+    windows[1] = GuiWindowRef(frame);
+    if (frame == nullptr)
         return nullptr;
-    windows[1]->SetFont(font);
-    windows[1]->AddItem({kMenuRowTitle, title, kMenuTitleGreen});
-    windows[0] = CreateGuiWindow(x, listY, pixelWidth, rows * lineHeight, lineHeight, callback,
-                                 userData, flags | GUIWND_NOARROWS | GUIWND_NOFRAME | GUIWND_NOBACKGROUND);
-    if (windows[0] != nullptr)
-        windows[0]->SetFont(font);
-    return windows[0];
+    frame->SetFont(font);
+    frame->AddItem({kMenuRowTitle, title, kMenuTitleGreen});
+    GuiWindow* list = CreateGuiWindow(x, listY, pixelWidth, rows * lineHeight, lineHeight, callback, userData,
+                                      flags | GUIWND_NOARROWS | GUIWND_NOFRAME | GUIWND_NOBACKGROUND);
+    windows[0] = GuiWindowRef(list);
+    if (list != nullptr)
+        list->SetFont(font);
+    return list;
 }
 
 void MenuManager::Restore()
 {
-    if (highlightItem != nullptr && BelongsTo(windows[0], highlightItem))
+    GuiWindow* list = GetListWindow();
+    if (highlightItem != nullptr && BelongsTo(list, highlightItem))
         highlightItem->color = highlightSavedColour;
     highlightItem = nullptr;
-    if (GuiWindow::IsAlive(windows[0]))
-        windows[0]->SetFocus();
+    if (list != nullptr)
+        list->SetFocus();
 }
 
 bool MenuManager::AddIcon(const char* path)
@@ -154,8 +158,8 @@ void MenuManager::SetHelpText(const char* text)
 
 void MenuManager::SetRowText(int32_t value, const char* text)
 {
-    GuiWindow* list = windows[0];
-    if (!GuiWindow::IsAlive(list))
+    GuiWindow* list = GetListWindow();
+    if (list == nullptr)
         return;
     for (int i = 0; i < list->GetItemCount(); ++i) {
         GuiItem* row = list->GetItem(i);

@@ -45,7 +45,9 @@ public:
                           GuiCallback callback, void* userData, uint32_t flags);
     // The highlighted row gets its colour back and the list the focus.
     void Restore();
-    GuiWindow* GetListWindow() const { return windows[0]; }
+    // The windows while they live, else null.
+    GuiWindow* GetListWindow() const { return windows[0].Get(); }
+    GuiWindow* GetTitleWindow() const { return windows[1].Get(); }
     // A row's picture (null path: none); false when it cannot be loaded.
     bool AddIcon(const char* path);
     D3DTexture* GetIcon(int32_t row) const;
@@ -60,7 +62,9 @@ public:
     void HighlightRow(GuiItem* row);
 
     MenuManager* parent;
-    GuiWindow* windows[2] = {}; // [0] the list, [1] the title or null
+    // [0] the list, [1] the title or none. Kept across frames, and the
+    // windows may go without the menu: references, never addresses.
+    GuiWindowRef windows[2];
     GuiBalloon* balloon = nullptr;
     GuiItem* highlightItem = nullptr;
     uint32_t highlightSavedColour = 0;

@@ -180,7 +180,7 @@ void UpdateMenuStatusWindow(int32_t index, int32_t kind, int32_t price)
     MenuManager* menu = g_MenuStatusWindow;
     if (menu == nullptr)
         return;
-    if (!GuiWindow::IsAlive(menu->GetListWindow())) {
+    if (menu->GetListWindow() == nullptr) {
         g_MenuStatusWindow = nullptr;
         return;
     }

@@ -39,7 +39,7 @@ int EquipMarkIndex(uint32_t itemFlags)
 void DrawRowPictures(const MenuManager& menu, RowPictureStyle style, RowItemOf itemOf, void* context)
 {
     const GuiWindow* list = menu.GetListWindow();
-    if (!GuiWindow::IsAlive(list) || list->m_lineHeight <= 0)
+    if (list == nullptr || list->m_lineHeight <= 0)
         return;
     const int32_t lineHeight = list->m_lineHeight;
     const int32_t firstRow = list->m_scroll / lineHeight;

@@ -102,8 +102,6 @@ int32_t TownCallback(GuiWindow* window, int32_t message, intptr_t param, void* u
     case GUIMSG_DESTROY:
         // As the story's own select does: the key that closed the menu is
         // used up, so the story does not read it again in this frame.
-        if (g_SelectWindow == window)
-            SetSelectWindow(nullptr);
         RereadInput();
         return 0;
     default: return 0;

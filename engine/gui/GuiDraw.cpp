@@ -204,7 +204,7 @@ bool DrawItems(GuiWindow& window, const GuiWindowRef& self)
             DrawHighlight(window, clipped);
         GuiItemDraw draw = {index, clipped, item};
         const int skip = window.Notify(GUIMSG_DRAWITEM, reinterpret_cast<intptr_t>(&draw));
-        if (!self.IsAlive())
+        if (!GuiWindow::IsAlive(self))
             return false;
         if (skip == 0)
             DrawItemText(window, index, row, clipped);
@@ -218,7 +218,7 @@ void DrawWindow(GuiWindow& window)
         return;
     window.m_flags |= GUIWND_DRAWN;
     const GuiWindowRef self(&window); // a callback may rebuild it at the same address
-    if (window.Notify(GUIMSG_PREDRAW, 0) != 0 || !self.IsAlive())
+    if (window.Notify(GUIMSG_PREDRAW, 0) != 0 || !GuiWindow::IsAlive(self))
         return;
     SetGuiDrawStates();
     if (window.GetItemCount() > 0 && window.m_font == nullptr &&

@@ -32,7 +32,7 @@ void HitTest(POINT pointer)
     target->Notify(GUIMSG_MOUSEMOVE, static_cast<intptr_t>(MAKELONG(static_cast<WORD>(pointer.x),
                                                                       static_cast<WORD>(pointer.y))));
     GuiWindow* focused = g_GuiState.focused;
-    if (!targetRef.IsAlive() || focused == nullptr || target->HasFlag(GUIWND_NOCURSOR))
+    if (!GuiWindow::IsAlive(targetRef) || focused == nullptr || target->HasFlag(GUIWND_NOCURSOR))
         return;
     if (target != focused && focused->HasFlag(GUIWND_MODAL))
         return;
@@ -46,7 +46,7 @@ void HitTest(POINT pointer)
 
     if (target != focused) {
         focused->Notify(GUIMSG_FOCUS, -1);
-        if (!targetRef.IsAlive())
+        if (!GuiWindow::IsAlive(targetRef))
             return;
         g_GuiState.focused = target;
         target->Notify(GUIMSG_FOCUS, row);

@@ -53,7 +53,7 @@ bool ReadMouseButtons(GuiWindow* window, const GuiWindowRef& self, const DIAppli
             frame->key = DIK_RETURN;
             state.dragRegion = kGuiRegionNone;
         } else if (region == kGuiRegionNone && window->HasFlag(GUIWND_NOCURSOR | GUIWND_MODAL)) {
-            if (window->Notify(GUIMSG_DECIDE, -1) != 0 || !self.IsAlive())
+            if (window->Notify(GUIMSG_DECIDE, -1) != 0 || !GuiWindow::IsAlive(self))
                 return false;
         }
     }
@@ -78,7 +78,7 @@ bool ReadWheel(GuiWindow* window, const GuiWindowRef& self, const DIApplication&
     if (granularity != 0 && delta != 0) {
         const int32_t rows = -(delta / granularity);
         const int handled = window->Notify(GUIMSG_WHEEL, rows);
-        if (!self.IsAlive())
+        if (!GuiWindow::IsAlive(self))
             return false;
         if (handled == 0) {
             window->m_scroll += rows * window->m_lineHeight;
@@ -113,7 +113,7 @@ bool DragThumb(GuiWindow* window, const GuiWindowRef& self, POINT pointer)
         --row;
     if (row != window->m_current)
         window->MoveCursor(row - window->m_current);
-    return self.IsAlive();
+    return GuiWindow::IsAlive(self);
 }
 
 // Sends the key's message and adds the rows the cursor moves to *move;
@@ -138,7 +138,7 @@ bool Dispatch(GuiWindow* window, const GuiWindowRef& self, const FrameInput& fra
         const bool up = frame.key == DIK_UP;
         if (frame.mouseMade && window->Notify(up ? GUIMSG_ARROWUP : GUIMSG_ARROWDOWN, current) != 0)
             return false;
-        if (!self.IsAlive())
+        if (!GuiWindow::IsAlive(self))
             return false;
         if (window->Notify(up ? GUIMSG_UP : GUIMSG_DOWN, current) == 0)
             *move += up ? -1 : 1;
@@ -155,7 +155,7 @@ bool Dispatch(GuiWindow* window, const GuiWindowRef& self, const FrameInput& fra
     default:
         break;
     }
-    return self.IsAlive();
+    return GuiWindow::IsAlive(self);
 }
 
 // Closes the help balloon when balloons are off or the window is hidden;
@@ -241,13 +241,13 @@ void UpdateGui(double elapsed)
         return;
     if (move != 0) {
         window->MoveCursor(move);
-        if (!self.IsAlive())
+        if (!GuiWindow::IsAlive(self))
             return;
     }
 
     UpdateHelpBalloon(window);
 
     window->m_frameTime = elapsed;
-    if (window->Notify(GUIMSG_FRAME, window->m_current) == 0 && self.IsAlive())
+    if (window->Notify(GUIMSG_FRAME, window->m_current) == 0 && GuiWindow::IsAlive(self))
         window->m_frameTime = 0.0;
 }

@@ -19,6 +19,13 @@ const GuiWindowAllocator kHeapAllocator = {[](size_t size) { return ::operator n
 const GuiWindowAllocator* g_windowAllocator = &kHeapAllocator;
 uint32_t g_lastWindowSerial = 0;
 
+// Whether some live window sits at this address, be it the one meant or
+// another built where that one was freed.
+bool IsListed(const GuiWindow* window)
+{
+    return window != nullptr && std::find(g_GuiWindows.begin(), g_GuiWindows.end(), window) != g_GuiWindows.end();
+}
+
 } // namespace
 
 void SetGuiWindowAllocator(const GuiWindowAllocator* allocator)
@@ -72,9 +79,19 @@ GuiWindow::~GuiWindow()
     ReleaseFonts();
 }
 
-bool GuiWindow::IsAlive(const GuiWindow* window)
+bool GuiWindow::IsAlive(const GuiWindowRef& window) { return window.Get() != nullptr; }
+
+GuiWindowRef::GuiWindowRef(GuiWindow* window)
 {
-    return window != nullptr && std::find(g_GuiWindows.begin(), g_GuiWindows.end(), window) != g_GuiWindows.end();
+    if (IsListed(window)) {
+        m_window = window;
+        m_serial = window->Serial();
+    }
+}
+
+GuiWindow* GuiWindowRef::Get() const
+{
+    return IsListed(m_window) && m_window->Serial() == m_serial ? m_window : nullptr;
 }
 
 GuiItem* GuiWindow::GetItem(int index) const
@@ -278,10 +295,12 @@ void GuiWindow::ReleaseFocus()
     if (g_GuiState.focused != this)
         return;
     g_GuiState.focused = nullptr;
-    // The callbacks may destroy windows: walk a copy and test each one.
-    const std::vector<GuiWindow*> newestFirst(g_GuiWindows.rbegin(), g_GuiWindows.rend());
-    for (GuiWindow* other : newestFirst) {
-        if (other != this && IsAlive(other) && other->GetItemCount() > 0 &&
+    // The callbacks may destroy and build windows: walk references to the
+    // windows there were.
+    const std::vector<GuiWindowRef> newestFirst(g_GuiWindows.rbegin(), g_GuiWindows.rend());
+    for (const GuiWindowRef& ref : newestFirst) {
+        GuiWindow* other = ref.Get();
+        if (other != nullptr && other != this && other->GetItemCount() > 0 &&
             !other->HasFlag(GUIWND_NOCURSOR | GUIWND_HIDDEN))
             other->SetFocus();
     }
@@ -379,7 +398,7 @@ GuiWindow* CreateGuiWindow(int32_t x, int32_t y, int32_t width, int32_t height, 
 
 int DestroyGuiWindow(GuiWindow* window)
 {
-    if (!GuiWindow::IsAlive(window) || window->m_destroying)
+    if (!IsListed(window) || window->m_destroying)
         return 0;
     window->m_destroying = true;
     window->Notify(GUIMSG_DESTROY, 0);
@@ -398,7 +417,7 @@ void DestroyAllGuiWindows()
 
 int FocusGuiWindow(GuiWindow* window)
 {
-    if (!GuiWindow::IsAlive(window))
+    if (!IsListed(window))
         return 0;
     window->SetFocus();
     ResetGuiBalloon();

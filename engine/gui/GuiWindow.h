@@ -16,6 +16,7 @@
 class D3DFont;
 class D3DTexture;
 class GuiWindow;
+class GuiWindowRef;
 
 // Window flags (GuiWindow::m_flags).
 constexpr uint32_t GUIWND_DRAWN = 0x1;        // drawn this frame
@@ -90,10 +91,10 @@ using GuiCallback = int32_t (*)(GuiWindow* window, int32_t message, intptr_t par
 
 class GuiWindow {
 public:
-    // Whether some live window sits at this address. A window destroyed and
-    // another built in its place pass this test: code that keeps a window
-    // across a callback holds a GuiWindowRef instead.
-    static bool IsAlive(const GuiWindow* window);
+    // Whether the window the reference was taken from still lives. Code that
+    // keeps a window across a callback or a frame holds a GuiWindowRef: the
+    // address alone would pass for another window built where it was freed.
+    static bool IsAlive(const GuiWindowRef& window);
 
     // Windows come from the allocator set by SetGuiWindowAllocator.
     static void* operator new(size_t size);
@@ -183,12 +184,10 @@ private:
 class GuiWindowRef {
 public:
     GuiWindowRef() = default;
-    explicit GuiWindowRef(GuiWindow* window) : m_window(window), m_serial(window != nullptr ? window->Serial() : 0)
-    {
-    }
-    bool IsAlive() const { return GuiWindow::IsAlive(m_window) && m_window->Serial() == m_serial; }
+    // A pointer to no live window (null among them) gives a dead reference.
+    explicit GuiWindowRef(GuiWindow* window);
     // The window while it is alive, else null.
-    GuiWindow* Get() const { return IsAlive() ? m_window : nullptr; }
+    GuiWindow* Get() const;
 
 private:
     GuiWindow* m_window = nullptr;

@@ -31,11 +31,6 @@ size_t LastPosition() { return RecordCount() > kBacklogRows ? RecordCount() - kB
 
 int LastFilledRow() { return static_cast<int>(std::min<size_t>(RecordCount(), kBacklogRows)) - 1; }
 
-bool GuiWindowExists(GuiWindow* window)
-{
-    return std::find(g_GuiWindows.begin(), g_GuiWindows.end(), window) != g_GuiWindows.end();
-}
-
 // Hides the toolkit window that has the focus while the backlog covers it.
 void HideFocusedWindow(BacklogView& view)
 {
@@ -43,14 +38,15 @@ void HideFocusedWindow(BacklogView& view)
     if (focused == nullptr || focused->HasFlag(GUIWND_HIDDEN))
         return;
     focused->m_flags |= GUIWND_HIDDEN;
-    view.hiddenWindows.push_back(focused);
+    view.hiddenWindows.emplace_back(focused);
 }
 
 void ShowHiddenWindows(BacklogView& view)
 {
     GuiWindow* last = nullptr;
-    for (GuiWindow* window : view.hiddenWindows) {
-        if (!GuiWindowExists(window))
+    for (const GuiWindowRef& hidden : view.hiddenWindows) {
+        GuiWindow* window = hidden.Get();
+        if (window == nullptr)
             continue;
         window->m_flags &= ~GUIWND_HIDDEN;
         last = window;

@@ -8,10 +8,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/gui/GuiWindow.h"
 #include "platform/win32/Types.h"
 #include "script/story/BacklogWidgets.h"
-
-class GuiWindow;
 
 constexpr int kBacklogRows = 4;
 
@@ -27,7 +26,7 @@ struct BacklogView {
     POINT lastCursor{INT_MAX, INT_MAX};
     BYTE savedShown = 0;     // the message window was shown
     BYTE savedIndicator = 0; // the window-shown bit was set
-    std::vector<GuiWindow*> hiddenWindows;
+    std::vector<GuiWindowRef> hiddenWindows;
 
     // Whether row 0..3 shows a record.
     bool RowShowsRecord(int row) const;

@@ -25,7 +25,7 @@ std::string g_SpeakerName;
 namespace {
 
 GlyphSink* g_sinkOverride = nullptr;
-GuiWindow* g_previousFocus = nullptr;
+GuiWindowRef g_previousFocus; // the focus the message window took over
 
 // Where text goes: the test's sink, or the text planes (made on first use).
 GlyphSink* MessageSink()
@@ -85,9 +85,8 @@ int32_t MessageCallback(GuiWindow* window, int32_t message, intptr_t param, void
         return 0;
     }
     DestroyGuiWindow(window);
-    if (GuiWindow::IsAlive(g_previousFocus))
-        FocusGuiWindow(g_previousFocus);
-    g_previousFocus = nullptr;
+    FocusGuiWindow(g_previousFocus.Get());
+    g_previousFocus = GuiWindowRef();
     return 1;
 }
 
@@ -180,7 +179,7 @@ void _Message(const char* text, bool flag)
     GuiItem item;
     item.text = substituted.c_str();
     window->AddItem(item);
-    g_previousFocus = GetFocusedGuiWindow();
+    g_previousFocus = GuiWindowRef(GetFocusedGuiWindow());
     FocusGuiWindow(window);
     window->UpdateLayout();
     RereadInput();

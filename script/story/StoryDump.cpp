@@ -71,10 +71,10 @@ void DumpState()
     DumpCallStack();
     LogPrintf("ScreenInfo");
     DumpBacklog();
-    if (g_SelectWindow != nullptr) {
+    if (const GuiWindow* select = GetSelectWindow()) {
         LogPrintf("<select>");
-        for (int i = 0; i < g_SelectWindow->GetItemCount(); ++i) {
-            const GuiItem* item = g_SelectWindow->GetItem(i);
+        for (int i = 0; i < select->GetItemCount(); ++i) {
+            const GuiItem* item = select->GetItem(i);
             LogPrintf("%s", item != nullptr && item->text != nullptr ? item->text : "");
         }
     }

@@ -2,30 +2,36 @@
 
 #include <algorithm>
 #include <list>
-
-#include "engine/gui/GuiWindow.h"
+#include <vector>
 
 namespace {
 
-std::list<DimRecord> g_menuDimList;           // menu windows, in order of registration
-std::map<GuiWindow*, DimRecord> g_sleeping;   // the game's windows while mode 0 is up
-GuiWindow* g_focusBefore = nullptr;           // the window that had the focus before mode 0
+std::list<DimRecord> g_menuDimList; // menu windows, in order of registration
+std::vector<DimRecord> g_sleeping;  // the game's windows while mode 0 is up
+GuiWindowRef g_focusBefore;         // the window that had the focus before mode 0
 
 uint32_t HalfColor(uint32_t color)
 {
     return (color & 0xFF000000) | ((color >> 1) & 0x007F7F7F);
 }
 
+bool IsSleeping(const GuiWindow* window)
+{
+    return std::any_of(g_sleeping.begin(), g_sleeping.end(),
+                       [window](const DimRecord& record) { return record.window.Get() == window; });
+}
+
 } // namespace
 
 void DimRecord::Dim()
 {
-    if (state != 0 || !GuiWindow::IsAlive(window))
+    GuiWindow* live = window.Get();
+    if (state != 0 || live == nullptr)
         return;
-    state = window->HasFlag(GUIWND_NOCURSOR) ? -1 : 1;
-    window->m_flags |= GUIWND_NOCURSOR;
-    for (int index = 0; index < window->GetItemCount(); ++index) {
-        GuiItem* item = window->GetItem(index);
+    state = live->HasFlag(GUIWND_NOCURSOR) ? -1 : 1;
+    live->m_flags |= GUIWND_NOCURSOR;
+    for (int index = 0; index < live->GetItemCount(); ++index) {
+        GuiItem* item = live->GetItem(index);
         colors[item] = item->color;
         item->color = HalfColor(item->color);
     }
@@ -33,11 +39,12 @@ void DimRecord::Dim()
 
 void DimRecord::Undim()
 {
-    if (state != 0 && GuiWindow::IsAlive(window)) {
+    GuiWindow* live = window.Get();
+    if (state != 0 && live != nullptr) {
         if (state == 1)
-            window->m_flags &= ~GUIWND_NOCURSOR;
-        for (int index = 0; index < window->GetItemCount(); ++index) {
-            GuiItem* item = window->GetItem(index);
+            live->m_flags &= ~GUIWND_NOCURSOR;
+        for (int index = 0; index < live->GetItemCount(); ++index) {
+            GuiItem* item = live->GetItem(index);
             if (auto found = colors.find(item); found != colors.end())
                 item->color = found->second;
         }
@@ -48,18 +55,19 @@ void DimRecord::Undim()
 
 void RegisterDimWindow(GuiWindow* window)
 {
-    if (window == nullptr || !GuiWindow::IsAlive(window))
+    const GuiWindowRef ref(window);
+    if (!GuiWindow::IsAlive(ref))
         return;
     if (std::none_of(g_menuDimList.begin(), g_menuDimList.end(),
-                     [window](const DimRecord& record) { return record.window == window; }))
-        g_menuDimList.push_back(DimRecord{window, 0, {}});
+                     [window](const DimRecord& record) { return record.window.Get() == window; }))
+        g_menuDimList.push_back(DimRecord{ref, 0, {}});
     RefreshDimming();
 }
 
 void UnregisterDimWindow(GuiWindow* window)
 {
     for (auto record = g_menuDimList.begin(); record != g_menuDimList.end(); ++record) {
-        if (record->window == window) {
+        if (record->window.Get() == window) {
             record->Undim();
             g_menuDimList.erase(record);
             break;
@@ -74,11 +82,12 @@ void RefreshDimming()
     DimRecord* active = nullptr;
     auto dead = g_menuDimList.end();
     for (auto record = g_menuDimList.begin(); record != g_menuDimList.end(); ++record) {
-        if (!GuiWindow::IsAlive(record->window)) {
+        GuiWindow* live = record->window.Get();
+        if (live == nullptr) {
             dead = record;
             continue;
         }
-        if (record->window == focused && active == nullptr)
+        if (live == focused && active == nullptr)
             active = &*record;
     }
     if (active == nullptr) {
@@ -89,10 +98,11 @@ void RefreshDimming()
             }
     }
     for (DimRecord& record : g_menuDimList) {
-        if (!GuiWindow::IsAlive(record.window))
+        GuiWindow* live = record.window.Get();
+        if (live == nullptr)
             continue;
         // The game's sleeping windows stay as mode 0 left them.
-        if (&record == active || g_sleeping.count(record.window) != 0)
+        if (&record == active || IsSleeping(live))
             record.Undim();
         else
             record.Dim();
@@ -103,11 +113,11 @@ void RefreshDimming()
 
 void SleepGameWindows()
 {
-    g_focusBefore = GetFocusedGuiWindow();
+    g_focusBefore = GuiWindowRef(GetFocusedGuiWindow());
     g_sleeping.clear();
     for (auto window = GetWindowListBegin(); window != GetWindowListEnd(); ++window) {
-        DimRecord& record = g_sleeping[*window];
-        record.window = *window;
+        DimRecord& record = g_sleeping.emplace_back();
+        record.window = GuiWindowRef(*window);
         record.Dim();
     }
 }
@@ -115,17 +125,16 @@ void SleepGameWindows()
 void WakeGameWindows()
 {
     g_menuDimList.clear();
-    GuiWindow* focus = g_focusBefore;
-    if (!GuiWindow::IsAlive(focus)) {
-        focus = nullptr;
+    GuiWindow* focus = g_focusBefore.Get();
+    if (focus == nullptr) {
         for (auto window = GetWindowListBegin(); window != GetWindowListEnd() && focus == nullptr; ++window)
-            if (g_sleeping.count(*window) != 0)
+            if (IsSleeping(*window))
                 focus = *window;
     }
-    for (auto& [window, record] : g_sleeping)
+    for (DimRecord& record : g_sleeping)
         record.Undim();
     g_sleeping.clear();
     if (focus != nullptr)
         FocusGuiWindow(focus);
-    g_focusBefore = nullptr;
+    g_focusBefore = GuiWindowRef();
 }

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <map>
 
-class GuiWindow;
-struct GuiItem;
+#include "engine/gui/GuiWindow.h"
 
-// One dimmed (or undimmed) window with its items' former colours.
+// One dimmed (or undimmed) window with its items' former colours. A window
+// destroyed meanwhile is left alone, whatever is built where it was.
 struct DimRecord {
-    GuiWindow* window = nullptr;
+    GuiWindowRef window;
     int state = 0; // 0 not dimmed; 1 dimmed by us; -1 dimmed, it had no input before
     std::map<GuiItem*, uint32_t> colors;
 

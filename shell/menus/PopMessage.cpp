@@ -82,7 +82,7 @@ public:
     bool Update(double* step) override;
     bool HookMessage(HWND, UINT message, WPARAM, LPARAM lParam) override;
 
-    GuiWindow* window = nullptr;
+    GuiWindow* window = nullptr; // null from the window's GUIMSG_DESTROY on
     bool built = false;
     bool answeredByBox = false; // a Windows box stood in; 0x451 closes it
 
@@ -199,7 +199,7 @@ void POPMESSAGE::Cancel()
 
 bool POPMESSAGE::Update(double* step)
 {
-    if (window == nullptr || !GuiWindow::IsAlive(window) || window->HasFlag(GUIWND_NOCURSOR))
+    if (window == nullptr || window->HasFlag(GUIWND_NOCURSOR))
         return false;
     for (const LetterKey& letter : kLetterKeys) {
         if (!KeyWentDown(letter.key))

@@ -75,7 +75,7 @@ public:
         return true;
     }
 
-    GuiWindow* window = nullptr;
+    GuiWindow* window = nullptr; // null from the window's GUIMSG_DESTROY on
     bool built = false;
 
 protected:
@@ -298,7 +298,8 @@ void RetireScriptScreen(SCRIPT_SAVELOADMENU** holder)
     SCRIPT_SAVELOADMENU* screen = std::exchange(*holder, nullptr);
     if (screen == nullptr)
         return;
-    if (GuiWindow::IsAlive(screen->window)) {
+    // The window's own callback forgets it when it goes.
+    if (screen->window != nullptr) {
         screen->window->m_flags |= GUIWND_HIDDEN | GUIWND_NOCURSOR;
         screen->window->ReleaseFocus();
     }

@@ -32,7 +32,7 @@ public:
     void Close() override;
     void Activate() override { FocusWindow(window); }
 
-    GuiWindow* window = nullptr;
+    GuiWindow* window = nullptr; // null from the window's GUIMSG_DESTROY on
     bool built = false;
 
 private:
@@ -208,7 +208,7 @@ void OpenSystemMenuOnRequest()
 
 void RefreshDisplayModeEntry()
 {
-    if (g_SystemMainMenu == nullptr || !GuiWindow::IsAlive(g_SystemMainMenu->window))
+    if (g_SystemMainMenu == nullptr || g_SystemMainMenu->window == nullptr)
         return;
     GuiWindow* window = g_SystemMainMenu->window;
     for (int index = 0; index < window->GetItemCount(); ++index) {

@@ -59,7 +59,7 @@ void SYSTEMMENU::Activate() {}
 
 void SYSTEMMENU::FocusWindow(GuiWindow* window)
 {
-    if (window == nullptr || !GuiWindow::IsAlive(window))
+    if (window == nullptr)
         return;
     window->m_flags &= ~(GUIWND_NOCURSOR | GUIWND_HIDDEN);
     window->SetFocus();

@@ -32,7 +32,8 @@ public:
     virtual void Close();
     // The newest menu again after a newer one went.
     virtual void Activate();
-    // Shows the window, gives it the focus and refreshes the dimming.
+    // Shows the menu's own window (null once it went), gives it the focus
+    // and refreshes the dimming.
     virtual void FocusWindow(GuiWindow* window);
     // Once a frame; true stops the pass over the older menus.
     virtual bool Update(double* step);

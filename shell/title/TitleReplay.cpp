@@ -88,9 +88,8 @@ MeCallState& GetMeCallState()
 
 void MeCallState::Reset()
 {
-    if (window != nullptr && GuiWindow::IsAlive(window))
-        DestroyGuiWindow(window);
-    window = nullptr;
+    DestroyGuiWindow(window.Get());
+    window = GuiWindowRef();
     count = 0;
     pending = -1;
 }
@@ -101,17 +100,18 @@ bool MeCallState::Open(uint32_t lines, const bool seen[8], const char* const lab
     if (lines > kMaxReplayFiles)
         return false;
     count = lines;
-    window = CreateMeMenuWindow();
-    if (window == nullptr)
+    GuiWindow* menu = CreateMeMenuWindow();
+    window = GuiWindowRef(menu);
+    if (menu == nullptr)
         return false;
     for (uint32_t k = 0; k < lines; ++k) {
         GuiItem item;
         item.flags = seen[k] ? 0 : GUIITEM_DISABLED;
         item.text = labels[k] != nullptr ? labels[k] : "";
         item.color = seen[k] ? kSeenColor : kUnseenColor;
-        window->AddItem(item);
+        menu->AddItem(item);
     }
-    window->SetFocus();
+    menu->SetFocus();
     return true;
 }
 

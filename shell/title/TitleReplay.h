@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-class GuiWindow;
+#include "engine/gui/GuiWindow.h"
+
 class TitleItem;
 
 class MeCallState {
@@ -19,7 +20,7 @@ public:
     // Hands a pending choice to the script; false when none waits.
     bool TryLaunch();
 
-    GuiWindow* window = nullptr;
+    GuiWindowRef window;
     uint32_t count = 0;
     int32_t pending = -1;
 };

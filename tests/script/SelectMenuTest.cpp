@@ -39,8 +39,9 @@ protected:
 TEST_F(SelectMenuTest, DecidingARowGivesItsIndexAndValue)
 {
     Select(false, "はい", "いいえ", "たぶん");
-    ASSERT_TRUE(GuiWindow::IsAlive(g_SelectWindow));
-    GuiWindow* window = g_SelectWindow;
+    GuiWindow* window = GetSelectWindow();
+    ASSERT_NE(window, nullptr);
+    const GuiWindowRef menu(window);
     ASSERT_EQ(window->GetItemCount(), 3);
     EXPECT_STREQ(window->GetItem(1)->text, " いいえ ");
     EXPECT_EQ(GetFocusedGuiWindow(), window);
@@ -48,12 +49,12 @@ TEST_F(SelectMenuTest, DecidingARowGivesItsIndexAndValue)
     Frame({}); // keys held while the menu opened are swallowed until then
     Frame({DIK_ESCAPE});
     Frame({});
-    EXPECT_TRUE(GuiWindow::IsAlive(window)) << "cancel is not allowed";
+    EXPECT_TRUE(GuiWindow::IsAlive(menu)) << "cancel is not allowed";
     Frame({DIK_DOWN});
     Frame({});
     Frame({DIK_RETURN});
-    EXPECT_FALSE(GuiWindow::IsAlive(window));
-    EXPECT_EQ(g_SelectWindow, nullptr);
+    EXPECT_FALSE(GuiWindow::IsAlive(menu));
+    EXPECT_EQ(GetSelectWindow(), nullptr);
     EXPECT_EQ(GetVar("Result"), 1);
     EXPECT_EQ(GetVar("Code"), 1);
 }
@@ -86,7 +87,7 @@ TEST_F(SelectMenuTest, CancellingGivesMinusOne)
     Select(true, "a", "b", "c");
     Frame({});
     Frame({DIK_ESCAPE});
-    EXPECT_EQ(g_SelectWindow, nullptr);
+    EXPECT_EQ(GetSelectWindow(), nullptr);
     EXPECT_EQ(GetVar("Result"), -1);
     EXPECT_EQ(GetVar("Code"), -1);
 }
@@ -106,7 +107,7 @@ TEST_F(SelectMenuTest, ChoicesAreRecordedInTheBacklog)
     Select(true, "はい", "いいえ", "");
     Frame({});
     Frame({DIK_ESCAPE});
-    ASSERT_EQ(g_SelectWindow, nullptr);
+    ASSERT_EQ(GetSelectWindow(), nullptr);
 
     ASSERT_EQ(g_MessageLog.records.size(), 2u);
     const MessageRecord& chosen = g_MessageLog.records[0];
@@ -124,7 +125,7 @@ TEST_F(SelectMenuTest, ChoicesAreRecordedInTheBacklog)
 TEST_F(SelectMenuTest, TheNextMenuIsCentredWhereAsked)
 {
     auto centre = [] {
-        const RECT& r = g_SelectWindow->m_clientRect;
+        const RECT& r = GetSelectWindow()->m_clientRect;
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     };
     Select(false, "a", "b", "");
@@ -148,14 +149,14 @@ TEST_F(SelectMenuTest, TheNextMenuIsCentredWhereAsked)
 
     _SetMenuPos(2.0, -1.0);
     Select(false, "a", "b", "");
-    EXPECT_LE(g_SelectWindow->m_outerRect.right, 800);
-    EXPECT_GE(g_SelectWindow->m_outerRect.top, 0);
+    EXPECT_LE(GetSelectWindow()->m_outerRect.right, 800);
+    EXPECT_GE(GetSelectWindow()->m_outerRect.top, 0);
     CloseSelectWindow();
 
     _SetMenuPos(std::numeric_limits<double>::quiet_NaN(), 1e300);
     Select(false, "a", "b", "");
     EXPECT_NEAR(centre().x, middle.x, 1) << "not a number: the middle";
-    EXPECT_LE(g_SelectWindow->m_outerRect.bottom, 600);
+    EXPECT_LE(GetSelectWindow()->m_outerRect.bottom, 600);
 }
 
 TEST_F(SelectMenuTest, ParamMarksSetTheItemFlags)
@@ -175,19 +176,19 @@ TEST_F(SelectMenuTest, ParamMarksSetTheItemFlags)
     };
     for (const Case& c : cases)
         _param(c.text, 40, "help");
-    ASSERT_TRUE(GuiWindow::IsAlive(g_SelectWindow));
+    ASSERT_NE(GetSelectWindow(), nullptr);
     for (int i = 0; i < 5; ++i) {
-        const GuiItem* item = g_SelectWindow->GetItem(i);
+        const GuiItem* item = GetSelectWindow()->GetItem(i);
         EXPECT_EQ(item->flags, cases[i].flags) << cases[i].text;
         EXPECT_EQ(item->color, cases[i].color) << cases[i].text;
         EXPECT_STREQ(item->text, cases[i].shown);
         EXPECT_STREQ(item->helpText, "help");
         EXPECT_EQ(item->value, 40);
     }
-    EXPECT_EQ(g_SelectWindow->m_current, 4) << "\"!\" makes the item current";
+    EXPECT_EQ(GetSelectWindow()->m_current, 4) << "\"!\" makes the item current";
 
     _param("", 0, "");
-    EXPECT_EQ(g_SelectWindow, nullptr) << "an empty text closes the menu";
+    EXPECT_EQ(GetSelectWindow(), nullptr) << "an empty text closes the menu";
 }
 
 TEST_F(SelectMenuTest, RowsStayClearOfTheMessageWindow)
@@ -195,13 +196,13 @@ TEST_F(SelectMenuTest, RowsStayClearOfTheMessageWindow)
     g_MessageGeometry = MakeMessageGeometry(20, 1.0, RECT{0, 0, 800, 600}); // window top 446: 15 rows
     for (int i = 0; i < 16; ++i)
         _param("row", i, "");
-    ASSERT_TRUE(GuiWindow::IsAlive(g_SelectWindow));
-    EXPECT_EQ(g_SelectWindow->m_clientRect.bottom - g_SelectWindow->m_clientRect.top, 15 * 24);
+    ASSERT_NE(GetSelectWindow(), nullptr);
+    EXPECT_EQ(GetSelectWindow()->m_clientRect.bottom - GetSelectWindow()->m_clientRect.top, 15 * 24);
 
     CloseSelectWindow();
     for (int i = 0; i < 15; ++i)
         _param("row", i, "");
-    EXPECT_EQ(g_SelectWindow->m_height, GUI_AUTO);
+    EXPECT_EQ(GetSelectWindow()->m_height, GUI_AUTO);
     g_MessageGeometry = MessageGeometry{};
 }
 

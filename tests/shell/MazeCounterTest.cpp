@@ -8,6 +8,7 @@
 #include "dungeon/stage/StageFunctions.h"
 #include "engine/system/Clock.h"
 #include "platform/win32/Sync.h"
+#include "core/Settings.h"
 #include "script/ScriptConstants.h"
 #include "shell/MazeCounter.h"
 #include "shell/services/DungeonRescue.h"
@@ -110,6 +111,29 @@ TEST_F(MazeCounterTest, WorkersOnlySendAndAreWaitedFor)
     EXPECT_EQ(WaitMazeCounterThreads(10000), 0) << "the stalled worker times out";
     EXPECT_TRUE(IsRequestError());
     EXPECT_FALSE(log.Contains("maze/counter.html error.")) << "workers do not report";
+}
+
+// The settings reset (the launcher writes the same settings) while workers
+// wait for the section or send: each sends with the network setting and the
+// account it was started under, read on this thread only.
+TEST_F(MazeCounterTest, WorkersSendWithTheSettingsTheyWereStartedUnder)
+{
+    server.Answer("/info/Tamaro/maze/counter.html", {"100 OK\n" + std::string(61, ' '), CannedReply::Delivery::Slow});
+    CountMazePlayAsync(section, 1);
+    ResetSettingsToDefaults();
+    EXPECT_EQ(WaitMazeCounterThreads(10000), 0);
+
+    OnlineFixture::SetUp();
+    EnterCriticalSection(section.get());
+    CountMazePlayAsync(section, 1);
+    ResetSettingsToDefaults();
+    LeaveCriticalSection(section.get());
+    EXPECT_EQ(WaitMazeCounterThreads(10000), 0);
+
+    EXPECT_EQ(Pages(), (std::vector<std::string>{"maze/counter.html&counter=7", "maze/counter.html&counter=8"}));
+    for (const std::string& target : Targets())
+        EXPECT_NE(target.find("&account="), std::string::npos) << target;
+    EXPECT_FALSE(IsRequestError());
 }
 
 // A maze stage released as soon as it ends, while the counter server takes

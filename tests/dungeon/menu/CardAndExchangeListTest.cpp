@@ -58,7 +58,7 @@ TEST_F(CardAndExchangeListTest, EachCardListsTheEntriesItCanActOn)
         GuiWindow* list = OpenCardTargetList(root, card);
         ASSERT_NE(list, nullptr) << c.id;
         MenuManager* menu = Newest();
-        EXPECT_EQ(Rows(menu->windows[1]), (std::vector<std::string>{c.title}));
+        EXPECT_EQ(Rows(menu->GetTitleWindow()), (std::vector<std::string>{c.title}));
         EXPECT_EQ(RefusedRows(list), c.refused) << c.id;
         EXPECT_EQ(Rows(list)[4], "   刀") << "three blanks for the picture";
         EXPECT_EQ(menu->icons.size(), 6u) << "a picture slot per row";
@@ -149,7 +149,7 @@ TEST_F(CardAndExchangeListTest, TheExchangeListOffersWhatMayBePutDown)
     GuiWindow* list = OpenExchangeList(root);
     ASSERT_NE(list, nullptr);
     MenuManager* menu = Newest();
-    EXPECT_EQ(Rows(menu->windows[1]), (std::vector<std::string>{"交換　4/20"}));
+    EXPECT_EQ(Rows(menu->GetTitleWindow()), (std::vector<std::string>{"交換　4/20"}));
     EXPECT_EQ(RefusedRows(list), (std::vector<bool>{false, true, true, false}));
     EXPECT_EQ(list->m_x, 13 * 18);
 

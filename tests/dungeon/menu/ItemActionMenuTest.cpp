@@ -124,7 +124,7 @@ TEST_F(ItemActionMenuTest, TheFloorItemCanBePickedUpOrExchanged)
         EXPECT_EQ(g_MenuCommand.index, -1) << c.what;
         EXPECT_EQ(list->m_x, 8 * 18) << c.what;
         MenuManager* menu = Newest();
-        EXPECT_EQ(menu->windows[1]->m_y, 9 * 21) << "row + 7";
+        EXPECT_EQ(menu->GetTitleWindow()->m_y, 9 * 21) << "row + 7";
         delete menu;
     }
 }
@@ -137,8 +137,8 @@ TEST_F(ItemActionMenuTest, AnObjectUnderfootIsTouched)
     GuiWindow* list = OpenItemActionMenu(20, root, -1, 0);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Judged(list), (std::vector<std::string>{"さわる"}));
-    EXPECT_EQ(Rows(Newest()->windows[1]), (std::vector<std::string>{"落とし穴"}));
-    EXPECT_EQ(Newest()->windows[1]->m_y, 15 * 21) << "at most row 15";
+    EXPECT_EQ(Rows(Newest()->GetTitleWindow()), (std::vector<std::string>{"落とし穴"}));
+    EXPECT_EQ(Newest()->GetTitleWindow()->m_y, 15 * 21) << "at most row 15";
     EXPECT_EQ(list->m_width, 4 * 18) << "at least 4 columns";
     EXPECT_EQ(g_MenuCommand.item, 8010);
     EXPECT_EQ(g_MenuCommand.index, -1);
@@ -166,7 +166,7 @@ TEST_F(ItemActionMenuTest, AFullFortyByteNameTitlesTheTouchMenu)
     FillFloorSlot(nullptr, trap, false);
     GuiWindow* list = OpenItemActionMenu(0, root, -1, 0);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(Rows(Newest()->windows[1]), (std::vector<std::string>{full}));
+    EXPECT_EQ(Rows(Newest()->GetTitleWindow()), (std::vector<std::string>{full}));
     EXPECT_EQ(list->m_width, 20 * 18) << "one column for two bytes";
 }
 
@@ -219,7 +219,7 @@ TEST_F(ItemActionMenuTest, InTownOnlyTheFirstRowAndOnlyTheRefiningCardIsUsed)
     Decide(list, 0);
     MenuManager* targets = Newest();
     ASSERT_NE(ListOf(targets), list) << "the refining card asks for its target";
-    EXPECT_EQ(Rows(targets->windows[1]), (std::vector<std::string>{"精錬　1/20"}));
+    EXPECT_EQ(Rows(targets->GetTitleWindow()), (std::vector<std::string>{"精錬　1/20"}));
 }
 
 TEST_F(ItemActionMenuTest, EquippingInTownTakesTheCurseAway)

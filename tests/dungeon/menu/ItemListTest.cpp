@@ -65,7 +65,7 @@ TEST_F(ItemListTest, TitlesRowsAndColoursByKind)
     for (const Case& c : cases) {
         MenuManager* list = OpenList(c.kind);
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(Rows(list->windows[1]), (std::vector<std::string>{c.title})) << c.kind;
+        EXPECT_EQ(Rows(list->GetTitleWindow()), (std::vector<std::string>{c.title})) << c.kind;
         EXPECT_EQ(Rows(list->GetListWindow()), c.rows) << c.kind;
         EXPECT_EQ(Colours(list->GetListWindow()), c.colours) << c.kind;
         EXPECT_EQ(GetFocusedGuiWindow(), list->GetListWindow());

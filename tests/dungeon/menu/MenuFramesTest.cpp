@@ -23,8 +23,8 @@ protected:
     {
         std::vector<std::string> clipped;
         for (const MenuManager* menu : g_MenuManagers) {
-            const GuiWindow* list = menu->windows[0];
-            const GuiWindow* frame = menu->windows[1];
+            const GuiWindow* list = menu->GetListWindow();
+            const GuiWindow* frame = menu->GetTitleWindow();
             if (list == nullptr || frame == nullptr)
                 continue;
             if (list->m_clientRect.bottom > frame->m_clientRect.bottom)

@@ -9,6 +9,7 @@
 #include "engine/gui/GuiState.h"
 #include "platform/dinput/DInput.h"
 #include "tests/dungeon/menu/MenuFixture.h"
+#include "tests/support/OneBlockWindowPool.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ TEST_F(MenuFrameworkTest, WindowsSitOnTheGridWithTheTitleBehindTheList)
     GuiWindow* list = menu->OpenWindow("道具", 2, 3, 10, 4, nullptr, menu, GUIWND_WRAP);
     ASSERT_NE(list, nullptr);
     const int32_t row = 32; // trunc(21.6 x 1.5)
-    GuiWindow* title = menu->windows[1];
+    GuiWindow* title = menu->GetTitleWindow();
     ASSERT_NE(title, nullptr);
+    const GuiWindowRef listRef(list);
+    const GuiWindowRef titleRef(title);
     EXPECT_EQ(title->m_x, 60 + 54);
     EXPECT_EQ(title->m_y, 3 * row);
     EXPECT_EQ(title->m_width, 270);
@@ -44,7 +47,8 @@ TEST_F(MenuFrameworkTest, WindowsSitOnTheGridWithTheTitleBehindTheList)
     auto* child = new MenuManager(menu);
     GuiWindow* childList = child->OpenWindow(nullptr, 5, 6, 3, 2, nullptr, child, 0);
     ASSERT_NE(childList, nullptr);
-    EXPECT_EQ(child->windows[1], nullptr);
+    const GuiWindowRef childRef(childList);
+    EXPECT_EQ(child->GetTitleWindow(), nullptr);
     EXPECT_EQ(childList->m_x, 60 + 135) << "trunc(5 x 18 x 1.5)";
     EXPECT_EQ(childList->m_y, 6 * row);
     EXPECT_TRUE(childList->HasFlag(GUIWND_MODAL)) << "a child";
@@ -52,11 +56,34 @@ TEST_F(MenuFrameworkTest, WindowsSitOnTheGridWithTheTitleBehindTheList)
     EXPECT_TRUE(IsAnyMenuOpen());
 
     delete child;
-    EXPECT_FALSE(GuiWindow::IsAlive(childList));
+    EXPECT_FALSE(GuiWindow::IsAlive(childRef));
     delete menu;
-    EXPECT_FALSE(GuiWindow::IsAlive(list));
-    EXPECT_FALSE(GuiWindow::IsAlive(title));
+    EXPECT_FALSE(GuiWindow::IsAlive(listRef));
+    EXPECT_FALSE(GuiWindow::IsAlive(titleRef));
     EXPECT_FALSE(IsAnyMenuOpen());
+}
+
+// A menu's list window goes without the menu, and another window is built
+// where it was freed: the menu neither writes to, focuses nor destroys that
+// one.
+TEST_F(MenuFrameworkTest, AWindowBuiltWhereAMenusListWasFreedIsNotTheMenus)
+{
+    const OneBlockWindowPool pool;
+    auto* menu = new MenuManager(nullptr);
+    GuiWindow* list = menu->OpenWindow(nullptr, 1, 1, 8, 3, nullptr, menu, 0);
+    ASSERT_TRUE(OneBlockWindowPool::Holds(list));
+    DestroyGuiWindow(list);
+    GuiWindow* other = MakeWindow(&Recorder(), {"other"});
+    ASSERT_TRUE(OneBlockWindowPool::Holds(other));
+    const GuiWindowRef otherRef(other);
+
+    EXPECT_EQ(menu->GetListWindow(), nullptr);
+    menu->SetRowText(0, "changed");
+    EXPECT_STREQ(other->GetItem(0)->text, "other");
+    menu->Restore();
+    EXPECT_NE(GetFocusedGuiWindow(), other);
+    delete menu;
+    EXPECT_TRUE(GuiWindow::IsAlive(otherRef)) << "the menu destroyed a window not its own";
 }
 
 TEST_F(MenuFrameworkTest, CancellingAMessageRestoresTheParentsRowAndFocus)
@@ -73,12 +100,13 @@ TEST_F(MenuFrameworkTest, CancellingAMessageRestoresTheParentsRowAndFocus)
 
         GuiWindow* message = OpenMenuMessage("使えません。", menu, 4, 5);
         ASSERT_NE(message, nullptr);
+        const GuiWindowRef messageRef(message);
         EXPECT_EQ(GetFocusedGuiWindow(), message);
         EXPECT_EQ(message->m_width, 6 * 18) << "half the text's bytes in columns";
         EXPECT_TRUE(message->HasFlag(GUIWND_MODAL));
         Frame(); // the keys held at opening are swallowed
         Frame({decide ? DIK_RETURN : DIK_ESCAPE});
-        EXPECT_FALSE(GuiWindow::IsAlive(message)) << (decide ? "decided" : "cancelled");
+        EXPECT_FALSE(GuiWindow::IsAlive(messageRef)) << (decide ? "decided" : "cancelled");
         EXPECT_EQ(list->GetItem(0)->color, 0xFF123456u);
         EXPECT_EQ(menu->highlightItem, nullptr);
         EXPECT_EQ(GetFocusedGuiWindow(), list);
@@ -146,11 +174,12 @@ TEST_F(MenuFrameworkTest, InfoWindowKindsOpenTheirLineOrNothing)
     }
     GuiWindow* floor = OpenMenuInfoWindow(0);
     ASSERT_NE(floor, nullptr);
+    const GuiWindowRef floorRef(floor);
     EXPECT_EQ(floor->m_x, 31 * 18);
     EXPECT_EQ(floor->m_y, 4 * 21);
     CloseMenuInfoWindow();
     EXPECT_EQ(g_MenuInfoWindow, nullptr);
-    EXPECT_FALSE(GuiWindow::IsAlive(floor));
+    EXPECT_FALSE(GuiWindow::IsAlive(floorRef));
 }
 
 TEST_F(MenuFrameworkTest, RowTextsIconsAndTheMarkOfTheWearer)

@@ -50,7 +50,7 @@ TEST_F(MenuStatusWindowTest, TitleCarriesTheRescueMarkAndTheDifficultyTag)
         SetVar("Difficulty", c.difficulty);
         g_BtData.rescueId = c.rescueId;
         ASSERT_NE(OpenMenuStatusWindow(0), nullptr);
-        EXPECT_EQ(Rows(g_MenuStatusWindow->windows[1]), (std::vector<std::string>{c.title}))
+        EXPECT_EQ(Rows(g_MenuStatusWindow->GetTitleWindow()), (std::vector<std::string>{c.title}))
             << "difficulty " << c.difficulty << ", rescue " << c.rescueId;
     }
     EXPECT_EQ(g_MenuManagers.size(), 1u) << "each opening replaces the last window";
@@ -69,7 +69,7 @@ TEST_F(MenuStatusWindowTest, AFullFortyByteNameTitlesTheWindow)
     SetVar("Difficulty", 3);
     g_BtData.rescueId = 0;
     ASSERT_NE(OpenMenuStatusWindow(0), nullptr);
-    EXPECT_EQ(Rows(g_MenuStatusWindow->windows[1]), (std::vector<std::string>{full + "　[c0c0c0]　"}));
+    EXPECT_EQ(Rows(g_MenuStatusWindow->GetTitleWindow()), (std::vector<std::string>{full + "　[c0c0c0]　"}));
 }
 
 TEST_F(MenuStatusWindowTest, DungeonAndTownLinesByValue)

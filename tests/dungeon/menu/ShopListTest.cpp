@@ -94,7 +94,7 @@ TEST_F(ShopListTest, TitleAndRowsShowWholeBesideTheirPictures)
     g_ShopItemIds = {kRiceBall, kSword, 7001};
     GuiWindow* list = OpenShopList(nullptr, kItemListShop, -1, 0);
     ASSERT_NE(list, nullptr);
-    const GuiWindow* title = FocusedMenu()->windows[1];
+    const GuiWindow* title = FocusedMenu()->GetTitleWindow();
     ASSERT_NE(title, nullptr);
     EXPECT_LE(title->GetItem(0)->extent.right, title->m_clientRect.right - title->m_clientRect.left);
 

@@ -47,7 +47,7 @@ TEST_F(ShortcutMenuTest, SlotsOneToNineThenZeroWithTheCursorOnThePressedDigit)
         EXPECT_EQ(Rows(list), (std::vector<std::string>{"1：一刀両断", "2：未登録", "3：未登録", "4：未登録", "5：未登録",
                                                         "6：未登録", "7：未登録", "8：未登録", "9：未登録",
                                                         "0：おにぎり"}));
-        EXPECT_EQ(Rows(menu->windows[1]), (std::vector<std::string>{"ショートカット"}));
+        EXPECT_EQ(Rows(menu->GetTitleWindow()), (std::vector<std::string>{"ショートカット"}));
         EXPECT_EQ(list->m_current, (digit + 9) % 10) << digit;
         EXPECT_EQ(GetFocusedGuiWindow(), list);
         EXPECT_FALSE(list->HasFlag(GUIWND_MOVEPOINTER)) << "the pointer stays where it is";
@@ -195,7 +195,7 @@ TEST_F(LogWindowTest, ListsTheLinesWithTheCursorOnTheNewest)
     EXPECT_EQ(Rows(list), lines);
     EXPECT_EQ(Values(list), (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(list->GetItem(1)->flags, kMenuRowTitle);
-    EXPECT_EQ(Rows(g_MenuLogWindow->windows[1]), (std::vector<std::string>{"ログ 3"}));
+    EXPECT_EQ(Rows(g_MenuLogWindow->GetTitleWindow()), (std::vector<std::string>{"ログ 3"}));
     EXPECT_EQ(list->m_current, 2);
     EXPECT_EQ(list->m_x, 4 * 18);
     EXPECT_EQ(list->m_width, 36 * 18);
@@ -216,7 +216,7 @@ TEST_F(LogWindowTest, ListsTheLinesWithTheCursorOnTheNewest)
 TEST_F(LogWindowTest, AnEmptyHistoryOpensAnEmptyList)
 {
     ASSERT_TRUE(OpenLogWindow({}));
-    EXPECT_EQ(Rows(g_MenuLogWindow->windows[1]), (std::vector<std::string>{"ログ 0"}));
+    EXPECT_EQ(Rows(g_MenuLogWindow->GetTitleWindow()), (std::vector<std::string>{"ログ 0"}));
     EXPECT_EQ(ListOf(g_MenuLogWindow)->GetItemCount(), 0);
 }
 

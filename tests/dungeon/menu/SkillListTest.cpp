@@ -49,13 +49,13 @@ TEST_F(SkillListTest, RowsShowNameAndCostOrAllSpirit)
         GuiWindow* list = OpenSkillList(root, 2);
         ASSERT_NE(list, nullptr) << c.what;
         MenuManager* menu = Newest();
-        EXPECT_EQ(Rows(menu->windows[1]), (std::vector<std::string>{"技　　　　　消費"}));
+        EXPECT_EQ(Rows(menu->GetTitleWindow()), (std::vector<std::string>{"技　　　　　消費"}));
         EXPECT_EQ(Rows(list), (std::vector<std::string>{"生命献上      0", "気力大疾走  全部", "一刀両断      2"}));
         EXPECT_EQ(Values(list), (std::vector<int32_t>{31, 24, 11}));
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(Refused(list, row), c.refused[static_cast<size_t>(row)]) << c.what << ", row " << row;
         EXPECT_EQ(list->m_x, 8 * 18);
-        EXPECT_EQ(menu->windows[1]->m_y, 9 * 21) << "row + 7";
+        EXPECT_EQ(menu->GetTitleWindow()->m_y, 9 * 21) << "row + 7";
         EXPECT_EQ(list->m_height, 3 * 21);
         delete menu;
     }

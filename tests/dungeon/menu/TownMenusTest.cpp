@@ -52,7 +52,7 @@ TEST_F(TownMenusTest, EachServiceHasItsRows)
         c.open();
         GuiWindow* list = FocusedList();
         ASSERT_NE(list, nullptr) << c.name;
-        EXPECT_EQ(g_SelectWindow, list) << c.name;
+        EXPECT_EQ(GetSelectWindow(), list) << c.name;
         EXPECT_NE(g_MenuStatusWindow, nullptr) << c.name;
         EXPECT_EQ(Rows(list), c.rows) << c.name;
         EXPECT_EQ(list->m_height, static_cast<int32_t>(c.rows.size()) * list->m_lineHeight) << c.name;
@@ -99,7 +99,7 @@ TEST_F(TownMenusTest, ServiceRowsOpenTheirListsAndCancelComesBack)
     sounds.clear();
     Press({DIK_ESCAPE});
     EXPECT_FALSE(IsAnyMenuOpen());
-    EXPECT_EQ(g_SelectWindow, nullptr);
+    EXPECT_EQ(GetSelectWindow(), nullptr);
     EXPECT_EQ(sounds, (std::vector<std::string>{"se002"}));
 }
 
@@ -111,7 +111,7 @@ TEST_F(TownMenusTest, StatusSetsResultAndSaveClosesEverything)
     DecideRow(2);
     EXPECT_EQ(GetVar("Result"), 1);
     EXPECT_FALSE(IsAnyMenuOpen());
-    EXPECT_EQ(g_SelectWindow, nullptr);
+    EXPECT_EQ(GetSelectWindow(), nullptr);
     EXPECT_EQ(g_MenuStatusWindow, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/gui/GuiWindow.h"
 #include "platform/win32/Messages.h"
 #include "tests/support/GuiFixture.h"
+#include "tests/support/OneBlockWindowPool.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ TEST_F(GuiUpdateTest, CallbackMayDestroyItsWindowDuringTheUpdate)
     for (int32_t message : {GUIMSG_DECIDE, GUIMSG_DOWN, GUIMSG_WHEEL, GUIMSG_FRAME, GUIMSG_FOCUS}) {
         GuiRecorder& recorder = Recorder();
         GuiWindow* window = MakeWindow(&recorder, {"0", "1", "2"});
+        const GuiWindowRef ref(window);
         GuiRecorder& other = Recorder();
         MakeWindow(&other, {"x"});
         FocusGuiWindow(window);
@@ -130,44 +132,22 @@ TEST_F(GuiUpdateTest, CallbackMayDestroyItsWindowDuringTheUpdate)
         };
         m_input.mouseState.lZ = -120; // one notch down
         Frame({message == GUIMSG_DECIDE ? DIK_RETURN : DIK_DOWN});
-        EXPECT_FALSE(GuiWindow::IsAlive(window)) << message;
+        EXPECT_FALSE(GuiWindow::IsAlive(ref)) << message;
         EXPECT_EQ(recorder.Count(GUIMSG_DESTROY), 1) << message;
         Frame({});
         DestroyAllGuiWindows();
     }
 }
 
-// Hands out one block again as soon as it is free, as an allocator is free
-// to: a window rebuilt inside a callback then sits at the freed address.
-struct OneBlockPool {
-    alignas(std::max_align_t) static inline unsigned char block[sizeof(GuiWindow) + 64];
-    static inline bool taken = false;
-    static void* Allocate(size_t size)
-    {
-        if (taken || size > sizeof block)
-            return ::operator new(size);
-        taken = true;
-        return block;
-    }
-    static void Release(void* at)
-    {
-        if (at == block)
-            taken = false;
-        else
-            ::operator delete(at);
-    }
-};
-
 TEST_F(GuiUpdateTest, AWindowRebuiltAtTheFreedAddressIsANewWindow)
 {
     DestroyAllGuiWindows();
-    const GuiWindowAllocator pool = {OneBlockPool::Allocate, OneBlockPool::Release};
-    SetGuiWindowAllocator(&pool);
+    const OneBlockWindowPool pool;
     for (int32_t message : {GUIMSG_DECIDE, GUIMSG_DOWN, GUIMSG_WHEEL}) {
         GuiRecorder& first = Recorder();
         GuiRecorder& rebuilt = Recorder();
         GuiWindow* window = MakeWindow(&first, {"0", "1", "2"});
-        ASSERT_EQ(static_cast<void*>(window), OneBlockPool::block);
+        ASSERT_TRUE(OneBlockWindowPool::Holds(window));
         const GuiWindowRef old(window);
         FocusGuiWindow(window);
         GuiWindow* replacement = nullptr;
@@ -181,17 +161,15 @@ TEST_F(GuiUpdateTest, AWindowRebuiltAtTheFreedAddressIsANewWindow)
         m_input.mouseState.lZ = -120; // one notch down
         Frame({message == GUIMSG_DECIDE ? DIK_RETURN : DIK_DOWN});
         ASSERT_EQ(replacement, window) << message << ": the pool gave the block again";
-        EXPECT_TRUE(GuiWindow::IsAlive(window)) << message;
-        EXPECT_FALSE(old.IsAlive()) << message;
+        EXPECT_FALSE(GuiWindow::IsAlive(old)) << message;
         EXPECT_EQ(old.Get(), nullptr) << message;
-        EXPECT_TRUE(GuiWindowRef(replacement).IsAlive()) << message;
+        EXPECT_TRUE(GuiWindow::IsAlive(GuiWindowRef(replacement))) << message;
         EXPECT_TRUE(rebuilt.messages.size() == static_cast<size_t>(rebuilt.Count(GUIMSG_CREATE) +
                                                                      rebuilt.Count(GUIMSG_FOCUS)))
             << message << ": the old window's update went on with the new one";
         EXPECT_EQ(replacement->m_current, 0) << message;
         DestroyAllGuiWindows();
     }
-    SetGuiWindowAllocator(nullptr);
 }
 
 TEST_F(GuiUpdateTest, HandledMessagesKeepTheCursor)

@@ -9,6 +9,7 @@
 #include "platform/dinput/DInput.h"
 #include "platform/os/Files.h"
 #include "platform/win32/MessageBox.h"
+#include "script/SelectMenu.h"
 #include "script/story/MessageWindowState.h"
 #include "core/GameMode.h"
 #include "core/MenuSound.h"
@@ -26,6 +27,7 @@
 #include "tests/support/DataFolders.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/GuiFixture.h"
+#include "tests/support/OneBlockWindowPool.h"
 
 namespace {
 
@@ -195,6 +197,36 @@ TEST_F(SystemMenuTest, GameWindowsSleepDimmedAndWakeAsTheyWere)
     EXPECT_FALSE(game->HasFlag(GUIWND_NOCURSOR));
     EXPECT_TRUE(quiet->HasFlag(GUIWND_NOCURSOR)); // it had no input before
     EXPECT_EQ(GetFocusedGuiWindow(), game);
+}
+
+// The story's select window goes while the menus are up (a load from the
+// menu closes it) and the next windows are built where it was freed: a menu
+// window there is dimmed like any other, and a window there when the menus
+// close is not woken as the select window would have been.
+TEST_F(SystemMenuTest, AWindowBuiltWhereASleepingWindowWasFreedIsANewWindow)
+{
+    const OneBlockWindowPool pool;
+    _select(1, false, "はい", "いいえ", "", "", "", "", "", "", "", "", "", "", "", "", "", "");
+    ASSERT_TRUE(OneBlockWindowPool::Holds(GetSelectWindow()));
+    ASSERT_TRUE(OpenSystemMainMenu());
+    CloseSelectWindow();
+
+    ASSERT_TRUE(PopMessage(nullptr, "loaded", "", MB_OK, kPlainMenuKind));
+    GuiWindow* first = GetFocusedGuiWindow();
+    ASSERT_TRUE(OneBlockWindowPool::Holds(first));
+    ASSERT_TRUE(PopMessage(nullptr, "over it", "", MB_OK, kPlainMenuKind));
+    EXPECT_TRUE(first->HasFlag(GUIWND_NOCURSOR)) << "an older menu window is dimmed";
+    g_SystemMenuList.back()->Close();
+    g_SystemMenuList.back()->Close();
+
+    GuiWindow* caption = MakeWindow(&Recorder(), {"caption"}, GUIWND_NOCURSOR);
+    ASSERT_TRUE(OneBlockWindowPool::Holds(caption));
+    caption->GetItem(0)->color = 0xFF2040FF;
+    CloseSystemMainMenu();
+    EXPECT_TRUE(caption->HasFlag(GUIWND_NOCURSOR)) << "it never took input";
+    EXPECT_EQ(caption->GetItem(0)->color, 0xFF2040FFu);
+    EXPECT_EQ(GetFocusedGuiWindow(), nullptr);
+    g_MessageShown = 0;
 }
 
 TEST_F(SystemMenuTest, OnlyTheNewestMenuWindowShowsAtFullColour)

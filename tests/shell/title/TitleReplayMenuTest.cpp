@@ -35,7 +35,7 @@ protected:
 TEST_F(TitleReplayMenuTest, UnseenFilesAreGreyAndRefused)
 {
     _MeMenu(0, "前編", "後編", "", "", "", "", "", "");
-    GuiWindow* menu = GetMeCallState().window;
+    GuiWindow* menu = GetMeCallState().window.Get();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->GetItemCount(), 2);
     EXPECT_EQ(menu->GetItem(0)->color, 0xFFFFFFFFu);
@@ -43,22 +43,23 @@ TEST_F(TitleReplayMenuTest, UnseenFilesAreGreyAndRefused)
     EXPECT_NE(menu->GetItem(1)->flags & GUIITEM_DISABLED, 0);
 
     menu->Notify(GUIMSG_DECIDE, 1);
-    EXPECT_TRUE(GuiWindow::IsAlive(menu)) << "a refused line keeps the menu";
+    EXPECT_TRUE(GuiWindow::IsAlive(GetMeCallState().window)) << "a refused line keeps the menu";
     EXPECT_EQ(GetMeCallState().pending, -1);
     menu->Notify(GUIMSG_DECIDE, 0);
     EXPECT_EQ(GetMeCallState().pending, 0);
-    EXPECT_EQ(GetMeCallState().window, nullptr);
+    EXPECT_EQ(GetMeCallState().window.Get(), nullptr);
 }
 
 TEST_F(TitleReplayMenuTest, CancellingWithTheRightButtonIsNotAlsoATitleClick)
 {
     AddItem({0, 0, 800, 600}, -1, 9);
     _MeMenu(0, "a", "b", "", "", "", "", "", "");
-    GuiWindow* menu = GetMeCallState().window;
+    const GuiWindowRef ref = GetMeCallState().window;
+    GuiWindow* menu = ref.Get();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(TitleWindowHook(nullptr, WM_RBUTTONDOWN, 0, 0), 1) << "the open menu takes the input";
     menu->Notify(GUIMSG_CANCEL, 0);
-    EXPECT_FALSE(GuiWindow::IsAlive(menu));
+    EXPECT_FALSE(GuiWindow::IsAlive(ref));
     EXPECT_TRUE(g_Title->ignoreRightPress);
 
     TitleWindowHook(nullptr, WM_RBUTTONDOWN, 0, 0);

@@ -187,7 +187,7 @@ TEST_F(TitleScreenTest, ASingleFileReplayRunsMecallNextFrame)
     g_TitleFlags.seenBits.push_back(0xFF);
     _MeMenu(2, "", "", "", "", "", "", "", "");
     EXPECT_EQ(GetMeCallState().pending, -1);
-    EXPECT_EQ(GetMeCallState().window, nullptr) << "nine files open nothing";
+    EXPECT_EQ(GetMeCallState().window.Get(), nullptr) << "nine files open nothing";
 }
 
 TEST_F(TitleScreenTest, TheViewerScriptRunsAtTheEntrysLabel)
