@@ -14,6 +14,10 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the run ended with ${result}:\n${errors}")
 endif()
 string(APPEND output "${errors}")
+# The two unit sprites the floor asks for are the files not found.
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
+tamaro_check_program_output("${output}" EXPECTED
+  "File not found\\. : [^\n]*\\\\sprite\\\\FIGURE\\.spr" "File not found\\. : [^\n]*\\\\sprite\\\\kaede\\.spr")
 
 if(NOT output MATCHES "ダンジョン 1層を読み込めません")
   message(FATAL_ERROR "the sample did not say the floor cannot be loaded:\n${output}")
