@@ -7,6 +7,7 @@
 #   cmake -DTAMARO=... -DSAMPLE=... -DCOPY=... -DINPUT=... -P DungeonUnplayable.cmake
 file(REMOVE_RECURSE ${COPY})
 file(COPY ${SAMPLE}/ DESTINATION ${COPY} PATTERN sprite.pak EXCLUDE PATTERN CMakeFiles EXCLUDE)
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
 foreach(run "open;140;FALSE" "closed;300;TRUE")
   list(GET run 0 name)
   list(GET run 1 frames)
@@ -20,6 +21,9 @@ foreach(run "open;140;FALSE" "closed;300;TRUE")
     message(FATAL_ERROR "the ${name} run ended with ${result}:\n${errors}")
   endif()
   string(APPEND output "${errors}")
+  # The two unit sprites the floor asks for are the files not found.
+  tamaro_check_program_output("${output}" EXPECTED
+    "File not found\\. : [^\n]*\\\\sprite\\\\FIGURE\\.spr" "File not found\\. : [^\n]*\\\\sprite\\\\kaede\\.spr")
 
   if(NOT output MATCHES "ダンジョン 1層を読み込めません\n.*_Message: ダンジョン 1層を読み込めません。")
     message(FATAL_ERROR "the ${name} run did not show that the floor cannot be loaded:\n${output}")

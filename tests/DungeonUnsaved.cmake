@@ -13,6 +13,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the run ended with ${result}:\n${errors}")
 endif()
 string(APPEND output "${errors}")
+include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
+tamaro_check_program_output("${output}")
 
 if(NOT output MATCHES "ダンジョン 1層 結果 3 [^\n]*\n")
   message(FATAL_ERROR "the floor was not suspended:\n${output}")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dungeon/menu/CountSelectors.h"
 #include "dungeon/menu/ItemList.h"
@@ -12,6 +13,7 @@
 #include "dungeon/menu/MenuStatusWindow.h"
 #include "dungeon/menu/MenuWindows.h"
 #include "dungeon/menu/RowPictures.h"
+#include "engine/system/Log.h"
 #include "gamedata/BoundedText.h"
 #include "gamedata/BtData.h"
 
@@ -91,6 +93,19 @@ int32_t Decide(MenuManager* menu, intptr_t row)
     return 0;
 }
 
+// The goods by the names their rows show, one line in the log: what the
+// shop offered, for a run read back from its log.
+void LogGoods()
+{
+    std::string names;
+    for (const int32_t id : g_ShopItemIds) {
+        if (!names.empty())
+            names += " / ";
+        names += NewPiece(id).GetItemDisplayName(false, false, false);
+    }
+    LogPrintf("ShopList: %s", names.c_str());
+}
+
 int32_t ShopCallback(GuiWindow*, int32_t message, intptr_t param, void* userData)
 {
     auto* menu = static_cast<MenuManager*>(userData);
@@ -161,6 +176,7 @@ GuiWindow* OpenShopList(MenuManager* parent, int32_t kind, int32_t row, int32_t 
             AddItemPicture(menu, g_ShopItemIds[i]);
         }
         menu->CreateHelpBalloon(1, 23, 42, 4);
+        LogGoods();
     }
     if (row >= 0) {
         list->m_scroll = scroll;

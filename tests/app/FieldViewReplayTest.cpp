@@ -13,8 +13,8 @@ constexpr int kFieldTolerance = 4;
 class FieldViewReplayTest : public testing::Test {
 protected:
     // The last frame of a run of that many frames with the replay's input;
-    // false when the program failed.
-    bool Play(int frames, platform::RgbaImage* picture)
+    // fails as RunToLastFrame does.
+    testing::AssertionResult Play(int frames, platform::RgbaImage* picture)
     {
         return RunToLastFrame(m_home, frames, "--input '" + ReplayInput("field-view.txt") + "'", picture);
     }

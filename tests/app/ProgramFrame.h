@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <initializer_list>
-#include <iterator>
 #include <regex>
 #include <string>
 
 #include "platform/os/PngFile.h"
 #include "platform/os/TextEncoding.h"
+#include "tests/support/ProgramFailures.h"
 #include "tests/support/platform/TempFolder.h"
 
 // A replay input among the test fixtures.
@@ -22,29 +22,48 @@ inline std::string ReplayInput(const std::string& name)
 }
 
 // Runs `frames` frames with the extra `options` ("--seed 7 --input FILE")
-// and reads the last frame back; false when the program failed or left no
-// picture. With `output`, it also gets what the program printed and logged
-// (its debug output, in UTF-8), a failed run's too.
-inline bool RunToLastFrame(const TempFolder& home, int frames, const std::string& options,
-                           platform::RgbaImage* picture, std::string* output = nullptr)
+// and writes the last frame to `screenshot`. Fails when the program failed,
+// or when what it printed or its log shows one of the failures every run is
+// checked for. With `output`, it also gets what the program printed and
+// logged (its debug output, in UTF-8), a failed run's too.
+inline ::testing::AssertionResult RunProgram(const TempFolder& home, int frames, const std::string& options,
+                                            const std::string& screenshot, std::string* output = nullptr)
+{
+    const std::string printed = home.File("output.txt");
+    const std::string command = "TAMARO_DEBUG_OUTPUT=1 XDG_CONFIG_HOME='" + home.File("config") +
+                                "' XDG_DATA_HOME='" + home.File("data") + "' '" TAMARO_PROGRAM
+                                "' --headless --frames " + std::to_string(frames) + " " + options +
+                                " --screenshot '" + screenshot + "' > '" + printed + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string text = home.Read("output.txt");
+    if (output != nullptr)
+        *output = text;
+    if (status != 0)
+        return ::testing::AssertionFailure() << "the program ended with " << status << ":\n" << text;
+    if (::testing::AssertionResult clean = ShowsNoFailure(text, "the output"); !clean)
+        return clean;
+    const std::string log = "data/SorawataWorks/Tamaro/Tamaro.log";
+    if (!std::filesystem::exists(home.File(log)))
+        return ::testing::AssertionFailure() << "the program left no log:\n" << text;
+    return ShowsNoFailure(home.Read(log), "the log");
+}
+
+// RunProgram, reading the last frame back; fails too when the program left
+// no picture.
+inline ::testing::AssertionResult RunToLastFrame(const TempFolder& home, int frames, const std::string& options,
+                                                platform::RgbaImage* picture, std::string* output = nullptr)
 {
     const std::string shot = home.File("last.png");
-    const std::string printed = home.File("output.txt");
-    const std::string command = std::string(output != nullptr ? "TAMARO_DEBUG_OUTPUT=1 " : "") +
-                                "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
-                                "' '" TAMARO_PROGRAM "' --headless --frames " + std::to_string(frames) + " " +
-                                options + " --screenshot '" + shot + "' > '" + printed + "' 2>&1";
-    const bool ran = std::system(command.c_str()) == 0;
-    if (output != nullptr) {
-        std::ifstream in(printed, std::ios::binary);
-        output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return ran && platform::ReadPngFile(shot, picture);
+    if (::testing::AssertionResult ran = RunProgram(home, frames, options, shot, output); !ran)
+        return ran;
+    if (!platform::ReadPngFile(shot, picture))
+        return ::testing::AssertionFailure() << "the program left no picture";
+    return ::testing::AssertionSuccess();
 }
 
 // A replay among the fixtures run with seed 7 in a home of its own, as
 // RunToLastFrame runs it.
-inline bool RunSeededReplay(const std::string& replay, int frames, platform::RgbaImage* picture,
+inline ::testing::AssertionResult RunSeededReplay(const std::string& replay, int frames, platform::RgbaImage* picture,
                             std::string* output = nullptr)
 {
     TempFolder home;

@@ -26,8 +26,6 @@ TEST(PuzzleReplayTest, TheCocoonsCastFireAndIceAndFall)
                                         "パズル 結果 1\n", "炎と氷の繭 ★\n"}));
     // The cocoons' blows drain (the absorb effect).
     EXPECT_NE(output.find("effect kind 850 fired"), std::string::npos);
-    // Their blows' and the party's sounds are all in the sample.
-    EXPECT_EQ(output.find("File not found"), std::string::npos) << output;
 }
 
 // The fire cocoon's "火炎" breaking out over the player, the damage line

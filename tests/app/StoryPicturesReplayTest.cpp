@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "platform/os/PngFile.h"
+#include "tests/app/ProgramFrame.h"
 #include "tests/support/platform/GoldenImage.h"
-#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
@@ -22,15 +20,8 @@ TEST(StoryPicturesReplayTest, PlaysPicturesAndVoicesWithTheSpeakerSettings)
                "[HKEY_CURRENT_USER\\Software\\SorawataWorks\\Tamaro\\voice]\n"
                "\"KAEDE\"=dword:00000032\n"
                "\"TETSUYA\"=dword:00010064\n");
-    const std::string screenshot = home.File("last.png");
-    const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" + home.File("data") +
-                                "' '" TAMARO_PROGRAM "' --headless --frames 445 --input '" +
-                                std::string(TAMARO_FIXTURES_DIR) + "/replay/story-pictures.txt' --screenshot '" +
-                                screenshot + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-
     platform::RgbaImage last;
-    ASSERT_TRUE(platform::ReadPngFile(screenshot, &last));
+    ASSERT_TRUE(RunToLastFrame(home, 445, "--input '" + ReplayInput("story-pictures.txt") + "'", &last));
     EXPECT_TRUE(MatchesGolden(last, "story_pictures_replay"));
 
     const std::string text = home.Read("config/SorawataWorks/Tamaro/registry.txt");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <cstdint>
 #include <string>
@@ -12,6 +11,7 @@
 #include "script/ReadPageList.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
+#include "tests/app/ProgramFrame.h"
 #include "tests/support/platform/GoldenImage.h"
 #include "tests/support/platform/TempFolder.h"
 
@@ -23,33 +23,22 @@ class StoryReplayTest : public testing::Test {
 protected:
     static std::string SceneInput() { return std::string(TAMARO_FIXTURES_DIR) + "/replay/story-scene.txt"; }
 
-    // The run's last frame; false when the program failed.
-    bool Play(const TempFolder& home, const std::string& screenshot, int frames = 265,
-              const std::string& input = SceneInput())
+    // Writes the run's last frame; fails as RunProgram does.
+    testing::AssertionResult Play(const TempFolder& home, const std::string& screenshot, int frames = 265,
+                                  const std::string& input = SceneInput())
     {
-        const std::string command = "XDG_CONFIG_HOME='" + home.File("config") + "' XDG_DATA_HOME='" +
-                                    home.File("data") + "' '" TAMARO_PROGRAM "' --headless --frames " +
-                                    std::to_string(frames) + " --input '" + input + "' --screenshot '" +
-                                    screenshot + "' > /dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
+        return RunProgram(home, frames, "--input '" + input + "'", screenshot);
     }
 
     // The game's debug output is UTF-8; this file's literals are not.
     static std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
     // Plays the input for `frames` frames with the game's debug output in
-    // *output; false when the program failed (a sanitizer's report among
-    // them).
-    bool PlayAndRead(const TempFolder& home, int frames, const std::string& input, std::string* output)
+    // *output; fails as RunProgram does.
+    testing::AssertionResult PlayAndRead(const TempFolder& home, int frames, const std::string& input,
+                                         std::string* output)
     {
-        const std::string command = "TAMARO_DEBUG_OUTPUT=1 XDG_CONFIG_HOME='" + home.File("config") +
-                                    "' XDG_DATA_HOME='" + home.File("data") + "' '" TAMARO_PROGRAM
-                                    "' --headless --frames " + std::to_string(frames) + " --input '" + input +
-                                    "' --screenshot '" + home.File("last.png") + "' > '" + home.File("output.txt") +
-                                    "' 2>&1";
-        const bool ran = std::system(command.c_str()) == 0;
-        *output = home.Read("output.txt");
-        return ran;
+        return RunProgram(home, frames, "--input '" + input + "'", home.File("last.png"), output);
     }
 
     // The scene's input up to the line of the given frame, for a test that
@@ -68,11 +57,9 @@ protected:
     testing::AssertionResult EndsLike(const TempFolder& home, int frames, const char* golden,
                                       const std::string& input = SceneInput())
     {
-        if (!Play(home, home.File("last.png"), frames, input))
-            return testing::AssertionFailure() << "the program failed";
         platform::RgbaImage last;
-        if (!platform::ReadPngFile(home.File("last.png"), &last))
-            return testing::AssertionFailure() << "no last frame";
+        if (testing::AssertionResult ran = RunToLastFrame(home, frames, "--input '" + input + "'", &last); !ran)
+            return ran;
         return MatchesGolden(last, golden);
     }
 

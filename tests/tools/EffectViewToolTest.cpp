@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "platform/os/PngFile.h"
+#include "tests/support/ProgramFailures.h"
 #include "tests/support/platform/GoldenImage.h"
 #include "tests/support/platform/TempFolder.h"
 
@@ -14,11 +12,9 @@ namespace {
 // Blending of many overlapping particles rounds differently between GL drivers.
 constexpr int kStripTolerance = 4;
 
-// The tool's errors go to the test's output, so a failed run says why.
 int EffectView(const std::string& arguments)
 {
-    const std::string command = "'" TAMARO_EFFECTVIEW "' " + arguments + " > /dev/null";
-    return WEXITSTATUS(std::system(command.c_str()));
+    return RunCheckedTool("'" TAMARO_EFFECTVIEW "' " + arguments);
 }
 
 // The plain hit's red spark, a number, "miss", the white flash, the rotating

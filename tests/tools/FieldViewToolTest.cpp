@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
 #include "platform/os/PngFile.h"
+#include "tests/support/ProgramFailures.h"
 #include "tests/support/platform/GoldenImage.h"
 #include "tests/support/platform/TempFolder.h"
 
@@ -17,10 +16,9 @@ namespace {
 // Textured, lit and fogged 3D drawn by llvmpipe.
 constexpr int kFieldTolerance = 4;
 
-int FieldView(const std::string& arguments)
+int FieldView(const std::string& arguments, std::initializer_list<const char*> expected = {})
 {
-    const std::string command = "'" TAMARO_FIELDVIEW "' " + arguments + " > /dev/null 2>&1";
-    return WEXITSTATUS(std::system(command.c_str()));
+    return RunCheckedTool("'" TAMARO_FIELDVIEW "' " + arguments, expected);
 }
 
 TEST(FieldViewToolTest, DrawsTheSampleCourtyardFromTheProgramFolder)

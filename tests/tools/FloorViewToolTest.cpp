@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "platform/os/PngFile.h"
+#include "tests/support/ProgramFailures.h"
 #include "tests/support/platform/GoldenImage.h"
 #include "tests/support/platform/TempFolder.h"
 
@@ -14,10 +13,9 @@ namespace {
 // Textured, lit and fogged 3D drawn by llvmpipe.
 constexpr int kFieldTolerance = 4;
 
-int FloorView(const std::string& arguments)
+int FloorView(const std::string& arguments, std::initializer_list<const char*> expected = {})
 {
-    const std::string command = "'" TAMARO_FLOORVIEW "' " + arguments + " > /dev/null";
-    return WEXITSTATUS(std::system(command.c_str()));
+    return RunCheckedTool("'" TAMARO_FLOORVIEW "' " + arguments, expected);
 }
 
 // The first floor of stage 1 with the sample's scenery, the player it

@@ -23,6 +23,7 @@
 #include "tools/common/HeadlessScreen.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
+#include "tools/common/StageServices.h"
 
 namespace {
 
@@ -68,8 +69,6 @@ int View(const Options& options)
         return 1;
     }
     SeedRandom(static_cast<uint32_t>(options.choice.seed));
-    // The trap markers' particles and the units' effects live in the registry.
-    InstallEffectRegistry();
     CBattleField* field = BuildPopulatedFloor(stage->mapName, static_cast<int>(options.choice.stage),
                                               static_cast<int>(options.choice.floor));
     if (field == nullptr) {
@@ -116,6 +115,10 @@ int main(int argc, char** argv)
         return 1;
     }
     g_ShaderEnable = 1;
+    // As the program installs them: the game data's start installs the
+    // sample's puzzle stages through the dungeon's services, and the trap
+    // markers' particles and the units' effects live in the registry.
+    InstallStageServices();
     const int status = View(options);
     ReleaseHeadlessDevice();
     g_PackSet.CloseAll();
