@@ -1,5 +1,8 @@
 #include "render/FieldMap.h"
 
+#include <algorithm>
+#include <ranges>
+
 #include "engine/files/DataPath.h"
 #include "engine/system/ListErase.h"
 #include "engine/system/Log.h"
@@ -37,6 +40,19 @@ void MergeWaterPlane(const FieldMeshBuild& build)
     D3DXPlaneFromPointNormal(&state.plane, &state.reflectionPoint, &state.normal);
 }
 
+// Whether a map with a model loaded from a file of that name (folder and
+// letter case ignored) is listed, asked once per map loaded. The newest maps
+// are looked at first: a floor lists thousands of pieces, and those of one
+// file lie near each other.
+bool IsFileListed(const char* meshPath)
+{
+    const char* name = D3D_FilePart(meshPath);
+    return std::ranges::any_of(std::views::reverse(g_FieldMapList), [name](const CFieldMap* map) {
+        const D3DObject* object = map->Model() != nullptr ? map->Model()->Object() : nullptr;
+        return object != nullptr && object->name != nullptr && lstrcmpiA(object->name, name) == 0;
+    });
+}
+
 } // namespace
 
 const std::vector<CFieldMap*>& FieldMaps() { return g_FieldMapList; }
@@ -68,17 +84,6 @@ int CFieldMap::Release()
     return remaining;
 }
 
-CFieldMap* FindFieldMap(const char* meshPath)
-{
-    const char* name = D3D_FilePart(meshPath);
-    for (CFieldMap* map : g_FieldMapList) {
-        const D3DObject* object = map->Model() != nullptr ? map->Model()->Object() : nullptr;
-        if (object != nullptr && object->name != nullptr && lstrcmpiA(object->name, name) == 0)
-            return map;
-    }
-    return nullptr;
-}
-
 std::string SideFileName(const char* meshPath, const char* materialFile)
 {
     if (materialFile == nullptr || std::string(materialFile) != "*")
@@ -91,9 +96,10 @@ std::string SideFileName(const char* meshPath, const char* materialFile)
     return path.substr(0, dot) + ".txt";
 }
 
+// From the newest map too, as IsFileListed.
 std::shared_ptr<const CXFileExtend> CFieldMap::SharedSideFile(const std::string& sidePath)
 {
-    for (const CFieldMap* map : g_FieldMapList)
+    for (const CFieldMap* map : std::views::reverse(g_FieldMapList))
         if (map->m_sideFile != nullptr && map->m_sidePath == sidePath)
             return map->m_sideFile;
     auto sideFile = std::make_shared<CXFileExtend>();
@@ -124,7 +130,7 @@ CModel* CFieldMap::LoadModel(const char* meshPath, const char* materialFile, con
     build.sideFile = m_sideFile.get();
     build.environment = environment;
     build.capabilities = CurrentFieldCapabilities();
-    const bool firstOfItsFile = FindFieldMap(meshPath) == nullptr;
+    const bool firstOfItsFile = !IsFileListed(meshPath);
     if (m_model != nullptr)
         m_model->Release();
     m_model = new CModel;

@@ -76,9 +76,6 @@ private:
 
 // The listed maps, in construction order.
 const std::vector<CFieldMap*>& FieldMaps();
-// The first listed map with a model loaded from a file of that name
-// (folder ignored, letter case too); null when none.
-CFieldMap* FindFieldMap(const char* meshPath);
 // The side file of a mesh: "*" gives the mesh path with its extension
 // replaced by "txt"; any other name stands as it is.
 std::string SideFileName(const char* meshPath, const char* materialFile);

@@ -7,6 +7,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/system/ResultLog.h"
 #include "render/MeshSubsets.h"
+#include "render/ModelLayers.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ HRESULT CModel::Load(const char* path, ModelMaterialCallback callback, void* con
         const D3DXVECTOR3 span = extension.maximum - extension.minimum;
         extension.radius = D3DXVec3Length(&span) * 0.5f;
         m_object->attachment = std::move(data);
-        ModelLayersChanged();  // raises the extension's highest layers too
+        RaiseModelLayers(*Data());
     }
     return S_OK;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/system/ListErase.h"
 #include "render/Model.h"
+#include "render/ModelLayers.h"
 
 namespace {
 
@@ -75,25 +76,36 @@ HRESULT DrawModelsSorted(int order, int32_t blend, int32_t layer, uint32_t flagF
     });
 }
 
+namespace {
+
+// The model's highest layers raised from its entries, and the list's from
+// the model's.
+void RaiseFromEntries(ModelListState& state, ModelObjectData& data)
+{
+    for (const auto& materials : data.containers) {
+        for (const SModelMaterial& entry : materials->entries) {
+            if (entry.blend >= 0 && entry.blend < kModelBlendCodes)
+                data.extension.highestLayer[entry.blend] =
+                    std::max(data.extension.highestLayer[entry.blend], entry.layer);
+        }
+    }
+    for (int blend = 0; blend < kModelBlendCodes; ++blend)
+        state.highestLayer[blend] = std::max(state.highestLayer[blend], data.extension.highestLayer[blend]);
+}
+
+} // namespace
+
 void RefreshModelLayers()
 {
     ModelListState& state = State();
     std::fill(std::begin(state.highestLayer), std::end(state.highestLayer), -1);
     for (CModel* model : state.models) {
-        ModelObjectData* data = model->Data();
-        if (data == nullptr)
-            continue;
-        for (const auto& materials : data->containers) {
-            for (const SModelMaterial& entry : materials->entries) {
-                if (entry.blend >= 0 && entry.blend < kModelBlendCodes)
-                    data->extension.highestLayer[entry.blend] =
-                        std::max(data->extension.highestLayer[entry.blend], entry.layer);
-            }
-        }
-        for (int blend = 0; blend < kModelBlendCodes; ++blend)
-            state.highestLayer[blend] = std::max(state.highestLayer[blend], data->extension.highestLayer[blend]);
+        if (ModelObjectData* data = model->Data(); data != nullptr)
+            RaiseFromEntries(state, *data);
     }
 }
+
+void RaiseModelLayers(ModelObjectData& data) { RaiseFromEntries(State(), data); }
 
 ModelLayerBatch::ModelLayerBatch() { ++State().batches; }
 

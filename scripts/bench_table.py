@@ -53,6 +53,9 @@ PAIRS = [
     ("FieldModels", "Sorted", "MeshOrder", 1.5, "<=", WALL),
     ("FieldModels", "FieldLoad", "BareLoad", 2.0, "<=", WALL),
     ("FloorBuild", "LargeFloor", "SmallFloors", 1.5, "<=", CPU),
+    # The game's own way to a 200 x 200 floor (a puzzle stage to its first
+    # frame) against the scenery build of LargeFloor.
+    ("FloorBuild", "GamePath", "LargeFloor", 1.5, "<=", CPU),
 ] + [
     # The generator per row of its parameter table; the goal holds for the
     # deepest row (levels 31 and above).

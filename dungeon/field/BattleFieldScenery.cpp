@@ -62,8 +62,7 @@ bool CBattleField::BuildScenery(const char* name, int waterAlpha)
         followCamera = g_FieldEnv.CurrentCamera();
         return false;
     }
-    map->BuildMinimap(kMinimapPixelsPerTile);
-    map->RestoreReveal();
+    map->BuildMinimap(kMinimapPixelsPerTile); // its mask painted from the seen flags
     map->BuildGridLines(kTileSize, kGridLineColour);
 
     // The layer table is refreshed once, for the whole floor.

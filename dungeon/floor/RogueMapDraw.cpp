@@ -1,11 +1,10 @@
 // The minimap textures and the floor's flat drawing: screen quads, floor
 // quads and the grid lines between floor tiles.
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "core/ScreenLayout.h"
 #include "dungeon/floor/RogueMap.h"
+#include "dungeon/floor/TexelCanvas.h"
 #include "engine/gfx/D3DApplication.h"
 #include "engine/gfx/D3DPlane.h"
 #include "engine/gfx/D3DTexture.h"
@@ -26,61 +25,19 @@ struct FloorVertex {
 constexpr DWORD kFloorFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 static_assert(sizeof(GridLineVertex) == sizeof(FloorVertex) && sizeof(FloorVertex) == 36);
 
-// The minimap is painted in memory and sent to its texture once: the
-// device's fills each cost a pass over the whole target, so a fill per
-// tile grew with the square of the floor's area.
-class MinimapCanvas {
-public:
-    MinimapCanvas(UINT width, UINT height) : m_width(width), m_height(height), m_texels(size_t{width} * height, 0) {}
+using MinimapCanvas = TexelCanvas<uint16_t, D3DFMT_A4R4G4B4>;
 
-    void Fill(int left, int top, int right, int bottom, D3DCOLOR color)
-    {
-        const uint16_t texel = ToA4R4G4B4(color);
-        const int x0 = std::max(left, 0), x1 = std::min(right, static_cast<int>(m_width));
-        const int y0 = std::max(top, 0), y1 = std::min(bottom, static_cast<int>(m_height));
-        for (int y = y0; y < y1; ++y)
-            std::fill_n(&m_texels[static_cast<size_t>(y) * m_width + static_cast<size_t>(x0)], std::max(x1 - x0, 0),
-                        texel);
-    }
+// Each channel rounded to four bits, as the device stores a fill's colour.
+constexpr uint16_t ToA4R4G4B4(D3DCOLOR color)
+{
+    uint16_t texel = 0;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        texel = static_cast<uint16_t>((texel << 4) | ((((color >> shift) & 0xFF) * 15 + 127) / 255));
+    return texel;
+}
 
-    HRESULT SendTo(D3DTexture* texture) const
-    {
-        IDirect3DDevice9* device = D3D_CurrentDevice();
-        IDirect3DTexture9* staging = nullptr;
-        D3DSURFACE_DESC desc;
-        if (device == nullptr || FAILED(texture->m_texture->GetLevelDesc(0, &desc)) ||
-            desc.Format != D3DFMT_A4R4G4B4 || desc.Width != m_width || desc.Height != m_height)
-            return E_FAIL;
-        HRESULT result = device->CreateTexture(m_width, m_height, 1, 0, D3DFMT_A4R4G4B4,
-                                               D3DPOOL_SYSTEMMEM, &staging, nullptr);
-        if (FAILED(result))
-            return result;
-        D3DLOCKED_RECT locked;
-        result = staging->LockRect(0, &locked, nullptr, 0);
-        if (SUCCEEDED(result)) {
-            for (UINT y = 0; y < m_height; ++y)
-                std::memcpy(static_cast<char*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
-                            &m_texels[size_t{y} * m_width], size_t{m_width} * sizeof(uint16_t));
-            staging->UnlockRect(0);
-            result = texture->Restore(staging);
-        }
-        staging->Release();
-        return result;
-    }
-
-private:
-    // Each channel rounded to four bits, as the device stores a fill's colour.
-    static uint16_t ToA4R4G4B4(D3DCOLOR color)
-    {
-        uint16_t texel = 0;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            texel = static_cast<uint16_t>((texel << 4) | ((((color >> shift) & 0xFF) * 15 + 127) / 255));
-        return texel;
-    }
-
-    UINT m_width, m_height;
-    std::vector<uint16_t> m_texels;
-};
+constexpr uint16_t kFloorTexel = ToA4R4G4B4(kMinimapFloor);
+constexpr uint16_t kEdgeTexel = ToA4R4G4B4(kMinimapEdge);
 
 } // namespace
 
@@ -118,7 +75,7 @@ bool RogueMap::BuildMinimap(int pixels)
         for (int x = 0; x < tileWidth; ++x) {
             const int left = p * x, top = p * y, right = left + p, bottom = top + p;
             if (IsFloor(x, y)) {
-                canvas.Fill(left, top, right, bottom, kMinimapFloor);
+                canvas.Fill(left, top, right, bottom, kFloorTexel);
                 continue;
             }
             // A wall draws a line on each side that faces floor.
@@ -130,7 +87,7 @@ bool RogueMap::BuildMinimap(int pixels)
                     const int r = dx < 0 ? left + 1 : dx > 0 ? right : right;
                     const int t = dy < 0 ? top : dy > 0 ? bottom - 1 : top;
                     const int b = dy < 0 ? top + 1 : dy > 0 ? bottom : bottom;
-                    canvas.Fill(l, t, r, b, kMinimapEdge);
+                    canvas.Fill(l, t, r, b, kEdgeTexel);
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dungeon/floor/RogueMap.h"
+#include "dungeon/floor/TexelCanvas.h"
 #include "engine/gfx/D3DTexture.h"
 
 // Marks the tiles from (left, top) to (right, bottom), all inside the grid,
@@ -76,10 +77,18 @@ void RogueMap::RevealRoom(int room)
         RevealTiles(minX, minY, maxX, maxY);
 }
 
+// The whole mask at once from the seen flags: a tile opens its cell and one
+// texel around, as a reveal of it does.
 void RogueMap::RestoreReveal()
 {
+    if (maskTexture == nullptr)
+        return;
+    TexelCanvas<uint8_t, D3DFMT_A8> canvas(static_cast<UINT>(maskTexture->m_width),
+                                           static_cast<UINT>(maskTexture->m_height));
+    const int p = pixelsPerTile;
     for (int y = 0; y < tileHeight; ++y)
         for (int x = 0; x < tileWidth; ++x)
             if (tiles[static_cast<size_t>(x + y * tileWidth)].seen != 0)
-                RevealAround(x, y, 0);
+                canvas.Fill(p * x - 1, p * y - 1, p * (x + 1) + 1, p * (y + 1) + 1, 0xFF);
+    canvas.SendTo(maskTexture);
 }

@@ -8,6 +8,7 @@
 #include "gamedata/BtData.h"
 #include "gamedata/IdRanges.h"
 #include "render/FieldMap.h"
+#include "render/Model.h"
 
 std::vector<CBtUnit*> g_UnitList;
 CBattleUnit* g_PlayerUnit = nullptr;
@@ -102,6 +103,9 @@ uint64_t UnitDeletionCount() { return g_deletedUnits; }
 
 void DeleteAllUnits()
 {
+    // One refresh of the model layers for all the units' models: each walks
+    // every model of the floor's scenery.
+    const ModelLayerBatch batch;
     while (!g_UnitList.empty())
         delete g_UnitList.front();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "engine/files/DataFile.h"
 #include "engine/gfx/D3DApplication.h"
@@ -18,6 +20,31 @@
 namespace {
 
 std::vector<D3DObject*> g_ObjectList;
+// The first listed object of each name (folded to lower case) found so far:
+// a floor lists its scenery pieces by the ten thousand, each a copy of the
+// first object of its file, so looking that one up by walking the list grew
+// with the square of the pieces. An entry is dropped whenever another
+// object could come before it; a missing entry is found by the walk again.
+std::unordered_map<std::string, D3DObject*> g_FirstOfName;
+
+std::string NameKey(const char* name)
+{
+    std::string key = name;
+    CharLowerA(key.data());
+    return key;
+}
+
+// Drops the entry of the object's name when it notes the object, or, for a
+// name just given, when the object is not the last listed and so may come
+// before the one noted (g_XFileLock held).
+void ForgetFirstOfName(const D3DObject* object, bool named)
+{
+    if (object->name == nullptr || g_FirstOfName.empty())
+        return;
+    const auto found = g_FirstOfName.find(NameKey(object->name));
+    if (found != g_FirstOfName.end() && (found->second == object || (named && g_ObjectList.back() != object)))
+        g_FirstOfName.erase(found);
+}
 
 void CombineFrames(D3DXFRAME* frame, const D3DXMATRIX& parent)
 {
@@ -51,6 +78,7 @@ D3DObject::~D3DObject()
     if (controller != nullptr)
         controller->Release();
     delete[] path;
+    ForgetFirstOfName(this, false);
     delete[] name;
     ReleaseSetNames();
     if (eventMap != nullptr) {
@@ -77,8 +105,11 @@ int D3DObject::Release()
 
 HRESULT D3DObject::SetName(const char* text)
 {
+    ScopedLock lock(g_XFileLock);
+    ForgetFirstOfName(this, false);
     delete[] name;
     name = D3D_CopyString(text);
+    ForgetFirstOfName(this, true);
     return name != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -223,10 +254,17 @@ HRESULT D3D_LoadObject(const char* path, D3DObject** out, DWORD meshOptions)
 
 D3DObject* D3D_FindObject(const char* name)
 {
+    if (name == nullptr)
+        return nullptr;
     ScopedLock lock(g_XFileLock);
+    std::string key = NameKey(name);
+    if (const auto found = g_FirstOfName.find(key); found != g_FirstOfName.end())
+        return found->second;
     for (D3DObject* object : g_ObjectList) {
-        if (name != nullptr && object->name != nullptr && lstrcmpiA(object->name, name) == 0)
+        if (object->name != nullptr && lstrcmpiA(object->name, name) == 0) {
+            g_FirstOfName.emplace(std::move(key), object);
             return object;
+        }
     }
     return nullptr;
 }

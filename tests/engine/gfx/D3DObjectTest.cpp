@@ -306,6 +306,42 @@ TEST_F(D3DObjectTest, FindObjectIgnoresLetterCase)
     EXPECT_EQ(D3D_FindObject("other.x"), nullptr);
 }
 
+// The lookup notes the first object of each name; objects named, renamed
+// and released around it never leave it answering a later one.
+TEST_F(D3DObjectTest, FindObjectAnswersTheFirstListedOfANameAsObjectsComeAndGo)
+{
+    const auto make = [this](const char* name) {
+        auto* object = new D3DObject;
+        object->SetName(name);
+        m_objects.push_back(object);
+        return object;
+    };
+    const auto release = [this](D3DObject* object) {
+        std::erase(m_objects, object);
+        object->Release();
+    };
+    D3DObject* first = make("piece.x");
+    D3DObject* copy = make("PIECE.X");
+    D3DObject* other = make("other.x");
+    EXPECT_EQ(D3D_FindObject("piece.x"), first);
+    EXPECT_EQ(D3D_FindObject("Piece.X"), first) << "noted";
+    first->SetName("moved.x");
+    EXPECT_EQ(D3D_FindObject("piece.x"), copy) << "the first renamed away";
+    first->SetName("Piece.x");
+    EXPECT_EQ(D3D_FindObject("piece.x"), first) << "an older object renamed into the name comes first";
+    D3DObject* newest = make("piece.x");
+    EXPECT_EQ(D3D_FindObject("piece.x"), first) << "a new object comes after";
+    release(first);
+    EXPECT_EQ(D3D_FindObject("piece.x"), copy);
+    release(copy);
+    EXPECT_EQ(D3D_FindObject("piece.x"), newest);
+    other->SetName("piece.x");
+    EXPECT_EQ(D3D_FindObject("piece.x"), other) << "listed before the newest";
+    release(other);
+    release(newest);
+    EXPECT_EQ(D3D_FindObject("piece.x"), nullptr);
+}
+
 TEST_F(D3DObjectTest, AdvanceTimeStepsInThirtiethsAndKeepsTheRest)
 {
     D3DObject* object = Load("bar.x", SampleModelText());
