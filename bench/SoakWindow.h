@@ -1,17 +1,20 @@
 // A long run measured in parts (floors, rounds) and reported over a window
-// of them: the mean CPU time of a frame as the benchmark's time and the mean
-// resident memory at the parts' ends as its "rss" counter.
+// of them: the mean CPU time of a frame as the benchmark's time, the mean
+// resident memory at the parts' ends as its "rss" counter, and the means of
+// the live objects counted at the parts' ends as counters of their names.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 struct SoakPart {
     double cpuSeconds = 0; // the game thread's CPU time over the part's frames
     long frames = 0;
     double residentMegabytes = 0; // at the part's end
+    std::vector<std::pair<const char*, double>> live; // counts at the part's end, when taken
 };
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
@@ -33,6 +36,8 @@ inline void ReportSoakWindow(benchmark::State& state, const std::vector<SoakPart
         seconds += part.cpuSeconds;
         frames += part.frames;
         megabytes += part.residentMegabytes;
+        for (const auto& [name, number] : part.live)
+            state.counters[name] += number / count;
     }
     for (auto _ : state)
         state.SetIterationTime(seconds / static_cast<double>(frames));

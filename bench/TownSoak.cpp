@@ -13,26 +13,18 @@
 // less.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/ProgramParts.h"
 #include "bench/SoakWindow.h"
+#include "bench/WholeProgram.h"
 #include "platform/os/ProcessUsage.h"
-#include "platform/os/UserFolders.h"
 #include "platform/win32/Messages.h"
 #include "shell/DisplayMode.h"
-#include "shell/InputReplay.h"
 #include "shell/InputScript.h"
-#include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
-#include "shell/RunOptions.h"
-#include "shell/WinMain.h"
-#include "tests/support/platform/TempFolder.h"
 
 namespace {
 
@@ -143,24 +135,12 @@ void ObserveFrame()
 
 bool Soak()
 {
-    TempFolder home;
-    setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
-    platform::SetProgramFolder(TAMARO_SAMPLE_DIR);
     std::vector<ScriptedInput> events;
     if (!RunInput(&events))
         return false;
-    SetScriptedInput(std::move(events));
-    g_RunOptions.headless = true;
-    g_RunOptions.frames = kLeadIn + kRounds * kRoundFrames;
-    g_RunOptions.seed = 0;
-    InstallProgramParts();
-    SetFrameObserver(ObserveFrame);
-    char commandLine[] = "";
-    WinMain(nullptr, nullptr, commandLine, 1);
-    SetFrameObserver(nullptr);
+    PlayWholeProgram(std::move(events), kLeadIn + kRounds * kRoundFrames, ObserveFrame);
     // Every round went to full screen and back.
-    return g_frame == g_RunOptions.frames && g_fullScreenFrames == kRounds * (kWindowAt - kFullScreenAt);
+    return g_frame == kLeadIn + kRounds * kRoundFrames && g_fullScreenFrames == kRounds * (kWindowAt - kFullScreenAt);
 }
 
 const std::vector<SoakPart>& SoakFigures()

@@ -1,5 +1,6 @@
 #include "platform/os/ProcessUsage.h"
 
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,5 +25,7 @@ double ThreadCpuSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+void ReturnFreeMemory() { malloc_trim(0); }
 
 } // namespace platform

@@ -1,4 +1,5 @@
-// What the running process uses, for measurements of long play.
+// What the running process uses, for measurements of long play, and the
+// heap's free memory given back to the system.
 #pragma once
 
 #include <cstddef>
@@ -10,5 +11,12 @@ size_t ResidentBytes();
 
 // Seconds of CPU time the calling thread has used.
 double ThreadCpuSeconds();
+
+// Gives the heap's free pages back to the system: a mode that ends frees
+// its working set in pieces among blocks still in use, which the allocator
+// otherwise keeps resident, so that long play would hold the memory of its
+// largest modes. Costs a walk of the heap and faults when the pages are used
+// again: for the ends of modes, not for frames.
+void ReturnFreeMemory();
 
 } // namespace platform

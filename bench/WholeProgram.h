@@ -1,0 +1,36 @@
+// The whole program in the benchmark's process, headless as `tamaro
+// --headless` runs it: the sample's data, user folders of its own, scripted
+// input and a fixed seed, each frame seen by an observer.
+#pragma once
+
+#include <stdlib.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/ProgramParts.h"
+#include "platform/os/UserFolders.h"
+#include "shell/InputReplay.h"
+#include "shell/InputScript.h"
+#include "shell/MainLoop.h"
+#include "shell/RunOptions.h"
+#include "shell/WinMain.h"
+#include "tests/support/platform/TempFolder.h"
+
+// Plays `frames` frames with the events; returns when the program ends.
+inline void PlayWholeProgram(std::vector<ScriptedInput> events, int frames, FrameObserver observer)
+{
+    TempFolder home;
+    setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
+    platform::SetProgramFolder(TAMARO_SAMPLE_DIR);
+    SetScriptedInput(std::move(events));
+    g_RunOptions.headless = true;
+    g_RunOptions.frames = frames;
+    g_RunOptions.seed = 0;
+    InstallProgramParts();
+    SetFrameObserver(observer);
+    char commandLine[] = "";
+    WinMain(nullptr, nullptr, commandLine, 1);
+    SetFrameObserver(nullptr);
+}
