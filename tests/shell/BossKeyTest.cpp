@@ -19,6 +19,7 @@
 #include "platform/win32/Icons.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Menus.h"
+#include "platform/win32/SystemParameters.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/TrayIcon.h"
@@ -354,6 +355,9 @@ class NotepadOnScreenTest : public BossKeyTest {
 protected:
     void SetUp() override
     {
+        // The offscreen screen's size stays after it closes: put back.
+        screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        screenHeight = GetSystemMetrics(SM_CYSCREEN);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ASSERT_TRUE(platform::StartScreen());
         BossKeyTest::SetUp();
@@ -366,7 +370,11 @@ protected:
         BossKeyTest::TearDown();
         platform::StopScreen();
         unsetenv("QT_QPA_PLATFORM");
+        platform::SetScreenMetrics(screenWidth, screenHeight);
     }
+
+    int screenWidth = 0;
+    int screenHeight = 0;
 
     void Type(const std::string& text)
     {
