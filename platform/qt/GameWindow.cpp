@@ -1,5 +1,6 @@
 #include "platform/qt/GameWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -25,6 +26,13 @@ GameWindow::GameWindow(HWND window)
     layout->addWidget(m_container);
     setCentralWidget(m_client);
     m_menuBar.Update();
+    // The keyboard coming back to the window from the view it held while a
+    // child window covered it (the view's container dropped the focus
+    // widget then): it goes to that child window.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (focus == windowHandle() && !m_covers.isEmpty() && QApplication::focusWidget() == nullptr)
+            m_covers.last()->setFocus();
+    });
 }
 
 void GameWindow::Cover(QWidget* cover, const QRect& clientRect)
@@ -90,15 +98,19 @@ void GameWindow::Sync()
     m_syncing = false;
     // The screen may have placed it otherwise (full screen, a window manager).
     ReportClientRect();
-    if ((style & WS_VISIBLE) != 0) {
-        activateWindow();
-        (m_covers.isEmpty() ? m_container : m_covers.last())->setFocus();
-        // The container passes the focus on only when it gains it; after a
-        // change of mode it may hold it still while the view has lost the
-        // keyboard, so the view is activated itself.
-        if (m_covers.isEmpty())
-            m_view->requestActivate();
-    }
+    if ((style & WS_VISIBLE) != 0)
+        TakeKeyboard();
+}
+
+void GameWindow::TakeKeyboard()
+{
+    activateWindow();
+    (m_covers.isEmpty() ? m_container : m_covers.last())->setFocus();
+    // The container passes the focus on only when it gains it; after a
+    // change of mode it may hold it still while the view has lost the
+    // keyboard, so the view is activated itself.
+    if (m_covers.isEmpty())
+        m_view->requestActivate();
 }
 
 void GameWindow::closeEvent(QCloseEvent* event)

@@ -20,6 +20,9 @@ public:
     // Shows the window's style, visibility, title and rectangle.
     void Sync();
     void UpdateMenuBar() { m_menuBar.Update(); }
+    // Activates the window with the keyboard in the game view, or in the
+    // child window covering it.
+    void TakeKeyboard();
     GameView& View() { return *m_view; }
     // A child window's widget laid over the client area at its client
     // rectangle. The game view is hidden while any lies there: a native GL

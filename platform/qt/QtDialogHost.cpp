@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include "platform/qt/KeyMapping.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/Focus.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
@@ -118,7 +120,9 @@ public:
         const QFontMetrics metrics(font);
         m_unitX = metrics.averageCharWidth() / 4.0;
         m_unitY = metrics.height() / 8.0;
-        m_widget.setWindowTitle(Utf8(layout.caption));
+        char title[256] = "";
+        GetWindowTextA(dialog, title, sizeof title);
+        m_widget.setWindowTitle(Utf8(title));
         // A modeless dialog is laid out in pixels by its procedure, unless it
         // is a page inside another dialog.
         m_inDialog = IsChildOfDialog(dialog);
@@ -131,11 +135,17 @@ public:
         for (const ShownControl& control : m_controls)
             if (qobject_cast<QGroupBox*>(control.widget) != nullptr)
                 control.widget->lower();
-        for (const ShownControl& control : m_controls)
-            if (control.widget->focusPolicy() != Qt::NoFocus) {
-                m_widget.setFocusProxy(control.widget);
-                break;
-            }
+        // The dialog passes the keyboard on to the control the program gave
+        // it, else to the first control that takes it.
+        if (const ShownControl* focused = FindFocused()) {
+            m_widget.setFocusProxy(focused->widget);
+        } else {
+            for (const ShownControl& control : m_controls)
+                if (control.widget->focusPolicy() != Qt::NoFocus) {
+                    m_widget.setFocusProxy(control.widget);
+                    break;
+                }
+        }
         if (m_inDialog)
             return; // placed by its parent's host entry
         // A child dialog lies inside its parent's window, shown only while
@@ -197,6 +207,12 @@ public:
             if (control.item->id == id)
                 return &control;
         return nullptr;
+    }
+    // The control that has the program's keyboard focus, or null.
+    const ShownControl* FindFocused() const
+    {
+        HWND focus = GetFocus();
+        return focus != nullptr ? FindWindow(focus) : nullptr;
     }
     const ShownControl* FindWindow(HWND window) const
     {
@@ -269,11 +285,14 @@ public:
         auto shown = std::make_unique<ShownDialog>(dialog, m_findWindow);
         ShownDialog& entry = *shown;
         m_shown[dialog] = std::move(shown);
+        // A page leaves the keyboard where its dialog has it.
         if (entry.InDialog()) {
             if (ShownDialog* parent = Find(GetParent(dialog)))
                 entry.PlaceIn(*parent);
             return;
         }
+        if (const ShownControl* focused = entry.FindFocused())
+            TakeKeyboard(*focused);
         // Pages made while their dialog was being set up wait for it.
         for (auto& [child, page] : m_shown)
             if (page->InDialog() && GetParent(child) == dialog)
@@ -313,6 +332,17 @@ public:
         }
     }
 
+    // The program gave a control the keyboard: the keys go to its window
+    // (not to a view the dialog covers) and there to the control.
+    void FocusChanged(HWND control)
+    {
+        for (auto& [dialog, shown] : m_shown)
+            if (const ShownControl* found = shown->FindWindow(control)) {
+                TakeKeyboard(*found);
+                return;
+            }
+    }
+
     ShownDialog* Find(HWND dialog)
     {
         auto found = m_shown.find(dialog);
@@ -322,6 +352,12 @@ public:
     HWND ToolTipShown() const { return m_toolTipShown; }
 
 private:
+    static void TakeKeyboard(const ShownControl& control)
+    {
+        control.widget->setFocus();
+        control.widget->window()->activateWindow();
+    }
+
     void ShowToolTipNow(HWND toolTip)
     {
         ToolTipInfo info;
@@ -364,6 +400,12 @@ void RemoveDialogHost()
     g_host.reset();
 }
 
+void FocusShownControl(HWND control)
+{
+    if (g_host)
+        g_host->FocusChanged(control);
+}
+
 bool PressShownButton(HWND dialog, int id)
 {
     const ShownControl* control = FindShown(dialog, id);
@@ -391,6 +433,19 @@ bool PressEscapeInShownDialog(HWND dialog)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&shown->Widget(), &escape);
     return true;
+}
+
+std::string ShownDialogTitle(HWND dialog)
+{
+    ShownDialog* shown = g_host ? g_host->Find(dialog) : nullptr;
+    return shown != nullptr ? shown->Widget().windowTitle().toStdString() : std::string();
+}
+
+bool HasKeyboardFocus(HWND dialog, int id)
+{
+    const ShownControl* control = FindShown(dialog, id);
+    return control != nullptr && QApplication::focusWidget() == control->widget &&
+           QGuiApplication::focusWindow() == control->widget->window()->windowHandle();
 }
 
 std::string ShownControlText(HWND dialog, int id)

@@ -18,6 +18,8 @@ class GameWindow;
 // inside the screen window findWindow answers for its parent (null: none).
 void InstallDialogHost(GameWindow* (*findWindow)(HWND window));
 void RemoveDialogHost();
+// The program gave a control the keyboard; nothing when it is not shown.
+void FocusShownControl(HWND control);
 
 // What the user does to a shown dialog: presses a button, or closes it with
 // Escape or the title bar. False when the dialog or button is not shown.
@@ -26,6 +28,11 @@ bool CloseShownDialog(HWND dialog);
 bool PressEscapeInShownDialog(HWND dialog);
 // Drags the shown dialog's border to the size; false when it is not shown.
 bool ResizeShownDialog(HWND dialog, int width, int height);
+// The title a shown dialog displays (UTF-8); "" when it is not shown.
+std::string ShownDialogTitle(HWND dialog);
+// Whether a shown control has the keyboard: it is the focus widget of the
+// window the keys go to.
+bool HasKeyboardFocus(HWND dialog, int id);
 // The text a shown control displays (UTF-8; a list's rows one a line, the
 // columns apart by tabs); "" when it is not shown.
 std::string ShownControlText(HWND dialog, int id);

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QUrl>
 #include <cstdio>
@@ -79,6 +80,16 @@ public:
     {
         if (qt::GameWindow* shown = Find(window))
             shown->UpdateMenuBar();
+    }
+
+    void FocusChanged(HWND window) override
+    {
+        if (qt::GameWindow* shown = Find(window)) {
+            if (shown->isVisible())
+                shown->TakeKeyboard();
+        }
+        else
+            qt::FocusShownControl(window);
     }
 
     void SetPointerVisible(bool visible) override
@@ -190,6 +201,21 @@ void StopScreen()
     SetScreenBackend(nullptr);
     g_backend.reset();
     g_application.reset();
+}
+
+bool TypeOnScreen(const std::string& utf8Text)
+{
+    QWindow* keyboard = QGuiApplication::focusWindow();
+    if (keyboard == nullptr)
+        return false;
+    for (const QChar character : QString::fromStdString(utf8Text)) {
+        const int key = character.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(keyboard, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(keyboard, &release);
+    }
+    return true;
 }
 
 } // namespace platform

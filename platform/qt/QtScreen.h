@@ -4,11 +4,16 @@
 // Qt's events reach the game through the message queue's pump hook.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 // False (with a line on standard error) when no display can be opened.
 bool StartScreen();
 // Closes every Qt window and the QApplication; safe without a start.
 void StopScreen();
+// What the user types (UTF-8, one key a character), sent where the desktop
+// sends keys: to the window that has the keyboard. False when none has it.
+bool TypeOnScreen(const std::string& utf8Text);
 
 } // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/os/TextEncoding.h"
 #include "platform/win32/CommonControls.h"
+#include "platform/win32/Focus.h"
 
 namespace {
 
@@ -202,10 +203,25 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialogTemplate
     return dialog;
 }
 
+// The control that takes the keyboard unless the procedure gives it to
+// another: the first shown tab stop.
+HWND FirstTabStop(HWND dialog, const DialogTemplate& dialogTemplate)
+{
+    for (size_t i = 0; i < dialogTemplate.controlCount; ++i) {
+        const DialogControlTemplate& item = dialogTemplate.controls[i];
+        if ((item.style & WS_TABSTOP) != 0 && !item.hidden)
+            return GetDlgItem(dialog, item.id);
+    }
+    return nullptr;
+}
+
+// A procedure answering TRUE leaves the keyboard to the first tab stop.
 void SendInitDialog(HWND dialog, const DialogTemplate& dialogTemplate, LPARAM parameter)
 {
-    HWND firstControl = dialogTemplate.controlCount > 0 ? GetDlgItem(dialog, dialogTemplate.controls[0].id) : nullptr;
-    SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl), parameter);
+    HWND firstTabStop = FirstTabStop(dialog, dialogTemplate);
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), parameter) != 0 &&
+        firstTabStop != nullptr)
+        SetFocus(firstTabStop);
 }
 
 bool IsEnded(HWND dialog)

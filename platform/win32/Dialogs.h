@@ -77,8 +77,8 @@ struct DialogTemplate {
 // template must outlive the program.
 void RegisterDialogResource(WORD id, const DialogTemplate* dialogTemplate);
 
-// Creates the dialog, sends WM_INITDIALOG (wParam: the first control, lParam:
-// parameter), has the dialog host show it (the window becomes visible) and runs the calling thread's
+// Creates the dialog, sends WM_INITDIALOG (wParam: the first shown tab stop, given the keyboard
+// on TRUE; lParam: parameter), has the dialog host show it (the window becomes visible) and runs the calling thread's
 // messages until EndDialog; then destroys it and answers EndDialog's result.
 // -1 when the template is unknown, when there is no host to show the dialog,
 // or when WM_QUIT came first (it is posted again for the caller's loop).

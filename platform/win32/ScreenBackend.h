@@ -20,6 +20,9 @@ public:
     virtual void WindowDestroyed(HWND window) = 0;
     // The window's menu bar was attached, removed or redrawn.
     virtual void MenuBarChanged(HWND window) = 0;
+    // The program gave the window (a top-level window or a dialog's control)
+    // the keyboard.
+    virtual void FocusChanged(HWND window) {}
     virtual void SetPointerVisible(bool visible) = 0;
     // Screen coordinates.
     virtual POINT PointerPosition() = 0;

@@ -56,6 +56,8 @@ void ForgetWindowLocked(State& state, std::map<HWND, Window>::iterator window)
     Queue& queue = *window->second.queue;
     std::erase_if(queue.posted, [handle](const MSG& message) { return message.hwnd == handle; });
     std::erase_if(queue.timers, [handle](const Timer& timer) { return timer.window == handle; });
+    if (queue.focus == handle)
+        queue.focus = nullptr;
     for (auto& [other, record] : state.windows)
         if (record.parent == handle)
             record.parent = nullptr;

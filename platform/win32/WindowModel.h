@@ -54,6 +54,7 @@ struct Queue {
     UINT newKinds = 0;
     LONG lastMessageTime = 0;
     UINT_PTR lastThreadTimerId = 0;
+    HWND focus = nullptr; // the window that has the thread's keyboard
     std::condition_variable changed;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/Focus.h"
 #include "platform/win32/ScreenBackend.h"
 #include "platform/win32/Strings.h"
 #include "platform/win32/Sync.h"
@@ -336,6 +337,32 @@ BOOL IsWindowEnabled(HWND handle)
     bool enabled = false;
     ReadWindow(handle, [&](const Window& window) { enabled = (window.style & WS_DISABLED) == 0; });
     return enabled ? TRUE : FALSE;
+}
+
+HWND SetFocus(HWND handle)
+{
+    const std::shared_ptr<Queue>& queue = CurrentQueue();
+    HWND previous = nullptr;
+    {
+        State& state = Global();
+        std::lock_guard lock(state.mutex);
+        if (handle != nullptr) {
+            const Window* window = FindLocked(state, handle);
+            if (window == nullptr || window->queue != queue)
+                return nullptr;
+        }
+        previous = std::exchange(queue->focus, handle);
+    }
+    if (platform::ScreenBackend* backend = platform::GetScreenBackend(); backend != nullptr && handle != nullptr)
+        backend->FocusChanged(handle);
+    return previous;
+}
+
+HWND GetFocus()
+{
+    const std::shared_ptr<Queue>& queue = CurrentQueue();
+    std::lock_guard lock(Global().mutex);
+    return queue->focus;
 }
 
 BOOL GetClientRect(HWND handle, RECT* rect)

@@ -2,6 +2,7 @@
 
 #include "engine/system/Version.h"
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/Focus.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"
 #include "core/DialogMode.h"
@@ -20,7 +21,9 @@ INT_PTR QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         const auto* question = reinterpret_cast<const Question*>(lParam);
         SetWindowTextA(dialog, question->caption);
         SetDlgItemTextA(dialog, IDC_QUESTION_TEXT, question->text);
-        return TRUE;
+        // Enter answers No: staying hidden is the safe answer.
+        SetFocus(GetDlgItem(dialog, IDNO));
+        return FALSE;
     }
     if (message == WM_COMMAND && (LOWORD(wParam) == IDYES || LOWORD(wParam) == IDNO || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, LOWORD(wParam) == IDYES ? IDYES : IDNO);
@@ -34,11 +37,15 @@ INT_PTR QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 bool AskDisguiseQuestion(HWND owner, const char* text, const char* caption)
 {
     Question question{text, caption != nullptr ? caption : GetFileDescription()};
+    // The keyboard goes back where it was: the notepad's edit box.
+    HWND focused = GetFocus();
     SetDialogMode(true);
     INT_PTR answer = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_DISGUISE_QUESTION), owner, QuestionProc,
                                      reinterpret_cast<LPARAM>(&question));
     if (answer == -1)
         answer = MessageBoxA(owner, question.text, question.caption, MB_YESNO | MB_DEFBUTTON2);
     SetDialogMode(false);
+    if (focused != nullptr && IsWindow(focused))
+        SetFocus(focused);
     return answer == IDNO;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/Focus.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"
@@ -58,7 +59,9 @@ INT_PTR NotepadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowTextA(dialog, kNotepadTitle);
         FillOwner(dialog, lParam != 0);
         SetDlgItemTextA(dialog, IDC_NOTEPAD_EDIT, LoadMemo().c_str());
-        return TRUE;
+        // The keys typed next are the memo's, not the game's.
+        SetFocus(GetDlgItem(dialog, IDC_NOTEPAD_EDIT));
+        return FALSE;
     case WM_KEYDOWN:
         // The boss key typed into the notepad still reaches the game.
         if (wParam == VK_F1)
@@ -145,6 +148,8 @@ TDISGUISE_NOTEPAD::~TDISGUISE_NOTEPAD()
         SaveEditedMemo(m_dialog);
         DestroyWindow(m_dialog);
     }
+    if (g_MainWindow != nullptr)
+        SetFocus(g_MainWindow);
 }
 
 HWND TDISGUISE_NOTEPAD::QuestionOwner(HWND given) const

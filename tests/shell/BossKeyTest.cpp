@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/sound/DirectSound.h"
 #include "engine/system/Registry.h"
+#include "platform/os/TextEncoding.h"
+#include "platform/qt/QtDialogHost.h"
+#include "platform/qt/QtScreen.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Icons.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Menus.h"
+#include "platform/win32/SystemParameters.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/TrayIcon.h"
@@ -21,6 +27,7 @@
 #include "shell/FrameTick.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
+#include "shell/TypedWord.h"
 #include "core/Disguise.h"
 #include "core/DialogMode.h"
 #include "core/GameMode.h"
@@ -340,6 +347,102 @@ TEST_F(BossKeyTest, TheTrayMenuRestoresOrEndsTheGame)
     Pump();
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(IsBlackDisguiseUp());
+}
+
+// The windowed notepad on Qt's offscreen platform: real widgets and the
+// keyboard's real destination (the window that has it), no display.
+class NotepadOnScreenTest : public BossKeyTest {
+protected:
+    void SetUp() override
+    {
+        // The offscreen screen's size stays after it closes: put back.
+        screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ASSERT_TRUE(platform::StartScreen());
+        BossKeyTest::SetUp();
+        UseKind(kNotepad);
+        CheckTypedWord(nullptr);
+        Pump();
+    }
+    void TearDown() override
+    {
+        BossKeyTest::TearDown();
+        platform::StopScreen();
+        unsetenv("QT_QPA_PLATFORM");
+        platform::SetScreenMetrics(screenWidth, screenHeight);
+    }
+
+    int screenWidth = 0;
+    int screenHeight = 0;
+
+    void Type(const std::string& text)
+    {
+        EXPECT_TRUE(platform::TypeOnScreen(text)) << "no window has the keyboard";
+        Pump();
+    }
+    std::string Memo() const
+    {
+        char text[256] = "";
+        GetDlgItemTextA(NotepadDialog(), IDC_NOTEPAD_EDIT, text, sizeof text);
+        return text;
+    }
+
+    // F1 again with the question up on the screen: whileAsked looks at it
+    // before the player's answer is pressed.
+    void PressF1Answering(int answer, const std::function<void(HWND question)>& whileAsked)
+    {
+        g_answer = answer;
+        g_whileAsked = whileAsked;
+        g_asked = false;
+        SetTimer(nullptr, 0, 20, AnswerShownQuestion);
+        PressF1();
+        Pump();
+        EXPECT_TRUE(g_asked);
+    }
+
+private:
+    static void AnswerShownQuestion(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        HWND question = FindWindowA("#32770", nullptr);
+        if (question == nullptr)
+            return;
+        KillTimer(nullptr, timer);
+        g_asked = true;
+        g_whileAsked(question);
+        EXPECT_TRUE(platform::qt::PressShownButton(question, g_answer));
+    }
+
+    static inline int g_answer = IDNO;
+    static inline std::function<void(HWND)> g_whileAsked;
+    static inline bool g_asked = false;
+};
+
+TEST_F(NotepadOnScreenTest, TheNotepadTakesTheKeysAndItsQuestionIsTitledAsIt)
+{
+    PressF1();
+    Pump();
+    ASSERT_NE(NotepadDialog(), nullptr);
+    EXPECT_TRUE(platform::qt::HasKeyboardFocus(NotepadDialog(), IDC_NOTEPAD_EDIT));
+    Type("abc");
+    EXPECT_EQ(Memo(), "abc");
+    EXPECT_STREQ(g_TypedChars, "") << "the game behind the notepad hears none of it";
+
+    // No keeps the notepad, with the keyboard back in it.
+    PressF1Answering(IDNO, [](HWND question) {
+        EXPECT_EQ(platform::Utf8ToCp932(platform::qt::ShownDialogTitle(question)), kNotepadTitle);
+        EXPECT_TRUE(platform::qt::HasKeyboardFocus(question, IDNO)) << "No is the answer Enter gives";
+    });
+    ASSERT_NE(NotepadDialog(), nullptr);
+    EXPECT_TRUE(platform::qt::HasKeyboardFocus(NotepadDialog(), IDC_NOTEPAD_EDIT));
+    Type("d");
+    EXPECT_EQ(Memo(), "abcd");
+
+    // Yes gives the game its keyboard back.
+    PressF1Answering(IDYES, [](HWND) {});
+    EXPECT_EQ(g_Disguise, nullptr);
+    Type("z");
+    EXPECT_STREQ(g_TypedChars, "z");
 }
 
 // The notepad edits the memo in the encoding it was written in.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Focus.h"
 #include "platform/win32/Icons.h"
 #include "platform/win32/Menus.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
@@ -22,8 +23,8 @@ const DialogControlTemplate kControls[] = {
     {"STATIC", "Label", kText, 0, 4, 4, 100, 10},
     {"EDIT", "", kNotes, ES_MULTILINE | ES_READONLY, 4, 16, 100, 40},
     {"BUTTON", "", kIconButton, BS_ICON, 110, 4, 20, 20},
-    {"BUTTON", "OK", 1, BS_DEFPUSHBUTTON, 4, 60, 40, 14},
-    {"BUTTON", "Cancel", 2, 0, 50, 60, 40, 14},
+    {"BUTTON", "OK", 1, BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 60, 40, 14},
+    {"BUTTON", "Cancel", 2, WS_TABSTOP, 50, 60, 40, 14},
     {PROGRESS_CLASSA, "", kProgress, 0, 4, 76, 100, 4},
 };
 const DialogTemplate kTemplate = {"Test", 9, "Sans", 140, 80, kControls, sizeof kControls / sizeof kControls[0]};
@@ -34,6 +35,7 @@ struct Procedure {
     std::vector<UINT> messages;
     WPARAM initFocus = 0;
     std::function<void(HWND)> onInit;
+    INT_PTR initAnswer = TRUE;
 };
 Procedure* g_procedure = nullptr;
 
@@ -46,7 +48,7 @@ INT_PTR TestProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         SetDlgItemTextA(dialog, kNotes, reinterpret_cast<const char*>(lParam));
         if (g_procedure->onInit)
             g_procedure->onInit(dialog);
-        return TRUE;
+        return g_procedure->initAnswer;
     case WM_COMMAND:
         return EndOnOkOrCancel(dialog, wParam);
     default:
@@ -116,10 +118,35 @@ TEST_F(DialogsTest, ControlsCarryTheirIdsAndTexts)
         platform::ClickDlgButton(dialog, 1);
     });
     EXPECT_EQ(Run(), 10);
-    EXPECT_EQ(procedure.initFocus, reinterpret_cast<WPARAM>(first));
     EXPECT_FALSE(IsWindow(first)) << "the controls go with the dialog";
     EXPECT_EQ(procedure.messages.front(), WM_INITDIALOG);
     EXPECT_EQ(procedure.messages.back(), WM_DESTROY);
+}
+
+// WM_INITDIALOG names the first tab stop; answered TRUE, it takes the
+// keyboard, answered FALSE the control the procedure chose keeps it.
+TEST_F(DialogsTest, TheKeyboardGoesToTheFirstTabStopOrTheProceduresChoice)
+{
+    const struct {
+        INT_PTR answer;
+        WORD chosen; // 0: none
+        WORD focused;
+    } cases[] = {{TRUE, 0, 1}, {FALSE, 2, 2}, {TRUE, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer << " " << c.chosen);
+        procedure.initAnswer = c.answer;
+        procedure.onInit = [&](HWND dialog) {
+            if (c.chosen != 0)
+                SetFocus(GetDlgItem(dialog, c.chosen));
+        };
+        ScriptedDialogHost host([&](HWND dialog) {
+            EXPECT_EQ(procedure.initFocus, reinterpret_cast<WPARAM>(GetDlgItem(dialog, 1)));
+            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, c.focused));
+            platform::ClickDlgButton(dialog, 1);
+        });
+        EXPECT_EQ(Run(), 10);
+        EXPECT_EQ(GetFocus(), nullptr) << "the keyboard's control went with its dialog";
+    }
 }
 
 TEST_F(DialogsTest, DialogThatCannotBeShownAnswersMinusOne)
