@@ -1,7 +1,6 @@
 #include "render/FieldMap.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "engine/files/DataPath.h"
 #include "engine/system/ListErase.h"
@@ -47,7 +46,7 @@ void MergeWaterPlane(const FieldMeshBuild& build)
 bool IsFileListed(const char* meshPath)
 {
     const char* name = D3D_FilePart(meshPath);
-    return std::ranges::any_of(std::views::reverse(g_FieldMapList), [name](const CFieldMap* map) {
+    return std::any_of(g_FieldMapList.rbegin(), g_FieldMapList.rend(), [name](const CFieldMap* map) {
         const D3DObject* object = map->Model() != nullptr ? map->Model()->Object() : nullptr;
         return object != nullptr && object->name != nullptr && lstrcmpiA(object->name, name) == 0;
     });
@@ -99,9 +98,9 @@ std::string SideFileName(const char* meshPath, const char* materialFile)
 // From the newest map too, as IsFileListed.
 std::shared_ptr<const CXFileExtend> CFieldMap::SharedSideFile(const std::string& sidePath)
 {
-    for (const CFieldMap* map : std::views::reverse(g_FieldMapList))
-        if (map->m_sideFile != nullptr && map->m_sidePath == sidePath)
-            return map->m_sideFile;
+    for (auto map = g_FieldMapList.rbegin(); map != g_FieldMapList.rend(); ++map)
+        if ((*map)->m_sideFile != nullptr && (*map)->m_sidePath == sidePath)
+            return (*map)->m_sideFile;
     auto sideFile = std::make_shared<CXFileExtend>();
     // A missing side file is no error; a broken one keeps what was read.
     if (!sidePath.empty() && FindDataFile(sidePath.c_str(), nullptr, nullptr))
