@@ -68,10 +68,12 @@ TEST(FieldScenePathTest, TheEnvironmentLiesBesideTheMapUnderItsOwnName)
 TEST_F(FieldSceneTest, TheMapLoadsWithItsEnvironmentAndAFreshOneWhenThatIsMissing)
 {
     SFieldEnv environment;
+    environment.shadowMapValue1 = 0.4f; // as the last map's file set it
     CFieldMap* map = LoadFieldMap("floor", &environment);
     ASSERT_NE(map, nullptr);
     EXPECT_FLOAT_EQ(environment.cameraDistance, 40.0f);
     EXPECT_EQ(environment.backgroundColor, 0xFF0000FFu);
+    EXPECT_EQ(environment.shadowMapValue1, 0.0f) << "what the file does not name is not the last map's";
     map->Release();
 
     m_folders.root.Write("program/mesh/map/bare.x", kFloorSquareMesh);
