@@ -21,9 +21,11 @@ foreach(run "open;140;FALSE" "closed;300;TRUE")
     message(FATAL_ERROR "the ${name} run ended with ${result}:\n${errors}")
   endif()
   string(APPEND output "${errors}")
-  # The two unit sprites the floor asks for are the files not found.
+  # The two unit sprites the floor asks for are the files not found, and
+  # the floor cannot be played.
   tamaro_check_program_output("${output}" EXPECTED
-    "File not found\\. : [^\n]*\\\\sprite\\\\FIGURE\\.spr" "File not found\\. : [^\n]*\\\\sprite\\\\kaede\\.spr")
+    "File not found\\. : [^\n]*\\\\sprite\\\\FIGURE\\.spr" "File not found\\. : [^\n]*\\\\sprite\\\\kaede\\.spr"
+    "BTL_LoadStage: stage 1 floor 1 \\(type 1\\) cannot be played")
 
   if(NOT output MATCHES "ダンジョン 1層を読み込めません\n.*_Message: ダンジョン 1層を読み込めません。")
     message(FATAL_ERROR "the ${name} run did not show that the floor cannot be loaded:\n${output}")
