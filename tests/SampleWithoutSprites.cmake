@@ -12,6 +12,7 @@
 file(REMOVE_RECURSE ${COPY})
 file(COPY ${SAMPLE}/ DESTINATION ${COPY} PATTERN sprite.pak EXCLUDE PATTERN CMakeFiles EXCLUDE)
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
+string(REGEX REPLACE "([][()^$.*+?|\\])" "\\\\\\1" loggedPattern "${LOGGED}")
 set(input ${INPUT})
 if(DEFINED CLOSE)
   get_filename_component(home ${COPY} DIRECTORY)
@@ -34,9 +35,10 @@ foreach(run "open;${OPEN};FALSE" "closed;${CLOSED};TRUE")
   endif()
   string(APPEND output "${errors}")
   # The two unit sprites asked for, the menu's figure and the player, are
-  # the files not found.
+  # the files not found, and the refusal is logged.
   tamaro_check_program_output("${output}" EXPECTED
-    "File not found\\. : [^\n]*\\\\sprite\\\\FIGURE\\.spr" "File not found\\. : [^\n]*\\\\sprite\\\\kaede\\.spr")
+    "File not found\\. : [^\n]*\\\\sprite\\\\FIGURE\\.spr" "File not found\\. : [^\n]*\\\\sprite\\\\kaede\\.spr"
+    "${loggedPattern}")
 
   string(FIND "${output}" "${LOGGED}\n" logged)
   if(logged EQUAL -1)
