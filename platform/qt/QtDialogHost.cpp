@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QToolTip>
 #include <QResizeEvent>
 #include <map>
@@ -111,7 +112,8 @@ bool IsChildOfDialog(HWND dialog)
 
 class ShownDialog {
 public:
-    ShownDialog(HWND dialog, GameWindow* (*findWindow)(HWND)) : m_dialog(dialog), m_widget(dialog)
+    // owner: the shown window of the dialog's owner, or null.
+    ShownDialog(HWND dialog, GameWindow* (*findWindow)(HWND), QWidget* owner) : m_dialog(dialog), m_widget(dialog)
     {
         const DialogTemplate& layout = *GetDialogTemplate(dialog);
         QFont font(Utf8(layout.fontFace));
@@ -160,6 +162,13 @@ public:
         if (m_modeless) {
             m_widget.setGeometry(PixelRect(dialog, nullptr));
             m_widget.OnResize([this] { FollowResize(); });
+        }
+        // As an owned window on Windows, the dialog stays above its owner,
+        // a full-screen game's window too, even while the owner is active.
+        // Not a Qt child: the owner's widget must not take it down.
+        if (owner != nullptr && owner->windowHandle() != nullptr) {
+            m_widget.winId(); // makes its window
+            m_widget.windowHandle()->setTransientParent(owner->windowHandle());
         }
         m_widget.setModal(!m_modeless);
         m_widget.show();
@@ -282,7 +291,7 @@ public:
 
     void ShowDialog(HWND dialog) override
     {
-        auto shown = std::make_unique<ShownDialog>(dialog, m_findWindow);
+        auto shown = std::make_unique<ShownDialog>(dialog, m_findWindow, ShownOwner(dialog));
         ShownDialog& entry = *shown;
         m_shown[dialog] = std::move(shown);
         // A page leaves the keyboard where its dialog has it.
@@ -352,6 +361,18 @@ public:
     HWND ToolTipShown() const { return m_toolTipShown; }
 
 private:
+    // A popup dialog's owner (its parent window) as shown: a dialog or a
+    // game window.
+    QWidget* ShownOwner(HWND dialog)
+    {
+        HWND owner = GetParent(dialog);
+        if (owner == nullptr)
+            return nullptr;
+        if (ShownDialog* shown = Find(owner))
+            return shown->Widget().window();
+        return m_findWindow(owner);
+    }
+
     static void TakeKeyboard(const ShownControl& control)
     {
         control.widget->setFocus();
@@ -382,6 +403,17 @@ const ShownControl* FindShown(HWND dialog, int id)
 {
     ShownDialog* shown = g_host ? g_host->Find(dialog) : nullptr;
     return shown != nullptr ? shown->Find(id) : nullptr;
+}
+
+// A top-level window on the screen: a game window or a dialog.
+QWidget* ShownTopLevel(HWND window)
+{
+    if (!g_host)
+        return nullptr;
+    if (QWidget* game = g_host->FindWindow(window))
+        return game;
+    ShownDialog* dialog = g_host->Find(window);
+    return dialog != nullptr ? &dialog->Widget() : nullptr;
 }
 
 } // namespace
@@ -498,6 +530,33 @@ bool IsGameViewShown(HWND window)
 {
     GameWindow* shown = g_host ? g_host->FindWindow(window) : nullptr;
     return shown != nullptr && shown->ViewShown();
+}
+
+bool ShownScreenRect(HWND window, RECT* rect)
+{
+    QWidget* widget = ShownTopLevel(window);
+    if (widget == nullptr || !widget->isVisible())
+        return false;
+    const QRect shown = widget->frameGeometry();
+    *rect = RECT{shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1};
+    return true;
+}
+
+bool IsKeptAbove(HWND window, HWND owner)
+{
+    QWidget* upper = ShownTopLevel(window);
+    QWidget* lower = ShownTopLevel(owner);
+    return upper != nullptr && lower != nullptr && upper->windowHandle() != nullptr &&
+           upper->windowHandle()->transientParent() == lower->windowHandle();
+}
+
+bool ActivateOnScreen(HWND window)
+{
+    QWidget* widget = ShownTopLevel(window);
+    if (widget == nullptr || !widget->isVisible())
+        return false;
+    widget->activateWindow();
+    return true;
 }
 
 } // namespace platform::qt

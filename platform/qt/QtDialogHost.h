@@ -48,5 +48,14 @@ HWND ShownToolTip();
 bool ShownInParent(HWND dialog, RECT* clientRect);
 // Whether the game view of a window on the screen is shown (nothing covers it).
 bool IsGameViewShown(HWND window);
+// Where a top-level window (a game window or a dialog) lies on the screen,
+// its frame included; false when it is not shown.
+bool ShownScreenRect(HWND window, RECT* rect);
+// Whether the desktop keeps a shown top-level window above another (it is
+// that one's transient).
+bool IsKeptAbove(HWND window, HWND owner);
+// The desktop activates a shown top-level window (a click on it, or the
+// keyboard falling back to it); false when it is not shown.
+bool ActivateOnScreen(HWND window);
 
 } // namespace platform::qt
