@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <QToolTip>
 #include <QResizeEvent>
+#include <QScreen>
 #include <map>
 #include <memory>
 #include <vector>
@@ -48,15 +49,21 @@ class DialogWidget final : public QDialog {
 public:
     explicit DialogWidget(HWND dialog) : m_dialog(dialog) {}
     void reject() override { PostMessageA(m_dialog, WM_CLOSE, 0, 0); }
-    // What follows a change of size made on the screen.
-    void OnResize(std::function<void()> handler) { m_onResize = std::move(handler); }
+    // What follows a change of place or size made on the screen.
+    void OnPlaced(std::function<void()> handler) { m_onPlaced = std::move(handler); }
 
 protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QDialog::moveEvent(event);
+        if (m_onPlaced)
+            m_onPlaced();
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QDialog::resizeEvent(event);
-        if (m_onResize)
-            m_onResize();
+        if (m_onPlaced)
+            m_onPlaced();
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -83,7 +90,7 @@ protected:
 
 private:
     HWND m_dialog;
-    std::function<void()> m_onResize;
+    std::function<void()> m_onPlaced;
 };
 
 // A window's rectangle on the screen (or, for a control, in its dialog).
@@ -161,7 +168,12 @@ public:
         }
         if (m_modeless) {
             m_widget.setGeometry(PixelRect(dialog, nullptr));
-            m_widget.OnResize([this] { FollowResize(); });
+            const QScreen* screen = m_widget.screen();
+            m_overScreen = screen != nullptr && m_widget.geometry().contains(screen->geometry());
+            m_widget.OnPlaced([this] {
+                KeepFrameOnScreen();
+                FollowResize();
+            });
         }
         // As an owned window on Windows, the dialog stays above its owner,
         // a full-screen game's window too, even while the owner is active.
@@ -235,8 +247,9 @@ public:
     GameWindow* CoveredWindow() const { return m_coveredWindow; }
 
 private:
-    // A modeless dialog resized by the user: the window takes the size and
-    // hears WM_SIZE, and its controls go where the procedure put them.
+    // A modeless dialog resized on the screen (by the user, or to keep its
+    // frame on it): the window takes the size and hears WM_SIZE, and its
+    // controls go where the procedure put them.
     void FollowResize()
     {
         const QSize size = m_widget.size();
@@ -250,6 +263,25 @@ private:
         for (const ShownControl& control : m_controls)
             if (control.window != nullptr)
                 control.widget->setGeometry(PixelRect(control.window, m_dialog));
+    }
+
+    // Windows draws a window's frame inside its rectangle; the desktop here
+    // adds it outside. A dialog laid over the whole screen keeps its frame
+    // on the screen: once the desktop has framed it, its contents shrink by
+    // the frame.
+    void KeepFrameOnScreen()
+    {
+        const QScreen* screen = m_widget.screen();
+        if (!m_overScreen || screen == nullptr)
+            return;
+        const QRect inner = m_widget.geometry();
+        const QRect outer = m_widget.frameGeometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        if (frame == m_fittedFrame)
+            return;
+        m_fittedFrame = frame;
+        m_widget.setGeometry(screen->geometry().marginsRemoved(frame));
     }
 
     QSize Scale(int x, int y) const { return {static_cast<int>(x * m_unitX), static_cast<int>(y * m_unitY)}; }
@@ -277,6 +309,8 @@ private:
     DialogWidget m_widget;
     QPointer<GameWindow> m_coveredWindow;
     bool m_modeless = false;
+    bool m_overScreen = false;
+    QMargins m_fittedFrame;
     bool m_inDialog = false;
     double m_unitX = 1.0;
     double m_unitY = 1.0;
@@ -352,6 +386,14 @@ public:
             }
     }
 
+    QWidget* FindControlWidget(HWND control) const
+    {
+        for (const auto& [dialog, shown] : m_shown)
+            if (const ShownControl* found = shown->FindWindow(control))
+                return found->widget;
+        return nullptr;
+    }
+
     ShownDialog* Find(HWND dialog)
     {
         auto found = m_shown.find(dialog);
@@ -404,6 +446,8 @@ const ShownControl* FindShown(HWND dialog, int id)
     ShownDialog* shown = g_host ? g_host->Find(dialog) : nullptr;
     return shown != nullptr ? shown->Find(id) : nullptr;
 }
+
+RECT ToRect(const QRect& rect) { return RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}; }
 
 // A top-level window on the screen: a game window or a dialog.
 QWidget* ShownTopLevel(HWND window)
@@ -497,8 +541,7 @@ bool ShownControlRect(HWND dialog, int id, RECT* rect)
     const ShownControl* control = FindShown(dialog, id);
     if (control == nullptr)
         return false;
-    const QRect shown = control->widget->geometry();
-    *rect = RECT{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
+    *rect = ToRect(control->widget->geometry());
     return true;
 }
 
@@ -521,8 +564,7 @@ bool ShownInParent(HWND dialog, RECT* clientRect)
     const QWidget& widget = shown->Widget();
     if (widget.window() != shown->CoveredWindow() || !widget.isVisible())
         return false;
-    const QRect rect = widget.geometry();
-    *clientRect = RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    *clientRect = ToRect(widget.geometry());
     return true;
 }
 
@@ -532,13 +574,23 @@ bool IsGameViewShown(HWND window)
     return shown != nullptr && shown->ViewShown();
 }
 
-bool ShownScreenRect(HWND window, RECT* rect)
+bool ShownFrameRect(HWND window, RECT* rect)
 {
     QWidget* widget = ShownTopLevel(window);
     if (widget == nullptr || !widget->isVisible())
         return false;
-    const QRect shown = widget->frameGeometry();
-    *rect = RECT{shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1};
+    *rect = ToRect(widget->frameGeometry());
+    return true;
+}
+
+bool ShownClientRect(HWND window, RECT* rect)
+{
+    QWidget* widget = ShownTopLevel(window);
+    if (widget == nullptr && g_host)
+        widget = g_host->FindControlWidget(window);
+    if (widget == nullptr || !widget->isVisible())
+        return false;
+    *rect = ToRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
     return true;
 }
 

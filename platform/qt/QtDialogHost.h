@@ -48,9 +48,12 @@ HWND ShownToolTip();
 bool ShownInParent(HWND dialog, RECT* clientRect);
 // Whether the game view of a window on the screen is shown (nothing covers it).
 bool IsGameViewShown(HWND window);
-// Where a top-level window (a game window or a dialog) lies on the screen,
-// its frame included; false when it is not shown.
-bool ShownScreenRect(HWND window, RECT* rect);
+// Where a shown top-level window (a game window or a dialog) lies on the
+// screen with its frame, and where a shown window (one of those, or a
+// dialog's control) has its client area on the screen. False when it is not
+// shown.
+bool ShownFrameRect(HWND window, RECT* rect);
+bool ShownClientRect(HWND window, RECT* rect);
 // Whether the desktop keeps a shown top-level window above another (it is
 // that one's transient).
 bool IsKeptAbove(HWND window, HWND owner);

@@ -27,6 +27,14 @@ std::string EditedText(HWND dialog)
     return text;
 }
 
+// The memo fills the dialog.
+void FitMemo(HWND dialog)
+{
+    RECT client{};
+    GetClientRect(dialog, &client);
+    MoveWindow(GetDlgItem(dialog, IDC_NOTEPAD_EDIT), 0, 0, client.right, client.bottom, TRUE);
+}
+
 // Windowed, the dialog fills the main window's client area. In full screen
 // it covers the whole screen, as the game does: the game's own rectangle is
 // the size it draws at, which the screen stretches.
@@ -38,9 +46,7 @@ void FillOwner(HWND dialog, bool fullscreen)
     else
         GetClientRect(g_MainWindow, &area);
     MoveWindow(dialog, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
-    RECT client{};
-    GetClientRect(dialog, &client);
-    MoveWindow(GetDlgItem(dialog, IDC_NOTEPAD_EDIT), 0, 0, client.right, client.bottom, TRUE);
+    FitMemo(dialog);
 }
 
 void SaveEditedMemo(HWND dialog)
@@ -64,6 +70,11 @@ INT_PTR NotepadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         // The keys typed next are the memo's, not the game's.
         SetFocus(GetDlgItem(dialog, IDC_NOTEPAD_EDIT));
         return FALSE;
+    case WM_SIZE:
+        // Resized on the screen: the desktop's frame takes its share of a
+        // notepad laid over the whole screen.
+        FitMemo(dialog);
+        return TRUE;
     case WM_KEYDOWN:
         // The boss key typed into the notepad still reaches the game.
         if (wParam == VK_F1)

@@ -474,30 +474,37 @@ TEST_F(NotepadOnScreenTest, TheNotepadTakesTheKeysAndItsQuestionIsTitledAsIt)
     EXPECT_STREQ(g_TypedChars, "z");
 }
 
+void ExpectSameRect(const RECT& actual, const RECT& expected)
+{
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    EXPECT_EQ(actual.right, expected.right);
+    EXPECT_EQ(actual.bottom, expected.bottom);
+}
+
 // Over the full-screen game the notepad covers the whole screen the game is
-// stretched over, and stays in front with the keyboard: through its
-// question, and when the desktop hands the keyboard to the game's window.
+// stretched over, its frame and memo on it, and stays in front with the
+// keyboard: through its question, and when the desktop hands the keyboard
+// to the game's window.
 TEST_F(NotepadOnScreenTest, TheFullScreenNotepadCoversTheScreenAndKeepsTheKeys)
 {
     g_Windowed = 0;
     g_FullScreenDisguiseType = kNotepad;
     ApplyWindowStyle();
     Pump();
-    const auto expectCoversScreen = [](HWND window) {
-        RECT shown{};
-        ASSERT_TRUE(platform::qt::ShownScreenRect(window, &shown));
-        EXPECT_LE(shown.left, kScreen.left);
-        EXPECT_LE(shown.top, kScreen.top);
-        EXPECT_GE(shown.right, kScreen.right);
-        EXPECT_GE(shown.bottom, kScreen.bottom);
-    };
-    expectCoversScreen(g_MainWindow);
+    RECT shown{};
+    ASSERT_TRUE(platform::qt::ShownFrameRect(g_MainWindow, &shown));
+    ExpectSameRect(shown, kScreen);
 
-    PressF1WhileUp([&] {
-        {
-            SCOPED_TRACE("the notepad");
-            expectCoversScreen(NotepadDialog());
-        }
+    PressF1WhileUp([this] {
+        RECT frame{};
+        ASSERT_TRUE(platform::qt::ShownFrameRect(NotepadDialog(), &frame));
+        ExpectSameRect(frame, kScreen);
+        RECT client{};
+        RECT memo{};
+        ASSERT_TRUE(platform::qt::ShownClientRect(NotepadDialog(), &client));
+        ASSERT_TRUE(platform::qt::ShownClientRect(GetDlgItem(NotepadDialog(), IDC_NOTEPAD_EDIT), &memo));
+        ExpectSameRect(memo, client);
         EXPECT_TRUE(platform::qt::IsKeptAbove(NotepadDialog(), g_MainWindow));
         EXPECT_TRUE(platform::qt::HasKeyboardFocus(NotepadDialog(), IDC_NOTEPAD_EDIT));
         Type("abc");
