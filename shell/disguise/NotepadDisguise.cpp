@@ -120,6 +120,9 @@ bool TDISGUISE_NOTEPAD::Start()
 void TDISGUISE_NOTEPAD::RunOwnLoop()
 {
     m_looping = true;
+    // Keys that reach the game's window meanwhile (before the notepad has
+    // taken the keyboard back) are its accelerators still: F1 among them.
+    HACCEL accelerators = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(IDR_ACCELERATORS));
     MSG message;
     while (!m_finished) {
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
@@ -129,9 +132,14 @@ void TDISGUISE_NOTEPAD::RunOwnLoop()
                 PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
+        if (message.hwnd == g_MainWindow && accelerators != nullptr &&
+            TranslateAcceleratorA(g_MainWindow, accelerators, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    if (accelerators != nullptr)
+        DestroyAcceleratorTable(accelerators);
     m_looping = false;
 }
 

@@ -293,6 +293,28 @@ TEST_F(BossKeyTest, TheFullScreenNotepadRunsUntilItIsPutAway)
     g_Windowed = 1;
 }
 
+// F1 that reaches the game's window while the full-screen notepad is up
+// (before the notepad has taken the keyboard back) is the boss key still.
+TEST_F(BossKeyTest, TheFullScreenNotepadHearsF1OnTheGamesWindow)
+{
+    g_Windowed = 0;
+    g_FullScreenDisguiseType = kNotepad;
+    static UINT_PTR giveUp = 0;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        PostMessageA(g_MainWindow, WM_KEYDOWN, VK_F1, 0);
+        // A lost key must not leave the notepad's loop running.
+        giveUp = SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR late, DWORD) {
+            KillTimer(nullptr, late);
+            RemoveDisguise();
+        });
+    });
+    PressF1({IDYES});
+    KillTimer(nullptr, giveUp);
+    EXPECT_EQ(g_questions, std::vector<std::string>{"戻しますか？"});
+    EXPECT_EQ(g_Disguise, nullptr);
+}
+
 TEST_F(BossKeyTest, AFailedTrayOrNotepadFallsBackToTheBlackScreen)
 {
     RegisterDisguiseResources();
