@@ -177,8 +177,10 @@ public:
         }
         // As an owned window on Windows, the dialog stays above its owner,
         // a full-screen game's window too, even while the owner is active.
-        // Not a Qt child: the owner's widget must not take it down.
-        if (owner != nullptr && owner->windowHandle() != nullptr) {
+        // Not a Qt child: the owner's widget must not take it down. An owner
+        // that is hidden (the tray disguise) or minimised could take the
+        // dialog out of sight with it.
+        if (owner != nullptr && owner->isVisible() && !owner->isMinimized() && owner->windowHandle() != nullptr) {
             m_widget.winId(); // makes its window
             m_widget.windowHandle()->setTransientParent(owner->windowHandle());
         }
