@@ -3,6 +3,7 @@
 #include "engine/system/Clock.h"
 #include "engine/system/Log.h"
 #include "engine/system/Registry.h"
+#include "platform/dinput/InputFeed.h"
 #include "platform/os/QuitSignals.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
@@ -16,6 +17,11 @@
 namespace {
 
 FrameObserver g_frameObserver = nullptr;
+
+// A key chord that became a command is not also its plain key: the game's
+// keyboard leaves the key out until it is released (Alt+Enter must not also
+// decide the menu row under the cursor).
+void WithholdChordKey(const MSG& key) { platform::WithholdKey(key.lParam); }
 
 // Keyboard accelerators first: a key that is one becomes its command.
 void HandleMessage(MSG& message, HACCEL accelerators)
@@ -68,6 +74,7 @@ void SetFrameObserver(FrameObserver observer) { g_frameObserver = observer; }
 
 void RunMessageLoop(HACCEL accelerators)
 {
+    SetAcceleratorKeyHook(WithholdChordKey);
     int framesRun = 0;
     for (;;) {
         // A quit signal ends the game the way its own quit does.
@@ -88,5 +95,6 @@ void RunMessageLoop(HACCEL accelerators)
             g_frameObserver();
         CountHeadlessFrame(framesRun);
     }
+    SetAcceleratorKeyHook(nullptr);
     RegWriteDword("main", "SafetyQuit", 0);
 }

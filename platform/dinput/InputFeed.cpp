@@ -17,6 +17,8 @@ struct Feed {
     // tap is shorter than a frame).
     BYTE keysPressed[256] = {};
     BYTE buttonsPressed[8] = {};
+    // Keys whose press became a window command: left out until released.
+    bool keysWithheld[256] = {};
     LONG motionX = 0;
     LONG motionY = 0;
     LONG wheel = 0;
@@ -56,6 +58,7 @@ void ReleaseEverything(Feed& feed)
     std::memset(feed.buttons, 0, sizeof feed.buttons);
     std::memset(feed.keysPressed, 0, sizeof feed.keysPressed);
     std::memset(feed.buttonsPressed, 0, sizeof feed.buttonsPressed);
+    std::memset(feed.keysWithheld, 0, sizeof feed.keysWithheld);
     feed.hasPosition = false;
 }
 
@@ -85,12 +88,14 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (BYTE code = KeyCode(lParam))
+        // A withheld key's repeats stay out with it.
+        if (BYTE code = KeyCode(lParam); code != 0 && !g_feed.keysWithheld[code])
             Press(g_feed.keys, g_feed.keysPressed, code);
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
         g_feed.keys[KeyCode(lParam)] = 0;
+        g_feed.keysWithheld[KeyCode(lParam)] = false;
         break;
     case WM_MOUSEMOVE: MoveTo(g_feed, lParam); break;
     case WM_LBUTTONDOWN:
@@ -109,6 +114,16 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             ReleaseEverything(g_feed);
         break;
     default: break;
+    }
+}
+
+void WithholdKey(LPARAM lParam)
+{
+    std::lock_guard lock(g_feed.mutex);
+    if (BYTE code = KeyCode(lParam)) {
+        g_feed.keys[code] = 0;
+        g_feed.keysPressed[code] = 0;
+        g_feed.keysWithheld[code] = true;
     }
 }
 

@@ -14,4 +14,9 @@ namespace platform {
 // messages are ignored. Any thread.
 void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The key of a WM_KEYDOWN/WM_SYSKEYDOWN (its lParam) that the window turned
+// into a command: the keyboard reads it as up, its press unseen, until the
+// key is released (or the focus goes), whatever repeats arrive meanwhile.
+void WithholdKey(LPARAM lParam);
+
 } // namespace platform
