@@ -120,11 +120,14 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void WithholdKey(LPARAM lParam)
 {
     std::lock_guard lock(g_feed.mutex);
-    if (BYTE code = KeyCode(lParam)) {
-        g_feed.keys[code] = 0;
-        g_feed.keysPressed[code] = 0;
-        g_feed.keysWithheld[code] = true;
-    }
+    const BYTE code = KeyCode(lParam);
+    if (code == 0)
+        return;
+    // The events run ahead of the messages: a key already up again is over,
+    // only its press is left to drop.
+    g_feed.keysWithheld[code] = g_feed.keys[code] != 0;
+    g_feed.keys[code] = 0;
+    g_feed.keysPressed[code] = 0;
 }
 
 } // namespace platform

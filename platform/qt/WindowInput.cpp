@@ -28,7 +28,7 @@ constexpr WPARAM WA_CLICKACTIVE = 2;
 // Input messages go to the game and, at the same moment, to DirectInput.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    PostMessageA(window, message, wParam, lParam);
+    PostInputMessage(window, message, wParam, lParam);
     FeedInputMessage(message, wParam, lParam);
 }
 
@@ -77,8 +77,8 @@ void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed)
 {
     const WindowsKey key = MapKey(event.key(), event.nativeScanCode(), (event.modifiers() & Qt::KeypadModifier) != 0);
     if (key.virtualKey != 0) {
-        SetKeyHeld(key.virtualKey, pressed);
-        const bool altHeld = (GetKeyState(VK_MENU) & 0x8000) != 0;
+        RecordKeyEvent(key.virtualKey, pressed);
+        const bool altHeld = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
         const bool system = altHeld || key.virtualKey == VK_F1 + 9 || MessageVirtualKey(key.virtualKey) == VK_MENU;
         const uint32_t lParam = KeyMessageLParam(key, pressed, event.isAutoRepeat(), altHeld);
         const UINT message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
@@ -111,7 +111,7 @@ void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool p
     const WPARAM flags = MouseKeyFlags(event.buttons(), event.modifiers());
     const LPARAM point = PackPoint(client.x, client.y);
     const UINT message = !pressed ? down + 1 : doubleClick ? down + 2 : down;
-    PostMessageA(window, message, flags, point);
+    PostInputMessage(window, message, flags, point);
     // DirectInput sees the second press of a double click as a press.
     FeedInputMessage(pressed ? down : down + 1, flags, point);
 }

@@ -9,8 +9,8 @@
 namespace {
 
 // On the town page with "神社" under the cursor, Alt+Enter switches to full
-// screen, and again back to the window (Alt let go before Enter this time);
-// the shrine opens only on the plain Enter that follows.
+// screen, and a quick one (its four keys in one frame, Alt up before Enter)
+// back to the window; the shrine opens only on the plain Enter after them.
 TEST(KeyChordReplayTest, AltEnterSwitchesTheScreenWithoutChoosingTheRow)
 {
     TempFolder home;

@@ -128,7 +128,8 @@ TEST_F(DirectInputTest, ATapBetweenTwoReadsIsReadPressedOnceThenReleased)
 
 // A key whose press the window turned into a command (Alt+Enter) reads up
 // from then on, its repeats too, while the keys around it stay; once it is
-// released, or the focus went with it, its next press reads as usual.
+// released, or the focus went with it, its next press reads as usual. The
+// message may be handled when the key is up again: then only the press goes.
 TEST_F(DirectInputTest, AWithheldKeyReadsUpUntilPressedAnew)
 {
     IDirectInputDevice8A* keyboard = nullptr;
@@ -158,6 +159,15 @@ TEST_F(DirectInputTest, AWithheldKeyReadsUpUntilPressedAnew)
     platform::FeedInputMessage(WM_KILLFOCUS, 0, 0); // the release goes elsewhere
     platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey);
     EXPECT_EQ(enter(), 0x80) << "pressed again after the focus came back";
+
+    platform::FeedInputMessage(WM_KEYUP, 0, enterKey | 0xC0000000);
+    EXPECT_EQ(enter(), 0);
+    platform::FeedInputMessage(WM_SYSKEYDOWN, 0, enterKey);
+    platform::FeedInputMessage(WM_SYSKEYUP, 0, enterKey | 0xC0000000);
+    platform::WithholdKey(enterKey); // a quick chord: up before its message
+    EXPECT_EQ(enter(), 0) << "the tap is not seen";
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey);
+    EXPECT_EQ(enter(), 0x80) << "and the next press is";
     keyboard->Release();
 }
 
