@@ -3,10 +3,10 @@
 #include "engine/system/Clock.h"
 #include "engine/system/Log.h"
 #include "engine/system/Registry.h"
-#include "platform/dinput/InputFeed.h"
 #include "platform/os/QuitSignals.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
+#include "shell/ChordKeys.h"
 #include "shell/FrameHost.h"
 #include "shell/FrameTick.h"
 #include "shell/HeadlessScreenshot.h"
@@ -18,16 +18,14 @@ namespace {
 
 FrameObserver g_frameObserver = nullptr;
 
-// A key chord that became a command is not also its plain key: the game's
-// keyboard leaves the key out until it is released (Alt+Enter must not also
-// decide the menu row under the cursor).
-void WithholdChordKey(const MSG& key) { platform::WithholdKey(key.lParam); }
-
-// Keyboard accelerators first: a key that is one becomes its command.
+// Keyboard accelerators first: a key that is one becomes its command, and
+// only that (Alt+Enter must not also decide the menu row under the cursor).
 void HandleMessage(MSG& message, HACCEL accelerators)
 {
     if (accelerators != nullptr && g_MainWindow != nullptr &&
         TranslateAcceleratorA(g_MainWindow, accelerators, &message))
+        return;
+    if (IsWithheldRepeat(message))
         return;
     TranslateMessage(&message);
     DispatchMessageA(&message);
@@ -74,7 +72,7 @@ void SetFrameObserver(FrameObserver observer) { g_frameObserver = observer; }
 
 void RunMessageLoop(HACCEL accelerators)
 {
-    SetAcceleratorKeyHook(WithholdChordKey);
+    WithholdChordKeys(true);
     int framesRun = 0;
     for (;;) {
         // A quit signal ends the game the way its own quit does.
@@ -95,6 +93,6 @@ void RunMessageLoop(HACCEL accelerators)
             g_frameObserver();
         CountHeadlessFrame(framesRun);
     }
-    SetAcceleratorKeyHook(nullptr);
+    WithholdChordKeys(false);
     RegWriteDword("main", "SafetyQuit", 0);
 }

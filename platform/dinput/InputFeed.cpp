@@ -17,7 +17,8 @@ struct Feed {
     // tap is shorter than a frame).
     BYTE keysPressed[256] = {};
     BYTE buttonsPressed[8] = {};
-    // Keys whose press became a window command: left out until released.
+    // Keys whose press became a window command: left out until released or
+    // pressed anew.
     bool keysWithheld[256] = {};
     LONG motionX = 0;
     LONG motionY = 0;
@@ -36,6 +37,9 @@ BYTE KeyCode(LPARAM lParam)
     return extended ? static_cast<BYTE>(scanCode | 0x80) : scanCode;
 }
 
+// A key message's previous-state bit: the key was down already.
+bool IsRepeat(LPARAM lParam) { return (lParam & 0x40000000) != 0; }
+
 // Windows packs the client position as two signed 16-bit halves.
 void MoveTo(Feed& feed, LPARAM lParam)
 {
@@ -51,14 +55,14 @@ void MoveTo(Feed& feed, LPARAM lParam)
 }
 
 // Nothing is held once the window has lost the keyboard and mouse: their
-// releases will go to another window.
+// releases will go to another window. A withheld key stays withheld: while
+// it is held its repeats may still come here.
 void ReleaseEverything(Feed& feed)
 {
     std::memset(feed.keys, 0, sizeof feed.keys);
     std::memset(feed.buttons, 0, sizeof feed.buttons);
     std::memset(feed.keysPressed, 0, sizeof feed.keysPressed);
     std::memset(feed.buttonsPressed, 0, sizeof feed.buttonsPressed);
-    std::memset(feed.keysWithheld, 0, sizeof feed.keysWithheld);
     feed.hasPosition = false;
 }
 
@@ -88,9 +92,14 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        // A withheld key's repeats stay out with it.
-        if (BYTE code = KeyCode(lParam); code != 0 && !g_feed.keysWithheld[code])
+        if (BYTE code = KeyCode(lParam)) {
+            // A withheld key's repeats stay out with it; a new press (its
+            // release may have gone to another window) is the key's again.
+            if (IsRepeat(lParam) && g_feed.keysWithheld[code])
+                break;
+            g_feed.keysWithheld[code] = false;
             Press(g_feed.keys, g_feed.keysPressed, code);
+        }
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -128,6 +137,12 @@ void WithholdKey(LPARAM lParam)
     g_feed.keysWithheld[code] = g_feed.keys[code] != 0;
     g_feed.keys[code] = 0;
     g_feed.keysPressed[code] = 0;
+}
+
+bool IsKeyWithheld(LPARAM lParam)
+{
+    std::lock_guard lock(g_feed.mutex);
+    return g_feed.keysWithheld[KeyCode(lParam)];
 }
 
 } // namespace platform

@@ -16,8 +16,11 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The key of a WM_KEYDOWN/WM_SYSKEYDOWN (its lParam) that the window turned
 // into a command: the keyboard reads it as up, its press unseen, until the
-// key is released (or the focus goes), whatever repeats arrive meanwhile.
-// The key may be up already: the message is handled after the events.
+// key is released or pressed anew, whatever repeats arrive meanwhile (also
+// after a loss of the focus). The key may be up already: the message is
+// handled after the events.
 void WithholdKey(LPARAM lParam);
+// Whether the key of a key message (its lParam) is withheld.
+bool IsKeyWithheld(LPARAM lParam);
 
 } // namespace platform

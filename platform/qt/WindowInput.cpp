@@ -73,17 +73,22 @@ void PostCharacters(HWND window, const QString& text)
 
 } // namespace
 
+void PostKey(HWND window, const WindowsKey& key, bool pressed, bool autoRepeat)
+{
+    if (key.virtualKey == 0 || (!pressed && autoRepeat))
+        return;
+    RecordKeyEvent(key.virtualKey, pressed);
+    const bool altHeld = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+    const bool system = altHeld || key.virtualKey == VK_F1 + 9 || MessageVirtualKey(key.virtualKey) == VK_MENU;
+    const uint32_t lParam = KeyMessageLParam(key, pressed, autoRepeat, altHeld);
+    const UINT message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
+    PostInput(window, message, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)), static_cast<LPARAM>(lParam));
+}
+
 void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed)
 {
     const WindowsKey key = MapKey(event.key(), event.nativeScanCode(), (event.modifiers() & Qt::KeypadModifier) != 0);
-    if (key.virtualKey != 0) {
-        RecordKeyEvent(key.virtualKey, pressed);
-        const bool altHeld = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
-        const bool system = altHeld || key.virtualKey == VK_F1 + 9 || MessageVirtualKey(key.virtualKey) == VK_MENU;
-        const uint32_t lParam = KeyMessageLParam(key, pressed, event.isAutoRepeat(), altHeld);
-        const UINT message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
-        PostInput(window, message, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)), static_cast<LPARAM>(lParam));
-    }
+    PostKey(window, key, pressed, event.isAutoRepeat());
     if (pressed && !event.text().isEmpty())
         PostCharacters(window, event.text());
 }

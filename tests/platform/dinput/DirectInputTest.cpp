@@ -127,9 +127,10 @@ TEST_F(DirectInputTest, ATapBetweenTwoReadsIsReadPressedOnceThenReleased)
 }
 
 // A key whose press the window turned into a command (Alt+Enter) reads up
-// from then on, its repeats too, while the keys around it stay; once it is
-// released, or the focus went with it, its next press reads as usual. The
-// message may be handled when the key is up again: then only the press goes.
+// from then on, its repeats too (also when they come back with the focus),
+// while the keys around it stay; once it is released, or pressed anew after
+// its release went elsewhere, it reads as usual. The message may be handled
+// when the key is up again: then only the press goes.
 TEST_F(DirectInputTest, AWithheldKeyReadsUpUntilPressedAnew)
 {
     IDirectInputDevice8A* keyboard = nullptr;
@@ -156,8 +157,10 @@ TEST_F(DirectInputTest, AWithheldKeyReadsUpUntilPressedAnew)
     EXPECT_EQ(enter(), 0x80) << "pressed anew";
 
     platform::WithholdKey(enterKey);
-    platform::FeedInputMessage(WM_KILLFOCUS, 0, 0); // the release goes elsewhere
-    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey);
+    platform::FeedInputMessage(WM_KILLFOCUS, 0, 0);
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey | 0x40000000); // still held, repeating
+    EXPECT_EQ(enter(), 0) << "a repeat after the focus came back";
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey); // its release went elsewhere
     EXPECT_EQ(enter(), 0x80) << "pressed again after the focus came back";
 
     platform::FeedInputMessage(WM_KEYUP, 0, enterKey | 0xC0000000);
