@@ -5,8 +5,9 @@
 #include "platform/win32/Messages.h"
 
 // On: a key that an accelerator turns into a command is withheld from the
-// game's keyboard from then on, until it is released or pressed anew (the
-// game sees neither its press nor its release). Off: keys are left alone.
+// game's keyboard from then on, its repeats too, until it is pressed anew
+// (the game sees neither its press nor its release). Off: keys are left
+// alone.
 void WithholdChordKeys(bool on);
 
 // True for a repeat of a withheld key, which the window is not to see

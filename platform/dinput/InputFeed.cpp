@@ -17,8 +17,8 @@ struct Feed {
     // tap is shorter than a frame).
     BYTE keysPressed[256] = {};
     BYTE buttonsPressed[8] = {};
-    // Keys whose press became a window command: left out until released or
-    // pressed anew.
+    // Keys whose press became a window command: left out, their repeats
+    // too, until pressed anew.
     bool keysWithheld[256] = {};
     LONG motionX = 0;
     LONG motionY = 0;
@@ -55,8 +55,8 @@ void MoveTo(Feed& feed, LPARAM lParam)
 }
 
 // Nothing is held once the window has lost the keyboard and mouse: their
-// releases will go to another window. A withheld key stays withheld: while
-// it is held its repeats may still come here.
+// releases will go to another window. A withheld key stays withheld: its
+// repeats may still come here.
 void ReleaseEverything(Feed& feed)
 {
     std::memset(feed.keys, 0, sizeof feed.keys);
@@ -93,8 +93,8 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (BYTE code = KeyCode(lParam)) {
-            // A withheld key's repeats stay out with it; a new press (its
-            // release may have gone to another window) is the key's again.
+            // A withheld key's repeats stay out with it; a new press is the
+            // key's again.
             if (IsRepeat(lParam) && g_feed.keysWithheld[code])
                 break;
             g_feed.keysWithheld[code] = false;
@@ -102,10 +102,7 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        g_feed.keys[KeyCode(lParam)] = 0;
-        g_feed.keysWithheld[KeyCode(lParam)] = false;
-        break;
+    case WM_SYSKEYUP: g_feed.keys[KeyCode(lParam)] = 0; break;
     case WM_MOUSEMOVE: MoveTo(g_feed, lParam); break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 0); break;
@@ -129,14 +126,11 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 void WithholdKey(LPARAM lParam)
 {
     std::lock_guard lock(g_feed.mutex);
-    const BYTE code = KeyCode(lParam);
-    if (code == 0)
-        return;
-    // The events run ahead of the messages: a key already up again is over,
-    // only its press is left to drop.
-    g_feed.keysWithheld[code] = g_feed.keys[code] != 0;
-    g_feed.keys[code] = 0;
-    g_feed.keysPressed[code] = 0;
+    if (BYTE code = KeyCode(lParam)) {
+        g_feed.keys[code] = 0;
+        g_feed.keysPressed[code] = 0;
+        g_feed.keysWithheld[code] = true;
+    }
 }
 
 bool IsKeyWithheld(LPARAM lParam)

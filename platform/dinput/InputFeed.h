@@ -15,10 +15,10 @@ namespace platform {
 void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The key of a WM_KEYDOWN/WM_SYSKEYDOWN (its lParam) that the window turned
-// into a command: the keyboard reads it as up, its press unseen, until the
-// key is released or pressed anew, whatever repeats arrive meanwhile (also
-// after a loss of the focus). The key may be up already: the message is
-// handled after the events.
+// into a command: the keyboard reads it as up, its press unseen, and its
+// repeats (previous-state bit set) too, until a new press of the key. So a
+// release lost with the focus, or one the screen put between two repeats,
+// does not let the key's repeats in.
 void WithholdKey(LPARAM lParam);
 // Whether the key of a key message (its lParam) is withheld.
 bool IsKeyWithheld(LPARAM lParam);

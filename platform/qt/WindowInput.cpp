@@ -71,12 +71,25 @@ void PostCharacters(HWND window, const QString& text)
         PostMessageA(window, WM_CHAR, byte, 1);
 }
 
+// The key last released and when (the event's time stamp); main thread.
+struct Release {
+    int virtualKey = 0;
+    uint64_t time = 0;
+};
+Release g_lastRelease;
+
 } // namespace
 
-void PostKey(HWND window, const WindowsKey& key, bool pressed, bool autoRepeat)
+void PostKey(HWND window, const WindowsKey& key, bool pressed, bool autoRepeat, uint64_t time)
 {
     if (key.virtualKey == 0 || (!pressed && autoRepeat))
         return;
+    // X repeats a held key as a release and a press at one time; Qt flags
+    // the pair only when it saw the press in time.
+    if (!pressed)
+        g_lastRelease = {key.virtualKey, time};
+    else if (time != 0 && g_lastRelease.virtualKey == key.virtualKey && g_lastRelease.time == time)
+        autoRepeat = true;
     RecordKeyEvent(key.virtualKey, pressed);
     const bool altHeld = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
     const bool system = altHeld || key.virtualKey == VK_F1 + 9 || MessageVirtualKey(key.virtualKey) == VK_MENU;
@@ -88,7 +101,7 @@ void PostKey(HWND window, const WindowsKey& key, bool pressed, bool autoRepeat)
 void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed)
 {
     const WindowsKey key = MapKey(event.key(), event.nativeScanCode(), (event.modifiers() & Qt::KeypadModifier) != 0);
-    PostKey(window, key, pressed, event.isAutoRepeat());
+    PostKey(window, key, pressed, event.isAutoRepeat(), event.timestamp());
     if (pressed && !event.text().isEmpty())
         PostCharacters(window, event.text());
 }

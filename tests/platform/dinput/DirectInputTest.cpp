@@ -127,10 +127,10 @@ TEST_F(DirectInputTest, ATapBetweenTwoReadsIsReadPressedOnceThenReleased)
 }
 
 // A key whose press the window turned into a command (Alt+Enter) reads up
-// from then on, its repeats too (also when they come back with the focus),
-// while the keys around it stay; once it is released, or pressed anew after
-// its release went elsewhere, it reads as usual. The message may be handled
-// when the key is up again: then only the press goes.
+// from then on, its repeats too (also after a release between repeats, or
+// back with the focus), while the keys around it stay; pressed anew it reads
+// as usual. The message may be handled when the key is up again: then only
+// the press goes.
 TEST_F(DirectInputTest, AWithheldKeyReadsUpUntilPressedAnew)
 {
     IDirectInputDevice8A* keyboard = nullptr;
@@ -152,6 +152,8 @@ TEST_F(DirectInputTest, AWithheldKeyReadsUpUntilPressedAnew)
     platform::FeedInputMessage(WM_SYSKEYDOWN, 0, enterKey | 0x40000000); // a repeat
     EXPECT_EQ(enter(), 0);
     platform::FeedInputMessage(WM_KEYUP, 0, enterKey | 0xC0000000);
+    EXPECT_EQ(enter(), 0);
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey | 0x40000000); // the release was a repeat's
     EXPECT_EQ(enter(), 0);
     platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey);
     EXPECT_EQ(enter(), 0x80) << "pressed anew";
