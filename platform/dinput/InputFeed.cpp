@@ -133,8 +133,10 @@ void WithholdKey(LPARAM lParam)
     }
 }
 
-bool IsKeyWithheld(LPARAM lParam)
+bool IsWithheldRepeat(UINT msg, LPARAM lParam)
 {
+    if ((msg != WM_KEYDOWN && msg != WM_SYSKEYDOWN) || !IsRepeat(lParam))
+        return false;
     std::lock_guard lock(g_feed.mutex);
     return g_feed.keysWithheld[KeyCode(lParam)];
 }

@@ -20,7 +20,8 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 // release lost with the focus, or one the screen put between two repeats,
 // does not let the key's repeats in.
 void WithholdKey(LPARAM lParam);
-// Whether the key of a key message (its lParam) is withheld.
-bool IsKeyWithheld(LPARAM lParam);
+// Whether the message is a repeated WM_KEYDOWN/WM_SYSKEYDOWN of a withheld
+// key.
+bool IsWithheldRepeat(UINT msg, LPARAM lParam);
 
 } // namespace platform
