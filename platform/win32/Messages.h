@@ -68,6 +68,11 @@ constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
+// WM_ACTIVATE's state (the low word of wParam).
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+constexpr WPARAM WA_CLICKACTIVE = 2;
+
 // PeekMessageA.
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
@@ -270,6 +275,14 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+
+namespace platform {
+
+// Posts a message the screen backend made from an input event: as
+// PostMessageA, and GetKeyState follows it when it is taken from the queue.
+BOOL PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace platform
 
 // On the owning thread the procedure is called at once. From another thread
 // the call waits until the owner's next PeekMessageA/GetMessageA has run it.
