@@ -222,11 +222,10 @@ const std::vector<RoundPart>& RoundParts()
 {
     // The save and load first after a new game, whose count of choices it
     // checks; the title last, so that its memory is the round's end. The
-    // courtyard after the floors reuses the memory they freed, as a fresh
-    // process's second courtyard reuses its first's; what it leaves for the
-    // floors shows from the second round on.
-    static const std::vector<RoundPart> parts = {SaveAndLoad(), Story(), Town(),   Suspend(),
-                                                 Floors(),      Field(), Puzzle(), Title()};
+    // courtyard before the dungeon, so that what its field map leaves for
+    // the floors shows in the same round.
+    static const std::vector<RoundPart> parts = {SaveAndLoad(), Story(),  Town(),   Field(),
+                                                 Suspend(),     Floors(), Puzzle(), Title()};
     return parts;
 }
 
