@@ -3,21 +3,23 @@
 // scripted keys and clicks, the sample's data, sounds and voices), plays
 // rounds of parts, each from the sample menu back to it
 // (bench/modesoak/RoundParts): a save to a slot from the system menu and its
-// load, the prologue story, the town, the dungeon's "中断" and "つづきから"
-// and a fall back to the town, the dungeon's four floors from the town, the
-// courtyard's field view, the first puzzle stage, and the title with its
-// gallery and a new game. A part that did not print what shows it played
-// fails the soak.
+// load, the prologue story, the town, the courtyard's field view, the
+// dungeon's "中断" and "つづきから" and a fall back to the town, the
+// dungeon's four floors from the town, the first puzzle stage, and the title
+// with its gallery and a new game. A part that did not print what shows it
+// played fails the soak.
 //
 // NAMEInRound against NAMEFresh: each part in rounds 2 and 3 against the
 // same part in a fresh process (this program started again with
 // --fresh-part NAME: the start-up title, a new game and the part three
 // times; the second and third), the CPU time of a frame on the game's
-// thread, the quicker of the two plays on each side. A mode that leaves
+// thread, its drawing included, the quicker of the two plays on each side. A mode that leaves
 // state behind which slows another shows. The two sides run in different
 // processes at different times of a shared machine: the goal is 1.4 or
-// less. (The courtyard's shadow settings left for the floors made the
-// floors and the suspend part cost 1.7 to 2.3 times.)
+// less: the parts measured 0.7 to 1.35 times their fresh figures on a
+// loaded machine, while the courtyard's shadow settings left for the
+// dungeon made the suspend part cost 1.9 to 2.1 times and the floors 2.3 to
+// 2.6 times.
 //
 // TitleInRound against TitleFresh, the "rss" counters: the resident memory
 // on the title at the last round's end against the title of a fresh
@@ -25,10 +27,12 @@
 // sounds, sprites, story layers, windows and balloons counted beside it.
 // The first round's modes keep some 40 MB of the heap for the session
 // (flat over the rounds); what the floors and the puzzle stage free, the
-// story's reset gives back to the system. Goal: 1.5 or less.
+// story's reset gives back to the system: 1.27 to 1.36 times the fresh
+// title's memory with it, 1.77 to 1.84 times without. Goal: 1.5 or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -113,6 +117,11 @@ void Report(benchmark::State& state, size_t part, bool fresh)
 
 int main(int argc, char** argv)
 {
+    // The headless device's software rasteriser draws on the calling thread
+    // instead of threads of its own, so that the game thread's CPU time holds
+    // a frame's drawing too: a mode that leaves the next one drawing more
+    // shows there. The fresh processes inherit it.
+    setenv("LP_NUM_THREADS", "0", 1);
     if (argc == 3 && std::string(argv[1]) == kFreshOption)
         return PlayFreshPart(argv[2]);
     const std::vector<RoundPart>& parts = RoundParts();
