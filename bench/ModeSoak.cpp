@@ -9,17 +9,16 @@
 // with its gallery and a new game. A part that did not print what shows it
 // played fails the soak.
 //
-// NAMEInRound against NAMEFresh: each part in rounds 2 and 3 against the
-// same part in a fresh process (this program started again with
-// --fresh-part NAME: the start-up title, a new game and the part three
-// times; the second and third), the CPU time of a frame on the game's
-// thread, its drawing included, the quicker of the two plays on each side. A mode that leaves
-// state behind which slows another shows. The two sides run in different
-// processes at different times of a shared machine: the goal is 1.4 or
-// less: the parts measured 0.7 to 1.35 times their fresh figures on a
-// loaded machine, while the courtyard's shadow settings left for the
-// dungeon made the suspend part cost 1.9 to 2.1 times and the floors 2.3 to
-// 2.6 times.
+// NAMEInRound against NAMEFresh: each part in rounds 2 and 3 against the same
+// part in a fresh process (this program started again with --fresh-part NAME:
+// the start-up title, a new game and the part three times; the second and
+// third), the CPU time of a frame on the game's thread, its drawing included,
+// the quicker of the two plays on each side. A mode that leaves state behind
+// which slows another shows. The two sides run in different processes at
+// different times of a shared machine: the goal is 1.4 or less: the parts
+// measured 0.6 to 1.1 times their fresh figures on a loaded machine, while
+// the courtyard's shadow settings left for the dungeon made the suspend part
+// cost 2 to 15 times and the floors 1.9 to 11 times.
 //
 // TitleInRound against TitleFresh, the "rss" counters: the resident memory
 // on the title at the last round's end against the title of a fresh
@@ -27,7 +26,7 @@
 // sounds, sprites, story layers, windows and balloons counted beside it.
 // The first round's modes keep some 40 MB of the heap for the session
 // (flat over the rounds); what the floors and the puzzle stage free, the
-// story's reset gives back to the system: 1.27 to 1.36 times the fresh
+// story's reset gives back to the system: 1.21 to 1.36 times the fresh
 // title's memory with it, 1.77 to 1.84 times without. Goal: 1.5 or less.
 #include <benchmark/benchmark.h>
 

@@ -72,7 +72,8 @@ PAIRS = [
 ] + [
     # Each part of the mode soak's round (rounds 2 and 3) against the part in
     # a fresh process (its second and third passes): the game thread's CPU
-    # time per frame, the quicker of the two plays on each side.
+    # time per frame, its drawing included, the quicker of the two plays on
+    # each side.
     ("ModeSoak", part + "InRound", part + "Fresh", 1.4, "<=", WALL)
     for part in ("SaveAndLoad", "Story", "Town", "Field", "Suspend", "Floors", "Puzzle", "Title")
 ] + [
