@@ -15,10 +15,11 @@
 // third), the CPU time of a frame on the game's thread, its drawing included,
 // the quicker of the two plays on each side. A mode that leaves state behind
 // which slows another shows. The two sides run in different processes at
-// different times of a shared machine: the goal is 1.4 or less: the parts
-// measured 0.6 to 1.1 times their fresh figures on a loaded machine, while
-// the courtyard's shadow settings left for the dungeon made the suspend part
-// cost 2 to 15 times and the floors 1.9 to 11 times.
+// different times of a shared machine: the goal is 1.5 or less: the parts
+// measured 0.6 to 1.4 times their fresh figures on a loaded machine (1.4 on
+// two of its cores), while the courtyard's shadow settings left for the
+// dungeon made the suspend part cost 2 to 15 times and the floors 1.9 to 11
+// times.
 //
 // TitleInRound against TitleFresh, the "rss" counters: the resident memory
 // on the title at the last round's end against the title of a fresh

@@ -74,7 +74,7 @@ PAIRS = [
     # a fresh process (its second and third passes): the game thread's CPU
     # time per frame, its drawing included, the quicker of the two plays on
     # each side.
-    ("ModeSoak", part + "InRound", part + "Fresh", 1.4, "<=", WALL)
+    ("ModeSoak", part + "InRound", part + "Fresh", 1.5, "<=", WALL)
     for part in ("SaveAndLoad", "Story", "Town", "Field", "Suspend", "Floors", "Puzzle", "Title")
 ] + [
     # The title's resident memory at the last round's end against the title
