@@ -12,6 +12,10 @@ size_t ResidentBytes();
 // Seconds of CPU time the calling thread has used.
 double ThreadCpuSeconds();
 
+// Page faults the calling thread has taken that needed no disk read: the
+// first touch of memory that is new to the process or was given back.
+long ThreadMinorFaults();
+
 // Gives the heap's free pages back to the system: a mode that ends frees
 // its working set in pieces among blocks still in use, which the allocator
 // otherwise keeps resident, so that long play would hold the memory of its
