@@ -21,11 +21,21 @@ std::string FieldEnvPath(const char* meshPath)
     return std::string(meshPath, length) + "_env.txt";
 }
 
+bool LoadMapEnvironment(const char* meshPath, SFieldEnv* environment)
+{
+    // A load keeps every value its file does not name: the shadow, glare and
+    // background of the last map would stay on one whose file has none.
+    *environment = SFieldEnv();
+    if (environment->Load(FieldEnvPath(meshPath).c_str()))
+        return true;
+    *environment = SFieldEnv();
+    return false;
+}
+
 CFieldMap* LoadFieldMap(const char* name, SFieldEnv* environment)
 {
     const std::string meshPath = MakeDataPath(kAssetMapMesh, name);
-    if (!environment->Load(FieldEnvPath(meshPath.c_str()).c_str()))
-        *environment = SFieldEnv();
+    LoadMapEnvironment(meshPath.c_str(), environment);
     auto* map = new CFieldMap;
     if (!map->Load(meshPath.c_str(), "*", environment, nullptr, false)) {
         LogPrintf("LoadFieldMap: %s", meshPath.c_str());

@@ -15,9 +15,14 @@ struct SFieldEnv;
 // added and the extension "txt" ("mesh\map\a.x" -> "mesh\map\a_env.txt").
 std::string FieldEnvPath(const char* meshPath);
 
+// Reads the environment beside a map file into `environment`, over a fresh
+// record: a map looks the same whatever map was shown before it. False, and
+// the record fresh, when the file is missing or bad.
+bool LoadMapEnvironment(const char* meshPath, SFieldEnv* environment);
+
 // Loads "mesh\map\NAME" with its side file, after reading its environment
-// into `environment` (a fresh record when the file is missing or bad).
-// Null, logged, when the mesh cannot be loaded.
+// into `environment` (LoadMapEnvironment). Null, logged, when the mesh cannot
+// be loaded.
 CFieldMap* LoadFieldMap(const char* name, SFieldEnv* environment);
 
 // Advances every listed model by dt and refreshes the layer table.

@@ -40,7 +40,6 @@ namespace {
 
 constexpr DWORD kAllDevices = 7;
 constexpr WPARAM kSizeRestored = 0;
-constexpr WPARAM kClickActive = 2;
 constexpr WPARAM kButtonsHeld = 0x0001 | 0x0002 | 0x0010; // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_MOUSEMENU = 0xF090;
@@ -130,7 +129,7 @@ bool RunFirstHandlers(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             PostMessageA(window, WM_RESTORE_SIZE, 0, 0);
         return false;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == kClickActive)
+        if (LOWORD(wParam) == WA_CLICKACTIVE)
             g_SwallowClick = 1;
         return false;
     case WM_ACTIVATEAPP:

@@ -14,7 +14,8 @@ if(NOT result EQUAL 0)
 endif()
 string(APPEND output "${errors}")
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
-tamaro_check_program_output("${output}")
+# Each save the run makes is the file that cannot be written.
+tamaro_check_program_output("${output}" EXPECTED "WriteDataFile: cannot write [^\n]*\\\\save\\\\save[0-9]+\\.dat")
 
 if(NOT output MATCHES "ダンジョン 1層 結果 3 [^\n]*\n")
   message(FATAL_ERROR "the floor was not suspended:\n${output}")

@@ -1,7 +1,8 @@
 # Plays one floor with the floor bot twice from one seed and fails unless
 # both runs printed the same transcript, whose checksum is the one kept in
-# the file CHECKSUM, and the log each printed shows no failure.
-#   cmake -DFLOORBOT=... -DDATA=... -DSTAGE=... -DFLOOR=... -DSEED=... -DCHECKSUM=... -P FloorBotTwice.cmake
+# the file CHECKSUM, and the log each printed shows no failure beyond the
+# expected lines of its saves, SAVES.
+#   cmake -DFLOORBOT=... -DDATA=... -DSTAGE=... -DFLOOR=... -DSEED=... -DCHECKSUM=... -DSAVES=... -P FloorBotTwice.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
 foreach(run first second)
   execute_process(
@@ -10,7 +11,7 @@ foreach(run first second)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the ${run} run ended with ${result}:\n${errors}")
   endif()
-  tamaro_check_failures("${errors}" "the ${run} run's log")
+  tamaro_check_failures("${errors}" "the ${run} run's log" EXPECTED "${SAVES}")
 endforeach()
 if(NOT first STREQUAL second)
   message(FATAL_ERROR "the two runs of seed ${SEED} printed different transcripts:\n${first}\n----\n${second}")

@@ -1,17 +1,48 @@
 # What fails every run of the whole program, and of a tool that runs its
 # loaders, whatever else it shows: a sanitizer's report, a file or script the
-# game asks for that is not there, or a part of the game that is not built
-# yet. A test that matches its output against an expected text would
-# otherwise pass on a run that found the text and then crashed, or played on
-# without a sound. The replays of tests/app check the same list, made into a
-# header by tests/CMakeLists.txt.
-set(TAMARO_SANITIZER_FAILURES "ERROR: [A-Za-z]+Sanitizer" "SUMMARY: [A-Za-z]+Sanitizer" ": runtime error: ")
-set(TAMARO_PROGRAM_FAILURES ${TAMARO_SANITIZER_FAILURES} "not found" "not built yet" "not implemented")
+# game asks for that is missing, unreadable or damaged, a script that fails,
+# or a part of the game that is not built yet. A test that matches its output
+# against an expected text would otherwise pass on a run that found the text
+# and then crashed, or played on without a sound. The replays of tests/app
+# check the same list, made into a header by tests/CMakeLists.txt.
+#
+# The game's lines come in any case ("File not found", "VFW_E_NOT_FOUND",
+# "SCRIPT RUNTIME ERROR"), so a line is lower-cased before it is matched and
+# the patterns are written in lower case.
+set(TAMARO_SANITIZER_FAILURES "error: [a-z]+sanitizer" "summary: [a-z]+sanitizer" ": runtime error: ")
+set(TAMARO_PROGRAM_FAILURES ${TAMARO_SANITIZER_FAILURES}
+  # Parts of the game that answer through a stand-in.
+  "not built yet" "not implemented"
+  # Any error line: a script's (SCRIPT RUNTIME ERROR, error: RunScript,
+  # "_patch: error. layer(...)"), a sound decoder's (WAV Error, Ogg/Vorbis
+  # Error), a definition text's, a table's size, a save block's.
+  "error"
+  # A file that is not there, or that cannot be read, opened or written.
+  "not[ _]?found" "cannot " "no bmp\\.pak in" "too large to read"
+  "(does|did) not (load|build)" "was not (written|installed)" "is kept unchanged"
+  # A file the game found but cannot use.
+  "not a wav file" "createwavebuffer: " "dsmovie9::open: " "::load[a-z]*: " "::create\\((file|memory)\\)"
+  "pak: " "_cpack::read: " "zuncompressblock: " "mountpacks: " "registry\\.txt: "
+  "refused" "damaged" "cut short" "runs? past" "left out" "too long" "not [0-9]+ bytes" "too few for a save"
+  "loadparty: " "loadunits: " "loadroguemap: " "script::setdata: "
+  "no frame for the bone" "is not label" "out of range" "pos err\\("
+  # A script that asks for what is not there, or warns of its own text.
+  "warning\\. " "warning (key|code)\\. " "warning: lua_" "no links to choose from" "is no (item|trap)"
+  "no stage is loaded" "no easing curve" "is not one of" "is outside" "beyond the last page")
+function(tamaro_refuse_upper_case_failures)
+  foreach(pattern ${TAMARO_PROGRAM_FAILURES})
+    string(TOLOWER "${pattern}" lower)
+    if(NOT pattern STREQUAL lower)
+      message(FATAL_ERROR "the failure pattern \"${pattern}\" is matched against lower-cased text: write it in lower case")
+    endif()
+  endforeach()
+endfunction()
+tamaro_refuse_upper_case_failures()
 
 # Fails a script on a line of `text` (`what` names it) that shows a failure.
 # A run that provokes one on purpose names each line it expects after
-# EXPECTED (regular expressions): each must be there, and only those lines
-# are let through.
+# EXPECTED (regular expressions, matched as the text is written): each must
+# be there, and only those lines are let through.
 #   tamaro_check_failures("${text}" what [EXPECTED line...])
 function(tamaro_check_failures text what)
   cmake_parse_arguments(PARSE_ARGV 2 check "" "" EXPECTED)
@@ -22,11 +53,23 @@ function(tamaro_check_failures text what)
     endif()
     string(REGEX REPLACE "[^\n]*(${line})[^\n]*" "" rest "${rest}")
   endforeach()
+  string(TOLOWER "${rest}" lower)
+  # The first line that fails, whichever pattern finds it.
+  set(first -1)
   foreach(pattern ${TAMARO_PROGRAM_FAILURES})
-    if(rest MATCHES "[^\n]*(${pattern})[^\n]*")
-      message(FATAL_ERROR "${what} holds \"${CMAKE_MATCH_0}\":\n${text}")
+    if(lower MATCHES "[^\n]*(${pattern})[^\n]*")
+      string(FIND "${lower}" "${CMAKE_MATCH_0}" at)
+      if(first EQUAL -1 OR at LESS first)
+        set(first ${at})
+        string(LENGTH "${CMAKE_MATCH_0}" length)
+      endif()
     endif()
   endforeach()
+  if(first GREATER -1)
+    # Lower-casing keeps every byte's place: the line as it was written.
+    string(SUBSTRING "${rest}" ${first} ${length} line)
+    message(FATAL_ERROR "${what} holds \"${line}\":\n${text}")
+  endif()
 endfunction()
 
 # Fails a script that ran the program on the output it captured, or on the

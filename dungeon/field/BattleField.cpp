@@ -119,9 +119,7 @@ bool CBattleField::CreateSingleRoomMap(const char* name, int tileWidth, int tile
 
 bool CBattleField::LoadEnvironment(const char* meshPath)
 {
-    const bool read = g_FieldEnv.Load(FieldEnvPath(meshPath).c_str());
-    if (!read)
-        g_FieldEnv = SFieldEnv();
+    const bool read = LoadMapEnvironment(meshPath, &g_FieldEnv);
     target = g_FieldEnv;
     kept = target;
     return read;

@@ -47,8 +47,8 @@ public:
     const BYTE* CreateMapFromSave(const char* name, const BYTE* at, const BYTE* end);
     // One room of the given tiles (puzzle stages).
     bool CreateSingleRoomMap(const char* name, int tileWidth, int tileHeight, const std::vector<RogueTile>& grid);
-    // "PATH_env.txt" beside the mesh into g_FieldEnv (defaults when missing),
-    // then into the asked-for and kept cameras.
+    // "PATH_env.txt" beside the mesh into g_FieldEnv over a fresh record
+    // (LoadMapEnvironment), then into the asked-for and kept cameras.
     bool LoadEnvironment(const char* meshPath);
     // The environment, the minimap and grid lines, and the pieces of every
     // cell; false without a floor map (environment and camera taken even so).

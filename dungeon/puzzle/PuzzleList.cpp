@@ -17,7 +17,6 @@
 #include "platform/win32/LastError.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/MessageBox.h"
-#include "platform/win32/Profile.h"
 #include "platform/win32/Strings.h"
 
 namespace {
@@ -135,6 +134,6 @@ void EDIT_SetClear(int index)
     LogPrintf("EDIT_SetClear: the clear mark of %s was not written", name.c_str());
     std::string text = "パズルのクリアを記録できませんでした。";
     if (GetLastError() == static_cast<DWORD>(ERROR_FILE_TOO_LARGE))
-        text += "\nステージのファイルが" + std::to_string(kMaxProfileFileSize >> 20) + "MBを超えてしまうためです。";
+        text += "\n" + TooLargeStageReason();
     ShowGameMessageBox(text.c_str(), "警告！", MB_OK);
 }

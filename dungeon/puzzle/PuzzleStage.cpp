@@ -265,7 +265,8 @@ bool LoadPuzzleStage(const char* name, PuzzleStage* stage)
     if (bytes != nullptr && size > kMaxProfileFileSize) {
         LogPrintf("LoadPuzzleStage: %s is refused: it is over %zu bytes", g_currentStage.c_str(), kMaxProfileFileSize);
         LocalFree(bytes);
-        bytes = nullptr;
+        g_errorText = TooLargeStageReason();
+        return false;
     }
     if (bytes == nullptr) {
         g_errorText = "ファイルのロードに失敗しました。";
@@ -290,3 +291,8 @@ void SetPuzzleError(const char* text)
 const char* EDIT_GetErrorString() { return g_errorText.c_str(); }
 
 const std::string& CurrentPuzzleStage() { return g_currentStage; }
+
+std::string TooLargeStageReason()
+{
+    return "ステージのファイルが" + std::to_string(kMaxProfileFileSize >> 20) + "MBを超えてしまうためです。";
+}

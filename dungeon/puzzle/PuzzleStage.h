@@ -49,7 +49,8 @@ bool ParsePuzzleStage(PuzzleStage* stage, std::string_view text, std::string_vie
 
 // Reads the current stage's file from the edit folder (a name that is not
 // empty becomes the current stage first), cleans it, logs it and parses it.
-// The error text is kept for EDIT_GetErrorString.
+// The error text is kept for EDIT_GetErrorString; a file past the size its
+// clear mark could be written into is refused with that reason.
 bool LoadPuzzleStage(const char* name, PuzzleStage* stage);
 
 // The first `limit` bytes of the text, without a double-byte character cut

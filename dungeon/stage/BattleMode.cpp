@@ -6,6 +6,7 @@
 #include "dungeon/menu/MenuWindows.h"
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/stage/StageSave.h"
+#include "engine/system/Log.h"
 #include "gamedata/BtData.h"
 #include "platform/win32/Messages.h"
 #include "script/ScriptConstants.h"
@@ -81,8 +82,10 @@ bool ExecTestView(const char* map, int floor)
     g_BtData.stageParams[1] = kTestViewRoomSize;
     if (map == nullptr || !g_BtScene->CreateField() ||
         !g_BtScene->SetupFloor(map, g_BtData.floor, g_BtData.stageType, kTestViewRoomSize, kTestViewRoomSize)) {
+        LogPrintf("ExecTestView: %s (floor %d) cannot be viewed", map != nullptr ? map : "(no map)", floor);
         delete g_BtScene;
         g_BtScene = nullptr;
+        g_BtSceneEnable = false;
         return false;
     }
     g_GameMode = MODE_BATTLE;

@@ -18,7 +18,8 @@ int BattleWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Replaces any scene by the field test view's: the named map (a fixed field
 // or a generated floor) built as floor `floor` of stage 1, a single 9 x 9
 // room when the floor is 0; then the dungeon's mode with the scene enabled.
-// False, with no scene left, when the scene or its floor cannot be made.
+// False, with no scene left, the mode unchanged and the reason logged, when
+// the scene or its floor cannot be made or the floor has no player unit.
 bool ExecTestView(const char* map, int floor);
 
 // Installs the dungeon's mode row and the story's view of the stage.

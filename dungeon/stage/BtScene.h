@@ -33,8 +33,8 @@ public:
     // when it cannot be made.
     bool CreateField();
     // Builds (unless restored), dresses and peoples the floor; "Result" 0
-    // fresh, 1 restored. False without a field or when no floor was built
-    // (a floor without a player unit is logged).
+    // fresh, 1 restored. False without a field, and (logged) when no floor
+    // was built or the floor has no player unit.
     bool SetupFloor(const char* mapName, int32_t floor, int32_t stageType, int32_t sizeA, int32_t sizeB);
     // Enemies (race 100-999) that are not dead.
     int32_t CountLiveEnemies() const;

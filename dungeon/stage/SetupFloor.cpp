@@ -106,16 +106,18 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
         RestartRestoredUnits();
     else
         CreatePlayerUnit();
-    if (g_PlayerUnit == nullptr)
+    // Without a player the floor can be neither played nor left.
+    if (g_PlayerUnit == nullptr) {
         LogPrintf("CBtScene::SetupFloor: %s has no player unit", mapName);
+        return false;
+    }
     if (!restored) {
-        if (g_PlayerUnit != nullptr)
-            ClearFreshFloorStatus(g_PlayerUnit->status);
+        ClearFreshFloorStatus(g_PlayerUnit->status);
         g_BtData.turnStep = 0; // hunger counts again from a fresh floor
     }
     if (g_BtData.playerNum < 2)
         DropOtherMembersMarks();
-    if (g_BtData.stage == STAGE_TUTORIAL && floor == 1 && g_PlayerUnit != nullptr) {
+    if (g_BtData.stage == STAGE_TUTORIAL && floor == 1) {
         const double fullness = g_PlayerUnit->status.param.values[kStatFullness];
         g_PlayerUnit->status.param.values[kStatFullness] = std::min(fullness, kTutorialFullnessCap);
         if (GetVar("ContinueFlag") == 0) {
@@ -123,7 +125,7 @@ bool CBtScene::SetupFloor(const char* mapName, int32_t floor, int32_t stageType,
             BTL_AddEquipment(kArmorNormal, 0, true);
         }
     }
-    if (g_PlayerUnit != nullptr && RevealsMap(*g_PlayerUnit)) {
+    if (RevealsMap(*g_PlayerUnit)) {
         flags |= kSceneFloorRevealed;
         if (battleField->map != nullptr)
             battleField->map->RevealAll();

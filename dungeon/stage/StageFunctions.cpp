@@ -98,9 +98,7 @@ bool BTL_LoadStage(int stage, int floor, int stageType, int sizeA, int sizeB)
     g_BtData.floor = floor;
     g_BtData.stageParams[0] = sizeA;
     g_BtData.stageParams[1] = sizeB;
-    // Without a player the floor can be neither played nor left.
-    const bool playable = g_BtScene->SetupFloor(GetMapName(stage, floor).c_str(), floor, stageType, sizeA, sizeB) &&
-                          g_PlayerUnit != nullptr;
+    const bool playable = g_BtScene->SetupFloor(GetMapName(stage, floor).c_str(), floor, stageType, sizeA, sizeB);
     g_BtSceneEnable = false;
     if (!playable) {
         // What was built of the floor goes with the scene: no script may

@@ -98,7 +98,9 @@ void GameWindow::Sync()
     m_syncing = false;
     // The screen may have placed it otherwise (full screen, a window manager).
     ReportClientRect();
-    if ((style & WS_VISIBLE) != 0)
+    // Minimised, it leaves the keyboard where it is: a full-screen game
+    // minimises itself for the program the player went to.
+    if ((style & WS_VISIBLE) != 0 && (style & WS_MINIMIZE) == 0)
         TakeKeyboard();
 }
 

@@ -14,8 +14,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QToolTip>
 #include <QResizeEvent>
+#include <QScreen>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,15 +49,21 @@ class DialogWidget final : public QDialog {
 public:
     explicit DialogWidget(HWND dialog) : m_dialog(dialog) {}
     void reject() override { PostMessageA(m_dialog, WM_CLOSE, 0, 0); }
-    // What follows a change of size made on the screen.
-    void OnResize(std::function<void()> handler) { m_onResize = std::move(handler); }
+    // What follows a change of place or size made on the screen.
+    void OnPlaced(std::function<void()> handler) { m_onPlaced = std::move(handler); }
 
 protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QDialog::moveEvent(event);
+        if (m_onPlaced)
+            m_onPlaced();
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QDialog::resizeEvent(event);
-        if (m_onResize)
-            m_onResize();
+        if (m_onPlaced)
+            m_onPlaced();
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -82,7 +90,7 @@ protected:
 
 private:
     HWND m_dialog;
-    std::function<void()> m_onResize;
+    std::function<void()> m_onPlaced;
 };
 
 // A window's rectangle on the screen (or, for a control, in its dialog).
@@ -111,7 +119,8 @@ bool IsChildOfDialog(HWND dialog)
 
 class ShownDialog {
 public:
-    ShownDialog(HWND dialog, GameWindow* (*findWindow)(HWND)) : m_dialog(dialog), m_widget(dialog)
+    // owner: the shown window of the dialog's owner, or null.
+    ShownDialog(HWND dialog, GameWindow* (*findWindow)(HWND), QWidget* owner) : m_dialog(dialog), m_widget(dialog)
     {
         const DialogTemplate& layout = *GetDialogTemplate(dialog);
         QFont font(Utf8(layout.fontFace));
@@ -159,7 +168,21 @@ public:
         }
         if (m_modeless) {
             m_widget.setGeometry(PixelRect(dialog, nullptr));
-            m_widget.OnResize([this] { FollowResize(); });
+            const QScreen* screen = m_widget.screen();
+            m_overScreen = screen != nullptr && m_widget.geometry().contains(screen->geometry());
+            m_widget.OnPlaced([this] {
+                KeepFrameOnScreen();
+                FollowResize();
+            });
+        }
+        // As an owned window on Windows, the dialog stays above its owner,
+        // a full-screen game's window too, even while the owner is active.
+        // Not a Qt child: the owner's widget must not take it down. An owner
+        // that is hidden (the tray disguise) or minimised could take the
+        // dialog out of sight with it.
+        if (owner != nullptr && owner->isVisible() && !owner->isMinimized() && owner->windowHandle() != nullptr) {
+            m_widget.winId(); // makes its window
+            m_widget.windowHandle()->setTransientParent(owner->windowHandle());
         }
         m_widget.setModal(!m_modeless);
         m_widget.show();
@@ -226,8 +249,9 @@ public:
     GameWindow* CoveredWindow() const { return m_coveredWindow; }
 
 private:
-    // A modeless dialog resized by the user: the window takes the size and
-    // hears WM_SIZE, and its controls go where the procedure put them.
+    // A modeless dialog resized on the screen (by the user, or to keep its
+    // frame on it): the window takes the size and hears WM_SIZE, and its
+    // controls go where the procedure put them.
     void FollowResize()
     {
         const QSize size = m_widget.size();
@@ -241,6 +265,25 @@ private:
         for (const ShownControl& control : m_controls)
             if (control.window != nullptr)
                 control.widget->setGeometry(PixelRect(control.window, m_dialog));
+    }
+
+    // Windows draws a window's frame inside its rectangle; the desktop here
+    // adds it outside. A dialog laid over the whole screen keeps its frame
+    // on the screen: once the desktop has framed it, its contents shrink by
+    // the frame.
+    void KeepFrameOnScreen()
+    {
+        const QScreen* screen = m_widget.screen();
+        if (!m_overScreen || screen == nullptr)
+            return;
+        const QRect inner = m_widget.geometry();
+        const QRect outer = m_widget.frameGeometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        if (frame == m_fittedFrame)
+            return;
+        m_fittedFrame = frame;
+        m_widget.setGeometry(screen->geometry().marginsRemoved(frame));
     }
 
     QSize Scale(int x, int y) const { return {static_cast<int>(x * m_unitX), static_cast<int>(y * m_unitY)}; }
@@ -268,6 +311,8 @@ private:
     DialogWidget m_widget;
     QPointer<GameWindow> m_coveredWindow;
     bool m_modeless = false;
+    bool m_overScreen = false;
+    QMargins m_fittedFrame;
     bool m_inDialog = false;
     double m_unitX = 1.0;
     double m_unitY = 1.0;
@@ -282,7 +327,7 @@ public:
 
     void ShowDialog(HWND dialog) override
     {
-        auto shown = std::make_unique<ShownDialog>(dialog, m_findWindow);
+        auto shown = std::make_unique<ShownDialog>(dialog, m_findWindow, ShownOwner(dialog));
         ShownDialog& entry = *shown;
         m_shown[dialog] = std::move(shown);
         // A page leaves the keyboard where its dialog has it.
@@ -343,6 +388,14 @@ public:
             }
     }
 
+    QWidget* FindControlWidget(HWND control) const
+    {
+        for (const auto& [dialog, shown] : m_shown)
+            if (const ShownControl* found = shown->FindWindow(control))
+                return found->widget;
+        return nullptr;
+    }
+
     ShownDialog* Find(HWND dialog)
     {
         auto found = m_shown.find(dialog);
@@ -352,6 +405,18 @@ public:
     HWND ToolTipShown() const { return m_toolTipShown; }
 
 private:
+    // A popup dialog's owner (its parent window) as shown: a dialog or a
+    // game window.
+    QWidget* ShownOwner(HWND dialog)
+    {
+        HWND owner = GetParent(dialog);
+        if (owner == nullptr)
+            return nullptr;
+        if (ShownDialog* shown = Find(owner))
+            return shown->Widget().window();
+        return m_findWindow(owner);
+    }
+
     static void TakeKeyboard(const ShownControl& control)
     {
         control.widget->setFocus();
@@ -382,6 +447,19 @@ const ShownControl* FindShown(HWND dialog, int id)
 {
     ShownDialog* shown = g_host ? g_host->Find(dialog) : nullptr;
     return shown != nullptr ? shown->Find(id) : nullptr;
+}
+
+RECT ToRect(const QRect& rect) { return RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1}; }
+
+// A top-level window on the screen: a game window or a dialog.
+QWidget* ShownTopLevel(HWND window)
+{
+    if (!g_host)
+        return nullptr;
+    if (QWidget* game = g_host->FindWindow(window))
+        return game;
+    ShownDialog* dialog = g_host->Find(window);
+    return dialog != nullptr ? &dialog->Widget() : nullptr;
 }
 
 } // namespace
@@ -465,8 +543,7 @@ bool ShownControlRect(HWND dialog, int id, RECT* rect)
     const ShownControl* control = FindShown(dialog, id);
     if (control == nullptr)
         return false;
-    const QRect shown = control->widget->geometry();
-    *rect = RECT{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
+    *rect = ToRect(control->widget->geometry());
     return true;
 }
 
@@ -489,8 +566,7 @@ bool ShownInParent(HWND dialog, RECT* clientRect)
     const QWidget& widget = shown->Widget();
     if (widget.window() != shown->CoveredWindow() || !widget.isVisible())
         return false;
-    const QRect rect = widget.geometry();
-    *clientRect = RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    *clientRect = ToRect(widget.geometry());
     return true;
 }
 
@@ -498,6 +574,43 @@ bool IsGameViewShown(HWND window)
 {
     GameWindow* shown = g_host ? g_host->FindWindow(window) : nullptr;
     return shown != nullptr && shown->ViewShown();
+}
+
+bool ShownFrameRect(HWND window, RECT* rect)
+{
+    QWidget* widget = ShownTopLevel(window);
+    if (widget == nullptr || !widget->isVisible())
+        return false;
+    *rect = ToRect(widget->frameGeometry());
+    return true;
+}
+
+bool ShownClientRect(HWND window, RECT* rect)
+{
+    QWidget* widget = ShownTopLevel(window);
+    if (widget == nullptr && g_host)
+        widget = g_host->FindControlWidget(window);
+    if (widget == nullptr || !widget->isVisible())
+        return false;
+    *rect = ToRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    return true;
+}
+
+bool IsKeptAbove(HWND window, HWND owner)
+{
+    QWidget* upper = ShownTopLevel(window);
+    QWidget* lower = ShownTopLevel(owner);
+    return upper != nullptr && lower != nullptr && upper->windowHandle() != nullptr &&
+           upper->windowHandle()->transientParent() == lower->windowHandle();
+}
+
+bool ActivateOnScreen(HWND window)
+{
+    QWidget* widget = ShownTopLevel(window);
+    if (widget == nullptr || !widget->isVisible())
+        return false;
+    widget->activateWindow();
+    return true;
 }
 
 } // namespace platform::qt

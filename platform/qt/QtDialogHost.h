@@ -48,5 +48,17 @@ HWND ShownToolTip();
 bool ShownInParent(HWND dialog, RECT* clientRect);
 // Whether the game view of a window on the screen is shown (nothing covers it).
 bool IsGameViewShown(HWND window);
+// Where a shown top-level window (a game window or a dialog) lies on the
+// screen with its frame, and where a shown window (one of those, or a
+// dialog's control) has its client area on the screen. False when it is not
+// shown.
+bool ShownFrameRect(HWND window, RECT* rect);
+bool ShownClientRect(HWND window, RECT* rect);
+// Whether the desktop keeps a shown top-level window above another (it is
+// that one's transient).
+bool IsKeptAbove(HWND window, HWND owner);
+// The desktop activates a shown top-level window (a click on it, or the
+// keyboard falling back to it); false when it is not shown.
+bool ActivateOnScreen(HWND window);
 
 } // namespace platform::qt

@@ -21,9 +21,6 @@ constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
-constexpr WPARAM WA_INACTIVE = 0;
-constexpr WPARAM WA_ACTIVE = 1;
-constexpr WPARAM WA_CLICKACTIVE = 2;
 
 // Input messages go to the game and, at the same moment, to DirectInput.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -349,22 +349,32 @@ end
 
 -- The courtyard shows in the field's own mode, where no script runs. A view
 -- opens from its label's loop, which answers nothing then (a jump would
--- bring the story's mode back), and goes back to the menu when it runs again: after the word "out" was typed (the stage is released
--- and its result printed), or at once when the view could not open.
+-- bring the story's mode back), and goes back to the menu when it runs
+-- again: after the word "out" was typed (the stage is released and its
+-- result printed). A view that cannot open is told in a message instead,
+-- and the next call, once the player has closed it, goes back to the menu.
 local fieldShown = false
+local fieldRefused = false
 
 local function AwaitView(map, floor)
     return function()
         if not fieldShown then
             fieldShown = true
-            if ExecTestView(map, floor) then
-                return nil
+            fieldRefused = not ExecTestView(map, floor)
+            if fieldRefused then
+                local line = "フィールドを表示できません"
+                print("サンプルゲーム: " .. line)
+                _Message(line .. "。", true)
             end
+            return nil
+        end
+        fieldShown = false
+        if fieldRefused then
+            fieldRefused = false
         else
             print(string.format("サンプルゲーム: フィールドから戻りました (結果 %d)", GetVar("BtlResult")))
             BTL_ReleaseStage()
         end
-        fieldShown = false
         return "j", nil, "wait"
     end
 end

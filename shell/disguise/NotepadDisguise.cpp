@@ -8,6 +8,7 @@
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/SystemParameters.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "core/DialogMode.h"
@@ -26,19 +27,26 @@ std::string EditedText(HWND dialog)
     return text;
 }
 
-// Windowed, the dialog fills the main window's client area; in full screen
-// it lies over the whole main window.
+// The memo fills the dialog.
+void FitMemo(HWND dialog)
+{
+    RECT client{};
+    GetClientRect(dialog, &client);
+    MoveWindow(GetDlgItem(dialog, IDC_NOTEPAD_EDIT), 0, 0, client.right, client.bottom, TRUE);
+}
+
+// Windowed, the dialog fills the main window's client area. In full screen
+// it covers the whole screen, as the game does: the game's own rectangle is
+// the size it draws at, which the screen stretches.
 void FillOwner(HWND dialog, bool fullscreen)
 {
     RECT area{};
     if (fullscreen)
-        GetWindowRect(g_MainWindow, &area);
+        area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     else
         GetClientRect(g_MainWindow, &area);
     MoveWindow(dialog, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
-    RECT client{};
-    GetClientRect(dialog, &client);
-    MoveWindow(GetDlgItem(dialog, IDC_NOTEPAD_EDIT), 0, 0, client.right, client.bottom, TRUE);
+    FitMemo(dialog);
 }
 
 void SaveEditedMemo(HWND dialog)
@@ -62,6 +70,11 @@ INT_PTR NotepadProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         // The keys typed next are the memo's, not the game's.
         SetFocus(GetDlgItem(dialog, IDC_NOTEPAD_EDIT));
         return FALSE;
+    case WM_SIZE:
+        // Resized on the screen: the desktop's frame takes its share of a
+        // notepad laid over the whole screen.
+        FitMemo(dialog);
+        return TRUE;
     case WM_KEYDOWN:
         // The boss key typed into the notepad still reaches the game.
         if (wParam == VK_F1)
@@ -107,6 +120,9 @@ bool TDISGUISE_NOTEPAD::Start()
 void TDISGUISE_NOTEPAD::RunOwnLoop()
 {
     m_looping = true;
+    // Keys that reach the game's window meanwhile (before the notepad has
+    // taken the keyboard back) are its accelerators still: F1 among them.
+    HACCEL accelerators = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(IDR_ACCELERATORS));
     MSG message;
     while (!m_finished) {
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
@@ -116,9 +132,14 @@ void TDISGUISE_NOTEPAD::RunOwnLoop()
                 PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
+        if (message.hwnd == g_MainWindow && accelerators != nullptr &&
+            TranslateAcceleratorA(g_MainWindow, accelerators, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    if (accelerators != nullptr)
+        DestroyAcceleratorTable(accelerators);
     m_looping = false;
 }
 
@@ -150,6 +171,24 @@ TDISGUISE_NOTEPAD::~TDISGUISE_NOTEPAD()
     }
     if (g_MainWindow != nullptr)
         SetFocus(g_MainWindow);
+}
+
+int TDISGUISE_NOTEPAD::HookMessage(HWND window, UINT message, WPARAM wParam, LPARAM)
+{
+    if (!m_fullscreen || m_dialog == nullptr || !IsWindow(m_dialog))
+        return 1;
+    // The game's window under the notepad came forward (a click, or the
+    // desktop handing it the keyboard back): the keyboard goes back where it
+    // was, the memo or the question over it, and the notepad with it.
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
+        HWND keys = GetFocus();
+        SetFocus(keys != nullptr && keys != window ? keys : GetDlgItem(m_dialog, IDC_NOTEPAD_EDIT));
+        return 0;
+    }
+    // Coming back to the program does not bring the game's window forward.
+    if (message == WM_ACTIVATEAPP && wParam != 0)
+        return 0;
+    return 1;
 }
 
 HWND TDISGUISE_NOTEPAD::QuestionOwner(HWND given) const

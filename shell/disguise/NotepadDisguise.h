@@ -24,6 +24,8 @@ public:
     bool RunsOwnLoop() const override { return m_fullscreen; }
     void RunOwnLoop() override;
     bool EndOwnLoop() override;
+    // In full screen the game's window stays under the notepad.
+    int HookMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HWND Dialog() const { return m_dialog; }
 

@@ -7,6 +7,7 @@
 #include "dungeon/stage/BattleMode.h"
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/stage/StageFunctions.h"
+#include "dungeon/unit/BattleUnit.h"
 #include "render/FieldEnv.h"
 #include "render/FieldMap.h"
 #include "script/story/StoryNeighbours.h"
@@ -21,7 +22,8 @@ const char kEnvironment[] = "@camera 0 0 0 0 89 40\n@perspective 60 1 200\n@ligh
                             "@bg_color 0 0 255\n";
 
 // A map with a mesh of its own: the whole field is that mesh, drawn in the
-// dungeon's mode.
+// dungeon's mode. The view needs a player unit; with models off one is made
+// without a figure of its own, so nothing but the field is drawn.
 class FieldSceneTest : public D3DApplicationFixture {
 protected:
     void SetUp() override
@@ -30,12 +32,14 @@ protected:
         m_folders.root.Write("program/mesh/map/floor.x", kFloorSquareMesh);
         m_folders.root.Write("program/mesh/map/floor_env.txt", kEnvironment);
         InstallBattleMode();
+        SetModelLoading(false);
         g_GameMode = MODE_ADV;
     }
     void TearDown() override
     {
         BTL_ReleaseStage();
         g_BtSceneEnable = false;
+        SetModelLoading(true);
         ResetGameModes();
         SetStoryDungeon(nullptr);
         g_FieldEnv = SFieldEnv();
@@ -64,10 +68,12 @@ TEST(FieldScenePathTest, TheEnvironmentLiesBesideTheMapUnderItsOwnName)
 TEST_F(FieldSceneTest, TheMapLoadsWithItsEnvironmentAndAFreshOneWhenThatIsMissing)
 {
     SFieldEnv environment;
+    environment.shadowMapValue1 = 0.4f; // as the last map's file set it
     CFieldMap* map = LoadFieldMap("floor", &environment);
     ASSERT_NE(map, nullptr);
     EXPECT_FLOAT_EQ(environment.cameraDistance, 40.0f);
     EXPECT_EQ(environment.backgroundColor, 0xFF0000FFu);
+    EXPECT_EQ(environment.shadowMapValue1, 0.0f) << "what the file does not name is not the last map's";
     map->Release();
 
     m_folders.root.Write("program/mesh/map/bare.x", kFloorSquareMesh);

@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "tests/script/ScriptFixture.h"
 #include "tests/support/GuiFixture.h"
+#include "tests/support/OneBlockWindowPool.h"
 
 namespace {
 
@@ -80,6 +81,29 @@ TEST_F(SelectMenuTest, AChoiceStopsAutoAndSkipAndEndsThePage)
         EXPECT_EQ(g_MessageLineCount, -1);
     }
     g_MsgSkipLowCancel = 0;
+}
+
+// A window built where the decided menu was freed is another window: the
+// next item starts a menu of its own, and closing that menu leaves the
+// other window be.
+TEST_F(SelectMenuTest, AWindowBuiltWhereTheMenuWasFreedIsNotTheMenu)
+{
+    const OneBlockWindowPool pool;
+    Select(false, "はい", "いいえ", "");
+    ASSERT_TRUE(OneBlockWindowPool::Holds(GetSelectWindow()));
+    Frame({});
+    Frame({DIK_RETURN});
+    GuiWindow* other = MakeWindow(&Recorder(), {"ほかの窓"});
+    ASSERT_TRUE(OneBlockWindowPool::Holds(other));
+    const GuiWindowRef otherRef(other);
+
+    EXPECT_EQ(GetSelectWindow(), nullptr);
+    _param("次の問い", 3, nullptr);
+    ASSERT_NE(GetSelectWindow(), nullptr);
+    EXPECT_NE(GetSelectWindow(), other);
+    EXPECT_EQ(other->GetItemCount(), 1);
+    CloseSelectWindow();
+    EXPECT_TRUE(GuiWindow::IsAlive(otherRef));
 }
 
 TEST_F(SelectMenuTest, CancellingGivesMinusOne)

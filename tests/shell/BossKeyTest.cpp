@@ -16,6 +16,7 @@
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtScreen.h"
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/Focus.h"
 #include "platform/win32/Icons.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Menus.h"
@@ -103,6 +104,7 @@ protected:
         }
         SetMessageBoxHandler(nullptr);
         ResetFrameGlobals();
+        g_Windowed = 1;
     }
 
     void UseKind(int kind) { g_WindowDisguiseType = kind; }
@@ -291,6 +293,28 @@ TEST_F(BossKeyTest, TheFullScreenNotepadRunsUntilItIsPutAway)
     g_Windowed = 1;
 }
 
+// F1 that reaches the game's window while the full-screen notepad is up
+// (before the notepad has taken the keyboard back) is the boss key still.
+TEST_F(BossKeyTest, TheFullScreenNotepadHearsF1OnTheGamesWindow)
+{
+    g_Windowed = 0;
+    g_FullScreenDisguiseType = kNotepad;
+    static UINT_PTR giveUp = 0;
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        PostMessageA(g_MainWindow, WM_KEYDOWN, VK_F1, 0);
+        // A lost key must not leave the notepad's loop running.
+        giveUp = SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR late, DWORD) {
+            KillTimer(nullptr, late);
+            RemoveDisguise();
+        });
+    });
+    PressF1({IDYES});
+    KillTimer(nullptr, giveUp);
+    EXPECT_EQ(g_questions, std::vector<std::string>{"戻しますか？"});
+    EXPECT_EQ(g_Disguise, nullptr);
+}
+
 TEST_F(BossKeyTest, AFailedTrayOrNotepadFallsBackToTheBlackScreen)
 {
     RegisterDisguiseResources();
@@ -349,16 +373,21 @@ TEST_F(BossKeyTest, TheTrayMenuRestoresOrEndsTheGame)
     EXPECT_FALSE(IsBlackDisguiseUp());
 }
 
-// The windowed notepad on Qt's offscreen platform: real widgets and the
-// keyboard's real destination (the window that has it), no display.
+// The notepad on Qt's offscreen platform: real widgets and the keyboard's
+// real destination (the window that has it), no display. The screen is
+// larger than the game, as most are: full screen stretches the game over it.
 class NotepadOnScreenTest : public BossKeyTest {
 protected:
+    static constexpr RECT kScreen{0, 0, 1600, 1200}; // as screen.json below
+
     void SetUp() override
     {
         // The offscreen screen's size stays after it closes: put back.
         screenWidth = GetSystemMetrics(SM_CXSCREEN);
         screenHeight = GetSystemMetrics(SM_CYSCREEN);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        folders.root.Write("screen.json",
+                           R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1600, "height": 1200}]})");
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + folders.root.File("screen.json")).c_str(), 1);
         ASSERT_TRUE(platform::StartScreen());
         BossKeyTest::SetUp();
         UseKind(kNotepad);
@@ -401,11 +430,32 @@ protected:
         EXPECT_TRUE(g_asked);
     }
 
+    // The full-screen notepad keeps F1 inside its own loop until it is put
+    // away: what the player does meanwhile runs in that loop.
+    void PressF1WhileUp(const std::function<void()>& player)
+    {
+        g_player = player;
+        SetTimer(nullptr, 0, 20, RunPlayer);
+        PressF1();
+    }
+
 private:
+    static void RunPlayer(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        KillTimer(nullptr, timer);
+        g_player();
+        // A player stopped short by a failed step must not leave the loop
+        // running.
+        if (g_Disguise != nullptr)
+            RemoveDisguise();
+    }
+
+    // The question is up once its No button has the keyboard.
     static void AnswerShownQuestion(HWND, UINT, UINT_PTR timer, DWORD)
     {
-        HWND question = FindWindowA("#32770", nullptr);
-        if (question == nullptr)
+        HWND focus = GetFocus();
+        HWND question = focus != nullptr ? GetParent(focus) : nullptr;
+        if (question == nullptr || GetDlgItem(question, IDNO) != focus)
             return;
         KillTimer(nullptr, timer);
         g_asked = true;
@@ -413,6 +463,7 @@ private:
         EXPECT_TRUE(platform::qt::PressShownButton(question, g_answer));
     }
 
+    static inline std::function<void()> g_player;
     static inline int g_answer = IDNO;
     static inline std::function<void(HWND)> g_whileAsked;
     static inline bool g_asked = false;
@@ -443,6 +494,60 @@ TEST_F(NotepadOnScreenTest, TheNotepadTakesTheKeysAndItsQuestionIsTitledAsIt)
     EXPECT_EQ(g_Disguise, nullptr);
     Type("z");
     EXPECT_STREQ(g_TypedChars, "z");
+}
+
+void ExpectSameRect(const RECT& actual, const RECT& expected)
+{
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    EXPECT_EQ(actual.right, expected.right);
+    EXPECT_EQ(actual.bottom, expected.bottom);
+}
+
+// Over the full-screen game the notepad covers the whole screen the game is
+// stretched over, its frame and memo on it, and stays in front with the
+// keyboard: through its question, and when the desktop hands the keyboard
+// to the game's window.
+TEST_F(NotepadOnScreenTest, TheFullScreenNotepadCoversTheScreenAndKeepsTheKeys)
+{
+    g_Windowed = 0;
+    g_FullScreenDisguiseType = kNotepad;
+    ApplyWindowStyle();
+    Pump();
+    RECT shown{};
+    ASSERT_TRUE(platform::qt::ShownFrameRect(g_MainWindow, &shown));
+    ExpectSameRect(shown, kScreen);
+
+    PressF1WhileUp([this] {
+        RECT frame{};
+        ASSERT_TRUE(platform::qt::ShownFrameRect(NotepadDialog(), &frame));
+        ExpectSameRect(frame, kScreen);
+        RECT client{};
+        RECT memo{};
+        ASSERT_TRUE(platform::qt::ShownClientRect(NotepadDialog(), &client));
+        ASSERT_TRUE(platform::qt::ShownClientRect(GetDlgItem(NotepadDialog(), IDC_NOTEPAD_EDIT), &memo));
+        ExpectSameRect(memo, client);
+        EXPECT_TRUE(platform::qt::IsKeptAbove(NotepadDialog(), g_MainWindow));
+        EXPECT_TRUE(platform::qt::HasKeyboardFocus(NotepadDialog(), IDC_NOTEPAD_EDIT));
+        Type("abc");
+
+        PressF1Answering(IDNO, [this](HWND question) {
+            EXPECT_TRUE(platform::qt::IsKeptAbove(question, NotepadDialog()));
+        });
+        ASSERT_NE(NotepadDialog(), nullptr);
+        EXPECT_TRUE(platform::qt::HasKeyboardFocus(NotepadDialog(), IDC_NOTEPAD_EDIT)) << "after No";
+        Type("d");
+
+        ASSERT_TRUE(platform::qt::ActivateOnScreen(g_MainWindow));
+        Pump();
+        EXPECT_TRUE(platform::qt::HasKeyboardFocus(NotepadDialog(), IDC_NOTEPAD_EDIT)) << "after the game's activation";
+        Type("e");
+        EXPECT_EQ(Memo(), "abcde");
+        EXPECT_STREQ(g_TypedChars, "") << "the game under the notepad hears none of it";
+
+        PressF1Answering(IDYES, [](HWND) {});
+    });
+    EXPECT_EQ(g_Disguise, nullptr);
 }
 
 // The notepad edits the memo in the encoding it was written in.

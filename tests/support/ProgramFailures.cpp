@@ -26,6 +26,16 @@ const std::regex& Failure()
     return failure;
 }
 
+// The patterns are written in lower case and the game's lines come in any.
+std::string LowerCase(std::string line)
+{
+    for (char& c : line) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return line;
+}
+
 } // namespace
 
 testing::AssertionResult ShowsNoFailure(const std::string& text, const std::string& what,
@@ -42,7 +52,7 @@ testing::AssertionResult ShowsNoFailure(const std::string& text, const std::stri
             if (std::regex_search(line, allowed[i]))
                 seen[i] = wasExpected = true;
         }
-        if (!wasExpected && std::regex_search(line, Failure()))
+        if (!wasExpected && std::regex_search(LowerCase(line), Failure()))
             return testing::AssertionFailure() << what << " holds \"" << line << "\":\n" << text;
     }
     for (size_t i = 0; i < seen.size(); ++i) {

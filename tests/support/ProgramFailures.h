@@ -1,7 +1,7 @@
 // The failures every run of the program (or of a tool that runs its
 // loaders) is checked for, as tests/ProgramFailures.cmake lists them for
 // the tests that run it from CMake: a sanitizer's report, a file or script
-// not found, a part not built yet.
+// missing, unreadable or damaged, a script that fails, a part not built yet.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,9 +10,10 @@
 #include <string>
 
 // Success when no line of `text` (what a run printed, or its log; `what`
-// names it) shows one of the failures. A run that provokes one on purpose
-// names each line it expects in `expected` (regular expressions in the
-// source's CP932): each must be there, and only those lines are let through.
+// names it) shows one of the failures, in any case. A run that provokes one
+// on purpose names each line it expects in `expected` (regular expressions
+// in the source's CP932, matched as the line is written): each must be
+// there, and only those lines are let through.
 testing::AssertionResult ShowsNoFailure(const std::string& text, const std::string& what,
                                         std::initializer_list<const char*> expected = {});
 

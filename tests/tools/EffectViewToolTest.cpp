@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/os/PngFile.h"
@@ -12,9 +13,9 @@ namespace {
 // Blending of many overlapping particles rounds differently between GL drivers.
 constexpr int kStripTolerance = 4;
 
-int EffectView(const std::string& arguments)
+int EffectView(const std::string& arguments, std::initializer_list<const char*> expected = {})
 {
-    return RunCheckedTool("'" TAMARO_EFFECTVIEW "' " + arguments);
+    return RunCheckedTool("'" TAMARO_EFFECTVIEW "' " + arguments, expected);
 }
 
 // The plain hit's red spark, a number, "miss", the white flash, the rotating
@@ -94,10 +95,13 @@ TEST(EffectViewToolTest, RefusesBadArguments)
         EXPECT_EQ(EffectView(arguments), 2) << arguments;
 }
 
+// The game's loaders say which file they missed.
 TEST(EffectViewToolTest, FailsOnAModelItCannotLoad)
 {
     TempFolder out;
-    EXPECT_EQ(EffectView("871 --model no_such_model --data '" TAMARO_SAMPLE_DIR "' --out '" + out.File("a.png") + "'"),
+    EXPECT_EQ(EffectView("871 --model no_such_model --data '" TAMARO_SAMPLE_DIR "' --out '" + out.File("a.png") + "'",
+                         {"File not found\\. : .*\\\\mesh\\\\no_such_model\\.x", "D3DObject::Load(Object)?: E_FAIL",
+                          "effectview: cannot load the model no_such_model"}),
               1);
 }
 

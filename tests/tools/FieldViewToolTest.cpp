@@ -87,10 +87,14 @@ TEST(FieldViewToolTest, RefusesBadArgumentsAndMissingMaps)
         {"courtyard --size 8x8 " + picture, 2},            // too small
         {"courtyard --time -1 " + picture, 2},             // time runs forward
         {"courtyard --frames 3 " + picture, 2},            // no such option
-        {"nowhere --data '" TAMARO_SAMPLE_DIR "' " + picture, 1}, // no such map
     };
     for (const auto& c : kCases)
         EXPECT_EQ(FieldView(c.arguments), c.status) << c.arguments;
+    // The game's loaders say which file they missed.
+    EXPECT_EQ(FieldView("nowhere --data '" TAMARO_SAMPLE_DIR "' " + picture,
+                        {"File not found\\. : .*\\\\map\\\\nowhere\\.x", "D3DObject::Load(Object)?: E_FAIL",
+                         "fieldview: cannot load the map nowhere"}),
+              1);
 }
 
 } // namespace

@@ -14,10 +14,10 @@
 #include "engine/files/PakSet.h"
 #include "engine/system/Product.h"
 #include "gamedata/BtData.h"
-#include "platform/os/TextEncoding.h"
 #include "platform/os/UserFolders.h"
 #include "platform/win32/Module.h"
 #include "platform/win32/Sync.h"
+#include "tools/common/PrintLog.h"
 #include "tools/common/ScratchDocuments.h"
 #include "tools/tabletext/TableText.h"
 #include "tools/common/ProgramData.h"
@@ -50,8 +50,6 @@ TableBytes TableOf(const CBtData& data, const std::string& name)
     }
     return {nullptr, 0};
 }
-
-void PrintLog(const char* text) { std::fputs(platform::Cp932ToUtf8(text).c_str(), stderr); }
 
 bool ParseInt(const char* text, int* value)
 {
@@ -95,7 +93,7 @@ int main(int argc, char** argv)
 
     ScratchDocuments documents;
     platform::SetProgramFolder(argv[1]);
-    SetDebugOutputHandler(PrintLog);
+    PrintLogOnStandardError();
     MountProgramData();
 
     CBtData data;

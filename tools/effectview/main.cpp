@@ -18,6 +18,7 @@
 
 #include "engine/files/PakSet.h"
 #include "platform/os/UserFolders.h"
+#include "tools/common/PrintLog.h"
 #include "tools/common/ScratchDocuments.h"
 #include "tools/effectview/EffectStrip.h"
 #include "tools/common/ProgramData.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
                              " --out PNG [--data DIR]\n");
         return 2;
     }
+    PrintLogOnStandardError();
     ScratchDocuments documents;
     MountProgramData();
     platform::RgbaImage strip;

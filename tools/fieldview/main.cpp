@@ -21,6 +21,7 @@
 #include "platform/win32/Sync.h"
 #include "core/Settings.h"
 #include "tools/common/HeadlessDevice.h"
+#include "tools/common/PrintLog.h"
 #include "tools/common/ScratchDocuments.h"
 #include "tools/common/ProgramData.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: fieldview MAP --out PNG [--data DIR] [--size WxH] [--time S]\n");
         return 2;
     }
+    PrintLogOnStandardError();
     ScratchDocuments documents;
     MountProgramData();
     if (!MakeHeadlessDevice(options.width, options.height, true)) {

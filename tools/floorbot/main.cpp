@@ -16,10 +16,9 @@
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
 #include "gamedata/GameDataInit.h"
-#include "platform/os/TextEncoding.h"
-#include "platform/win32/Module.h"
 #include "tools/common/FloorOptions.h"
 #include "tools/common/HeadlessScreen.h"
+#include "tools/common/PrintLog.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
 #include "tools/common/StageServices.h"
@@ -49,8 +48,6 @@ bool ParseOptions(int argc, char** argv, Options* options)
     }
     return options->choice.Complete();
 }
-
-void PrintLog(const char* text) { std::fputs(platform::Cp932ToUtf8(text).c_str(), stderr); }
 
 // 64-bit FNV-1a, fed line by line with each line's ending.
 class Checksum {
@@ -106,7 +103,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: floorbot --seed S --stage N --floor F [--turns T] [--data DIR]\n");
         return 2;
     }
-    SetDebugOutputHandler(PrintLog);
+    PrintLogOnStandardError();
     ScratchDocuments documents;
     MountProgramData();
     if (!OpenHeadlessScreen(kWidth, kHeight)) {

@@ -22,12 +22,12 @@
 #include "dungeon/unit/BattleUnit.h"
 #include "engine/files/PakSet.h"
 #include "platform/os/UserFolders.h"
-#include "platform/win32/Module.h"
 #include "engine/system/Random.h"
 #include "gamedata/BtData.h"
 #include "script/ScriptConstants.h"
 #include "tools/common/FloorOptions.h"
 #include "tools/common/HeadlessDevice.h"
+#include "tools/common/PrintLog.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
 
@@ -39,8 +39,6 @@ int Usage()
                          " [--populate [--data DIR]]\n");
     return 2;
 }
-
-void PrintLog(const char* text) { std::fputs(text, stderr); }
 
 // The tile's own mark, or the mark of what stands or lies on it.
 char TileMark(const RogueTile& tile)
@@ -140,7 +138,7 @@ int main(int argc, char** argv)
     if (argc != 17)
         param = ChooseRogueMapParam(static_cast<int>(stage), static_cast<int>(level), STAGETYPE_DUNGEON, 0, 0);
 
-    SetDebugOutputHandler(PrintLog);
+    PrintLogOnStandardError();
     ScratchDocuments documents;
     RogueMap map;
     if (!map.CreateRogueMap(param))

@@ -13,7 +13,6 @@
 #include "dungeon/field/FloorView.h"
 #include "effects/Registry.h"
 #include "engine/gfx/D3DApplication.h"
-#include "platform/win32/Module.h"
 #include "engine/system/Random.h"
 #include "gamedata/BtData.h"
 #include "gamedata/GameDataInit.h"
@@ -21,6 +20,7 @@
 #include "platform/os/UserFolders.h"
 #include "tools/common/FloorOptions.h"
 #include "tools/common/HeadlessScreen.h"
+#include "tools/common/PrintLog.h"
 #include "tools/common/ProgramData.h"
 #include "tools/common/ScratchDocuments.h"
 #include "tools/common/StageServices.h"
@@ -57,8 +57,6 @@ bool ParseOptions(int argc, char** argv, Options* options)
     }
     return options->choice.Complete() && options->out != nullptr;
 }
-
-void PrintLog(const char* text) { std::fputs(text, stderr); }
 
 int View(const Options& options)
 {
@@ -107,7 +105,7 @@ int main(int argc, char** argv)
                      "usage: floorview --seed S --stage N --floor F --out PNG [--data DIR] [--large-minimap]\n");
         return 2;
     }
-    SetDebugOutputHandler(PrintLog);
+    PrintLogOnStandardError();
     ScratchDocuments documents;
     MountProgramData();
     if (!OpenHeadlessScreen(kWidth, kHeight)) {

@@ -17,11 +17,10 @@
 #include "platform/os/UserFolders.h"
 #include "platform/win32/Module.h"
 #include "platform/win32/Sync.h"
+#include "tools/common/PrintLog.h"
 #include "tools/common/ScratchDocuments.h"
 
 namespace {
-
-void PrintLog(const char* text) { std::fputs(platform::Cp932ToUtf8(text).c_str(), stderr); }
 
 int Usage()
 {
@@ -62,7 +61,7 @@ int main(int argc, char** argv)
         return 1;
     }
     ScratchDocuments documents;
-    SetDebugOutputHandler(PrintLog);
+    PrintLogOnStandardError();
     if (argc == 4) {
         platform::SetProgramFolder(argv[3]);
         const std::string subFolder = std::string(kMakerKey) + "\\" + kProductKey;

@@ -258,7 +258,8 @@ TEST_F(PuzzleStages, ClearFlagIsWrittenIntoTheStageFileOnly)
 
 // A stage past the size the clear mark can be written into is refused, and
 // marking it cleared keeps every byte of it; so does a stage that plays but
-// that its mark would take past the size. The player is told why.
+// that its mark would take past the size. The player is told why, in the
+// load's error text and in the mark's box alike.
 TEST_F(PuzzleStages, AStageTooLargeToMarkIsRefusedAndKept)
 {
     LogCapture log;
@@ -266,7 +267,7 @@ TEST_F(PuzzleStages, AStageTooLargeToMarkIsRefusedAndKept)
     WriteStage("large.txt", large);
     PuzzleStage stage;
     EXPECT_FALSE(LoadPuzzleStage("large.txt", &stage));
-    EXPECT_STREQ(EDIT_GetErrorString(), "ファイルのロードに失敗しました。");
+    EXPECT_STREQ(EDIT_GetErrorString(), "ステージのファイルが16MBを超えてしまうためです。");
     EXPECT_TRUE(log.Contains("LoadPuzzleStage: large.txt is refused: it is over 16777216 bytes"));
 
     ASSERT_EQ(EDIT_CreateFileList(), 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "core/CursorState.h"
 #include "core/GameMode.h"
@@ -115,6 +116,30 @@ TEST_F(BattleModeTest, TheTestViewBuildsItsFloorAsStageOneAndEntersTheMode)
         } else {
             EXPECT_GT(shape.rooms, 1) << c.floor << ": a dungeon floor of rooms";
         }
+    }
+}
+
+// A view whose player unit cannot be made (its figure does not load) could
+// be neither played nor left: it is refused, the view it replaced goes too,
+// and the story keeps its mode to say so.
+TEST_F(BattleModeTest, TheTestViewOfAFloorWithoutAPlayerIsRefusedWithNoSceneLeft)
+{
+    for (const int floor : {0, 2}) {
+        SetModelLoading(false);
+        ASSERT_TRUE(ExecTestView("map01", floor)) << floor << log.Text();
+        g_GameMode = MODE_ADV;
+        SetModelLoading(true);
+        const LogCapture capture;
+        EXPECT_FALSE(ExecTestView("map01", floor)) << floor;
+        EXPECT_EQ(g_BtScene, nullptr) << floor;
+        EXPECT_TRUE(g_UnitList.empty()) << floor;
+        EXPECT_EQ(g_PlayerUnit, nullptr) << floor;
+        EXPECT_EQ(g_GameMode, MODE_ADV) << floor;
+        EXPECT_FALSE(g_BtSceneEnable) << floor;
+        EXPECT_FALSE(IsBattleActive()) << floor;
+        EXPECT_TRUE(capture.Contains("map01 has no player unit")) << floor << ": " << capture.Text();
+        EXPECT_TRUE(capture.Contains("ExecTestView: map01 (floor " + std::to_string(floor) + ") cannot be viewed"))
+            << floor << ": " << capture.Text();
     }
 }
 

@@ -123,6 +123,28 @@ TEST_F(QtScreenTest, BackFromFullScreenTheViewTakesTheKeyboard)
     DestroyWindow(other);
 }
 
+// A full-screen game minimises itself when another program is activated:
+// that program keeps the keyboard, the minimised window does not take it
+// back.
+TEST_F(QtScreenTest, AMinimisedWindowLeavesTheKeyboardWhereItIs)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ActivationProcedure));
+    SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    HWND other = CreateWindowExA(0, "QtScreenTest", "other", WS_CAPTION, 10, 10, 100, 80, nullptr, nullptr, nullptr,
+                                 nullptr);
+    SetWindowLongPtrA(other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ActivationProcedure));
+    ShowWindow(other, SW_SHOW);
+    Pump();
+    g_activations.clear();
+    ShowWindow(window, SW_SHOWMINIMIZED);
+    Pump();
+    for (const auto& [activated, state] : g_activations)
+        EXPECT_FALSE(activated == other && state == 0) << "the minimised window took the keyboard";
+    DestroyWindow(other);
+}
+
 TEST(ViewToClient, PositionsScaleFromTheStretchedViewToTheClient)
 {
     struct Case {
