@@ -139,11 +139,18 @@ D3DXMATRIX CModel::World() const { return m_placed ? m_baseTransform * m_rootTra
 void CModel::Pose()
 {
     ModelObjectData* data = Data();
-    if (!m_placed || data->posedFor == this)
-        return;
-    m_object->world = World();
-    m_object->UpdateFrames();
-    data->posedFor = this;
+    if (m_placed && data->posedFor != this) {
+        // The object's own world stays that of the models sharing its
+        // placement.
+        const D3DXMATRIX shared = m_object->world;
+        m_object->world = World();
+        m_object->UpdateFrames();
+        m_object->world = shared;
+        data->posedFor = this;
+    } else if (!m_placed && data->posedFor != nullptr) {
+        m_object->UpdateFrames();
+        data->posedFor = nullptr;
+    }
 }
 
 void CModel::BuildMaterials(ModelObjectData& data, ModelMaterialCallback callback, void* context)

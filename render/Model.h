@@ -73,8 +73,9 @@ struct ModelObjectData final : D3DObjectAttachment {
     // Some material changes as it runs (an update routine), so that each
     // placement needs an object of its own.
     bool perModelState = false;
-    // The model the frames were last combined for, while models of their
-    // own placements share the object; null when the frames are anyone's.
+    // The model of its own placement the frames were last combined for;
+    // null when they are combined for the object's own world, which the
+    // models loaded without copy share.
     const CModel* posedFor = nullptr;
 };
 

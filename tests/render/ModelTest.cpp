@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gfx/D3DCamera.h"
@@ -175,6 +176,30 @@ TEST_F(ModelTest, StillCopiesShareTheObjectAndDrawAtTheirOwnPlacements)
     drawnAt.clear();
     EXPECT_EQ(right->Draw(1, kAllLayers, 1, &drawnAt), S_OK);
     EXPECT_EQ(drawnAt, (std::vector<float>{3}));
+}
+
+// A model loaded without copy keeps the object's own placement when copies
+// of their own placements, loaded before or after it, draw between its draws.
+TEST_F(ModelTest, AModelWithoutCopyKeepsItsPlacementAmongCopies)
+{
+    BuildLog log;
+    const std::string path = Write("tri.x", "xof 0303txt 0032\n" + FacesAtDepths({0}));
+    CModel* before = Load(path, &log, true, BuildRecordingWorld);
+    CModel* shared = Load(path, &log, false, BuildRecordingWorld);
+    CModel* after = Load(path, &log, true, BuildRecordingWorld);
+    ASSERT_EQ(shared->Object(), after->Object());
+    const std::pair<CModel*, float> places[] = {{before, -3}, {shared, 1}, {after, 4}};
+    for (const auto& [model, x] : places) {
+        D3DXMATRIX place;
+        D3DXMatrixTranslation(&place, x, 0, 10);
+        model->SetTransform(place);
+        model->Update(1.0 / 60.0, 0, nullptr);
+    }
+    std::vector<float> drawnAt;
+    for (CModel* model : {shared, after, shared, before, shared})
+        EXPECT_EQ(model->Draw(1, kAllLayers, 1, &drawnAt), S_OK);
+    EXPECT_EQ(drawnAt, (std::vector<float>{1, 4, 1, -3, 1}));
+    EXPECT_TRUE(shared->IsVisible());
 }
 
 TEST_F(ModelTest, AnAnimatedModelGetsItsOwnCopy)
