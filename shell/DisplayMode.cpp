@@ -165,8 +165,8 @@ void ToggleFullscreen()
         g_DeviceResetRequest = 1;
     }
     ApplyWindowStyle();
-    // Alt+Enter asks for this: the Enter it holds counts as held already,
-    // so that it does not also decide a menu row or turn a page.
+    // Keys and buttons held through the switch count as held already
+    // afterwards, not as new presses.
     if (g_DIApplication != nullptr)
         g_DIApplication->Poll(kInputAll);
 }

@@ -26,12 +26,12 @@ bool DeliverScriptedInput(int frame, HWND window)
     for (; g_nextEvent < g_events.size() && g_events[g_nextEvent].frame <= frame; ++g_nextEvent) {
         const ScriptedInput& event = g_events[g_nextEvent];
         platform::FeedInputMessage(event.message, event.wParam, event.lParam);
-        // The held state that GetKeyState and GetAsyncKeyState read, as the
-        // window backend records it.
+        // The held state that GetAsyncKeyState reads, as the window backend
+        // records it; GetKeyState follows the message.
         if (event.message == WM_KEYDOWN || event.message == WM_SYSKEYDOWN)
-            platform::SetKeyHeld(static_cast<int>(event.wParam), true);
+            platform::RecordKeyEvent(static_cast<int>(event.wParam), true);
         else if (event.message == WM_KEYUP || event.message == WM_SYSKEYUP)
-            platform::SetKeyHeld(static_cast<int>(event.wParam), false);
+            platform::RecordKeyEvent(static_cast<int>(event.wParam), false);
         if (window != nullptr && event.message == WM_MOUSEMOVE) {
             // The pointer itself moves, as the desktop's does, so that code
             // asking where it is (GetCursorPos) agrees with the message.
@@ -40,7 +40,7 @@ bool DeliverScriptedInput(int frame, HWND window)
             SetCursorPos(point.x, point.y);
         }
         if (window != nullptr)
-            PostMessageA(window, event.message, event.wParam, event.lParam);
+            platform::PostInputMessage(window, event.message, event.wParam, event.lParam);
         delivered = true;
     }
     return delivered;

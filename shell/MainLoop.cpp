@@ -6,6 +6,7 @@
 #include "platform/os/QuitSignals.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
+#include "shell/ChordKeys.h"
 #include "shell/FrameHost.h"
 #include "shell/FrameTick.h"
 #include "shell/HeadlessScreenshot.h"
@@ -17,11 +18,14 @@ namespace {
 
 FrameObserver g_frameObserver = nullptr;
 
-// Keyboard accelerators first: a key that is one becomes its command.
+// Keyboard accelerators first: a key that is one becomes its command, and
+// only that (Alt+Enter must not also decide the menu row under the cursor).
 void HandleMessage(MSG& message, HACCEL accelerators)
 {
     if (accelerators != nullptr && g_MainWindow != nullptr &&
         TranslateAcceleratorA(g_MainWindow, accelerators, &message))
+        return;
+    if (IsWithheldRepeat(message))
         return;
     TranslateMessage(&message);
     DispatchMessageA(&message);
@@ -68,6 +72,7 @@ void SetFrameObserver(FrameObserver observer) { g_frameObserver = observer; }
 
 void RunMessageLoop(HACCEL accelerators)
 {
+    WithholdChordKeys(true);
     int framesRun = 0;
     for (;;) {
         // A quit signal ends the game the way its own quit does.
@@ -88,5 +93,6 @@ void RunMessageLoop(HACCEL accelerators)
             g_frameObserver();
         CountHeadlessFrame(framesRun);
     }
+    WithholdChordKeys(false);
     RegWriteDword("main", "SafetyQuit", 0);
 }

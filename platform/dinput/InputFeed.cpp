@@ -17,6 +17,9 @@ struct Feed {
     // tap is shorter than a frame).
     BYTE keysPressed[256] = {};
     BYTE buttonsPressed[8] = {};
+    // Keys whose press became a window command: left out, their repeats
+    // too, until pressed anew.
+    bool keysWithheld[256] = {};
     LONG motionX = 0;
     LONG motionY = 0;
     LONG wheel = 0;
@@ -34,6 +37,9 @@ BYTE KeyCode(LPARAM lParam)
     return extended ? static_cast<BYTE>(scanCode | 0x80) : scanCode;
 }
 
+// A key message's previous-state bit: the key was down already.
+bool IsRepeat(LPARAM lParam) { return (lParam & 0x40000000) != 0; }
+
 // Windows packs the client position as two signed 16-bit halves.
 void MoveTo(Feed& feed, LPARAM lParam)
 {
@@ -49,7 +55,8 @@ void MoveTo(Feed& feed, LPARAM lParam)
 }
 
 // Nothing is held once the window has lost the keyboard and mouse: their
-// releases will go to another window.
+// releases will go to another window. A withheld key stays withheld: its
+// repeats may still come here.
 void ReleaseEverything(Feed& feed)
 {
     std::memset(feed.keys, 0, sizeof feed.keys);
@@ -85,13 +92,17 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (BYTE code = KeyCode(lParam))
+        if (BYTE code = KeyCode(lParam)) {
+            // A withheld key's repeats stay out with it; a new press is the
+            // key's again.
+            if (IsRepeat(lParam) && g_feed.keysWithheld[code])
+                break;
+            g_feed.keysWithheld[code] = false;
             Press(g_feed.keys, g_feed.keysPressed, code);
+        }
         break;
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        g_feed.keys[KeyCode(lParam)] = 0;
-        break;
+    case WM_SYSKEYUP: g_feed.keys[KeyCode(lParam)] = 0; break;
     case WM_MOUSEMOVE: MoveTo(g_feed, lParam); break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 0); break;
@@ -110,6 +121,24 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     default: break;
     }
+}
+
+void WithholdKey(LPARAM lParam)
+{
+    std::lock_guard lock(g_feed.mutex);
+    if (BYTE code = KeyCode(lParam)) {
+        g_feed.keys[code] = 0;
+        g_feed.keysPressed[code] = 0;
+        g_feed.keysWithheld[code] = true;
+    }
+}
+
+bool IsWithheldRepeat(UINT msg, LPARAM lParam)
+{
+    if ((msg != WM_KEYDOWN && msg != WM_SYSKEYDOWN) || !IsRepeat(lParam))
+        return false;
+    std::lock_guard lock(g_feed.mutex);
+    return g_feed.keysWithheld[KeyCode(lParam)];
 }
 
 } // namespace platform

@@ -14,4 +14,14 @@ namespace platform {
 // messages are ignored. Any thread.
 void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The key of a WM_KEYDOWN/WM_SYSKEYDOWN (its lParam) that the window turned
+// into a command: the keyboard reads it as up, its press unseen, and its
+// repeats (previous-state bit set) too, until a new press of the key. So a
+// release lost with the focus, or one the screen put between two repeats,
+// does not let the key's repeats in.
+void WithholdKey(LPARAM lParam);
+// Whether the message is a repeated WM_KEYDOWN/WM_SYSKEYDOWN of a withheld
+// key.
+bool IsWithheldRepeat(UINT msg, LPARAM lParam);
+
 } // namespace platform

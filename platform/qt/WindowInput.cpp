@@ -25,7 +25,7 @@ constexpr WPARAM MK_MBUTTON = 0x0010;
 // Input messages go to the game and, at the same moment, to DirectInput.
 void PostInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    PostMessageA(window, message, wParam, lParam);
+    PostInputMessage(window, message, wParam, lParam);
     FeedInputMessage(message, wParam, lParam);
 }
 
@@ -68,19 +68,37 @@ void PostCharacters(HWND window, const QString& text)
         PostMessageA(window, WM_CHAR, byte, 1);
 }
 
+// The key last released and when (the event's time stamp); main thread.
+struct Release {
+    int virtualKey = 0;
+    uint64_t time = 0;
+};
+Release g_lastRelease;
+
 } // namespace
+
+void PostKey(HWND window, const WindowsKey& key, bool pressed, bool autoRepeat, uint64_t time)
+{
+    if (key.virtualKey == 0 || (!pressed && autoRepeat))
+        return;
+    // X repeats a held key as a release and a press at one time; Qt flags
+    // the pair only when it saw the press in time.
+    if (!pressed)
+        g_lastRelease = {key.virtualKey, time};
+    else if (time != 0 && g_lastRelease.virtualKey == key.virtualKey && g_lastRelease.time == time)
+        autoRepeat = true;
+    RecordKeyEvent(key.virtualKey, pressed);
+    const bool altHeld = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+    const bool system = altHeld || key.virtualKey == VK_F1 + 9 || MessageVirtualKey(key.virtualKey) == VK_MENU;
+    const uint32_t lParam = KeyMessageLParam(key, pressed, autoRepeat, altHeld);
+    const UINT message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
+    PostInput(window, message, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)), static_cast<LPARAM>(lParam));
+}
 
 void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed)
 {
     const WindowsKey key = MapKey(event.key(), event.nativeScanCode(), (event.modifiers() & Qt::KeypadModifier) != 0);
-    if (key.virtualKey != 0) {
-        SetKeyHeld(key.virtualKey, pressed);
-        const bool altHeld = (GetKeyState(VK_MENU) & 0x8000) != 0;
-        const bool system = altHeld || key.virtualKey == VK_F1 + 9 || MessageVirtualKey(key.virtualKey) == VK_MENU;
-        const uint32_t lParam = KeyMessageLParam(key, pressed, event.isAutoRepeat(), altHeld);
-        const UINT message = system ? (pressed ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (pressed ? WM_KEYDOWN : WM_KEYUP);
-        PostInput(window, message, static_cast<WPARAM>(MessageVirtualKey(key.virtualKey)), static_cast<LPARAM>(lParam));
-    }
+    PostKey(window, key, pressed, event.isAutoRepeat(), event.timestamp());
     if (pressed && !event.text().isEmpty())
         PostCharacters(window, event.text());
 }
@@ -108,7 +126,7 @@ void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool p
     const WPARAM flags = MouseKeyFlags(event.buttons(), event.modifiers());
     const LPARAM point = PackPoint(client.x, client.y);
     const UINT message = !pressed ? down + 1 : doubleClick ? down + 2 : down;
-    PostMessageA(window, message, flags, point);
+    PostInputMessage(window, message, flags, point);
     // DirectInput sees the second press of a double click as a press.
     FeedInputMessage(pressed ? down : down + 1, flags, point);
 }

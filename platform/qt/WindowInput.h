@@ -2,6 +2,9 @@
 // game's window procedure and DirectInput read.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/qt/KeyMapping.h"
 #include "platform/win32/Types.h"
 
 class QKeyEvent;
@@ -11,6 +14,12 @@ class QWheelEvent;
 namespace platform::qt {
 
 void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed);
+// The key's window message (WM_SYSKEYDOWN/UP with Alt held, for F10 and for
+// Alt itself), to the game and to DirectInput. A release that is part of
+// an auto-repeat posts nothing: Windows repeats the press alone. A press at
+// the time (the event's time stamp, 0: none) of the key's last release is a
+// repeat too, flagged or not.
+void PostKey(HWND window, const WindowsKey& key, bool pressed, bool autoRepeat, uint64_t time);
 // The client coordinates the game sees for a position on the view: the
 // game's picture is stretched over the whole view (full screen keeps the
 // desktop's mode), so positions scale from the view's size to the client

@@ -65,17 +65,27 @@ constexpr int VK_OEM_6 = 0xDD;
 constexpr int VK_OEM_7 = 0xDE;
 constexpr int VK_OEM_102 = 0xE2;
 
-// Bit 0x8000: held. Left and right keys also count for the plain Shift,
-// Ctrl and Alt codes.
+// Bit 0x8000: held, as of the key messages taken from the queue so far (the
+// state moves on as the thread reads its input), so that a key message
+// reads the keys as they were when it was made, whatever came after it.
+// Left and right keys also count for the plain Shift, Ctrl and Alt codes.
 SHORT GetKeyState(int virtualKey);
-// The same held state, read at the moment of the call (bit 0x8000: held).
+// The held state at the moment of the call (bit 0x8000: held).
 SHORT GetAsyncKeyState(int virtualKey);
 
 namespace platform {
 
-// The screen backend records each key and button as it turns it into a
-// message; tests set keys directly.
+// The screen backend records each key as it turns it into an input message
+// (PostInputMessage): GetAsyncKeyState sees it at once, GetKeyState when the
+// message is taken from the queue.
+void RecordKeyEvent(int virtualKey, bool held);
+// Sets the key for both at once (tests).
 void SetKeyHeld(int virtualKey, bool held);
+// Releases every key for both at once: the keyboard went to another window.
 void ReleaseAllKeys();
+// The queue hands over each input message it takes: a key message holds or
+// releases its key for GetKeyState, WM_KILLFOCUS and WM_ACTIVATEAPP with
+// wParam 0 release them all.
+void FollowInputMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace platform

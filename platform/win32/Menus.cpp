@@ -1,6 +1,7 @@
 #include "platform/win32/Menus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -53,6 +54,8 @@ State& Global()
 }
 
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED;
+
+std::atomic<void (*)(const MSG&)> g_acceleratorKeyHook{nullptr};
 
 Menu* FindMenu(State& state, HMENU handle)
 {
@@ -395,6 +398,10 @@ int TranslateAcceleratorA(HWND window, HACCEL table, const MSG* message)
     }
     if (command == 0)
         return 0;
+    if (auto hook = g_acceleratorKeyHook.load())
+        hook(*message);
     SendMessageA(window, WM_COMMAND, MAKELONG(command, 1), 0);
     return 1;
 }
+
+void SetAcceleratorKeyHook(void (*hook)(const MSG& key)) { g_acceleratorKeyHook = hook; }

@@ -87,6 +87,10 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // Alt state of GetKeyState) is sent to the window as WM_COMMAND with the
 // high word 1; answers whether it was.
 int TranslateAcceleratorA(HWND window, HACCEL table, const MSG* message);
+// Called by TranslateAcceleratorA with the key message it takes, before the
+// command is sent: the command may run a loop of its own, in which the key
+// is released. Null removes the hook.
+void SetAcceleratorKeyHook(void (*hook)(const MSG& key));
 
 namespace platform {
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/win32/Clock.h"
+#include "platform/win32/Keyboard.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/WindowModel.h"
 
@@ -18,6 +19,7 @@ using platform::window_model::CallProcedure;
 using platform::window_model::CurrentQueue;
 using platform::window_model::FindLocked;
 using platform::window_model::Global;
+using platform::window_model::PostedMessage;
 using platform::window_model::Queue;
 using platform::window_model::QueueOfLocked;
 using platform::window_model::SentCall;
@@ -56,11 +58,11 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return MSG{window, message, wParam, lParam, timeGetTime(), POINT{0, 0}};
 }
 
-bool PostLocked(Queue& queue, const MSG& message)
+bool PostLocked(Queue& queue, const MSG& message, bool input)
 {
     if (queue.posted.size() >= kPostedMessageLimit)
         return false;
-    queue.posted.push_back(message);
+    queue.posted.push_back({message, input});
     queue.newKinds |= KindOf(message.message);
     queue.changed.notify_all();
     return true;
@@ -81,8 +83,9 @@ struct Filter {
 
 bool HasPostedMatch(const Queue& queue, const Filter& filter)
 {
-    return queue.quitPending || std::any_of(queue.posted.begin(), queue.posted.end(), [&](const MSG& message) {
-               return filter.Matches(message.hwnd, message.message);
+    return queue.quitPending ||
+           std::any_of(queue.posted.begin(), queue.posted.end(), [&](const PostedMessage& posted) {
+               return filter.Matches(posted.message.hwnd, posted.message.message);
            });
 }
 
@@ -104,17 +107,21 @@ bool HasWork(Queue& queue, const Filter& filter)
 }
 
 // Posted messages first in the order they came, then WM_QUIT, then the timer
-// that has waited longest; a timer taken away starts its next period.
+// that has waited longest; a timer taken away starts its next period. An
+// input message taken away moves GetKeyState on.
 bool TakeMessage(Queue& queue, const Filter& filter, bool remove, MSG* message)
 {
-    auto posted = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const MSG& candidate) {
-        return filter.Matches(candidate.hwnd, candidate.message);
+    auto posted = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const PostedMessage& candidate) {
+        return filter.Matches(candidate.message.hwnd, candidate.message.message);
     });
     bool found = true;
     if (posted != queue.posted.end()) {
-        *message = *posted;
-        if (remove)
+        *message = posted->message;
+        if (remove) {
+            if (posted->input)
+                platform::FollowInputMessage(message->message, message->wParam, message->lParam);
             queue.posted.erase(posted);
+        }
     } else if (queue.quitPending) {
         *message = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.exitCode), 0);
         if (remove)
@@ -195,6 +202,16 @@ void DeliverSentCalls(Queue& queue)
 
 bool IsValidFilterWindow(HWND window) { return window == nullptr || window == kThreadMessagesOnly || IsWindow(window); }
 
+BOOL PostToWindow(HWND handle, UINT message, WPARAM wParam, LPARAM lParam, bool input)
+{
+    State& state = Global();
+    std::lock_guard lock(state.mutex);
+    Window* window = FindLocked(state, handle);
+    if (window == nullptr)
+        return FALSE;
+    return PostLocked(*window->queue, MakeMessage(handle, message, wParam, lParam), input) ? TRUE : FALSE;
+}
+
 } // namespace
 
 // ---- Posting and sending ----
@@ -203,12 +220,12 @@ BOOL PostMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (handle == nullptr)
         return PostThreadMessageA(CurrentQueue()->threadId, message, wParam, lParam);
-    State& state = Global();
-    std::lock_guard lock(state.mutex);
-    Window* window = FindLocked(state, handle);
-    if (window == nullptr)
-        return FALSE;
-    return PostLocked(*window->queue, MakeMessage(handle, message, wParam, lParam)) ? TRUE : FALSE;
+    return PostToWindow(handle, message, wParam, lParam, false);
+}
+
+BOOL platform::PostInputMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return PostToWindow(handle, message, wParam, lParam, true);
 }
 
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
@@ -218,7 +235,7 @@ BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
     auto queue = state.queues.find(threadId);
     if (queue == state.queues.end())
         return FALSE;
-    return PostLocked(*queue->second, MakeMessage(nullptr, message, wParam, lParam)) ? TRUE : FALSE;
+    return PostLocked(*queue->second, MakeMessage(nullptr, message, wParam, lParam), false) ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode)
@@ -328,8 +345,8 @@ DWORD GetQueueStatus(UINT flags)
     UINT waiting = queue.sent.empty() ? 0 : QS_SENDMESSAGE;
     if (queue.quitPending)
         waiting |= QS_POSTMESSAGE;
-    for (const MSG& message : queue.posted)
-        waiting |= KindOf(message.message);
+    for (const PostedMessage& posted : queue.posted)
+        waiting |= KindOf(posted.message.message);
     auto now = SteadyClock::now();
     if (std::any_of(queue.timers.begin(), queue.timers.end(), [&](const Timer& timer) { return timer.due <= now; }))
         waiting |= QS_TIMER;

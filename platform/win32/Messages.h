@@ -276,6 +276,14 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
+namespace platform {
+
+// Posts a message the screen backend made from an input event: as
+// PostMessageA, and GetKeyState follows it when it is taken from the queue.
+BOOL PostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace platform
+
 // On the owning thread the procedure is called at once. From another thread
 // the call waits until the owner's next PeekMessageA/GetMessageA has run it.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -54,7 +54,7 @@ void ForgetWindowLocked(State& state, std::map<HWND, Window>::iterator window)
 {
     HWND handle = window->first;
     Queue& queue = *window->second.queue;
-    std::erase_if(queue.posted, [handle](const MSG& message) { return message.hwnd == handle; });
+    std::erase_if(queue.posted, [handle](const PostedMessage& posted) { return posted.message.hwnd == handle; });
     std::erase_if(queue.timers, [handle](const Timer& timer) { return timer.window == handle; });
     if (queue.focus == handle)
         queue.focus = nullptr;

@@ -44,9 +44,15 @@ struct Timer {
     SteadyClock::time_point due;
 };
 
+// A posted message; an input one came from the screen backend's events.
+struct PostedMessage {
+    MSG message;
+    bool input = false;
+};
+
 struct Queue {
     DWORD threadId = 0;
-    std::deque<MSG> posted;
+    std::deque<PostedMessage> posted;
     std::deque<std::shared_ptr<SentCall>> sent;
     std::vector<Timer> timers;
     bool quitPending = false;

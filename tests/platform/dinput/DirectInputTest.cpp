@@ -126,6 +126,56 @@ TEST_F(DirectInputTest, ATapBetweenTwoReadsIsReadPressedOnceThenReleased)
     mouse->Release();
 }
 
+// A key whose press the window turned into a command (Alt+Enter) reads up
+// from then on, its repeats too (also after a release between repeats, or
+// back with the focus), while the keys around it stay; pressed anew it reads
+// as usual. The message may be handled when the key is up again: then only
+// the press goes.
+TEST_F(DirectInputTest, AWithheldKeyReadsUpUntilPressedAnew)
+{
+    IDirectInputDevice8A* keyboard = nullptr;
+    ASSERT_EQ(m_input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
+    ASSERT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    BYTE keys[256];
+    auto enter = [&] {
+        EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+        return keys[DIK_RETURN];
+    };
+    const LPARAM enterKey = DIK_RETURN << 16;
+
+    platform::FeedInputMessage(WM_SYSKEYDOWN, 0, DIK_LMENU << 16);
+    platform::FeedInputMessage(WM_SYSKEYDOWN, 0, enterKey);
+    platform::WithholdKey(enterKey);
+    EXPECT_EQ(enter(), 0) << "the press is not seen, not even as a tap";
+    EXPECT_EQ(keys[DIK_LMENU], 0x80);
+    platform::FeedInputMessage(WM_SYSKEYDOWN, 0, enterKey | 0x40000000); // a repeat
+    EXPECT_EQ(enter(), 0);
+    platform::FeedInputMessage(WM_KEYUP, 0, enterKey | 0xC0000000);
+    EXPECT_EQ(enter(), 0);
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey | 0x40000000); // the release was a repeat's
+    EXPECT_EQ(enter(), 0);
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey);
+    EXPECT_EQ(enter(), 0x80) << "pressed anew";
+
+    platform::WithholdKey(enterKey);
+    platform::FeedInputMessage(WM_KILLFOCUS, 0, 0);
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey | 0x40000000); // still held, repeating
+    EXPECT_EQ(enter(), 0) << "a repeat after the focus came back";
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey); // its release went elsewhere
+    EXPECT_EQ(enter(), 0x80) << "pressed again after the focus came back";
+
+    platform::FeedInputMessage(WM_KEYUP, 0, enterKey | 0xC0000000);
+    EXPECT_EQ(enter(), 0);
+    platform::FeedInputMessage(WM_SYSKEYDOWN, 0, enterKey);
+    platform::FeedInputMessage(WM_SYSKEYUP, 0, enterKey | 0xC0000000);
+    platform::WithholdKey(enterKey); // a quick chord: up before its message
+    EXPECT_EQ(enter(), 0) << "the tap is not seen";
+    platform::FeedInputMessage(WM_KEYDOWN, 0, enterKey);
+    EXPECT_EQ(enter(), 0x80) << "and the next press is";
+    keyboard->Release();
+}
+
 TEST_F(DirectInputTest, AMouseAcquiredAfreshStartsStill)
 {
     IDirectInputDevice8A* mouse = nullptr;

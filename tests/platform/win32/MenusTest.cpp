@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/Keyboard.h"
@@ -22,6 +23,12 @@ const MenuTemplateItem kMenu[] = {
 };
 
 std::vector<WPARAM> g_commands;
+// The keys the accelerator hook heard of, each with the number of commands
+// already sent then.
+using TakenKeys = std::vector<std::pair<WPARAM, size_t>>;
+TakenKeys g_takenKeys;
+
+void RecordTakenKey(const MSG& key) { g_takenKeys.emplace_back(key.wParam, g_commands.size()); }
 
 LRESULT RecordCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -72,6 +79,8 @@ TEST(MenusTest, MalformedResourceIsRefused)
     EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCEA(902)), nullptr);
 }
 
+// A matching key becomes its command; the hook hears of the key first (the
+// command may run a loop of its own), and of no other key.
 TEST(MenusTest, AcceleratorsMatchTheKeyWithExactlyItsModifiers)
 {
     WNDCLASSEXA windowClass{};
@@ -82,6 +91,7 @@ TEST(MenusTest, AcceleratorsMatchTheKeyWithExactlyItsModifiers)
     HWND window = CreateWindowExA(0, "AcceleratorTest", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     const ACCEL entries[] = {{FVIRTKEY, VK_F1, 41001}, {FVIRTKEY | FALT, VK_RETURN, 40100}};
     HACCEL table = CreateAcceleratorTableA(entries, 2);
+    SetAcceleratorKeyHook(RecordTakenKey);
 
     struct Case {
         UINT message;
@@ -96,12 +106,15 @@ TEST(MenusTest, AcceleratorsMatchTheKeyWithExactlyItsModifiers)
     };
     for (const Case& c : cases) {
         g_commands.clear();
+        g_takenKeys.clear();
         platform::SetKeyHeld(VK_LMENU, c.alt);
         MSG message{window, c.message, c.key, 0, 0, {0, 0}};
         EXPECT_EQ(TranslateAcceleratorA(window, table, &message), c.command != 0 ? 1 : 0);
         EXPECT_EQ(g_commands, c.command != 0 ? std::vector<WPARAM>{MAKELONG(static_cast<WORD>(c.command), 1)}
                                              : std::vector<WPARAM>{});
+        EXPECT_EQ(g_takenKeys, (c.command != 0 ? TakenKeys{{c.key, 0}} : TakenKeys{}));
     }
+    SetAcceleratorKeyHook(nullptr);
     platform::ReleaseAllKeys();
     DestroyAcceleratorTable(table);
     DestroyWindow(window);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/Keyboard.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Sync.h"
@@ -124,6 +125,73 @@ TEST_F(Messages, PostedMessagesComeOutInOrderAndNoRemoveKeepsThem)
     }
     EXPECT_EQ(TakeAll(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+// GetKeyState moves on as the input messages are taken, so the Enter of a
+// quick Alt+Enter still reads Alt held though Alt is up by then; a message
+// only peeked at, or posted by the program itself, moves nothing. The plain
+// Shift, Ctrl and Alt of a message stand for the left or right key by its
+// scan code and extended-key flag.
+TEST_F(Messages, KeyStateFollowsTheInputMessagesAsTheyAreTaken)
+{
+    WindowLog log;
+    HWND window = Create(log);
+    const LPARAM alt = 0x38 << 16;
+    const LPARAM enter = 0x1C << 16;
+    auto held = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    auto take = [&] {
+        MSG message;
+        return PeekMessageA(&message, window, 0, 0, PM_REMOVE) ? message.message : 0u;
+    };
+
+    const struct {
+        UINT message;
+        WPARAM key;
+        LPARAM lParam;
+        int recorded;
+    } chord[] = {{WM_SYSKEYDOWN, VK_MENU, alt, VK_LMENU},
+                 {WM_SYSKEYDOWN, VK_RETURN, enter, VK_RETURN},
+                 {WM_SYSKEYUP, VK_RETURN, enter, VK_RETURN},
+                 {WM_KEYUP, VK_MENU, alt, VK_LMENU}};
+    for (const auto& event : chord) {
+        platform::RecordKeyEvent(event.recorded, event.message == WM_SYSKEYDOWN);
+        ASSERT_TRUE(platform::PostInputMessage(window, event.message, event.key, event.lParam));
+    }
+    EXPECT_EQ(GetAsyncKeyState(VK_MENU), 0) << "all up by now";
+    MSG peeked;
+    ASSERT_TRUE(PeekMessageA(&peeked, window, 0, 0, PM_NOREMOVE));
+    EXPECT_FALSE(held(VK_MENU)) << "nothing taken yet";
+    EXPECT_EQ(take(), WM_SYSKEYDOWN);
+    EXPECT_TRUE(held(VK_MENU));
+    EXPECT_TRUE(held(VK_LMENU));
+    EXPECT_FALSE(held(VK_RMENU));
+    EXPECT_EQ(take(), WM_SYSKEYDOWN);
+    EXPECT_TRUE(held(VK_MENU) && held(VK_RETURN)) << "as Enter went down";
+    EXPECT_EQ(take(), WM_SYSKEYUP);
+    EXPECT_EQ(take(), WM_KEYUP);
+    EXPECT_FALSE(held(VK_MENU) || held(VK_RETURN));
+
+    const struct {
+        WPARAM key;
+        LPARAM lParam;
+        int sided;
+    } sides[] = {{VK_SHIFT, 0x2A << 16, VK_LSHIFT},
+                 {VK_SHIFT, 0x36 << 16, VK_RSHIFT},
+                 {VK_CONTROL, 0x1D << 16, VK_LCONTROL},
+                 {VK_CONTROL, 0x1D << 16 | 1 << 24, VK_RCONTROL},
+                 {VK_MENU, alt | 1 << 24, VK_RMENU}};
+    for (const auto& side : sides) {
+        ASSERT_TRUE(platform::PostInputMessage(window, WM_KEYDOWN, side.key, side.lParam));
+        take();
+        EXPECT_TRUE(held(side.sided)) << side.sided;
+    }
+    ASSERT_TRUE(PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0));
+    take();
+    EXPECT_FALSE(held(VK_ESCAPE)) << "the program's own post";
+    ASSERT_TRUE(platform::PostInputMessage(window, WM_KILLFOCUS, 0, 0));
+    take();
+    for (const auto& side : sides)
+        EXPECT_FALSE(held(side.sided)) << "the keyboard went elsewhere";
 }
 
 TEST_F(Messages, FiltersSelectByWindowAndRange)
