@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ProgramParts.h"
+#include "platform/os/ProcessUsage.h"
 #include "platform/os/UserFolders.h"
 #include "shell/InputReplay.h"
 #include "shell/InputScript.h"
@@ -20,6 +21,7 @@
 // Plays `frames` frames with the events; returns when the program ends.
 inline void PlayWholeProgram(std::vector<ScriptedInput> events, int frames, FrameObserver observer)
 {
+    platform::KeepLargeBlocksOffTheHeap(); // as main does
     TempFolder home;
     setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
     setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
