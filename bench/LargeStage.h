@@ -20,13 +20,18 @@
 constexpr int kLargeStageSide = 200;
 constexpr char kLargeStageName[] = "bench_floor.txt";
 
+inline bool IsLargeStageWall(int x, int y)
+{
+    const bool edge = x == 0 || y == 0 || x == kLargeStageSide - 1 || y == kLargeStageSide - 1;
+    return edge || (x % 7 == 3 && y % 7 == 3);
+}
+
 inline std::string LargeStage()
 {
     std::string text = "[text]\r\ntitle=大広間\r\n[map]\r\n";
     for (int y = 0; y < kLargeStageSide; ++y) {
         for (int x = 0; x < kLargeStageSide; ++x) {
-            const bool edge = x == 0 || y == 0 || x == kLargeStageSide - 1 || y == kLargeStageSide - 1;
-            if (edge || (x % 7 == 3 && y % 7 == 3))
+            if (IsLargeStageWall(x, y))
                 text += "■";
             else if (x == 2 && y == 2)
                 text += "00";
