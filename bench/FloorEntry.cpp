@@ -41,45 +41,34 @@ struct Entry {
 // entered three times; "fin" clears the stage each time.
 std::string EntryInput(int* frames)
 {
-    std::string text;
-    int frame = 20;
-    const auto line = [&](int at, const std::string& what) { text += std::to_string(at) + " " + what + "\n"; };
-    const auto press = [&](const char* key, int wait) {
-        line(frame, std::string("key down ") + key);
-        line(frame + 1, std::string("key up ") + key);
-        frame += wait;
-    };
-    const auto choose = [&](int rows, int wait) {
-        for (int i = 0; i < rows; ++i)
-            press("DOWN", 4);
-        press("RETURN", wait);
-    };
+    InputWriter input;
+    input.frame = 20;
     // The title's start item, then Enter closes the greeting.
     const auto start = [&] {
-        line(frame, "move 400 320");
-        line(frame + 2, "button down left");
-        line(frame + 3, "button up left");
-        frame += 35;
-        press("RETURN", 10);
+        input.Line(input.frame, "move 400 320");
+        input.Line(input.frame + 2, "button down left");
+        input.Line(input.frame + 3, "button up left");
+        input.frame += 35;
+        input.Press("RETURN", 10);
     };
     const auto playStage = [&] {
-        press("RETURN", 120);
-        line(frame, "type fin");
-        frame += 150;
+        input.Press("RETURN", 120);
+        input.Line(input.frame, "type fin");
+        input.frame += 150;
     };
     constexpr int kMenuPuzzle = 8;
     constexpr int kMenuTitle = 1;
     start();
-    choose(kMenuPuzzle, 60);
+    input.Choose(kMenuPuzzle, 60);
     playStage();
     playStage(); // from the list again, after the load behind the stage
-    press("BACK", 40);
-    choose(kMenuTitle, 80);
+    input.Press("BACK", 40);
+    input.Choose(kMenuTitle, 80);
     start();
-    choose(kMenuPuzzle, 60);
+    input.Choose(kMenuPuzzle, 60);
     playStage();
-    *frames = frame;
-    return text;
+    *frames = input.frame;
+    return input.text;
 }
 
 std::vector<Entry> g_entries;
