@@ -68,45 +68,33 @@ bool RoundInput(std::vector<ScriptedInput>* events, int* length)
 {
     if (!ReadStory(events))
         return false;
-    int frame = 0;
-    std::string text;
-    const auto line = [&](int at, const std::string& what) { text += std::to_string(at) + " " + what + "\n"; };
-    const auto press = [&](const char* key, int wait) {
-        line(frame, std::string("key down ") + key);
-        line(frame + 1, std::string("key up ") + key);
-        frame += wait;
-    };
-    const auto choose = [&](int rows, int wait) {
-        for (int i = 0; i < rows; ++i)
-            press("DOWN", 4);
-        press("RETURN", wait);
-    };
+    InputWriter input;
     // The story's last page closed, and the menu back.
-    frame = 770;
-    press("RETURN", 35);
+    input.frame = 770;
+    input.Press("RETURN", 35);
     // The town, and the dungeon from it: on each floor a blow, then "out".
-    choose(kMenuTown, 20);
-    choose(kTownDungeon, 40);
+    input.Choose(kMenuTown, 20);
+    input.Choose(kTownDungeon, 40);
     for (int floor = 0; floor < kFloors; ++floor) {
-        press("RETURN", 30);
-        line(frame, "type out");
-        frame += 40;
+        input.Press("RETURN", 30);
+        input.Line(input.frame, "type out");
+        input.frame += 40;
     }
     // Back in the town, its last row to the menu.
-    choose(kTownBack, 20);
+    input.Choose(kTownBack, 20);
     // The first puzzle stage cleared, the list again after the load, and
     // Backspace back to the menu.
-    choose(kMenuPuzzle, 40);
-    press("RETURN", 60);
-    line(frame, "type fin");
-    frame += 60;
-    press("BACK", 20);
+    input.Choose(kMenuPuzzle, 40);
+    input.Press("RETURN", 60);
+    input.Line(input.frame, "type fin");
+    input.frame += 60;
+    input.Press("BACK", 20);
     // The title.
-    choose(kMenuTitle, 60);
-    *length = frame;
+    input.Choose(kMenuTitle, 60);
+    *length = input.frame;
     std::vector<ScriptedInput> keys;
     std::string error;
-    if (!ParseInputScript(text, &keys, &error))
+    if (!ParseInputScript(input.text, &keys, &error))
         return false;
     events->insert(events->end(), keys.begin(), keys.end());
     return true;
