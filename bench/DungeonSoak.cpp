@@ -68,6 +68,7 @@ void PlayFrame(double step, SoakPart* figures)
 std::vector<SoakPart> Soak()
 {
     std::vector<SoakPart> floors;
+    platform::KeepLargeBlocksOffTheHeap(); // as the program's start-up does
     ScratchDocuments documents;
     platform::SetProgramFolder(TAMARO_SAMPLE_DIR);
     MountProgramData();

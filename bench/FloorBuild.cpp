@@ -6,31 +6,29 @@
 // headless device). LargeFloor's own time is one whole 200 x 200 build.
 //
 // GamePath is the game's own way to a 200 x 200 floor: a puzzle stage of
-// that size in the edit folder, loaded as the script loads one, begun, and
-// its first frame updated and drawn, on the sample's scenery (pieces of many
+// that size in the edit folder (bench/LargeStage.h), loaded as the script
+// loads one, begun, and its first frame updated and drawn, on the sample's scenery (pieces of many
 // files with their side files and textures, the minimap, the wall fade) with
-// its units; its release is left out of the time. Goal for GamePath /
-// LargeFloor: 1.5 or less (main-thread CPU time).
+// its units; its release is left out of the time. Its baseline,
+// LargeScenery, is the scenery alone of the same stage on the same data, as
+// the puzzle builds its field: pieces of a still mesh share their object and
+// fading walls are copied, as in the game. LargeFloor, one shared square per
+// cell, no longer costs what a game floor's scenery costs. Goal for GamePath
+// / LargeScenery: 1.5 or less (main-thread CPU time).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
+#include "bench/LargeStage.h"
 #include "dungeon/field/BattleField.h"
 #include "dungeon/floor/RogueMap.h"
-#include "dungeon/stage/BattleMode.h"
-#include "dungeon/stage/StageFunctions.h"
+#include "dungeon/puzzle/PuzzleScene.h"
+#include "dungeon/stage/BtScene.h"
 #include "engine/files/PakSet.h"
 #include "engine/gfx/D3DApplication.h"
-#include "engine/system/Random.h"
-#include "gamedata/BtData.h"
 #include "gamedata/GameDataInit.h"
-#include "platform/os/PathResolver.h"
 #include "platform/os/UserFolders.h"
 #include "render/FieldEnv.h"
-#include "script/ScriptConstants.h"
 #include "tests/dungeon/field/FloorSquareMesh.h"
 #include "tests/support/DataFolders.h"
 #include "tools/common/HeadlessScreen.h"
@@ -77,57 +75,10 @@ BENCHMARK(LargeFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 void SmallFloors(benchmark::State& state) { Floors(state, 20, 100); }
 BENCHMARK(SmallFloors)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-constexpr int kStageSide = 200;
-constexpr char kStageName[] = "bench_floor.txt";
-
-// A square room walled round, with a pillar every seventh cell, the player
-// in a corner, an enemy (cells 01) and an apple (cells 02) every twenty
-// cells.
-std::string LargeStage()
-{
-    std::string text = "[text]\r\ntitle=大広間\r\n[map]\r\n";
-    for (int y = 0; y < kStageSide; ++y) {
-        for (int x = 0; x < kStageSide; ++x) {
-            const bool edge = x == 0 || y == 0 || x == kStageSide - 1 || y == kStageSide - 1;
-            if (edge || (x % 7 == 3 && y % 7 == 3))
-                text += "■";
-            else if (x == 2 && y == 2)
-                text += "00";
-            else if (x % 20 == 10 && y % 20 == 10)
-                text += "01";
-            else if (x % 20 == 5 && y % 20 == 15)
-                text += "02";
-            else
-                text += "□";
-        }
-        text += "\r\n";
-    }
-    return text + "[unit]\r\n00=楓\r\n01=土蜘蛛\r\n02=ぱっくり林檎\r\n[status]\r\nplayer=1\r\n";
-}
-
-// The stage loaded and begun as the sample's script does it, then its
-// first frame updated and drawn.
-bool PlayToFirstFrame()
-{
-    SeedRandom(7);
-    g_BtData.stage = STAGE_EDIT;
-    g_BtData.floor = 1;
-    g_BtData.stageType = STAGETYPE_DUNGEON;
-    if (!BTL_LoadEditMap(kStageName))
-        return false;
-    BTL_PreBeginStage();
-    BTL_BeginStage();
-    IDirect3DDevice9* device = g_D3DApplication->m_device;
-    device->BeginScene();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    UpdateBattleMode(1.0 / 60.0);
-    DrawBattleMode();
-    device->EndScene();
-    device->Present(nullptr, nullptr, nullptr, nullptr);
-    return true;
-}
-
-void GamePath(benchmark::State& state)
+// The sample's data and the large stage, its meshes, textures and effects
+// loaded by one untimed run; `enter` is timed, each stage released untimed.
+template <typename Enter>
+void OnLargeStage(benchmark::State& state, Enter enter)
 {
     ScratchDocuments documents;
     platform::SetProgramFolder(TAMARO_SAMPLE_DIR);
@@ -138,15 +89,12 @@ void GamePath(benchmark::State& state)
     }
     InstallStageServices();
     InitGameData();
-    const std::string stage = platform::ResolveGamePath(MakeDataPath(kAssetEdit, kStageName));
-    std::filesystem::create_directories(std::filesystem::path(stage).parent_path());
-    std::ofstream(stage, std::ios::binary) << LargeStage();
-    // The first run loads the meshes, textures and effects once.
+    WriteLargeStage();
     if (!PlayToFirstFrame())
         state.SkipWithError("the stage did not load");
     BTL_ReleaseStage();
     for (auto _ : state) {
-        if (!PlayToFirstFrame()) {
+        if (!enter()) {
             state.SkipWithError("the stage did not load");
             break;
         }
@@ -160,6 +108,23 @@ void GamePath(benchmark::State& state)
     g_PackSet.CloseAll();
     platform::SetProgramFolder("");
 }
+
+void GamePath(benchmark::State& state) { OnLargeStage(state, PlayToFirstFrame); }
 BENCHMARK(GamePath)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LargeScenery(benchmark::State& state)
+{
+    std::vector<RogueTile> tiles;
+    for (int y = 0; y < kLargeStageSide; ++y)
+        for (int x = 0; x < kLargeStageSide; ++x)
+            tiles.push_back(IsLargeStageWall(x, y) ? RogueTile{} : RogueTile{0, kTileRoom, 1, 0, nullptr, nullptr});
+    OnLargeStage(state, [&] {
+        if (!CreatePuzzleScene(kLargeStageSide, kLargeStageSide, tiles))
+            return false;
+        const std::string map = GetMapName(g_BtData.stage, g_BtData.floor);
+        return g_BtScene->battleField->BuildScenery(map.c_str(), -1);
+    });
+}
+BENCHMARK(LargeScenery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

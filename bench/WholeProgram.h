@@ -5,10 +5,12 @@
 
 #include <stdlib.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/ProgramParts.h"
+#include "platform/os/ProcessUsage.h"
 #include "platform/os/UserFolders.h"
 #include "shell/InputReplay.h"
 #include "shell/InputScript.h"
@@ -17,9 +19,32 @@
 #include "shell/WinMain.h"
 #include "tests/support/platform/TempFolder.h"
 
+// An input script written a line at a time, keys pressed at a running frame.
+struct InputWriter {
+    std::string text;
+    int frame = 0;
+
+    void Line(int at, const std::string& what) { text += std::to_string(at) + " " + what + "\n"; }
+    // A key down and up, then `wait` frames.
+    void Press(const char* key, int wait)
+    {
+        Line(frame, std::string("key down ") + key);
+        Line(frame + 1, std::string("key up ") + key);
+        frame += wait;
+    }
+    // The row `rows` down a menu, chosen, then `wait` frames.
+    void Choose(int rows, int wait)
+    {
+        for (int i = 0; i < rows; ++i)
+            Press("DOWN", 4);
+        Press("RETURN", wait);
+    }
+};
+
 // Plays `frames` frames with the events; returns when the program ends.
 inline void PlayWholeProgram(std::vector<ScriptedInput> events, int frames, FrameObserver observer)
 {
+    platform::KeepLargeBlocksOffTheHeap(); // as main does
     TempFolder home;
     setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
     setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);

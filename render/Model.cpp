@@ -53,6 +53,8 @@ CModel::CModel()
 
 CModel::~CModel()
 {
+    if (ModelObjectData* data = Data(); data != nullptr && data->posedFor == this)
+        data->posedFor = nullptr;
     ReleaseMaterials();
     UnlistModel(this);
     ModelLayersChanged();
@@ -83,10 +85,13 @@ HRESULT CModel::Load(const char* path, ModelMaterialCallback callback, void* con
                      bool copy)
 {
     ReleaseMaterials();
+    m_placed = false;
     if (path == nullptr)
         return E_FAIL;
     if (D3DObject* loaded = D3D_FindObject(D3D_FilePart(path)); loaded != nullptr) {
-        if (copy || loaded->controller != nullptr) {
+        const ModelObjectData* data = static_cast<const ModelObjectData*>(loaded->attachment.get());
+        const bool ownState = data == nullptr || data->perModelState;
+        if (loaded->controller != nullptr || (copy && ownState)) {
             m_object = loaded->Duplicate(0);
             if (m_object == nullptr)
                 return E_FAIL;
@@ -116,10 +121,36 @@ HRESULT CModel::Load(const char* path, ModelMaterialCallback callback, void* con
         extension.centre = (extension.minimum + extension.maximum) * 0.5f;
         const D3DXVECTOR3 span = extension.maximum - extension.minimum;
         extension.radius = D3DXVec3Length(&span) * 0.5f;
+        for (const auto& materials : data->containers)
+            for (const SModelMaterial& entry : materials->entries)
+                data->perModelState |= entry.update != nullptr;
         m_object->attachment = std::move(data);
         RaiseModelLayers(*Data());
     }
+    // A copy is the model's own; so is a first load, unless a later model
+    // of its own placement may share it.
+    Data()->posedFor = nullptr;
+    m_placed = copy && m_object->controller == nullptr && !Data()->perModelState;
     return S_OK;
+}
+
+D3DXMATRIX CModel::World() const { return m_placed ? m_baseTransform * m_rootTransform : m_object->world; }
+
+void CModel::Pose()
+{
+    ModelObjectData* data = Data();
+    if (m_placed && data->posedFor != this) {
+        // The object's own world stays that of the models sharing its
+        // placement.
+        const D3DXMATRIX shared = m_object->world;
+        m_object->world = World();
+        m_object->UpdateFrames();
+        m_object->world = shared;
+        data->posedFor = this;
+    } else if (!m_placed && data->posedFor != nullptr) {
+        m_object->UpdateFrames();
+        data->posedFor = nullptr;
+    }
 }
 
 void CModel::BuildMaterials(ModelObjectData& data, ModelMaterialCallback callback, void* context)
@@ -167,6 +198,11 @@ void CModel::SetTransform(const D3DXMATRIX& matrix)
     m_rootTransform = matrix;
     if (m_object == nullptr)
         return;
+    if (m_placed) {
+        if (Data()->posedFor == this)
+            Data()->posedFor = nullptr;
+        return;
+    }
     m_object->world = m_baseTransform * m_rootTransform;
     m_object->flags |= D3DObject::kTransformChanged;
 }
@@ -174,11 +210,15 @@ void CModel::SetTransform(const D3DXMATRIX& matrix)
 void CModel::Update(double dt, uint32_t flagFilter, void* context)
 {
     m_time += dt * m_speed;
-    if (m_object == nullptr)
+    // A placed model's object has no animation and no material that runs:
+    // it is posed when drawn.
+    if (m_object == nullptr || m_placed)
         return;
     m_object->AdvanceTime(dt);
     m_object->world = m_baseTransform * m_rootTransform;
     m_object->UpdateFrames();
+    if (ModelObjectData* data = Data(); data != nullptr)
+        data->posedFor = nullptr;
     if (flagFilter != 0)
         RunMaterialUpdates(dt * m_speed, flagFilter, context);
 }
@@ -205,6 +245,7 @@ int CModel::ForEachMaterial(ModelMaterialVisit visit, void* context)
     ModelObjectData* data = Data();
     if (m_object == nullptr || data == nullptr)
         return 1;
+    Pose();
     int last = 1;  // the walk's answer: the last visit's, made positive
     bool stopped = false;
     const auto entriesOf = [data](XMeshContainer* container) -> std::vector<SModelMaterial>* {

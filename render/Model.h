@@ -70,6 +70,13 @@ struct ModelContainerMaterials {
 struct ModelObjectData final : D3DObjectAttachment {
     ModelExtension extension;
     std::vector<std::unique_ptr<ModelContainerMaterials>> containers;  // in set-up order
+    // Some material changes as it runs (an update routine), so that each
+    // placement needs an object of its own.
+    bool perModelState = false;
+    // The model of its own placement the frames were last combined for;
+    // null when they are combined for the object's own world, which the
+    // models loaded without copy share.
+    const CModel* posedFor = nullptr;
 };
 
 // Visits a frame (container and entry null), a container (entry null) or a
@@ -90,6 +97,10 @@ public:
     int AddRef() { return ++m_refCount; }
     int Release();
 
+    // A file another model has loaded already gives its object again: with
+    // `copy`, placed on its own (the object drawn posed for each of its
+    // models, or copied when it animates or has materials that change per
+    // model); without, sharing that model's placement.
     HRESULT Load(const char* path, ModelMaterialCallback callback, void* context, const D3DXMATRIX* parent,
                  bool copy);
     void SetTransform(const D3DXMATRIX& matrix);
@@ -111,12 +122,18 @@ public:
 
 private:
     void ReleaseMaterials();
+    // The world of this model's placement.
+    D3DXMATRIX World() const;
+    // The shared object's frames combined for this model's placement.
+    void Pose();
     void BuildMaterials(ModelObjectData& data, ModelMaterialCallback callback, void* context);
     void RunMaterialUpdates(double dt, uint32_t flagFilter, void* context);
     HRESULT DrawLayer(int32_t blend, int32_t layer, uint32_t flagFilter, void* context);
 
     int m_refCount = 1;
     D3DObject* m_object = nullptr;
+    // Shares the object with other models, each with a placement of its own.
+    bool m_placed = false;
 };
 
 // Draws one entry with its own routine, else its material, texture and subset.

@@ -63,7 +63,7 @@ bool CModel::IsVisible() const
     if (data == nullptr || !CanDraw())
         return false;
     const ModelExtension& extension = data->extension;
-    const D3DXMATRIX worldView = m_object->world * ViewMatrix();
+    const D3DXMATRIX worldView = World() * ViewMatrix();
     D3DXVECTOR3 centre;
     D3DXVec3TransformCoord(&centre, &extension.centre, &worldView);
     const float r = extension.radius;
@@ -88,6 +88,7 @@ HRESULT CModel::Draw(int32_t blend, int32_t layer, uint32_t flagFilter, void* co
 {
     if (blend < 0 || blend >= kModelBlendCodes || !IsVisible())
         return S_OK;
+    Pose();
     if (layer != kAllLayers)
         return DrawLayer(blend, layer, flagFilter, context);
     for (int32_t each = 0; each <= Data()->extension.highestLayer[blend]; ++each) {
@@ -122,6 +123,7 @@ HRESULT CModel::DrawSorted(int order, int32_t blend, int32_t layer, uint32_t fla
 {
     if (!IsVisible())
         return S_OK;
+    Pose();
     std::vector<SortedMaterial>& list = SortList();
     list.clear();
     const D3DXMATRIX view = ViewMatrix();

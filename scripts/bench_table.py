@@ -54,8 +54,15 @@ PAIRS = [
     ("FieldModels", "FieldLoad", "BareLoad", 2.0, "<=", WALL),
     ("FloorBuild", "LargeFloor", "SmallFloors", 1.5, "<=", CPU),
     # The game's own way to a 200 x 200 floor (a puzzle stage to its first
-    # frame) against the scenery build of LargeFloor.
-    ("FloorBuild", "GamePath", "LargeFloor", 1.5, "<=", CPU),
+    # frame) against the scenery alone of the same stage.
+    ("FloorBuild", "GamePath", "LargeScenery", 1.5, "<=", CPU),
+    # The game's own entries into that stage, picked from the sample menu: the
+    # first in a fresh process, one after the reset of a load, one after the
+    # title, each against the same stage entered warm (the game thread's CPU
+    # time, the manual time).
+    ("FloorEntry", "FirstEntry", "WarmEntry", 1.5, "<=", WALL),
+    ("FloorEntry", "AfterReset", "WarmEntry", 1.5, "<=", WALL),
+    ("FloorEntry", "AfterTitle", "WarmEntry", 1.5, "<=", WALL),
 ] + [
     # The generator per row of its parameter table; the goal holds for the
     # deepest row (levels 31 and above).

@@ -25,7 +25,7 @@ set(TAMARO_PROGRAM_FAILURES ${TAMARO_SANITIZER_FAILURES}
   "pak: " "_cpack::read: " "zuncompressblock: " "mountpacks: " "registry\\.txt: "
   "refused" "damaged" "cut short" "runs? past" "left out" "too long" "not [0-9]+ bytes" "too few for a save"
   "loadparty: " "loadunits: " "loadroguemap: " "script::setdata: "
-  "no frame for the bone" "is not label" "out of range" "pos err\\("
+  "no frame for the bone" "is not label" "out of range" "pos err\\(" "no item kind has the id"
   # A script that asks for what is not there, or warns of its own text.
   "warning\\. " "warning (key|code)\\. " "warning: lua_" "no links to choose from" "is no (item|trap)"
   "no stage is loaded" "no easing curve" "is not one of" "is outside" "beyond the last page")

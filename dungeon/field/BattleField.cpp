@@ -57,6 +57,9 @@ void CBattleField::DropMap()
 {
     if (g_CurrentMap == map)
         g_CurrentMap = nullptr;
+    // The grid lines were built from this field's map.
+    if (map != nullptr)
+        ReleaseGridLines();
     delete map;
     map = nullptr;
 }

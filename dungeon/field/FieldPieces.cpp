@@ -25,7 +25,8 @@ CFieldMap* LoadFieldPiece(const char* meshPath, const D3DXMATRIX* placement)
 {
     const ShrinkForField shrink;
     auto* piece = new CFieldMap;
-    // Each piece keeps an object of its own: a shared one holds one placement.
+    // Each piece has a placement of its own: pieces of a still mesh share its
+    // object, drawn posed for each; one that animates or fades is copied.
     if (!piece->Load(meshPath, "*", &g_FieldEnv, placement, true)) {
         piece->Release();
         return nullptr;

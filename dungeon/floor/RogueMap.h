@@ -193,3 +193,5 @@ struct GridLineVertex {
     float u, v;
 };
 extern std::vector<GridLineVertex> g_GridLines;
+// Empties the lines and gives their memory back, for the floor that goes.
+void ReleaseGridLines();

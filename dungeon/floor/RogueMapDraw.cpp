@@ -187,26 +187,35 @@ void RogueMap::DrawFloorQuad(int x, int y, float tileSize, float scale, D3DCOLOR
 
 void RogueMap::BuildGridLines(float s, D3DCOLOR color) const
 {
-    g_GridLines.clear();
-    auto segment = [&](float x0, float z0, float x1, float z1) {
+    // Counted first: a large floor has hundreds of thousands of vertices,
+    // which growing the list would copy over and over.
+    const auto visit = [&](const auto& segment) {
+        for (int y = 0; y < tileHeight; ++y) {
+            for (int x = 0; x < tileWidth; ++x) {
+                if (!IsFloor(x, y))
+                    continue;
+                const float x0 = s * static_cast<float>(x) - s / 2;
+                const float z0 = s / 2 - s * static_cast<float>(y);
+                if (y == 0 || !IsFloor(x, y - 1))
+                    segment(x0, z0, x0 + s, z0);
+                segment(x0 + s, z0, x0 + s, z0 - s);
+                segment(x0, z0 - s, x0 + s, z0 - s);
+                if (x == 0 || !IsFloor(x - 1, y))
+                    segment(x0, z0, x0, z0 - s);
+            }
+        }
+    };
+    size_t segments = 0;
+    visit([&](float, float, float, float) { ++segments; });
+    ReleaseGridLines();
+    g_GridLines.reserve(2 * segments);
+    visit([&](float x0, float z0, float x1, float z1) {
         g_GridLines.push_back({x0, 0, z0, 0, 1, 0, color, 0, 0});
         g_GridLines.push_back({x1, 0, z1, 0, 1, 0, color, 0, 0});
-    };
-    for (int y = 0; y < tileHeight; ++y) {
-        for (int x = 0; x < tileWidth; ++x) {
-            if (!IsFloor(x, y))
-                continue;
-            const float x0 = s * static_cast<float>(x) - s / 2;
-            const float z0 = s / 2 - s * static_cast<float>(y);
-            if (y == 0 || !IsFloor(x, y - 1))
-                segment(x0, z0, x0 + s, z0);
-            segment(x0 + s, z0, x0 + s, z0 - s);
-            segment(x0, z0 - s, x0 + s, z0 - s);
-            if (x == 0 || !IsFloor(x - 1, y))
-                segment(x0, z0, x0, z0 - s);
-        }
-    }
+    });
 }
+
+void ReleaseGridLines() { std::vector<GridLineVertex>().swap(g_GridLines); }
 
 int RogueMap::DrawGridLines()
 {

@@ -89,6 +89,11 @@ HRESULT WriteSurfacePixels(IDirect3DSurface9* surface, const RECT& area, const A
         static_cast<UINT>(area.bottom - area.top) != image.height)
         return D3DERR_INVALIDCALL;
     const D3DFORMAT format = target->Info().format;
+    if (format == D3DFMT_A8R8G8B8) {
+        // ARGB pixels are already this format's bytes.
+        target->Write(reinterpret_cast<const uint8_t*>(image.pixels.data()), image.width * sizeof(D3DCOLOR), area);
+        return D3D_OK;
+    }
     const UINT pitch = image.width * PixelBytes(format);
     std::vector<uint8_t> rows(static_cast<size_t>(pitch) * image.height);
     for (UINT y = 0; y < image.height; ++y)

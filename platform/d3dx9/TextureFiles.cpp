@@ -1,5 +1,6 @@
 // The D3DX texture and surface loaders over decoded ARGB pictures.
 #include <algorithm>
+#include <utility>
 
 #include "platform/d3dx9/D3DX9Tex.h"
 #include "platform/d3dx9/ImageResample.h"
@@ -134,7 +135,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
         UINT levelHeight = 0;
         platform::d3dx9::SurfaceSize(surface, &levelWidth, &levelHeight);
         const RECT whole = {0, 0, static_cast<LONG>(levelWidth), static_cast<LONG>(levelHeight)};
-        if (index == 0) {
+        if (index == 0 && colorKey == 0 && image.width == levelWidth && image.height == levelHeight) {
+            // Every filter leaves a picture of the level's own size as it is.
+            level = std::move(image);
+        } else if (index == 0) {
             const RECT picture = {0, 0, static_cast<LONG>(image.width), static_cast<LONG>(image.height)};
             level = Scaled(image, picture, levelWidth, levelHeight, filter, colorKey);
         } else {

@@ -1,6 +1,7 @@
 #include "platform/os/ProcessUsage.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,6 +27,24 @@ double ThreadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+long ThreadMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 void ReturnFreeMemory() { malloc_trim(0); }
+
+void KeepLargeBlocksOffTheHeap()
+{
+    constexpr int kLargeBlock = 256 << 10;
+    // Setting the threshold also turns off its raising. The top of the heap
+    // then goes back to the system past the trim threshold, whose default
+    // (128 KiB) would shrink and grow the heap within a frame's allocations.
+    constexpr int kKeptTop = 8 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kKeptTop);
+}
 
 } // namespace platform

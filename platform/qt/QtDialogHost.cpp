@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -491,6 +492,23 @@ bool PressShownButton(HWND dialog, int id)
     if (button == nullptr)
         return false;
     button->click();
+    return true;
+}
+
+bool ClickShownControl(HWND dialog, int id)
+{
+    const ShownControl* control = FindShown(dialog, id);
+    QWidget* widget = control != nullptr && control->widget->isVisible() ? control->widget : nullptr;
+    QWindow* window = widget != nullptr ? widget->window()->windowHandle() : nullptr;
+    if (window == nullptr)
+        return false;
+    const QPoint middle = widget->rect().center();
+    const QPointF local = widget->mapTo(widget->window(), middle);
+    const QPointF global = widget->mapToGlobal(middle);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
     return true;
 }
 

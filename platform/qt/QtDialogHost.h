@@ -26,6 +26,10 @@ void FocusShownControl(HWND control);
 bool PressShownButton(HWND dialog, int id);
 bool CloseShownDialog(HWND dialog);
 bool PressEscapeInShownDialog(HWND dialog);
+// A click of the mouse over a shown control's middle: the press and the
+// release reach its window through the event loop, as the desktop's do.
+// False when the control is not shown.
+bool ClickShownControl(HWND dialog, int id);
 // Drags the shown dialog's border to the size; false when it is not shown.
 bool ResizeShownDialog(HWND dialog, int width, int height);
 // The title a shown dialog displays (UTF-8); "" when it is not shown.

@@ -3,10 +3,10 @@
 sample/archives/mesh.pak/mesh/, where they are committed:
 
 - itemNNNN.x, one for each item of the sample tables: what lies on the floor
-  (swords, kimonos, a bell, an apple, a mushroom, bottles, charms, a box),
-  on the ground (y = 0) around the origin, four to eight units across; the
-  game shows them at half size. A still STAND clip: the game plays it as an
-  item's idle.
+  (swords, kimonos, a bell, nuts, an apple, a mushroom, a strange fruit,
+  bottles, charms, a box), on the ground (y = 0) around the origin, four to
+  eight units across; the game shows them at half size. A still STAND clip:
+  the game plays it as an item's idle.
 - racoondog.x, enemy 120: a racoon dog of boxes, two units tall, facing -z
   (the game turns a mesh by its yaw plus half a turn), one frame per body
   part, with the clips the game asks meshes for: STAND, MOVE, DAMAGE, DEATH,
@@ -192,6 +192,19 @@ def mushroom():
     return {"Cap": (0.7, 0.35, 0.15), "Stalk": (0.92, 0.88, 0.75)}, [(stalk, "Stalk"), (cap, "Cap")]
 
 
+def nuts():
+    shell = (0.5, 0.32, 0.15)
+    heap = [ball(0.45, 0.35, 0.45, 0.35), turned(ball(0.4, 0.3, 0.4, 0.3), offset=(0.7, 0, 0.2)),
+            turned(ball(0.4, 0.3, 0.4, 0.3), offset=(-0.5, 0, 0.5)), turned(ball(0.35, 0.3, 0.35, 0.85), offset=(0.1, 0, 0.2))]
+    return {"Shell": shell}, [(nut, "Shell") for nut in heap]
+
+
+def strange_fruit():
+    fruit = ball(0.9, 1.1, 0.9, 1.1)
+    stem = prism(0.08, 0.5, 4, 2.1)
+    return {"Fruit": (0.55, 0.2, 0.75), "Stem": (0.35, 0.22, 0.1)}, [(fruit, "Fruit"), (stem, "Stem")]
+
+
 def bottle(liquid):
     body = prism(0.7, 1.4, 8)
     neck = prism(0.3, 0.6, 8, 1.4)
@@ -219,8 +232,10 @@ ITEMS = {
     3010: kimono((0.75, 0.15, 0.3), GOLD),
     3020: kimono((0.45, 0.45, 0.5), (0.2, 0.2, 0.25)),
     4000: bell(),
+    5000: nuts(),
     5001: apple(),
     5002: mushroom(),
+    5003: strange_fruit(),
     6010: bottle((0.3, 0.75, 0.4)),
     6030: bottle((0.8, 0.3, 0.7)),
     7000: charm((0.2, 0.7, 0.3)),

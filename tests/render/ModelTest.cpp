@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gfx/D3DCamera.h"
@@ -56,6 +57,26 @@ void Build(XMeshContainer*, SModelMaterial& entry, void* context)
     };
 }
 
+// As Build, with an update routine on every material, as a fading one has.
+void BuildRunning(XMeshContainer* container, SModelMaterial& entry, void* context)
+{
+    Build(container, entry, context);
+    entry.update = [](CModel&, XMeshContainer*, SModelMaterial&, double, void*) {};
+}
+
+// As Build, the draw noting the x of the device's world (the draw context is
+// a vector of floats).
+void BuildRecordingWorld(XMeshContainer* container, SModelMaterial& entry, void* context)
+{
+    Build(container, entry, context);
+    entry.draw = [](CModel&, XMeshContainer*, SModelMaterial&, void* drawContext) {
+        D3DMATRIX world;
+        g_D3DApplication->m_device->GetTransform(D3DTS_WORLD, &world);
+        static_cast<std::vector<float>*>(drawContext)->push_back(world._41);
+        return 1;
+    };
+}
+
 class ModelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,11 +99,12 @@ protected:
         return path;
     }
 
-    CModel* Load(const std::string& path, BuildLog* log, bool copy = false)
+    CModel* Load(const std::string& path, BuildLog* log, bool copy = false,
+                 ModelMaterialCallback callback = Build)
     {
         auto* model = new CModel;
         m_models.push_back(model);
-        EXPECT_EQ(model->Load(path.c_str(), Build, log, nullptr, copy), S_OK);
+        EXPECT_EQ(model->Load(path.c_str(), callback, log, nullptr, copy), S_OK);
         return model;
     }
 
@@ -110,9 +132,74 @@ TEST_F(ModelTest, ModelsOfOneFileShareTheObjectAndOutliveEachOther)
     log.drawn.clear();
     EXPECT_EQ(second->Draw(1, kAllLayers, 1, &log), S_OK);
     EXPECT_EQ(log.drawn.size(), 8u);
-    CModel* copy = Load(path, &log, true);
-    EXPECT_NE(copy->Object(), second->Object());
-    EXPECT_NE(copy->Data(), second->Data());
+    // Materials that change as they run (a fade) need an object per copy.
+    const std::string fading = Write("fading.x", kTreeModel);
+    CModel* fadingFirst = Load(fading, &log, true, BuildRunning);
+    CModel* copy = Load(fading, &log, true, BuildRunning);
+    EXPECT_NE(copy->Object(), fadingFirst->Object());
+    EXPECT_NE(copy->Data(), fadingFirst->Data());
+}
+
+// Copies of a still model (no animation, no material that runs) share its
+// object, each drawn posed at its own placement and seen by its own bounds.
+TEST_F(ModelTest, StillCopiesShareTheObjectAndDrawAtTheirOwnPlacements)
+{
+    BuildLog log;
+    const std::string path = Write("tri.x", "xof 0303txt 0032\n" + FacesAtDepths({0}));
+    CModel* left = Load(path, &log, true, BuildRecordingWorld);
+    CModel* right = Load(path, &log, true, BuildRecordingWorld);
+    EXPECT_EQ(left->Object(), right->Object());
+    EXPECT_EQ(log.calls, 1);
+    D3DXMATRIX place;
+    D3DXMatrixTranslation(&place, -2, 0, 10);
+    left->SetTransform(place);
+    D3DXMatrixTranslation(&place, 2, 0, 10);
+    right->SetTransform(place);
+    for (CModel* model : {left, right})
+        model->Update(1.0 / 60.0, 0, nullptr);
+    std::vector<float> drawnAt;
+    for (CModel* model : {left, right, right, left})
+        EXPECT_EQ(model->Draw(1, kAllLayers, 1, &drawnAt), S_OK);
+    EXPECT_EQ(drawnAt, (std::vector<float>{-2, 2, 2, -2}));
+    // Moved behind the camera, one copy is out of view and the other not.
+    D3DXMatrixTranslation(&place, 2, 0, -10);
+    right->SetTransform(place);
+    EXPECT_TRUE(left->IsVisible());
+    EXPECT_FALSE(right->IsVisible());
+    drawnAt.clear();
+    EXPECT_EQ(left->Draw(1, kAllLayers, 1, &drawnAt), S_OK);
+    EXPECT_EQ(drawnAt, (std::vector<float>{-2}));
+    // The last copy going leaves the other drawing.
+    Drop(left);
+    D3DXMatrixTranslation(&place, 3, 0, 10);
+    right->SetTransform(place);
+    drawnAt.clear();
+    EXPECT_EQ(right->Draw(1, kAllLayers, 1, &drawnAt), S_OK);
+    EXPECT_EQ(drawnAt, (std::vector<float>{3}));
+}
+
+// A model loaded without copy keeps the object's own placement when copies
+// of their own placements, loaded before or after it, draw between its draws.
+TEST_F(ModelTest, AModelWithoutCopyKeepsItsPlacementAmongCopies)
+{
+    BuildLog log;
+    const std::string path = Write("tri.x", "xof 0303txt 0032\n" + FacesAtDepths({0}));
+    CModel* before = Load(path, &log, true, BuildRecordingWorld);
+    CModel* shared = Load(path, &log, false, BuildRecordingWorld);
+    CModel* after = Load(path, &log, true, BuildRecordingWorld);
+    ASSERT_EQ(shared->Object(), after->Object());
+    const std::pair<CModel*, float> places[] = {{before, -3}, {shared, 1}, {after, 4}};
+    for (const auto& [model, x] : places) {
+        D3DXMATRIX place;
+        D3DXMatrixTranslation(&place, x, 0, 10);
+        model->SetTransform(place);
+        model->Update(1.0 / 60.0, 0, nullptr);
+    }
+    std::vector<float> drawnAt;
+    for (CModel* model : {shared, after, shared, before, shared})
+        EXPECT_EQ(model->Draw(1, kAllLayers, 1, &drawnAt), S_OK);
+    EXPECT_EQ(drawnAt, (std::vector<float>{1, 4, 1, -3, 1}));
+    EXPECT_TRUE(shared->IsVisible());
 }
 
 TEST_F(ModelTest, AnAnimatedModelGetsItsOwnCopy)

@@ -417,17 +417,26 @@ protected:
         return text;
     }
 
+    // How the player answers a shown question: a button pressed at once, or
+    // a mouse click that the question's loop has yet to deliver.
+    using Answering = bool (*)(HWND question, int id);
+
     // F1 again with the question up on the screen: whileAsked looks at it
-    // before the player's answer is pressed.
-    void PressF1Answering(int answer, const std::function<void(HWND question)>& whileAsked)
+    // before the player answers.
+    void PressF1Answering(int answer, const std::function<void(HWND question)>& whileAsked,
+                          Answering answering = platform::qt::PressShownButton)
     {
         g_answer = answer;
         g_whileAsked = whileAsked;
+        g_answering = answering;
         g_asked = false;
-        SetTimer(nullptr, 0, 20, AnswerShownQuestion);
+        g_waits = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerShownQuestion);
         PressF1();
         Pump();
+        KillTimer(nullptr, timer);
         EXPECT_TRUE(g_asked);
+        EXPECT_LT(g_waits, kMostWaits) << "the answer never reached the question";
     }
 
     // The full-screen notepad keeps F1 inside its own loop until it is put
@@ -450,23 +459,31 @@ private:
             RemoveDisguise();
     }
 
-    // The question is up once its No button has the keyboard.
-    static void AnswerShownQuestion(HWND, UINT, UINT_PTR timer, DWORD)
+    // The question is up once its No button has the keyboard. Answered and
+    // still up after a while, it is put away with No so the test goes on.
+    static void AnswerShownQuestion(HWND, UINT, UINT_PTR, DWORD)
     {
         HWND focus = GetFocus();
         HWND question = focus != nullptr ? GetParent(focus) : nullptr;
         if (question == nullptr || GetDlgItem(question, IDNO) != focus)
             return;
-        KillTimer(nullptr, timer);
+        if (g_asked) {
+            if (++g_waits == kMostWaits)
+                platform::qt::PressShownButton(question, IDNO);
+            return;
+        }
         g_asked = true;
         g_whileAsked(question);
-        EXPECT_TRUE(platform::qt::PressShownButton(question, g_answer));
+        EXPECT_TRUE(g_answering(question, g_answer));
     }
 
+    static constexpr int kMostWaits = 50;
     static inline std::function<void()> g_player;
     static inline int g_answer = IDNO;
     static inline std::function<void(HWND)> g_whileAsked;
+    static inline Answering g_answering = nullptr;
     static inline bool g_asked = false;
+    static inline int g_waits = 0;
 };
 
 TEST_F(NotepadOnScreenTest, TheNotepadTakesTheKeysAndItsQuestionIsTitledAsIt)
@@ -494,6 +511,32 @@ TEST_F(NotepadOnScreenTest, TheNotepadTakesTheKeysAndItsQuestionIsTitledAsIt)
     EXPECT_EQ(g_Disguise, nullptr);
     Type("z");
     EXPECT_STREQ(g_TypedChars, "z");
+}
+
+// The player answers with the mouse: the click reaches the question through
+// the loop it runs, inside the game's loop in a window and inside the
+// notepad's own loop over the full-screen game.
+TEST_F(NotepadOnScreenTest, TheQuestionIsAnsweredWithTheMouse)
+{
+    const auto noLook = [](HWND) {};
+    PressF1();
+    Pump();
+    ASSERT_NE(NotepadDialog(), nullptr);
+    PressF1Answering(IDNO, noLook, platform::qt::ClickShownControl);
+    EXPECT_NE(NotepadDialog(), nullptr) << "No keeps the notepad";
+    PressF1Answering(IDYES, noLook, platform::qt::ClickShownControl);
+    EXPECT_EQ(g_Disguise, nullptr);
+
+    g_Windowed = 0;
+    g_FullScreenDisguiseType = kNotepad;
+    ApplyWindowStyle();
+    Pump();
+    PressF1WhileUp([&] {
+        PressF1Answering(IDNO, noLook, platform::qt::ClickShownControl);
+        EXPECT_NE(NotepadDialog(), nullptr) << "No keeps the full-screen notepad";
+        PressF1Answering(IDYES, noLook, platform::qt::ClickShownControl);
+    });
+    EXPECT_EQ(g_Disguise, nullptr);
 }
 
 void ExpectSameRect(const RECT& actual, const RECT& expected)

@@ -107,12 +107,13 @@ HRESULT Surface::CreateOffscreenPlain(Device& device, UINT width, UINT height, D
 }
 
 std::unique_ptr<Surface> Surface::CreateLevel(Texture& container, GLuint texture, UINT level, UINT width,
-                                              UINT height, bool systemCopy)
+                                              UINT height, SystemCopy systemCopy)
 {
     std::unique_ptr<Surface> made(new Surface(container, container.Info(), level, width, height));
     made->m_texture = texture;
-    if (systemCopy)
+    if (systemCopy == SystemCopy::kNow)
         made->AllocateSystemCopy();
+    made->m_copyAtFirstLock = systemCopy == SystemCopy::kAtFirstLock;
     return made;
 }
 
@@ -198,11 +199,16 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     const RECT whole = {0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)};
     const RECT area = rect != nullptr ? *rect : whole;
-    if (locked == nullptr || m_locked || !HasSystemCopy() || !RectInside(area, m_width, m_height)) {
+    if (locked == nullptr || m_locked || !(HasSystemCopy() || m_copyAtFirstLock) ||
+        !RectInside(area, m_width, m_height)) {
         PlatformLog("d3d9: LockRect refused (%s)", m_locked ? "locked already" : "not lockable or bad rectangle");
         return D3DERR_INVALIDCALL;
     }
     OwnerDevice().MakeCurrent();
+    if (!HasSystemCopy()) {
+        AllocateSystemCopy();
+        m_systemCopyStale = true; // Bytes() reads the GPU's pixels into it
+    }
     uint8_t* bytes = Bytes();
     const UINT row = m_info->compressed ? area.top / 4 : area.top;
     const UINT column = m_info->compressed ? area.left / 4 : area.left;

@@ -1,7 +1,10 @@
 // A surface: a level of a texture, a render target, a depth-stencil buffer,
 // an off-screen plain surface or one of the swap chain's. Its pixels live on
 // the GPU (a GL texture or renderbuffer), in system memory, or in both; a
-// flag says when the GPU has drawn since the system copy was last read.
+// flag says when the GPU has drawn since the system copy was last read. A
+// managed texture's level makes its system copy at its first lock, read
+// from the GPU: most are written once by a loader and never locked, and
+// would otherwise hold their pixels twice.
 #pragma once
 
 #include <memory>
@@ -23,9 +26,13 @@ public:
     static HRESULT CreateDepthStencil(Device& device, UINT width, UINT height, D3DFORMAT format, Surface** surface);
     static HRESULT CreateOffscreenPlain(Device& device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         Surface** surface);
+    // Whether a level keeps its pixels in system memory too: never (the
+    // default pool), from the start, or from its first lock.
+    enum class SystemCopy { kNone, kNow, kAtFirstLock };
+
     // A level of a texture; texture 0 for a texture kept in system memory only.
     static std::unique_ptr<Surface> CreateLevel(Texture& container, GLuint texture, UINT level, UINT width,
-                                                UINT height, bool systemCopy);
+                                                UINT height, SystemCopy systemCopy);
     // The back buffer or the automatic depth buffer, owned by the device.
     static std::unique_ptr<Surface> CreateSwapChainSurface(Device& device, Kind kind, UINT width, UINT height,
                                                            D3DFORMAT format, bool lockable);
@@ -86,6 +93,7 @@ private:
     std::vector<uint8_t> m_bytes;
     UINT m_pitch = 0;
     bool m_systemCopyStale = false;
+    bool m_copyAtFirstLock = false;
     bool m_locked = false;
     bool m_lockedReadOnly = false;
     RECT m_lockedRect{};

@@ -52,8 +52,13 @@ HRESULT Texture::Create(Device& device, UINT width, UINT height, UINT levels, DW
     auto* made = new Texture(device, *info, usage, pool);
     const bool onGpu = pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED;
     // Only the GPU side of default-pool textures exists, unless the
-    // application asked to lock them (dynamic).
-    const bool systemCopy = pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC) != 0;
+    // application asked to lock them (dynamic); managed ones copy theirs
+    // to system memory when first locked.
+    Surface::SystemCopy systemCopy = Surface::SystemCopy::kNow;
+    if (pool == D3DPOOL_MANAGED)
+        systemCopy = Surface::SystemCopy::kAtFirstLock;
+    else if (pool == D3DPOOL_DEFAULT && (usage & D3DUSAGE_DYNAMIC) == 0)
+        systemCopy = Surface::SystemCopy::kNone;
     if (onGpu) {
         made->m_texture = AllocateGlTexture(device.Gl(), *info, width, height, levels);
         if (made->m_texture == 0) {

@@ -150,11 +150,15 @@ TEST_F(BattleFieldTest, ScenerySetsAPieceOnEveryCellThatHasOneAndWaterEveryThird
     EXPECT_EQ(pieces.at("f_water01a.x"), 20);
     EXPECT_EQ(pieces.count("f_bg01a.x"), 0u);
     EXPECT_NE(m_field->map->mapTexture, nullptr); // the minimap
+    // The room's outline and the lines between its cells: three tops, six
+    // rights, six bottoms and the two lefts against the wall.
+    EXPECT_EQ(g_GridLines.size(), 2u * 17u);
 
     m_field->Clear();
     EXPECT_EQ(g_CurrentMap, nullptr);
     EXPECT_EQ(m_field->map, nullptr);
     EXPECT_TRUE(g_FieldSceneryList.empty());
+    EXPECT_EQ(g_GridLines.capacity(), 0u) << "the floor's grid lines go with it";
 }
 
 TEST_F(BattleFieldTest, TheHoleFadesInOverAQuarterSecondAndOutAgain)

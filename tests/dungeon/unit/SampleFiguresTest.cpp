@@ -129,7 +129,7 @@ TEST_F(SampleFigures, EveryFigureHasTheClipsItsLabelsAskForFromEverySide)
         delete unit;
         ++checked;
     }
-    EXPECT_EQ(checked, 20) << "player, six enemies and thirteen items";
+    EXPECT_EQ(checked, 22) << "player, six enemies and fifteen items";
 }
 
 } // namespace

@@ -195,6 +195,66 @@ TEST_F(D3DX9TexTest, UncompressedDdsFilesLoad)
               D3DXERR_INVALIDDATA);
 }
 
+// A managed texture that a loader wrote without locking it holds those bytes
+// when it is first locked, in every format, and a later load reaches what a
+// lock then reads.
+TEST_F(D3DX9TexTest, ManagedTexturesLockWhatWasLoadedIntoThem)
+{
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4,
+                                 D3DFMT_A8,       D3DFMT_L8,       D3DFMT_A8L8,   D3DFMT_DXT1};
+    constexpr UINT kSide = 4;
+    for (const D3DFORMAT format : formats) {
+        // Two system-memory levels of distinct bytes to load from.
+        IDirect3DTexture9* sources[2] = {};
+        std::vector<uint8_t> bytes[2];
+        UINT rowBytes = 0;
+        UINT rows = 0;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(m_device->CreateTexture(kSide, kSide, 1, 0, format, D3DPOOL_SYSTEMMEM, &sources[i], nullptr),
+                      D3D_OK)
+                << format;
+            D3DLOCKED_RECT locked;
+            ASSERT_EQ(sources[i]->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            rowBytes = static_cast<UINT>(locked.Pitch);
+            rows = format == D3DFMT_DXT1 ? 1 : kSide;
+            for (UINT b = 0; b < rowBytes * rows; ++b)
+                bytes[i].push_back(static_cast<uint8_t>(b * 37 + i * 101 + 5));
+            std::memcpy(locked.pBits, bytes[i].data(), bytes[i].size());
+            sources[i]->UnlockRect(0);
+        }
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(kSide, kSide, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+        IDirect3DSurface9* level = nullptr;
+        texture->GetSurfaceLevel(0, &level);
+        const auto load = [&](IDirect3DTexture9* source) {
+            IDirect3DSurface9* from = nullptr;
+            source->GetSurfaceLevel(0, &from);
+            EXPECT_EQ(D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_NONE, 0),
+                      D3D_OK);
+            from->Release();
+        };
+        const auto locked = [&] {
+            D3DLOCKED_RECT rect;
+            EXPECT_EQ(texture->LockRect(0, &rect, nullptr, 0), D3D_OK);
+            std::vector<uint8_t> read;
+            for (UINT y = 0; y < rows; ++y) {
+                const auto* row = static_cast<const uint8_t*>(rect.pBits) + y * rect.Pitch;
+                read.insert(read.end(), row, row + rowBytes);
+            }
+            texture->UnlockRect(0);
+            return read;
+        };
+        load(sources[0]);
+        EXPECT_EQ(locked(), bytes[0]) << format;
+        load(sources[1]);
+        EXPECT_EQ(locked(), bytes[1]) << format << ": a load after the first lock";
+        level->Release();
+        texture->Release();
+        sources[0]->Release();
+        sources[1]->Release();
+    }
+}
+
 TEST_F(D3DX9TexTest, DamagedAndHugePicturesAreRefused)
 {
     const std::string png = Saved(D3DXIFF_PNG);

@@ -54,6 +54,17 @@ protected:
                 DispatchMessageA(&message);
     }
 
+    // Another window of the program, shown and active: it holds the keyboard.
+    static HWND ShowOtherWindow(WNDPROC procedure)
+    {
+        HWND other = CreateWindowExA(0, "QtScreenTest", "other", WS_CAPTION, 10, 10, 100, 80, nullptr, nullptr,
+                                     nullptr, nullptr);
+        SetWindowLongPtrA(other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+        ShowWindow(other, SW_SHOW);
+        Pump();
+        return other;
+    }
+
     HWND window = nullptr;
 };
 
@@ -105,11 +116,7 @@ TEST_F(QtScreenTest, BackFromFullScreenTheViewTakesTheKeyboard)
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ActivationProcedure));
     ShowWindow(window, SW_SHOW);
     Pump();
-    HWND other = CreateWindowExA(0, "QtScreenTest", "other", WS_CAPTION, 10, 10, 100, 80, nullptr, nullptr, nullptr,
-                                 nullptr);
-    SetWindowLongPtrA(other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ActivationProcedure));
-    ShowWindow(other, SW_SHOW);
-    Pump();
+    HWND other = ShowOtherWindow(ActivationProcedure);
     SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
     SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
     Pump();
@@ -132,11 +139,7 @@ TEST_F(QtScreenTest, AMinimisedWindowLeavesTheKeyboardWhereItIs)
     SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
     SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
     Pump();
-    HWND other = CreateWindowExA(0, "QtScreenTest", "other", WS_CAPTION, 10, 10, 100, 80, nullptr, nullptr, nullptr,
-                                 nullptr);
-    SetWindowLongPtrA(other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ActivationProcedure));
-    ShowWindow(other, SW_SHOW);
-    Pump();
+    HWND other = ShowOtherWindow(ActivationProcedure);
     g_activations.clear();
     ShowWindow(window, SW_SHOWMINIMIZED);
     Pump();
