@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "bench/WholeProgram.h"
+
 namespace {
 
 // Rows of the sample menu and of the town page, counted from the first.
@@ -34,18 +36,16 @@ public:
     // Down now, up on the next frame; the next step `wait` frames later.
     KeyScript& Press(const char* key, int wait)
     {
-        Line(std::string("key down ") + key);
-        Line(std::string("key up ") + key, 1);
-        return Wait(wait);
+        m_input.Press(key, wait);
+        return *this;
     }
     KeyScript& Hold(const char* key) { return Line(std::string("key down ") + key); }
     KeyScript& Release(const char* key) { return Line(std::string("key up ") + key); }
     // A menu row counted from the first, then Return.
     KeyScript& Choose(int row, int wait)
     {
-        for (int i = 0; i < row; ++i)
-            Press("DOWN", 4);
-        return Press("RETURN", wait);
+        m_input.Choose(row, wait);
+        return *this;
     }
     KeyScript& Type(const char* word, int wait)
     {
@@ -61,32 +61,33 @@ public:
     }
     KeyScript& Wait(int frames)
     {
-        m_frame += frames;
+        m_input.frame += frames;
         return *this;
     }
-    int Frame() const { return m_frame; }
+    int Frame() const { return m_input.frame - kFirstFrame; }
 
     // The part of that name with these keys; it ends where the script has
     // reached.
     RoundPart Part(std::string name, std::vector<std::string> printed, int titleShown = -1) const
     {
-        RoundPart part{std::move(name), {}, m_frame, std::move(printed), titleShown};
+        RoundPart part{std::move(name), {}, Frame(), std::move(printed), titleShown};
         std::string error;
-        if (!ParseInputScript(m_text, &part.events, &error))
+        if (!ParseInputScript(m_input.text, &part.events, &error))
             throw std::logic_error(part.name + "'s keys: " + error);
         return part;
     }
 
 private:
+    // Frames of the input script count from 1.
+    static constexpr int kFirstFrame = 1;
+
     KeyScript& Line(const std::string& event, int later = 0)
     {
-        // Frames of the input script count from 1.
-        m_text += std::to_string(m_frame + later + 1) + " " + event + "\n";
+        m_input.Line(m_input.frame + later, event);
         return *this;
     }
 
-    std::string m_text;
-    int m_frame = 0;
+    InputWriter m_input{"", kFirstFrame};
 };
 
 // The title's start item and the greeting closed: the menu shows.
