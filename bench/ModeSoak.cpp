@@ -25,10 +25,11 @@
 // on the title at the last round's end against the title of a fresh
 // process that has played nothing else, with the live textures, models,
 // sounds, sprites, story layers, windows and balloons counted beside it.
-// The first round's modes keep some 40 MB of the heap for the session
-// (flat over the rounds); what the floors and the puzzle stage free, the
-// story's reset gives back to the system: 1.21 to 1.36 times the fresh
-// title's memory with it, 1.77 to 1.84 times without. Goal: 1.5 or less.
+// The first round's modes keep some 18 MB of the heap for the session
+// (flat over the rounds); what the floors and the puzzle stage free among
+// blocks still in use, the story's reset gives back to the system: 1.12 to
+// 1.13 times the fresh title's memory with it, 1.25 to 1.26 times without.
+// Goal: 1.19 or less.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -86,7 +86,7 @@ PAIRS = [
 ] + [
     # The title's resident memory at the last round's end against the title
     # of a fresh process that has played nothing else.
-    ("ModeSoak", "TitleInRound", "TitleFresh", 1.5, "<=", RSS),
+    ("ModeSoak", "TitleInRound", "TitleFresh", 1.19, "<=", RSS),
     ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 1.5, "<=", CPU),
     ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
     ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:0/zlib:1", 0.6, "<=", WALL),
