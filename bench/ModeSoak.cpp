@@ -18,8 +18,8 @@
 // different times of a shared machine: the goal is 1.5 or less: the parts
 // measured 0.6 to 1.4 times their fresh figures on a loaded machine (1.4 on
 // two of its cores), while the courtyard's shadow settings left for the
-// dungeon made the suspend part cost 2 to 15 times and the floors 1.9 to 11
-// times.
+// dungeon made the suspend part cost 1.8 to 15 times and the floors 1.6 to
+// 11 times.
 //
 // TitleInRound against TitleFresh, the "rss" counters: the resident memory
 // on the title at the last round's end against the title of a fresh
