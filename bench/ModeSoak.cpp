@@ -1,205 +1,150 @@
 // Long play across the modes a player crosses: the whole program in one
 // process, headless as `tamaro --headless` runs it (frames of 1/60 s,
-// scripted keys and clicks, the sample's data), plays ten rounds of: the
-// title's start item and a new game's greeting, the prologue story played
-// through as the story-scene replay plays it, the town, the dungeon from
-// the town (a blow struck on each floor, "out" typed to leave it, the
-// centipede's floor left back to the town), the menu's first puzzle stage
-// ("fin" typed to clear it, the game loaded back after it), and the menu's
-// "タイトル" back to the title. TenthRound against SecondRound (the first
-// warms up): the mean CPU time of a frame on the game's thread, and the
-// resident memory at the rounds' ends, on the title. The counters beside
-// them count what lives at a round's end (textures, models, sounds,
-// sprites, story layers, windows and balloons), which should not grow.
-// Goals: frame time 1.1 or less, resident memory ("rss" counter) 1.15 or
-// less.
+// scripted keys and clicks, the sample's data, sounds and voices), plays
+// rounds of parts, each from the sample menu back to it
+// (bench/modesoak/RoundParts): a save to a slot from the system menu and its
+// load, the prologue story, the town, the courtyard's field view, the
+// dungeon's "中断" and "つづきから" and a fall back to the town, the
+// dungeon's four floors from the town, the first puzzle stage, and the title
+// with its gallery and a new game. A part that did not print what shows it
+// played fails the soak.
+//
+// NAMEInRound against NAMEFresh: each part in rounds 2 and 3 against the same
+// part in a fresh process (this program started again with --fresh-part NAME:
+// the start-up title, a new game and the part three times; the second and
+// third), the CPU time of a frame on the game's thread, its drawing included,
+// the quicker of the two plays on each side. A mode that leaves state behind
+// which slows another shows. The two sides run in different processes at
+// different times of a shared machine: the goal is 1.5 or less: the parts
+// measured 0.6 to 1.4 times their fresh figures on a loaded machine (1.4 on
+// two of its cores), while the courtyard's shadow settings left for the
+// dungeon made the suspend part cost 1.8 to 15 times and the floors 1.6 to
+// 11 times.
+//
+// TitleInRound against TitleFresh, the "rss" counters: the resident memory
+// on the title at the last round's end against the title of a fresh
+// process that has played nothing else, with the live textures, models,
+// sounds, sprites, story layers, windows and balloons counted beside it.
+// The first round's modes keep some 18 MB of the heap for the session
+// (flat over the rounds); what the floors and the puzzle stage free among
+// blocks still in use, the story's reset gives back to the system: 1.12 to
+// 1.13 times the fresh title's memory with it, 1.25 to 1.26 times without.
+// Goal: 1.19 or less.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/SoakWindow.h"
-#include "bench/WholeProgram.h"
-#include "core/GameMode.h"
-#include "engine/gfx/DeviceResource.h"
-#include "engine/gfx/Sprite.h"
-#include "engine/gfx/SpriteData.h"
-#include "engine/gui/GuiBalloon.h"
-#include "engine/gui/GuiWindow.h"
-#include "engine/sound/DirectSound.h"
-#include "platform/os/ProcessUsage.h"
-#include "render/Model.h"
-#include "script/story/layers/Layer.h"
-#include "shell/InputScript.h"
+#include "bench/modesoak/FreshProcess.h"
+#include "bench/modesoak/PartPlay.h"
+#include "bench/modesoak/RoundParts.h"
 
 namespace {
 
-constexpr int kRounds = 10;
-// The title shows and takes the first round's click.
-constexpr int kLeadIn = 20;
-// The story-scene replay's click on the title's start item.
-constexpr int kReplayStart = 20;
-// Rows of the sample menu and of the town page, counted from the first.
-constexpr int kMenuTown = 10;
-constexpr int kMenuPuzzle = 8;
-constexpr int kMenuTitle = 1;
-constexpr int kTownDungeon = 5;
-constexpr int kTownBack = 6;
-constexpr int kFloors = 4; // the forest's three and the centipede's
-// The dungeon's mode holds over the floors; the puzzle stage enters it again.
-constexpr int kDungeonVisits = 2;
+// The first round warms up, as the fresh process's first pass does.
+constexpr int kRounds = 3;
 
-// The story-scene replay from the title's click on, as frames of a round.
-bool ReadStory(std::vector<ScriptedInput>* story)
-{
+struct ModeFigures {
+    std::vector<std::vector<SoakPart>> inRound; // by part: the rounds after the first
+    std::vector<FreshFigures> fresh;            // by part
     std::string error;
-    if (!LoadInputScript(TAMARO_SOURCE_DIR "/tests/fixtures/replay/story-scene.txt", story, &error))
-        return false;
-    std::erase_if(*story, [](const ScriptedInput& event) { return event.frame < kReplayStart; });
-    for (ScriptedInput& event : *story)
-        event.frame -= kReplayStart;
-    return true;
-}
-
-// One round's keys from its first frame, the click on the title's start
-// item; *length is the round's frames.
-bool RoundInput(std::vector<ScriptedInput>* events, int* length)
-{
-    if (!ReadStory(events))
-        return false;
-    InputWriter input;
-    // The story's last page closed, and the menu back.
-    input.frame = 770;
-    input.Press("RETURN", 35);
-    // The town, and the dungeon from it: on each floor a blow, then "out".
-    input.Choose(kMenuTown, 20);
-    input.Choose(kTownDungeon, 40);
-    for (int floor = 0; floor < kFloors; ++floor) {
-        input.Press("RETURN", 30);
-        input.Line(input.frame, "type out");
-        input.frame += 40;
-    }
-    // Back in the town, its last row to the menu.
-    input.Choose(kTownBack, 20);
-    // The first puzzle stage cleared, the list again after the load, and
-    // Backspace back to the menu.
-    input.Choose(kMenuPuzzle, 40);
-    input.Press("RETURN", 60);
-    input.Line(input.frame, "type fin");
-    input.frame += 60;
-    input.Press("BACK", 20);
-    // The title.
-    input.Choose(kMenuTitle, 60);
-    *length = input.frame;
-    std::vector<ScriptedInput> keys;
-    std::string error;
-    if (!ParseInputScript(input.text, &keys, &error))
-        return false;
-    events->insert(events->end(), keys.begin(), keys.end());
-    return true;
-}
-
-bool RunInput(std::vector<ScriptedInput>* events, int* roundFrames)
-{
-    std::vector<ScriptedInput> round;
-    if (!RoundInput(&round, roundFrames))
-        return false;
-    for (int r = 0; r < kRounds; ++r)
-        for (ScriptedInput event : round) {
-            event.frame += kLeadIn + r * *roundFrames;
-            events->push_back(event);
-        }
-    std::stable_sort(events->begin(), events->end(),
-                     [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
-    return true;
-}
-
-// What lives at a round's end.
-struct LiveObjects {
-    const char* name;
-    size_t (*count)();
 };
 
-size_t CountSounds()
+ModeFigures Measure()
 {
-    size_t sounds = 0;
-    if (g_SoundManager != nullptr)
-        g_SoundManager->ForEachSound([&sounds](DSSound&) { ++sounds; });
-    return sounds;
+    const std::vector<RoundPart>& parts = RoundParts();
+    ModeFigures measured;
+    measured.inRound.resize(parts.size());
+    measured.fresh.resize(parts.size());
+    // The fresh processes first, while this one is small.
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!MeasureFresh(parts[i], &measured.fresh[i], &measured.error))
+            return measured;
+    std::vector<const RoundPart*> played = {&LeadIn()};
+    for (int round = 0; round < kRounds; ++round)
+        for (const RoundPart& part : parts)
+            played.push_back(&part);
+    std::vector<SoakPart> figures;
+    if (!PlayParts(played, &figures, &measured.error))
+        return measured;
+    for (size_t i = 1 + parts.size(); i < figures.size(); ++i)
+        measured.inRound[(i - 1) % parts.size()].push_back(figures[i]);
+    return measured;
 }
 
-const LiveObjects kLiveObjects[] = {
-    {"textures", [] { return static_cast<size_t>(g_TextureList.Count()); }},
-    {"surfaces", [] { return static_cast<size_t>(g_SurfaceList.Count()); }},
-    {"planes", [] { return static_cast<size_t>(g_PlaneList.Count()); }},
-    {"models", [] { return ModelList().size(); }},
-    {"sounds", CountSounds},
-    {"sprites", [] { return static_cast<size_t>(GetSpriteListEnd() - GetSpriteListBegin()); }},
-    {"spriteFiles", CountSpriteData},
-    {"layers", [] { return g_LayerList.size(); }},
-    {"windows", [] { return g_GuiWindows.size(); }},
-    {"balloons", [] { return g_GuiBalloons.size(); }},
-};
+const ModeFigures* g_measured = nullptr;
 
-std::vector<SoakPart> g_rounds(kRounds);
-int g_roundFrames = 0;
-int g_frame = 0;
-int g_lastMode = -1;
-std::vector<int> g_titles(kRounds);   // entries into the title's mode
-std::vector<int> g_dungeons(kRounds); // into the dungeon's
-double g_lastCpuSeconds = 0;
-
-void ObserveFrame()
+const ModeFigures& Figures()
 {
-    const double now = platform::ThreadCpuSeconds();
-    const int played = ++g_frame - kLeadIn;
-    if (played >= 0 && played < kRounds * g_roundFrames) {
-        const size_t index = static_cast<size_t>(played / g_roundFrames);
-        SoakPart& round = g_rounds[index];
-        round.cpuSeconds += now - g_lastCpuSeconds;
-        ++round.frames;
-        if (g_GameMode != g_lastMode && g_GameMode == MODE_TITLE)
-            ++g_titles[index];
-        if (g_GameMode != g_lastMode && g_GameMode == MODE_BATTLE)
-            ++g_dungeons[index];
-        if (played % g_roundFrames == g_roundFrames - 1) {
-            round.residentMegabytes = static_cast<double>(platform::ResidentBytes()) / kMegabyte;
-            for (const LiveObjects& live : kLiveObjects)
-                round.live.emplace_back(live.name, static_cast<double>(live.count()));
+    static const ModeFigures measured = Measure();
+    g_measured = &measured;
+    return measured;
+}
+
+// The least frame time among the plays of a part (the machine's load only
+// ever adds to it), with the memory and live objects of the last play.
+SoakPart Quickest(const std::vector<SoakPart>& plays)
+{
+    SoakPart quickest = plays.back();
+    for (const SoakPart& play : plays)
+        if (play.cpuSeconds * quickest.frames < quickest.cpuSeconds * play.frames) {
+            quickest.cpuSeconds = play.cpuSeconds;
+            quickest.frames = play.frames;
         }
+    return quickest;
+}
+
+void Report(benchmark::State& state, size_t part, bool fresh)
+{
+    const ModeFigures& figures = Figures();
+    if (!figures.error.empty()) {
+        state.SkipWithError(figures.error.c_str());
+        return;
     }
-    g_lastMode = g_GameMode;
-    g_lastCpuSeconds = platform::ThreadCpuSeconds();
+    SoakPart reported = Quickest(fresh ? figures.fresh[part].passes : figures.inRound[part]);
+    // The title's memory beside the title of a process that has played
+    // nothing else.
+    if (fresh && RoundParts()[part].titleShown >= 0) {
+        reported.residentMegabytes = figures.fresh[part].title.residentMegabytes;
+        reported.live = figures.fresh[part].title.live;
+    }
+    ReportSoakWindow(state, {reported}, 1, 0, 1);
 }
-
-bool Soak()
-{
-    std::vector<ScriptedInput> events;
-    if (!RunInput(&events, &g_roundFrames))
-        return false;
-    PlayWholeProgram(std::move(events), kLeadIn + kRounds * g_roundFrames, ObserveFrame);
-    // Every round went through the floors and the puzzle stage, and back to
-    // the title.
-    const auto every = [](const std::vector<int>& counts, int wanted) {
-        return std::all_of(counts.begin(), counts.end(), [wanted](int count) { return count == wanted; });
-    };
-    return g_frame == kLeadIn + kRounds * g_roundFrames && every(g_titles, 1) && every(g_dungeons, kDungeonVisits);
-}
-
-const std::vector<SoakPart>& SoakFigures()
-{
-    static const bool played = Soak();
-    static const std::vector<SoakPart> none;
-    return played ? g_rounds : none;
-}
-
-void Round(benchmark::State& state, int round) { ReportSoakWindow(state, SoakFigures(), kRounds, round - 1, 1); }
-
-void SecondRound(benchmark::State& state) { Round(state, 2); }
-BENCHMARK(SecondRound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
-
-void TenthRound(benchmark::State& state) { Round(state, kRounds); }
-BENCHMARK(TenthRound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // The headless device's software rasteriser draws on the calling thread
+    // instead of threads of its own, so that the game thread's CPU time holds
+    // a frame's drawing too: a mode that leaves the next one drawing more
+    // shows there. The fresh processes inherit it.
+    setenv("LP_NUM_THREADS", "0", 1);
+    if (argc == 3 && std::string(argv[1]) == kFreshOption)
+        return PlayFreshPart(argv[2]);
+    const std::vector<RoundPart>& parts = RoundParts();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        benchmark::RegisterBenchmark((parts[i].name + "InRound").c_str(), Report, i, false)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((parts[i].name + "Fresh").c_str(), Report, i, true)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // A soak that did not play as planned fails, naming what went wrong.
+    if (g_measured != nullptr && !g_measured->error.empty()) {
+        std::fprintf(stderr, "mode soak: %s\n", g_measured->error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,7 +1,8 @@
 // A long run measured in parts (floors, rounds) and reported over a window
 // of them: the mean CPU time of a frame as the benchmark's time, the mean
-// resident memory at the parts' ends as its "rss" counter, and the means of
-// the live objects counted at the parts' ends as counters of their names.
+// resident memory taken in the parts (at their ends) as its "rss" counter,
+// and the means of the live objects counted with it as counters of their
+// names.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,8 +14,8 @@
 struct SoakPart {
     double cpuSeconds = 0; // the game thread's CPU time over the part's frames
     long frames = 0;
-    double residentMegabytes = 0; // at the part's end
-    std::vector<std::pair<const char*, double>> live; // counts at the part's end, when taken
+    double residentMegabytes = 0; // at the part's end (0: not taken)
+    std::vector<std::pair<const char*, double>> live; // counts taken with the memory
 };
 
 constexpr double kMegabyte = 1024.0 * 1024.0;
@@ -41,6 +42,7 @@ inline void ReportSoakWindow(benchmark::State& state, const std::vector<SoakPart
     }
     for (auto _ : state)
         state.SetIterationTime(seconds / static_cast<double>(frames));
-    state.counters["rss"] = megabytes / count;
+    if (megabytes > 0)
+        state.counters["rss"] = megabytes / count;
     state.counters["frames"] = static_cast<double>(frames);
 }

@@ -76,11 +76,17 @@ PAIRS = [
     ("LayerPass", "LayerPass", "DirectTransforms", 1.5, "<=", CPU),
     ("Lightning", "RainScene", "RainRawBatches", 2.0, "<=", CPU),
     ("Lightning", "FlickeringBolts", "BoltRawStrips", 2.0, "<=", CPU),
-    # Round 10 of the title, story, town, dungeon floors and puzzle stage
-    # against round 2: the game thread's CPU time per frame, and the resident
-    # memory on the title.
-    ("ModeSoak", "TenthRound", "SecondRound", 1.1, "<=", WALL),
-    ("ModeSoak", "TenthRound", "SecondRound", 1.15, "<=", RSS),
+] + [
+    # Each part of the mode soak's round (rounds 2 and 3) against the part in
+    # a fresh process (its second and third passes): the game thread's CPU
+    # time per frame, its drawing included, the quicker of the two plays on
+    # each side.
+    ("ModeSoak", part + "InRound", part + "Fresh", 1.5, "<=", WALL)
+    for part in ("SaveAndLoad", "Story", "Town", "Field", "Suspend", "Floors", "Puzzle", "Title")
+] + [
+    # The title's resident memory at the last round's end against the title
+    # of a fresh process that has played nothing else.
+    ("ModeSoak", "TitleInRound", "TitleFresh", 1.19, "<=", RSS),
     ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 1.5, "<=", CPU),
     ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
     ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:0/zlib:1", 0.6, "<=", WALL),
