@@ -4,6 +4,16 @@
 
 namespace platform::d3d9 {
 
+namespace {
+
+bool HasTextureStorage()
+{
+    static const bool has = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+    return has;
+}
+
+} // namespace
+
 GLuint AllocateGlTexture(GlState& gl, const FormatInfo& info, UINT width, UINT height, UINT levels)
 {
     while (glGetError() != GL_NO_ERROR) {
@@ -11,18 +21,25 @@ GLuint AllocateGlTexture(GlState& gl, const FormatInfo& info, UINT width, UINT h
     GLuint texture = 0;
     glGenTextures(1, &texture);
     gl.BindTexture(kCopyUnit, GL_TEXTURE_2D, texture);
-    for (UINT level = 0; level < levels; ++level) {
-        const GLsizei w = std::max(1u, width >> level);
-        const GLsizei h = std::max(1u, height >> level);
-        if (info.compressed) {
-            const GLsizei size = static_cast<GLsizei>(RowPitch(info, w) * RowCount(info, h));
-            glCompressedTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, w, h, 0, size, nullptr);
-        } else if (info.depth) {
-            glTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, w, h, 0,
-                         info.stencil ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT,
-                         info.stencil ? GL_UNSIGNED_INT_24_8 : GL_FLOAT, nullptr);
-        } else {
-            glTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, w, h, 0, info.pixelFormat, info.pixelType, nullptr);
+    if (HasTextureStorage()) {
+        // One allocation of the whole chain: level by level, the driver
+        // may allocate a guessed chain first and then again the real one.
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels), info.internalFormat, static_cast<GLsizei>(width),
+                       static_cast<GLsizei>(height));
+    } else {
+        for (UINT level = 0; level < levels; ++level) {
+            const GLsizei w = std::max(1u, width >> level);
+            const GLsizei h = std::max(1u, height >> level);
+            if (info.compressed) {
+                const GLsizei size = static_cast<GLsizei>(RowPitch(info, w) * RowCount(info, h));
+                glCompressedTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, w, h, 0, size, nullptr);
+            } else if (info.depth) {
+                glTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, w, h, 0,
+                             info.stencil ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT,
+                             info.stencil ? GL_UNSIGNED_INT_24_8 : GL_FLOAT, nullptr);
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, w, h, 0, info.pixelFormat, info.pixelType, nullptr);
+            }
         }
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
