@@ -262,6 +262,7 @@ void BuildFieldMaterial(XMeshContainer* container, SModelMaterial& entry, void* 
     if ((entry.flags & kMaterialTransPass) != 0) {
         build.sceneFlags |= kMaterialTransPass;
         entry.update = g_FieldMaterialRoutines.transUpdate;
+        entry.starts = g_FieldMaterialRoutines.transStarts;
         entry.draw = g_FieldMaterialRoutines.trans;
         extend.materialAlpha = container->pMaterials[index].MatD3D.Diffuse.a;
     } else if ((entry.flags & kMaterialPocketPass) != 0) {
@@ -323,6 +324,7 @@ void BuildFieldMaterial(XMeshContainer* container, SModelMaterial& entry, void* 
         } else {
             entry.flags &= ~kMaterialTransPass;
             entry.update = nullptr;
+            entry.starts = nullptr;
             entry.draw = g_FieldMaterialRoutines.ordinary;
         }
     }

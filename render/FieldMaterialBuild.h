@@ -18,6 +18,7 @@ struct FieldMaterialRoutines {
     ModelMaterialDraw clip = DrawClipSubset;
     ModelMaterialDraw trans = DrawTransparentSubset;
     ModelMaterialUpdate transUpdate = UpdateSubsetFade;
+    ModelMaterialStarts transStarts = SubsetFadeStarts;
 };
 extern FieldMaterialRoutines g_FieldMaterialRoutines;
 

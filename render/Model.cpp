@@ -7,6 +7,7 @@
 #include "engine/gfx/D3DTexture.h"
 #include "engine/system/ResultLog.h"
 #include "render/MeshSubsets.h"
+#include "render/ModelDataCopy.h"
 #include "render/ModelLayers.h"
 
 namespace {
@@ -89,9 +90,7 @@ HRESULT CModel::Load(const char* path, ModelMaterialCallback callback, void* con
     if (path == nullptr)
         return E_FAIL;
     if (D3DObject* loaded = D3D_FindObject(D3D_FilePart(path)); loaded != nullptr) {
-        const ModelObjectData* data = static_cast<const ModelObjectData*>(loaded->attachment.get());
-        const bool ownState = data == nullptr || data->perModelState;
-        if (loaded->controller != nullptr || (copy && ownState)) {
+        if (loaded->controller != nullptr) {
             m_object = loaded->Duplicate(0);
             if (m_object == nullptr)
                 return E_FAIL;
@@ -130,7 +129,8 @@ HRESULT CModel::Load(const char* path, ModelMaterialCallback callback, void* con
     // A copy is the model's own; so is a first load, unless a later model
     // of its own placement may share it.
     Data()->posedFor = nullptr;
-    m_placed = copy && m_object->controller == nullptr && !Data()->perModelState;
+    m_placed = copy && m_object->controller == nullptr;
+    m_ownsWhenChanged = m_placed && Data()->perModelState;
     return S_OK;
 }
 
@@ -212,7 +212,9 @@ void CModel::Update(double dt, uint32_t flagFilter, void* context)
     m_time += dt * m_speed;
     // A placed model's object has no animation and no material that runs:
     // it is posed when drawn.
-    if (m_object == nullptr || m_placed)
+    if (m_object == nullptr)
+        return;
+    if (m_placed && !(m_ownsWhenChanged && flagFilter != 0 && MaterialStarts(flagFilter) && TakeOwnObject()))
         return;
     m_object->AdvanceTime(dt);
     m_object->world = m_baseTransform * m_rootTransform;
@@ -238,6 +240,50 @@ void CModel::RunMaterialUpdates(double dt, uint32_t flagFilter, void* context)
             entry.update(*this, materials.container, entry, dt, context);
         }
     }
+}
+
+bool CModel::MaterialStarts(uint32_t flagFilter)
+{
+    ModelObjectData* data = Data();
+    if (g_D3DApplication == nullptr || g_D3DApplication->m_device == nullptr)
+        return false;
+    Pose();
+    for (const auto& materials : data->containers) {
+        bool prepared = false;
+        for (const SModelMaterial& entry : materials->entries) {
+            if ((entry.flags & flagFilter) == 0 || entry.indices.empty() || entry.update == nullptr)
+                continue;
+            if (entry.starts == nullptr)
+                return true;
+            if (!prepared)
+                D3D_PrepareContainer(materials->frame, materials->container);
+            prepared = true;
+            if (entry.starts(materials->container, entry))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CModel::TakeOwnObject()
+{
+    D3DObject* own = m_object->Duplicate(0);
+    if (own == nullptr)
+        return false;
+    own->userBlock = nullptr;
+    own->userValue = 0;
+    ModelObjectData* shared = Data();
+    own->attachment = CopyObjectData(*shared, m_object->root, own->root);
+    if (shared->posedFor == this)
+        shared->posedFor = nullptr;
+    m_object->Release();
+    m_object = own;
+    m_placed = false;
+    m_ownsWhenChanged = false;
+    m_object->AdvanceTime(0);
+    m_object->world = m_baseTransform * m_rootTransform;
+    m_object->UpdateFrames();
+    return true;
 }
 
 int CModel::ForEachMaterial(ModelMaterialVisit visit, void* context)

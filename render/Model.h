@@ -27,6 +27,9 @@ using ModelMaterialUpdate = void (*)(CModel& model, XMeshContainer* container, S
 using ModelMaterialDraw = int (*)(CModel& model, XMeshContainer* container, SModelMaterial& entry, void* context);
 // The per-material set-up run once per loaded object (the mesh build).
 using ModelMaterialCallback = void (*)(XMeshContainer* container, SModelMaterial& entry, void* context);
+// Whether the material's update would now change it from how it was built,
+// with the device's world set for its container.
+using ModelMaterialStarts = bool (*)(XMeshContainer* container, const SModelMaterial& entry);
 
 // One material of a mesh container as the scene draws it. Its extension's
 // flip-book textures are released with it.
@@ -43,6 +46,8 @@ struct SModelMaterial {
     std::vector<uint16_t> indices;  // the material's distinct vertices, ascending
     D3DXVECTOR3 centre{0, 0, 0};
     ModelMaterialUpdate update = nullptr;
+    // Null: any update may change the material.
+    ModelMaterialStarts starts = nullptr;
     ModelMaterialDraw draw = nullptr;
     std::unique_ptr<SFieldMaterialExtend> extend;
 };
@@ -70,8 +75,8 @@ struct ModelContainerMaterials {
 struct ModelObjectData final : D3DObjectAttachment {
     ModelExtension extension;
     std::vector<std::unique_ptr<ModelContainerMaterials>> containers;  // in set-up order
-    // Some material changes as it runs (an update routine), so that each
-    // placement needs an object of its own.
+    // Some material changes as it runs (an update routine), so that a
+    // placement needs an object of its own once one starts to.
     bool perModelState = false;
     // The model of its own placement the frames were last combined for;
     // null when they are combined for the object's own world, which the
@@ -99,8 +104,8 @@ public:
 
     // A file another model has loaded already gives its object again: with
     // `copy`, placed on its own (the object drawn posed for each of its
-    // models, or copied when it animates or has materials that change per
-    // model); without, sharing that model's placement.
+    // models; copied when it animates, or when a material that changes per
+    // model first would); without, sharing that model's placement.
     HRESULT Load(const char* path, ModelMaterialCallback callback, void* context, const D3DXMATRIX* parent,
                  bool copy);
     void SetTransform(const D3DXMATRIX& matrix);
@@ -128,12 +133,20 @@ private:
     void Pose();
     void BuildMaterials(ModelObjectData& data, ModelMaterialCallback callback, void* context);
     void RunMaterialUpdates(double dt, uint32_t flagFilter, void* context);
+    // Whether a material of the shared object would change for this placement.
+    bool MaterialStarts(uint32_t flagFilter);
+    // Leaves the shared object for a copy of it and its materials.
+    bool TakeOwnObject();
     HRESULT DrawLayer(int32_t blend, int32_t layer, uint32_t flagFilter, void* context);
 
     int m_refCount = 1;
     D3DObject* m_object = nullptr;
     // Shares the object with other models, each with a placement of its own.
     bool m_placed = false;
+    // Placed, with materials that run: it takes an object of its own when
+    // one of them starts to change. Until then the shared object stays as
+    // built, and a floor of fading walls keeps one object per wall file.
+    bool m_ownsWhenChanged = false;
 };
 
 // Draws one entry with its own routine, else its material, texture and subset.

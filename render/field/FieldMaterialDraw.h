@@ -18,6 +18,9 @@ int DrawClipSubset(CModel& model, XMeshContainer* container, SModelMaterial& ent
 int DrawTransparentSubset(CModel& model, XMeshContainer* container, SModelMaterial& entry, void* context);
 // `@trans`: fades the entry out while it stands between the camera and its focus.
 void UpdateSubsetFade(CModel& model, XMeshContainer* container, SModelMaterial& entry, double dt, void* context);
+// Whether the subset now stands between the camera and what it looks at, so
+// that its fade would begin.
+bool SubsetFadeStarts(XMeshContainer* container, const SModelMaterial& entry);
 
 struct ReceiverBox {
     D3DXVECTOR3 minimum{FLT_MAX, FLT_MAX, FLT_MAX};

@@ -76,6 +76,12 @@ bool StandsInView(XMeshContainer* container, const SModelMaterial& entry)
 
 } // namespace
 
+bool SubsetFadeStarts(XMeshContainer* container, const SModelMaterial& entry)
+{
+    return entry.extend != nullptr && g_D3DApplication != nullptr && g_D3DApplication->m_device != nullptr &&
+           entry.extend->transFade > entry.extend->transValue2 && StandsInView(container, entry);
+}
+
 void UpdateSubsetFade(CModel&, XMeshContainer* container, SModelMaterial& entry, double dt, void*)
 {
     if (entry.extend == nullptr || g_D3DApplication == nullptr || g_D3DApplication->m_device == nullptr)

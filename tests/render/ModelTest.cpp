@@ -58,10 +58,15 @@ void Build(XMeshContainer*, SModelMaterial& entry, void* context)
 }
 
 // As Build, with an update routine on every material, as a fading one has.
+// As Build, with a material that runs once g_materialStarts: each update
+// moves the entry's centre by one.
+bool g_materialStarts = false;
+
 void BuildRunning(XMeshContainer* container, SModelMaterial& entry, void* context)
 {
     Build(container, entry, context);
-    entry.update = [](CModel&, XMeshContainer*, SModelMaterial&, double, void*) {};
+    entry.update = [](CModel&, XMeshContainer*, SModelMaterial& running, double, void*) { running.centre.x += 1; };
+    entry.starts = [](XMeshContainer*, const SModelMaterial&) { return g_materialStarts; };
 }
 
 // As Build, the draw noting the x of the device's world (the draw context is
@@ -132,12 +137,41 @@ TEST_F(ModelTest, ModelsOfOneFileShareTheObjectAndOutliveEachOther)
     log.drawn.clear();
     EXPECT_EQ(second->Draw(1, kAllLayers, 1, &log), S_OK);
     EXPECT_EQ(log.drawn.size(), 8u);
-    // Materials that change as they run (a fade) need an object per copy.
+}
+
+// Copies whose materials change as they run (a fade) share the object until
+// a material starts to change for one of them: that copy takes an object and
+// materials of its own, and the others keep the shared ones as built.
+TEST_F(ModelTest, CopiesWithRunningMaterialsShareTheObjectUntilOneStarts)
+{
+    BuildLog log;
     const std::string fading = Write("fading.x", kTreeModel);
-    CModel* fadingFirst = Load(fading, &log, true, BuildRunning);
+    CModel* first = Load(fading, &log, true, BuildRunning);
     CModel* copy = Load(fading, &log, true, BuildRunning);
-    EXPECT_NE(copy->Object(), fadingFirst->Object());
-    EXPECT_NE(copy->Data(), fadingFirst->Data());
+    EXPECT_EQ(log.calls, 8) << "one build per material of the object, not per copy";
+    const auto centre = [](const CModel* model) { return model->Data()->containers[0]->entries[0].centre.x; };
+    const float built = centre(first);
+    g_materialStarts = false;
+    for (CModel* model : {first, copy})
+        model->Update(1.0 / 60.0, 1, nullptr);
+    EXPECT_EQ(copy->Object(), first->Object());
+    EXPECT_EQ(centre(first), built) << "a shared material runs for no copy";
+
+    g_materialStarts = true;
+    copy->Update(1.0 / 60.0, 1, nullptr);
+    g_materialStarts = false;
+    ASSERT_NE(copy->Object(), first->Object());
+    EXPECT_NE(copy->Data(), first->Data());
+    EXPECT_EQ(centre(copy), built + 1) << "the copy's own material ran";
+    EXPECT_EQ(centre(first), built) << "the shared one stays as built";
+    EXPECT_EQ(log.calls, 8) << "the copy's materials are the shared ones copied, not built again";
+    copy->Update(1.0 / 60.0, 1, nullptr);
+    EXPECT_EQ(centre(copy), built + 2) << "once its own, the material runs at every update";
+
+    Drop(first);
+    log.drawn.clear();
+    EXPECT_EQ(copy->Draw(1, kAllLayers, 1, &log), S_OK);
+    EXPECT_EQ(log.drawn.size(), 8u);
 }
 
 // Copies of a still model (no animation, no material that runs) share its

@@ -119,7 +119,11 @@ TEST_F(FieldMaterialDrawTest, TheFadeFollowsTheRayFromTheFocusToTheEye)
         const D3DVECTOR eye{x, 0.25f, 0}, target{x, 0.25f, 20};
         D3D_SetLookAt(&eye, &target, &up);
     };
+    // Whether the fade would start says what the first update then does.
+    look(5.0f);
+    EXPECT_FALSE(SubsetFadeStarts(m_container, entry));
     look(0.25f);
+    EXPECT_TRUE(SubsetFadeStarts(m_container, entry));
     const float falling[] = {0.8f, 0.6f, 0.4f, 0.4f};
     for (const float fade : falling) {
         UpdateSubsetFade(*m_model, m_container, entry, 0.1, nullptr);
