@@ -95,17 +95,28 @@ std::string SideFileName(const char* meshPath, const char* materialFile)
     return path.substr(0, dot) + ".txt";
 }
 
-// From the newest map too, as IsFileListed.
-std::shared_ptr<const CXFileExtend> CFieldMap::SharedSideFile(const std::string& sidePath)
+const std::string& CFieldMap::Name() const
 {
-    for (auto map = g_FieldMapList.rbegin(); map != g_FieldMapList.rend(); ++map)
-        if ((*map)->m_sideFile != nullptr && (*map)->m_sidePath == sidePath)
-            return (*map)->m_sideFile;
+    static const std::string kUnnamed;
+    return m_source != nullptr ? m_source->meshPath : kUnnamed;
+}
+
+// From the newest map too, as IsFileListed.
+std::shared_ptr<const CFieldMap::Source> CFieldMap::SharedSource(const char* meshPath, const std::string& sidePath)
+{
+    for (auto map = g_FieldMapList.rbegin(); map != g_FieldMapList.rend(); ++map) {
+        const std::shared_ptr<const Source>& source = (*map)->m_source;
+        if (source == nullptr || source->sidePath != sidePath)
+            continue;
+        if (source->meshPath == meshPath)
+            return source;
+        return std::make_shared<const Source>(Source{meshPath, sidePath, source->sideFile});
+    }
     auto sideFile = std::make_shared<CXFileExtend>();
     // A missing side file is no error; a broken one keeps what was read.
     if (!sidePath.empty() && FindDataFile(sidePath.c_str(), nullptr, nullptr))
         sideFile->Load(sidePath.c_str());
-    return sideFile;
+    return std::make_shared<const Source>(Source{meshPath, sidePath, std::move(sideFile)});
 }
 
 bool CFieldMap::Load(const char* meshPath, const char* materialFile, const SFieldEnv* environment,
@@ -122,18 +133,15 @@ bool CFieldMap::LoadObject(const char* meshPath, const char* materialFile, const
 CModel* CFieldMap::LoadModel(const char* meshPath, const char* materialFile, const SFieldEnv* environment,
                              const D3DXMATRIX* parent, bool copy)
 {
-    const std::string sidePath = SideFileName(meshPath, materialFile);
-    m_sideFile = SharedSideFile(sidePath);
-    m_sidePath = sidePath;
+    m_source = SharedSource(meshPath, SideFileName(meshPath, materialFile));
     FieldMeshBuild build;
-    build.sideFile = m_sideFile.get();
+    build.sideFile = m_source->sideFile.get();
     build.environment = environment;
     build.capabilities = CurrentFieldCapabilities();
     const bool firstOfItsFile = !IsFileListed(meshPath);
     if (m_model != nullptr)
         m_model->Release();
     m_model = new CModel;
-    m_name = meshPath;
     if (FAILED(m_model->Load(meshPath, BuildFieldMaterial, &build, parent, copy))) {
         m_model->Release();
         m_model = nullptr;

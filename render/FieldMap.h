@@ -59,19 +59,23 @@ public:
                       const D3DXMATRIX* parent, bool copy);
 
     CModel* Model() const { return m_model; }
-    const std::string& Name() const { return m_name; }
+    const std::string& Name() const;
 
 private:
-    // The side file this map was loaded with, shared by every map loaded
-    // with the same one: finding a missing file in the folders costs a
-    // directory scan, which a floor of many pieces would pay per piece.
-    static std::shared_ptr<const CXFileExtend> SharedSideFile(const std::string& sidePath);
+    // What the maps of one mesh file share: its path, its side file's path
+    // and that side file, read once. Finding a missing file in the folders
+    // costs a directory scan, and a floor of many pieces keeps no path per
+    // piece.
+    struct Source {
+        std::string meshPath;
+        std::string sidePath;
+        std::shared_ptr<const CXFileExtend> sideFile;
+    };
+    static std::shared_ptr<const Source> SharedSource(const char* meshPath, const std::string& sidePath);
 
     int m_refCount = 1;
     CModel* m_model = nullptr;
-    std::string m_name;
-    std::string m_sidePath;
-    std::shared_ptr<const CXFileExtend> m_sideFile;
+    std::shared_ptr<const Source> m_source;
 };
 
 // The listed maps, in construction order.

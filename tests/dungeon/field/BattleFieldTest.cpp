@@ -122,8 +122,9 @@ TEST_F(BattleFieldTest, ASavedFloorIsRestoredOrOnAFixedFieldCheckedAndSkipped)
         EXPECT_EQ(m_field->map != nullptr, c.randomFloor) << c.name;
         EXPECT_EQ(g_CurrentMap, m_field->map) << c.name;
         EXPECT_EQ(PiecesByName()["court.x"], c.fixedPieces) << c.name;
-        if (c.randomFloor)
+        if (c.randomFloor) {
             EXPECT_EQ(m_field->map->TileAt(0, 0)->kind, 1) << "the wall came back";
+        }
     }
 }
 
