@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (DWORD filter : {D3DX_FILTER_NONE, D3DX_FILTER_POINT, D3DX_FILTER_LINEAR}) {
         ArgbImage scaled = Resample(image, whole, 1 + image.width % 7, 1 + image.height % 5, filter);
         ApplyColorKey(&scaled, 0xFF000000);
-        HalveImage(scaled);
+        HalveImage(&scaled);
     }
     return 0;
 }

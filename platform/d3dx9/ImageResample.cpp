@@ -67,22 +67,26 @@ ArgbImage Resample(const ArgbImage& source, const RECT& area, UINT width, UINT h
     return out;
 }
 
-ArgbImage HalveImage(const ArgbImage& source)
+void HalveImage(ArgbImage* image)
 {
-    ArgbImage out;
-    out.width = std::max(1u, source.width / 2);
-    out.height = std::max(1u, source.height / 2);
-    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-    for (UINT y = 0; y < out.height; ++y) {
-        const UINT y0 = std::min(y * 2, source.height - 1);
-        const UINT y1 = std::min(y * 2 + 1, source.height - 1);
-        for (UINT x = 0; x < out.width; ++x) {
-            const UINT x0 = std::min(x * 2, source.width - 1);
-            const UINT x1 = std::min(x * 2 + 1, source.width - 1);
-            const D3DCOLOR corners[4] = {source.pixels[static_cast<size_t>(y0) * source.width + x0],
-                                         source.pixels[static_cast<size_t>(y0) * source.width + x1],
-                                         source.pixels[static_cast<size_t>(y1) * source.width + x0],
-                                         source.pixels[static_cast<size_t>(y1) * source.width + x1]};
+    const UINT width = image->width;
+    const UINT height = image->height;
+    const UINT halfWidth = std::max(1u, width / 2);
+    const UINT halfHeight = std::max(1u, height / 2);
+    // Each pixel is written at or before the first of the pixels it is made
+    // from, and after every pixel an earlier one was made from: halving in
+    // place reads no pixel it has overwritten.
+    std::vector<D3DCOLOR>& pixels = image->pixels;
+    for (UINT y = 0; y < halfHeight; ++y) {
+        const UINT y0 = std::min(y * 2, height - 1);
+        const UINT y1 = std::min(y * 2 + 1, height - 1);
+        for (UINT x = 0; x < halfWidth; ++x) {
+            const UINT x0 = std::min(x * 2, width - 1);
+            const UINT x1 = std::min(x * 2 + 1, width - 1);
+            const D3DCOLOR corners[4] = {pixels[static_cast<size_t>(y0) * width + x0],
+                                         pixels[static_cast<size_t>(y0) * width + x1],
+                                         pixels[static_cast<size_t>(y1) * width + x0],
+                                         pixels[static_cast<size_t>(y1) * width + x1]};
             D3DCOLOR mean = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 D3DCOLOR sum = 2;
@@ -90,10 +94,12 @@ ArgbImage HalveImage(const ArgbImage& source)
                     sum += Channel(corner, shift);
                 mean |= (sum / 4) << shift;
             }
-            out.pixels[static_cast<size_t>(y) * out.width + x] = mean;
+            pixels[static_cast<size_t>(y) * halfWidth + x] = mean;
         }
     }
-    return out;
+    pixels.resize(static_cast<size_t>(halfWidth) * halfHeight);
+    image->width = halfWidth;
+    image->height = halfHeight;
 }
 
 void ApplyColorKey(ArgbImage* image, D3DCOLOR key)

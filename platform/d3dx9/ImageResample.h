@@ -11,8 +11,9 @@ namespace platform::d3dx9 {
 // between pixel centres.
 ArgbImage Resample(const ArgbImage& source, const RECT& area, UINT width, UINT height, DWORD filter);
 
-// The next mip level: each pixel the mean of up to 2 x 2 pixels.
-ArgbImage HalveImage(const ArgbImage& source);
+// The next mip level, in the picture's own pixels: each pixel the mean of up
+// to 2 x 2 pixels.
+void HalveImage(ArgbImage* image);
 
 // Pixels of exactly the key colour become transparent black.
 void ApplyColorKey(ArgbImage* image, D3DCOLOR key);

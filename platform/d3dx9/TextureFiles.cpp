@@ -142,7 +142,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
             const RECT picture = {0, 0, static_cast<LONG>(image.width), static_cast<LONG>(image.height)};
             level = Scaled(image, picture, levelWidth, levelHeight, filter, colorKey);
         } else {
-            level = platform::d3dx9::HalveImage(level);
+            platform::d3dx9::HalveImage(&level);
             if (level.width != levelWidth || level.height != levelHeight) {
                 const RECT halved = {0, 0, static_cast<LONG>(level.width), static_cast<LONG>(level.height)};
                 level = platform::d3dx9::Resample(level, halved, levelWidth, levelHeight, mipFilter);
