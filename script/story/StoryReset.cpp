@@ -3,7 +3,6 @@
 #include "engine/files/DataPath.h"
 #include "engine/gui/GuiWindow.h"
 #include "engine/sound/DSMovie9.h"
-#include "platform/os/ProcessUsage.h"
 #include "script/ScriptRunner.h"
 #include "script/StoryMedia.h"
 #include "script/VariableStore.h"
@@ -62,9 +61,6 @@ void ResetAdv()
     g_CurtainTime = 0.0;
     g_CurtainFlag = 0;
     ClearLinks();
-    // The modes left behind (floors, puzzle stages, the story's pictures)
-    // freed their memory among blocks still in use.
-    platform::ReturnFreeMemory();
 }
 
 bool RestartAdv()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/system/Log.h"
+#include "platform/os/ProcessUsage.h"
 #include "platform/win32/Pointer.h"
 #include "core/GameMode.h"
 #include "core/ScriptServices.h"
@@ -73,6 +74,11 @@ bool FormatTitleFileName(const char* pattern, int n, char* out, size_t size)
 void InitTitle()
 {
     ReleaseTitle();
+    // The modes left behind (floors, puzzle stages, the story's pictures)
+    // freed their memory among blocks still in use; the title, where a
+    // player may wait a long time, gives those pages back. A load between
+    // stages keeps them, so the next stage reuses them.
+    platform::ReturnFreeMemory();
     g_Title = new TitleScreen();
 }
 
