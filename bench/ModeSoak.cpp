@@ -27,8 +27,9 @@
 // sounds, sprites, story layers, windows and balloons counted beside it.
 // The first round's modes keep some 18 MB of the heap for the session
 // (flat over the rounds); what the floors and the puzzle stage free among
-// blocks still in use, the story's reset gives back to the system: 1.12 to
-// 1.13 times the fresh title's memory with it, 1.25 to 1.26 times without.
+// blocks still in use, the title gives back to the system when it opens:
+// 1.12 to 1.13 times the fresh title's memory with it, 1.25 to 1.26 times
+// without.
 // Goal: 1.19 or less.
 #include <benchmark/benchmark.h>
 

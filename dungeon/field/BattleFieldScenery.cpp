@@ -1,6 +1,7 @@
 #include "dungeon/field/BattleField.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "dungeon/field/FieldPieces.h"
 #include "dungeon/field/FieldScenery.h"
@@ -42,12 +43,28 @@ int CountVariants(const char* name, int code)
     return count;
 }
 
-CFieldMap* PlacePiece(const std::string& piece, int column, int row)
+// The data path of each piece name, worked out once per floor: a floor
+// places tens of thousands of pieces of a few dozen names.
+class PiecePaths {
+public:
+    const std::string& Of(const std::string& piece)
+    {
+        auto [path, added] = m_paths.try_emplace(piece);
+        if (added)
+            path->second = FieldMeshPath(piece.c_str());
+        return path->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> m_paths;
+};
+
+CFieldMap* PlacePiece(PiecePaths& paths, const std::string& piece, int column, int row)
 {
     D3DXMATRIX placement;
     D3DXMatrixTranslation(&placement, kTileSize * static_cast<float>(column), 0.0f,
                           -kTileSize * static_cast<float>(row));
-    return LoadFieldPiece(FieldMeshPath(piece.c_str()).c_str(), &placement);
+    return LoadFieldPiece(paths.Of(piece).c_str(), &placement);
 }
 
 } // namespace
@@ -68,6 +85,7 @@ bool CBattleField::BuildScenery(const char* name, int waterAlpha)
     // The layer table is refreshed once, for the whole floor.
     const ModelLayerBatch batch;
     const SceneryStyle style = ChooseStyle(name);
+    PiecePaths paths;
     int variants[kWallCodes + 1] = {};
     for (int code = 1; code <= kWallCodes; ++code)
         variants[code] = CountVariants(name, code);
@@ -75,10 +93,10 @@ bool CBattleField::BuildScenery(const char* name, int waterAlpha)
         for (int column = -kRing; column < map->tileWidth + kRing; ++column) {
             const SceneryCode code = CellSceneryCode(*map, column, row, style);
             if (code.corridor) {
-                PlacePiece(SceneryPieceName(name, code, code.letter), column, row);
+                PlacePiece(paths, SceneryPieceName(name, code, code.letter), column, row);
             } else if (variants[code.number] > 0) {
                 const char letter = DrawSceneryVariant(variants[code.number]);
-                PlacePiece(SceneryPieceName(name, code, letter), column, row);
+                PlacePiece(paths, SceneryPieceName(name, code, letter), column, row);
             }
         }
     }
@@ -88,7 +106,7 @@ bool CBattleField::BuildScenery(const char* name, int waterAlpha)
         bool alphaGiven = waterAlpha < 0;
         for (int row = -kRing; row < map->tileHeight + kRing; row += kWaterSpacing) {
             for (int column = -kRing; column < map->tileWidth + kRing; column += kWaterSpacing) {
-                CFieldMap* piece = PlacePiece(water, column, row);
+                CFieldMap* piece = PlacePiece(paths, water, column, row);
                 if (piece != nullptr && !alphaGiven && piece->Model()->Object() != nullptr) {
                     piece->Model()->Object()->SetAlpha(waterAlpha);
                     alphaGiven = true;
