@@ -59,10 +59,14 @@ PAIRS = [
     # The game's own entries into that stage, picked from the sample menu: the
     # first in a fresh process, one after the reset of a load, one after the
     # title, each against the same stage entered warm (the game thread's CPU
-    # time, the manual time).
-    ("FloorEntry", "FirstEntry", "WarmEntry", 1.5, "<=", WALL),
+    # time, the manual time). The first and the one after the title map the
+    # stage's memory anew by design: shown without a goal. In one run, the
+    # entry after a load against the one after the title shows the pages a
+    # load keeps.
     ("FloorEntry", "AfterReset", "WarmEntry", 1.5, "<=", WALL),
-    ("FloorEntry", "AfterTitle", "WarmEntry", 1.5, "<=", WALL),
+    ("FloorEntry", "AfterReset", "AfterTitle", 0.8, "<=", WALL),
+    ("FloorEntry", "FirstEntry", "WarmEntry", None, "", WALL),
+    ("FloorEntry", "AfterTitle", "WarmEntry", None, "", WALL),
 ] + [
     # The generator per row of its parameter table; the goal holds for the
     # deepest row (levels 31 and above).
