@@ -210,8 +210,9 @@ void CModel::SetTransform(const D3DXMATRIX& matrix)
 void CModel::Update(double dt, uint32_t flagFilter, void* context)
 {
     m_time += dt * m_speed;
-    // A placed model's object has no animation and no material that runs:
-    // it is posed when drawn.
+    // A placed model's object has no animation, and its materials run only
+    // on an object of its own, which one about to change gives it: it is
+    // posed when drawn.
     if (m_object == nullptr)
         return;
     if (m_placed && !(m_ownsWhenChanged && flagFilter != 0 && MaterialStarts(flagFilter) && TakeOwnObject()))

@@ -1,6 +1,7 @@
 #include "render/ModelDataCopy.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,7 @@ void Pair(const D3DXFRAME* source, D3DXFRAME* copy, Pairing& pairing)
 }
 
 template <class T>
-T* CopyOf(const std::vector<std::pair<const T*, T*>>& pairs, const T* source)
+T* CopyOf(const std::vector<std::pair<const T*, T*>>& pairs, std::type_identity_t<const T*> source)
 {
     const auto found =
         std::find_if(pairs.begin(), pairs.end(), [source](const auto& pair) { return pair.first == source; });
@@ -80,8 +81,8 @@ std::unique_ptr<ModelObjectData> CopyObjectData(const ModelObjectData& data, con
     copy->extension = data.extension;
     copy->perModelState = data.perModelState;
     for (const auto& materials : data.containers) {
-        auto* container = static_cast<XMeshContainer*>(CopyOf(pairing.containers, static_cast<const D3DXMESHCONTAINER*>(materials->container)));
-        auto* frame = static_cast<XFrame*>(CopyOf(pairing.frames, static_cast<const D3DXFRAME*>(materials->frame)));
+        auto* container = static_cast<XMeshContainer*>(CopyOf(pairing.containers, materials->container));
+        auto* frame = static_cast<XFrame*>(CopyOf(pairing.frames, materials->frame));
         if (container == nullptr || frame == nullptr)
             continue;
         CopyAttributeTable(*materials->container, *container);

@@ -38,7 +38,8 @@ GLuint AllocateGlTexture(GlState& gl, const FormatInfo& info, UINT width, UINT h
                              info.stencil ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT,
                              info.stencil ? GL_UNSIGNED_INT_24_8 : GL_FLOAT, nullptr);
             } else {
-                glTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, w, h, 0, info.pixelFormat, info.pixelType, nullptr);
+                glTexImage2D(GL_TEXTURE_2D, level, info.internalFormat, w, h, 0, info.pixelFormat, info.pixelType,
+                             nullptr);
             }
         }
     }
