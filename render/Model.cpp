@@ -40,6 +40,30 @@ SModelMaterial::~SModelMaterial()
         extend->normalMap->Release();
 }
 
+SModelMaterial SModelMaterial::Copy() const
+{
+    SModelMaterial entry;
+    entry.materialIndex = materialIndex;
+    entry.blend = blend;
+    entry.layer = layer;
+    entry.flags = flags;
+    entry.indices = indices;
+    entry.centre = centre;
+    entry.update = update;
+    entry.starts = starts;
+    entry.draw = draw;
+    if (extend != nullptr) {
+        entry.extend = std::make_unique<SFieldMaterialExtend>(*extend);
+        for (D3DTexture* frame : entry.extend->animationFrames) {
+            if (frame != nullptr)
+                ++frame->m_references;
+        }
+        if (entry.extend->normalMap != nullptr)
+            ++entry.extend->normalMap->m_references;
+    }
+    return entry;
+}
+
 ModelExtension::ModelExtension() : minimum(FLT_MAX, FLT_MAX, FLT_MAX), maximum(-FLT_MAX, -FLT_MAX, -FLT_MAX)
 {
     std::fill(std::begin(highestLayer), std::end(highestLayer), -1);

@@ -38,6 +38,9 @@ struct SModelMaterial {
     SModelMaterial(SModelMaterial&&) = default;
     SModelMaterial& operator=(SModelMaterial&&) = default;
     ~SModelMaterial();
+    // An entry of its own with the same settings; the textures its extension
+    // holds are referenced once more.
+    SModelMaterial Copy() const;
 
     int32_t materialIndex = 0;
     int32_t blend = 0;

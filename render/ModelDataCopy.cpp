@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/gfx/D3DTexture.h"
 #include "engine/gfx/XFileHierarchy.h"
 
 namespace {
@@ -34,30 +33,6 @@ T* CopyOf(const std::vector<std::pair<const T*, T*>>& pairs, std::type_identity_
     const auto found =
         std::find_if(pairs.begin(), pairs.end(), [source](const auto& pair) { return pair.first == source; });
     return found != pairs.end() ? found->second : nullptr;
-}
-
-SModelMaterial CopyEntry(const SModelMaterial& source)
-{
-    SModelMaterial entry;
-    entry.materialIndex = source.materialIndex;
-    entry.blend = source.blend;
-    entry.layer = source.layer;
-    entry.flags = source.flags;
-    entry.indices = source.indices;
-    entry.centre = source.centre;
-    entry.update = source.update;
-    entry.starts = source.starts;
-    entry.draw = source.draw;
-    if (source.extend != nullptr) {
-        entry.extend = std::make_unique<SFieldMaterialExtend>(*source.extend);
-        for (D3DTexture* frame : entry.extend->animationFrames) {
-            if (frame != nullptr)
-                ++frame->m_references;
-        }
-        if (entry.extend->normalMap != nullptr)
-            ++entry.extend->normalMap->m_references;
-    }
-    return entry;
 }
 
 // The container's subset table, which the object's first model worked out.
@@ -92,7 +67,7 @@ std::unique_ptr<ModelObjectData> CopyObjectData(const ModelObjectData& data, con
         entries->useCount = materials->useCount;
         entries->entries.reserve(materials->entries.size());
         for (const SModelMaterial& entry : materials->entries)
-            entries->entries.push_back(CopyEntry(entry));
+            entries->entries.push_back(entry.Copy());
         copy->containers.push_back(std::move(entries));
     }
     return copy;
