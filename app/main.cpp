@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/ProgramParts.h"
-#include "platform/os/ProcessUsage.h"
 #include "platform/os/UserFolders.h"
 #include "platform/qt/QtScreen.h"
 #include "shell/InputReplay.h"
@@ -59,7 +58,6 @@ bool ParseSeed(const char* text, uint32_t* seed)
 
 int main(int argc, char** argv)
 {
-    platform::KeepLargeBlocksOffTheHeap();
     RunOptions options;
     bool scripted = false;
     for (int i = 1; i < argc; ++i) {

@@ -9,7 +9,9 @@
 // WarmEntry, the baseline, enters the same stage in the same process after
 // the program has ended, as the floor benchmark's GamePath does: loaded and
 // drawn once untimed, then three times timed (the quickest), with its release
-// left out.
+// left out. AfterReset1 and AfterReset2 are the two entries after a load
+// apart; every entry's wall-clock time, as the player waits it, is its
+// "wall_ms" counter.
 //
 // Goals: AfterReset 1.5 or less of WarmEntry, and 0.8 or less of AfterTitle
 // (CPU time). The title gives the heap's free pages back to the system, so
@@ -26,8 +28,14 @@
 // 190 to 230 ms, against 263 to 272 ms for the floor benchmark's GamePath as
 // it stood when the entries were first timed (they took 1.2 to 1.5 s and
 // 0.85 to 0.98 s then), while the warm entry itself came down to 105 to 150
-// ms.
+// ms. Since the heap keeps its own thresholds (no block mapped on its own),
+// a stage's blocks reuse what the title and the menus freed: the first
+// entry took 290 to 340 ms of CPU time and 300 to 360 ms of wall-clock time
+// (it was 406 to 472 ms of CPU time with large blocks mapped), and the
+// entries after a load 85 to 130 ms.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <string>
@@ -54,8 +62,16 @@ constexpr int kWarmEntries = 3;
 
 struct Entry {
     double cpuSeconds = 0;
+    double wallSeconds = 0;
     long faults = 0;
 };
+
+double WallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Title, greeting, the menu's "パズル" and the first stage of its list,
 // entered three times, then again after the title; "fin" clears the stage
@@ -96,6 +112,7 @@ std::string EntryInput(int* frames)
 std::vector<Entry> g_entries;
 int g_lastMode = -1;
 double g_lastCpuSeconds = 0;
+double g_lastWallSeconds = 0;
 long g_lastFaults = 0;
 bool g_stageWritten = false;
 
@@ -103,6 +120,7 @@ bool g_stageWritten = false;
 void ObserveFrame()
 {
     const double now = platform::ThreadCpuSeconds();
+    const double wall = WallSeconds();
     const long faults = platform::ThreadMinorFaults();
     if (!g_stageWritten) {
         // Start-up has made the edit folder and put the sample's stages there.
@@ -110,9 +128,10 @@ void ObserveFrame()
         g_stageWritten = true;
     }
     if (g_GameMode == MODE_BATTLE && g_lastMode != MODE_BATTLE)
-        g_entries.push_back({now - g_lastCpuSeconds, faults - g_lastFaults});
+        g_entries.push_back({now - g_lastCpuSeconds, wall - g_lastWallSeconds, faults - g_lastFaults});
     g_lastMode = g_GameMode;
     g_lastCpuSeconds = platform::ThreadCpuSeconds();
+    g_lastWallSeconds = WallSeconds();
     g_lastFaults = platform::ThreadMinorFaults();
 }
 
@@ -133,9 +152,11 @@ std::vector<Entry> WarmEntries()
     BTL_ReleaseStage();
     for (int i = 0; played && i < kWarmEntries; ++i) {
         const double start = platform::ThreadCpuSeconds();
+        const double wall = WallSeconds();
         const long faults = platform::ThreadMinorFaults();
         played = PlayToFirstFrame();
-        entries.push_back({platform::ThreadCpuSeconds() - start, platform::ThreadMinorFaults() - faults});
+        entries.push_back({platform::ThreadCpuSeconds() - start, WallSeconds() - wall,
+                           platform::ThreadMinorFaults() - faults});
         BTL_ReleaseStage();
     }
     g_FieldEnv = SFieldEnv();
@@ -181,6 +202,7 @@ void Report(benchmark::State& state, const std::vector<Entry>& entries, size_t e
     for (auto _ : state)
         state.SetIterationTime(quickest->cpuSeconds);
     state.counters["faults"] = static_cast<double>(quickest->faults);
+    state.counters["wall_ms"] = quickest->wallSeconds * 1e3;
 }
 
 void GameEntry(benchmark::State& state, size_t first, size_t count)
@@ -193,6 +215,13 @@ BENCHMARK(FirstEntry)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisec
 
 void AfterReset(benchmark::State& state) { GameEntry(state, 1, kResetEntries); }
 BENCHMARK(AfterReset)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each of the two entries after a load, apart.
+void AfterReset1(benchmark::State& state) { GameEntry(state, 1, 1); }
+BENCHMARK(AfterReset1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void AfterReset2(benchmark::State& state) { GameEntry(state, 2, 1); }
+BENCHMARK(AfterReset2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void AfterTitle(benchmark::State& state) { GameEntry(state, 1 + kResetEntries, 1); }
 BENCHMARK(AfterTitle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,12 +5,12 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/ProgramParts.h"
-#include "platform/os/ProcessUsage.h"
 #include "platform/os/UserFolders.h"
 #include "shell/InputReplay.h"
 #include "shell/InputScript.h"
@@ -41,10 +41,11 @@ struct InputWriter {
     }
 };
 
-// Plays `frames` frames with the events; returns when the program ends.
-inline void PlayWholeProgram(std::vector<ScriptedInput> events, int frames, FrameObserver observer)
+// Plays `frames` frames with the events from the random seed; returns when
+// the program ends.
+inline void PlayWholeProgram(std::vector<ScriptedInput> events, int frames, FrameObserver observer,
+                             uint32_t seed = 0)
 {
-    platform::KeepLargeBlocksOffTheHeap(); // as main does
     TempFolder home;
     setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
     setenv("XDG_DATA_HOME", home.File("data").c_str(), 1);
@@ -52,7 +53,7 @@ inline void PlayWholeProgram(std::vector<ScriptedInput> events, int frames, Fram
     SetScriptedInput(std::move(events));
     g_RunOptions.headless = true;
     g_RunOptions.frames = frames;
-    g_RunOptions.seed = 0;
+    g_RunOptions.seed = seed;
     InstallProgramParts();
     SetFrameObserver(observer);
     char commandLine[] = "";

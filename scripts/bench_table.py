@@ -21,9 +21,11 @@ import tempfile
 # the others compare wall time.
 CPU = "cpu_time"
 WALL = "real_time"
-# A pair may compare a user counter of the two benchmarks instead of a time
-# (the soak's resident memory).
+# A pair may compare a user counter of the two benchmarks instead of a time:
+# the soak's resident memory, an entry's wall-clock time.
 RSS = "rss"
+ENTRY_WALL = "wall_ms"
+COUNTERS = (RSS, ENTRY_WALL)
 
 
 def pak_mount_speedup_goal():
@@ -47,6 +49,10 @@ PAIRS = [
     # time per frame (the manual time), and the resident memory.
     ("DungeonSoak", "LastFloors", "FirstFloors", 1.1, "<=", WALL),
     ("DungeonSoak", "LastFloors", "FirstFloors", 1.2, "<=", RSS),
+    # Frames 700-1200 on the dungeon's first floor as the program's start-up
+    # leaves the heap, against the same frames in a process whose heap keeps
+    # all it frees: the game thread's CPU time per frame.
+    ("DungeonFrames", "GameHeap", "KeptHeap", 1.2, "<=", WALL),
     ("DefinitionText", "TokenizeDefinitionText", "PlainSplit", 3.0, "<=", WALL),
     ("EffectRegistry", "RegistryPass", "PlainLoop", 1.3, "<=", CPU),
     ("FieldFrame", "AllPasses", "PlainPass", 4.0, "<=", CPU),
@@ -67,6 +73,10 @@ PAIRS = [
     ("FloorEntry", "AfterReset", "AfterTitle", 0.8, "<=", WALL),
     ("FloorEntry", "FirstEntry", "WarmEntry", None, "", WALL),
     ("FloorEntry", "AfterTitle", "WarmEntry", None, "", WALL),
+    # The two entries after a load apart, and the first entry's wall-clock
+    # time, as the player waits it, beside the warm entry's.
+    ("FloorEntry", "AfterReset1", "AfterReset2", None, "", WALL),
+    ("FloorEntry", "FirstEntry", "WarmEntry", None, "", ENTRY_WALL),
 ] + [
     # The generator per row of its parameter table; the goal holds for the
     # deepest row (levels 31 and above).
@@ -145,8 +155,9 @@ def run_program(build_dir, program, repetitions):
         name = re.sub(r"(/iterations:\d+|/real_time|/manual_time)+$", "", name)
         scale = TO_NANOSECONDS[entry.get("time_unit", "ns")]
         times[name] = {CPU: entry["cpu_time"] * scale, WALL: entry["real_time"] * scale}
-        if RSS in entry:
-            times[name][RSS] = entry[RSS]
+        for counter in COUNTERS:
+            if counter in entry:
+                times[name][counter] = entry[counter]
     return times, None
 
 
@@ -181,7 +192,7 @@ def main():
                 continue
             ratio = times[measured][clock] / times[baseline][clock]
             holds = "-" if goal is None else ("yes" if (ratio <= goal if sense == "<=" else ratio >= goal) else "NO")
-            clock_text = {CPU: "cpu", WALL: "wall", RSS: "rss"}[clock]
+            clock_text = {CPU: "cpu", WALL: "wall", RSS: "rss", ENTRY_WALL: "wall_ms"}[clock]
             rows.append((program, pair, "%.3f %s" % (ratio, clock_text), goal_text, holds))
     load_after = os.getloadavg()
 

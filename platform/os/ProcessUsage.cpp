@@ -36,15 +36,4 @@ long ThreadMinorFaults()
 
 void ReturnFreeMemory() { malloc_trim(0); }
 
-void KeepLargeBlocksOffTheHeap()
-{
-    constexpr int kLargeBlock = 256 << 10;
-    // Setting the threshold also turns off its raising. The top of the heap
-    // then goes back to the system past the trim threshold, whose default
-    // (128 KiB) would shrink and grow the heap within a frame's allocations.
-    constexpr int kKeptTop = 8 << 20;
-    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-    mallopt(M_TRIM_THRESHOLD, kKeptTop);
-}
-
 } // namespace platform

@@ -23,14 +23,4 @@ long ThreadMinorFaults();
 // again: for the ends of modes, not for frames.
 void ReturnFreeMemory();
 
-// Sets the heap's policy for long play, once at start-up: blocks of 256 KiB
-// and more (a floor's textures, meshes, maps and the driver's buffers; a
-// floor allocates some 50 MB that live only as long as it) are mapped on
-// their own and given back when freed. In the heap, the few blocks that
-// outlive a floor land above them and pin every floor's pages, and the
-// allocator's default raises its threshold past the first large block it
-// frees, so that long play held more of its floors' memory as it went (some
-// 50 MB more after 30 floors).
-void KeepLargeBlocksOffTheHeap();
-
 } // namespace platform
