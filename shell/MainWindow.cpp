@@ -8,6 +8,7 @@
 #include "engine/system/Product.h"
 #include "engine/system/Registry.h"
 #include "engine/system/Version.h"
+#include "platform/win32/Focus.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/Menus.h"
@@ -285,6 +286,14 @@ void AcquireInput(bool acquire)
 {
     if (g_DIApplication != nullptr)
         DIApplication::SetAcquire(kAllDevices, acquire ? TRUE : FALSE);
+}
+
+void ReapplyActivation()
+{
+    // Only an activation can have been missed: deactivation always reaches
+    // the window.
+    if (g_MainWindow != nullptr && GetActiveWindow() == g_MainWindow)
+        OnActivateApp(g_MainWindow, true);
 }
 
 void PollInput()

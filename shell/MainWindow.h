@@ -34,6 +34,11 @@ struct MainWindowStages {
 // Null puts back the real stages.
 void SetMainWindowStages(const MainWindowStages* stages);
 
+// Applies the activation the window really has again, as its activation
+// message would: a disguise that swallowed that message (the program came
+// back to the front under it) calls this as it goes.
+void ReapplyActivation();
+
 // Input devices: acquired or released, and polled (all three devices).
 void AcquireInput(bool acquire);
 void PollInput();

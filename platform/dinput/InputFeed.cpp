@@ -54,9 +54,10 @@ void MoveTo(Feed& feed, LPARAM lParam)
     feed.hasPosition = true;
 }
 
-// Nothing is held once the window has lost the keyboard and mouse: their
-// releases will go to another window. A withheld key stays withheld: its
-// repeats may still come here.
+// Nothing is held once the window has lost the keyboard and mouse (their
+// releases will go to another window) or has them back (releases may have
+// gone elsewhere). A withheld key stays withheld: its repeats may still
+// come here.
 void ReleaseEverything(Feed& feed)
 {
     std::memset(feed.keys, 0, sizeof feed.keys);
@@ -114,7 +115,8 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 2); break;
     case WM_MBUTTONUP: g_feed.buttons[2] = 0; break;
     case WM_MOUSEWHEEL: g_feed.wheel += static_cast<int16_t>(HIWORD(wParam)); break;
-    case WM_KILLFOCUS: ReleaseEverything(g_feed); break;
+    case WM_KILLFOCUS:
+    case WM_SETFOCUS: ReleaseEverything(g_feed); break;
     case WM_ACTIVATEAPP:
         if (wParam == 0)
             ReleaseEverything(g_feed);

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/GameView.h"
@@ -102,6 +103,10 @@ void GameWindow::Sync()
     // minimises itself for the program the player went to.
     if ((style & WS_VISIBLE) != 0 && (style & WS_MINIMIZE) == 0)
         TakeKeyboard();
+    // The window is made anew on the screen: the releases of the keys that
+    // switched it may go elsewhere.
+    if (fullScreen != std::exchange(m_fullScreen, fullScreen))
+        StartKeysAfresh(m_window, HeldModifierKeys());
 }
 
 void GameWindow::TakeKeyboard()

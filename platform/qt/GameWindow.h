@@ -51,6 +51,7 @@ private:
     QList<QWidget*> m_covers;
     MenuBarMirror m_menuBar;
     bool m_syncing = false;
+    bool m_fullScreen = false; // the display mode last synced
 };
 
 } // namespace platform::qt

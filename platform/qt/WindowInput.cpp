@@ -146,7 +146,9 @@ void PostActivation(HWND window, bool active, bool byClick)
 {
     const WPARAM state = !active ? WA_INACTIVE : byClick ? WA_CLICKACTIVE : WA_ACTIVE;
     PostMessageA(window, WM_ACTIVATE, state, 0);
-    if (!active) {
+    if (active) {
+        StartKeysAfresh(window, HeldModifierKeys());
+    } else {
         ReleaseAllKeys();
         PostInput(window, WM_KILLFOCUS, 0, 0);
     }
@@ -157,6 +159,29 @@ void PostApplicationActivation(HWND window, bool active)
     if (!active)
         ReleaseAllKeys();
     PostInput(window, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+    if (active)
+        StartKeysAfresh(window, HeldModifierKeys());
+}
+
+void StartKeysAfresh(HWND window, const std::vector<WindowsKey>& held)
+{
+    ReleaseAllKeys();
+    g_lastRelease = {};
+    PostInput(window, WM_SETFOCUS, 0, 0);
+    for (const WindowsKey& key : held)
+        PostKey(window, key, true, true, 0);
+}
+
+std::vector<WindowsKey> HeldModifierKeys()
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    std::vector<WindowsKey> keys;
+    for (const auto& [modifier, key] : {std::pair{Qt::ShiftModifier, Qt::Key_Shift},
+                                        std::pair{Qt::ControlModifier, Qt::Key_Control},
+                                        std::pair{Qt::AltModifier, Qt::Key_Alt}})
+        if (held & modifier)
+            keys.push_back(MapKey(key, 0, false));
+    return keys;
 }
 
 } // namespace platform::qt

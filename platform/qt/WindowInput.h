@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/qt/KeyMapping.h"
 #include "platform/win32/Types.h"
@@ -28,8 +29,16 @@ POINT ViewToClient(double x, double y, SIZE view, SIZE client);
 void PostMouseMove(HWND window, const QMouseEvent& event, POINT client);
 void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool pressed, bool doubleClick);
 void PostMouseWheel(HWND window, const QWheelEvent& event);
-// The application or the view lost or won the keyboard and mouse.
+// The application or the view lost or won the keyboard and mouse; won, the
+// keys start afresh with the modifiers the desktop reports held.
 void PostActivation(HWND window, bool active, bool byClick);
 void PostApplicationActivation(HWND window, bool active);
+// The window got the keyboard back or its display changed: releases may have
+// gone elsewhere meanwhile (and X sends no press for a key held on), so
+// every key goes up, for the window and DirectInput alike (WM_SETFOCUS; a
+// withheld key stays withheld), and the held ones go down again as repeats.
+void StartKeysAfresh(HWND window, const std::vector<WindowsKey>& held);
+// Shift, Ctrl and Alt as the desktop reports them held now.
+std::vector<WindowsKey> HeldModifierKeys();
 
 } // namespace platform::qt

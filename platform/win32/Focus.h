@@ -9,3 +9,9 @@
 // one of the calling thread's.
 HWND SetFocus(HWND window);
 HWND GetFocus();
+// The top-level window the desktop made active, as of the activation
+// messages the calling thread has taken from its queue: the window of the
+// last WM_ACTIVATEAPP input message with a non-zero wParam; null after one
+// with 0 (another program has the keyboard), before the first, and once
+// that window is gone.
+HWND GetActiveWindow();

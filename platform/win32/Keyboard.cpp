@@ -85,7 +85,8 @@ void FollowInputMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN: Set(g_heldByMessages, SidedKey(wParam, lParam), true); break;
     case WM_KEYUP:
     case WM_SYSKEYUP: Set(g_heldByMessages, SidedKey(wParam, lParam), false); break;
-    case WM_KILLFOCUS: Clear(g_heldByMessages); break;
+    case WM_KILLFOCUS:
+    case WM_SETFOCUS: Clear(g_heldByMessages); break;
     case WM_ACTIVATEAPP:
         if (wParam == 0)
             Clear(g_heldByMessages);

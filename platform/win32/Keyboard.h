@@ -84,8 +84,8 @@ void SetKeyHeld(int virtualKey, bool held);
 // Releases every key for both at once: the keyboard went to another window.
 void ReleaseAllKeys();
 // The queue hands over each input message it takes: a key message holds or
-// releases its key for GetKeyState, WM_KILLFOCUS and WM_ACTIVATEAPP with
-// wParam 0 release them all.
+// releases its key for GetKeyState; WM_KILLFOCUS, WM_SETFOCUS (the keys
+// start afresh) and WM_ACTIVATEAPP with wParam 0 release them all.
 void FollowInputMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace platform

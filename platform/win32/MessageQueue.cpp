@@ -108,7 +108,7 @@ bool HasWork(Queue& queue, const Filter& filter)
 
 // Posted messages first in the order they came, then WM_QUIT, then the timer
 // that has waited longest; a timer taken away starts its next period. An
-// input message taken away moves GetKeyState on.
+// input message taken away moves GetKeyState and GetActiveWindow on.
 bool TakeMessage(Queue& queue, const Filter& filter, bool remove, MSG* message)
 {
     auto posted = std::find_if(queue.posted.begin(), queue.posted.end(), [&](const PostedMessage& candidate) {
@@ -118,8 +118,11 @@ bool TakeMessage(Queue& queue, const Filter& filter, bool remove, MSG* message)
     if (posted != queue.posted.end()) {
         *message = posted->message;
         if (remove) {
-            if (posted->input)
+            if (posted->input) {
                 platform::FollowInputMessage(message->message, message->wParam, message->lParam);
+                if (message->message == WM_ACTIVATEAPP)
+                    queue.active = message->wParam != 0 ? message->hwnd : nullptr;
+            }
             queue.posted.erase(posted);
         }
     } else if (queue.quitPending) {

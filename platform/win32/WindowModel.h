@@ -61,6 +61,7 @@ struct Queue {
     LONG lastMessageTime = 0;
     UINT_PTR lastThreadTimerId = 0;
     HWND focus = nullptr; // the window that has the thread's keyboard
+    HWND active = nullptr; // the window the desktop activated last (input WM_ACTIVATEAPP)
     std::condition_variable changed;
 };
 

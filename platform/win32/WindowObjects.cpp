@@ -365,6 +365,14 @@ HWND GetFocus()
     return queue->focus;
 }
 
+HWND GetActiveWindow()
+{
+    const std::shared_ptr<Queue>& queue = CurrentQueue();
+    State& state = Global();
+    std::lock_guard lock(state.mutex);
+    return queue->active != nullptr && FindLocked(state, queue->active) != nullptr ? queue->active : nullptr;
+}
+
 BOOL GetClientRect(HWND handle, RECT* rect)
 {
     if (rect == nullptr)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "shell/DisplayMode.h"
+#include "shell/MainWindow.h"
 #include "core/Disguise.h"
 #include "core/Settings.h"
 #include "shell/disguise/DisguiseBase.h"
@@ -69,11 +70,18 @@ void RemoveDisguise()
     // disguise is taken down once it has returned.
     if (g_Disguise != nullptr && g_Disguise->EndOwnLoop())
         return;
-    // Cleared first: what the disguise's removal sends the main window is
-    // handled as without a disguise.
-    std::unique_ptr<TDISGUISE> disguise(g_Disguise);
-    g_Disguise = nullptr;
-    SetBlackDisguiseUp(false);
+    const bool wasUp = g_Disguise != nullptr;
+    {
+        // Cleared first: what the disguise's removal sends the main window
+        // is handled as without a disguise.
+        std::unique_ptr<TDISGUISE> disguise(g_Disguise);
+        g_Disguise = nullptr;
+        SetBlackDisguiseUp(false);
+    }
+    // The disguise may have kept the program's return to the front from
+    // the game.
+    if (wasUp)
+        ReapplyActivation();
 }
 
 bool DisguiseDraw(FrameHost& host) { return g_Disguise == nullptr || g_Disguise->Draw(host); }

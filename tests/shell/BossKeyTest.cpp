@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/DIApplication.h"
 #include "engine/sound/DirectSound.h"
+#include "engine/system/Clock.h"
 #include "engine/system/Registry.h"
+#include "platform/dinput/InputFeed.h"
+#include "platform/dinput/VirtualPad.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtScreen.h"
@@ -26,6 +30,7 @@
 #include "platform/win32/TrayIcon.h"
 #include "shell/DisplayMode.h"
 #include "shell/FrameTick.h"
+#include "shell/InputDevices.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/TypedWord.h"
@@ -290,6 +295,52 @@ TEST_F(BossKeyTest, TheFullScreenNotepadRunsUntilItIsPutAway)
     EXPECT_EQ(g_questions, std::vector<std::string>{"終了しますか？"});
     EXPECT_EQ(g_Disguise, nullptr);
     EXPECT_FALSE(IsWindow(g_MainWindow));
+    g_Windowed = 1;
+}
+
+// The player visits another program and comes back to the full-screen
+// notepad, which keeps that activation from the game. Put away, the notepad
+// leaves the game with the activation its window has: shown, running, the
+// keyboard and pad acquired, a held key read held and the game's time moving.
+TEST_F(BossKeyTest, PuttingTheNotepadAwayGivesTheGameTheActivationItMissed)
+{
+    platform::VirtualPad pad;
+    ASSERT_TRUE(pad.IsAttached());
+    OpenInputDevices(nullptr, g_MainWindow);
+    ASSERT_NE(g_DIApplication, nullptr);
+    ASSERT_NE(g_DIApplication->pad, nullptr);
+    g_Windowed = 0;
+    g_FullScreenDisguiseType = kNotepad;
+    platform::PostInputMessage(g_MainWindow, WM_ACTIVATEAPP, FALSE, 0);
+    platform::PostInputMessage(g_MainWindow, WM_ACTIVATEAPP, TRUE, 0);
+    PostMessageA(g_MainWindow, WM_COMMAND, ID_BOSS_KEY, 0);
+    PressF1({IDYES});
+    ASSERT_EQ(g_Disguise, nullptr);
+    EXPECT_FALSE(IsIconic(g_MainWindow));
+    EXPECT_EQ(g_AppActive, 1);
+    EXPECT_EQ(g_FramesSuspended, 0);
+    BYTE keys[256];
+    DIJOYSTATE2 padState{};
+    EXPECT_EQ(g_DIApplication->keyboard->GetDeviceState(sizeof keys, keys), DI_OK) << "the keyboard is acquired";
+    EXPECT_EQ(g_DIApplication->pad->GetDeviceState(sizeof padState, &padState), DI_OK) << "the pad is acquired";
+
+    CallLog calls;
+    FakeFrameHost host{calls};
+    FakeScriptServices script{calls};
+    double lastStep = 0.0;
+    script.onAdvUpdate = [&](double step) { lastStep = step; };
+    g_GameMode = MODE_ADV;
+    UseManualClock(100.0);
+    platform::FeedInputMessage(WM_KEYDOWN, VK_UP, static_cast<LPARAM>(DIK_UP & 0x7F) << 16 | 1 << 24);
+    FrameTick(1);
+    AdvanceManualClock(0.05);
+    FrameTick(1);
+    UseRealClock();
+    PollInput();
+    EXPECT_EQ(g_DIApplication->keys[DIK_UP], 0x80);
+    EXPECT_GT(lastStep, 0.04) << "the game's time moves";
+    platform::FeedInputMessage(WM_KILLFOCUS, 0, 0);
+    CloseInputDevices();
     g_Windowed = 1;
 }
 

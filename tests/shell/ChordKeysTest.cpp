@@ -6,6 +6,7 @@
 
 #include "engine/input/DIApplication.h"
 #include "platform/dinput/InputFeed.h"
+#include "platform/qt/WindowInput.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Menus.h"
 #include "shell/MenuCommands.h"
@@ -118,6 +119,55 @@ TEST_F(ChordKeysTest, TheRepeatsOfAChordsKeyHeldOnAreDropped)
     Key(press.message, press.wParam, press.lParam);
     EXPECT_FALSE(IsWithheldRepeat(press));
     EXPECT_FALSE(IsWithheldRepeat(repeat)) << "the new press repeats as Enter";
+}
+
+// Keys whose releases went elsewhere while the display changed or another
+// window had the keyboard: when the window has it back the keys start
+// afresh, the modifiers the desktop reports held going down again, and the
+// next Alt+Enter is the command again.
+TEST_F(ChordKeysTest, TheKeysStartAfreshWhenTheKeyboardComesBack)
+{
+    using platform::qt::WindowsKey;
+    const WindowsKey alt{VK_LMENU, 0x38, false};
+    const WindowsKey ctrl{VK_LCONTROL, 0x1D, false};
+    const WindowsKey enter{VK_RETURN, 0x1C, false};
+    struct Stroke {
+        WindowsKey key;
+        bool pressed;
+    };
+    const struct {
+        const char* name;
+        std::vector<Stroke> before; // their releases are lost
+        bool focusLost;             // the keyboard went to another window meanwhile
+        std::vector<WindowsKey> heldNow;
+        std::vector<Stroke> after;
+    } cases[] = {
+        {"Ctrl let go during a switch", {{ctrl, true}, {alt, true}, {enter, true}}, false, {},
+         {{alt, true}, {enter, true}}},
+        {"Alt+Enter let go elsewhere", {{alt, true}, {enter, true}}, true, {}, {{alt, true}, {enter, true}}},
+        {"Alt held on through a change of owner", {{alt, true}, {enter, true}}, true, {alt},
+         {{enter, false}, {enter, true}}},
+    };
+    HWND handle = window.Handle();
+    auto play = [&](const std::vector<Stroke>& strokes) {
+        for (const Stroke& stroke : strokes)
+            platform::qt::PostKey(handle, stroke.key, stroke.pressed, false, 0);
+        MSG message;
+        while (PeekMessageA(&message, handle, 0, 0, PM_REMOVE))
+            TranslateAcceleratorA(handle, accelerators, &message);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(c.before);
+        if (c.focusLost)
+            platform::qt::PostActivation(handle, false, false);
+        platform::qt::StartKeysAfresh(handle, c.heldNow);
+        g_commands.clear();
+        play(c.after);
+        EXPECT_EQ(g_commands, std::vector<UINT>{ID_FULLSCREEN});
+        platform::qt::PostActivation(handle, false, false);
+        play({});
+    }
 }
 
 } // namespace

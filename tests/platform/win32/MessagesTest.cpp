@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/Focus.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
@@ -192,6 +193,32 @@ TEST_F(Messages, KeyStateFollowsTheInputMessagesAsTheyAreTaken)
     take();
     for (const auto& side : sides)
         EXPECT_FALSE(held(side.sided)) << "the keyboard went elsewhere";
+}
+
+// The active window follows the desktop's activation messages as they are
+// taken: another program taking the keyboard clears it, and a window gone
+// is active no more.
+TEST_F(Messages, TheActiveWindowFollowsTheActivationMessagesAsTheyAreTaken)
+{
+    WindowLog log;
+    HWND window = Create(log);
+    auto take = [&] {
+        MSG message;
+        ASSERT_TRUE(PeekMessageA(&message, window, 0, 0, PM_REMOVE));
+    };
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "before the first";
+    ASSERT_TRUE(platform::PostInputMessage(window, WM_ACTIVATEAPP, TRUE, 0));
+    ASSERT_TRUE(platform::PostInputMessage(window, WM_ACTIVATEAPP, FALSE, 0));
+    ASSERT_TRUE(platform::PostInputMessage(window, WM_ACTIVATEAPP, TRUE, 0));
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "nothing taken yet";
+    take();
+    EXPECT_EQ(GetActiveWindow(), window);
+    take();
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "another program has the keyboard";
+    take();
+    EXPECT_EQ(GetActiveWindow(), window) << "back";
+    DestroyWindow(window);
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "gone";
 }
 
 TEST_F(Messages, FiltersSelectByWindowAndRange)
