@@ -26,6 +26,8 @@ set(TAMARO_PROGRAM_FAILURES ${TAMARO_SANITIZER_FAILURES}
   "refused" "damaged" "cut short" "runs? past" "left out" "too long" "not [0-9]+ bytes" "too few for a save"
   "loadparty: " "loadunits: " "loadroguemap: " "script::setdata: "
   "no frame for the bone" "is not label" "out of range" "pos err\\(" "no item kind has the id"
+  # A track whose intro plays without its loop part.
+  "has no loop part"
   # A script that asks for what is not there, or warns of its own text.
   "warning\\. " "warning (key|code)\\. " "warning: lua_" "no links to choose from" "is no (item|trap)"
   "no stage is loaded" "no easing curve" "is not one of" "is outside" "beyond the last page")
@@ -53,8 +55,17 @@ function(tamaro_check_failures text what)
     endif()
     string(REGEX REPLACE "[^\n]*(${line})[^\n]*" "" rest "${rest}")
   endforeach()
-  string(TOLOWER "${rest}" lower)
-  # The first line that fails, whichever pattern finds it.
+  tamaro_first_failure("${rest}" line)
+  if(NOT line STREQUAL "")
+    message(FATAL_ERROR "${what} holds \"${line}\":\n${text}")
+  endif()
+endfunction()
+
+# Sets `out` to the first line of `text` that shows a failure, whichever
+# pattern finds it, as it was written; "" when none does.
+#   tamaro_first_failure("${text}" out)
+function(tamaro_first_failure text out)
+  string(TOLOWER "${text}" lower)
   set(first -1)
   foreach(pattern ${TAMARO_PROGRAM_FAILURES})
     if(lower MATCHES "[^\n]*(${pattern})[^\n]*")
@@ -65,11 +76,12 @@ function(tamaro_check_failures text what)
       endif()
     endif()
   endforeach()
+  set(line "")
   if(first GREATER -1)
     # Lower-casing keeps every byte's place: the line as it was written.
-    string(SUBSTRING "${rest}" ${first} ${length} line)
-    message(FATAL_ERROR "${what} holds \"${line}\":\n${text}")
+    string(SUBSTRING "${text}" ${first} ${length} line)
   endif()
+  set(${out} "${line}" PARENT_SCOPE)
 endfunction()
 
 # Fails a script that ran the program on the output it captured, or on the

@@ -1,9 +1,10 @@
 # A stage that cannot be played, listed first, is chosen from the sample
 # menu's "パズル": the reason is logged and shown in a message, and the list
-# comes back only once the message is closed. Two runs: one ends with the
-# message up, one closes it with Enter. CASE is the stage: "broken" has no
-# units, "large" is a comment past the 16 MB its clear mark could be
-# written into (made here, and removed once the runs passed).
+# comes back only once the message is closed, over the story's party (its
+# two bag entries). Two runs: one ends with the message up, one closes it
+# with Enter. CASE is the stage: "broken" has no units, "large" is a comment
+# past the 16 MB its clear mark could be written into (made here, and
+# removed once the runs passed).
 #   cmake -DTAMARO=... -DINPUT=... -DEDIT=... -DOUT=... -DCASE=broken|large -P PuzzleRefused.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/ProgramFailures.cmake)
 if(CASE STREQUAL "broken")
@@ -23,7 +24,9 @@ else()
   message(FATAL_ERROR "no stage case \"${CASE}\"")
 endif()
 file(READ ${INPUT} picks)
-foreach(run "open;145;1" "closed;190;2")
+# Closed, the list opens as the stage is left and again as the story's
+# game is loaded back onto it.
+foreach(run "open;145;1" "closed;190;3")
   list(GET run 0 name)
   list(GET run 1 frames)
   list(GET run 2 lists)
@@ -53,6 +56,12 @@ foreach(run "open;145;1" "closed;190;2")
   list(LENGTH listed count)
   if(NOT count EQUAL lists)
     message(FATAL_ERROR "the ${name} run showed the list ${count} times, not ${lists}:\n${output}")
+  endif()
+  # The refused stage began on a reset party: the story's comes back.
+  string(FIND "${output}" "パズル 道具 " last REVERSE)
+  string(SUBSTRING "${output}" ${last} 40 bag)
+  if(NOT bag MATCHES "^パズル 道具 2/13 ")
+    message(FATAL_ERROR "the ${name} run's last list is not over the story's bag:\n${output}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${EDIT})

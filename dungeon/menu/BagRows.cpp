@@ -2,11 +2,10 @@
 
 #include <cstdio>
 
+#include "dungeon/menu/ListRows.h"
 #include "dungeon/menu/MenuManager.h"
 #include "dungeon/menu/MenuSteps.h"
 #include "dungeon/menu/RowPictures.h"
-#include "engine/files/AssetKinds.h"
-#include "engine/files/DataPath.h"
 #include "gamedata/BtData.h"
 
 namespace {
@@ -25,14 +24,7 @@ void AddBagRow(MenuManager* menu, GuiWindow* list, const BtItem& item, int32_t v
     char text[300];
     std::snprintf(text, sizeof text, "   %s", item.GetItemDisplayName(false, false, false));
     AddChoiceRow(list, text, value, refused);
-    const UNITINFO* unit = g_BtData.FindUnitInfo(item.id);
-    if (unit == nullptr || unit->pictureName[0] == '\0') {
-        menu->AddIcon(nullptr);
-        return;
-    }
-    char picture[64];
-    std::snprintf(picture, sizeof picture, "battle\\%.32s_s", unit->pictureName);
-    menu->AddIcon(MakeDataPath(kAssetPicture, picture));
+    AddItemPicture(menu, item.id);
 }
 
 void AddBagListHelp(MenuManager* menu)

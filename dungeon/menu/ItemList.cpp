@@ -1,6 +1,7 @@
 #include "dungeon/menu/ItemList.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "dungeon/input/ShortcutKey.h"
@@ -17,6 +18,7 @@
 #include "engine/gui/GuiState.h"
 #include "engine/input/DIApplication.h"
 #include "engine/system/KeyConfig.h"
+#include "engine/system/Log.h"
 #include "gamedata/BtData.h"
 #include "script/ScriptConstants.h"
 
@@ -120,6 +122,23 @@ GuiItem EntryRow(int32_t kind, const BtItem& item, int32_t index, const char* te
     if (kind != kItemListSell && kind != kItemListRefine && item.Has(EquipMarkOf(g_BtData.player.race)))
         colour = item.Has(kItemCursed) ? kMenuCursedRed : kMenuEquippedYellow;
     return {0, text, colour, nullptr, index};
+}
+
+// The entries by the names their rows show, a worn one marked, one line in
+// the log: what the list held, for a run read back from its log.
+void LogEntries(const char* title, const std::vector<BtItem>& entries)
+{
+    std::string names;
+    for (const BtItem& item : entries) {
+        if (item.id == 0)
+            continue;
+        if (!names.empty())
+            names += " / ";
+        names += item.GetItemDisplayName(false, false, false);
+        if (EquipMarkIndex(item.flags) >= 0)
+            names += " (装備)";
+    }
+    LogPrintf("ItemList: %s: %s", title, names.c_str());
 }
 
 // The help text and the status window follow the cursor.
@@ -345,6 +364,7 @@ MenuManager* OpenItemList(MenuManager* parent, int32_t kind, int32_t row, int32_
         return nullptr;
     }
     const std::vector<BtItem>& entries = Entries(kind);
+    LogEntries(title, entries);
     if (const char* leading = LeadingRowText(kind, entries.empty())) {
         const bool caption = entries.empty();
         list->AddItem({caption ? kMenuRowCaption : 0, leading, caption ? kMenuGrey : kMenuWhite, nullptr,

@@ -1,10 +1,11 @@
 #include "dungeon/menu/ListRows.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "dungeon/menu/MenuManager.h"
 #include "dungeon/menu/MenuWindows.h"
+#include "dungeon/unit/UnitRecords.h"
 #include "engine/files/AssetKinds.h"
 #include "engine/files/DataPath.h"
 #include "gamedata/BtData.h"
@@ -34,11 +35,6 @@ GuiItem* ListRowAt(MenuManager* menu, intptr_t row)
 void AddItemPicture(MenuManager* menu, int32_t id)
 {
     const UNITINFO* unit = g_BtData.FindUnitInfo(id);
-    if (unit == nullptr) {
-        menu->AddIcon(nullptr);
-        return;
-    }
-    char name[64];
-    std::snprintf(name, sizeof name, "battle\\%.32s_s", unit->pictureName);
-    menu->AddIcon(MakeDataPath(kAssetPicture, name));
+    const std::string picture = unit != nullptr ? UnitRowPicture(*unit) : std::string();
+    menu->AddIcon(picture.empty() ? nullptr : MakeDataPath(kAssetPicture, picture.c_str()));
 }

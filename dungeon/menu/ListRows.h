@@ -19,6 +19,6 @@ int32_t GridRowBeside(const GuiWindow* list, int32_t row);
 void RefuseBeside(MenuManager* menu, int32_t row, const char* text);
 // Row `row` of the menu's list; null for a negative row or past the end.
 GuiItem* ListRowAt(MenuManager* menu, intptr_t row);
-// The row picture of an item kind: "battle\NAME_s" after its UNITINFO
-// picture name; none without a record.
+// The row picture of an item kind (UnitRowPicture of its UNITINFO); none
+// without a record or a picture name.
 void AddItemPicture(MenuManager* menu, int32_t id);

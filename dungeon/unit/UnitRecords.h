@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "gamedata/DataRecords.h"
 #include "gamedata/IdRanges.h"
@@ -59,6 +60,15 @@ void CopyRecordText(char (&out)[N + 1], const char (&field)[N])
         ++n;
     std::memcpy(out, field, n);
     out[n] = '\0';
+}
+
+// The picture a menu row shows for the map object, "battle\NAME_s" after
+// its picture name (a picture-kind name); empty when it names none.
+inline std::string UnitRowPicture(const UNITINFO& info)
+{
+    char name[sizeof info.pictureName + 1];
+    CopyRecordText(name, info.pictureName);
+    return name[0] != '\0' ? std::string("battle\\") + name + "_s" : std::string();
 }
 
 // RACEINFO ------------------------------------------------------------------

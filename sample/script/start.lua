@@ -66,14 +66,14 @@ local function OpenMenu()
     _select(1, true, unpack(NoItems))
 end
 
--- "パズル" prints the party's bag, size and leader and lists the puzzle
+-- "パズル" prints the party's bag, level, size and leader and lists the puzzle
 -- stages of the edit folder by title, the cleared ones marked; a choice
 -- prints its title and plays the stage in the dungeon's mode. Beating it or
 -- reaching its exit marks it cleared; the list opens again whatever the end.
 local function OpenPuzzles()
     SetVar("Result", -2)
-    print(string.format("サンプルゲーム: パズル 道具 %d/%d 人数 %d 先頭 %s", BTL_GetToolCount(), BTL_GetMaxTool(),
-                        BTL_GetPlayerNum(), ActiveMember()))
+    print(string.format("サンプルゲーム: パズル 道具 %d/%d レベル %d 人数 %d 先頭 %s", BTL_GetToolCount(),
+                        BTL_GetMaxTool(), BTL_GetPlayerLevel(), BTL_GetPlayerNum(), ActiveMember()))
     local count = EDIT_CreateFileList()
     local titles = {}
     for i = 0, count - 1 do
@@ -105,8 +105,9 @@ end
 -- and answers nothing; its next call comes once the stage has ended. A stage
 -- that cannot be played says why in a message instead, and its next call
 -- comes once the player has closed it. A stage sets up the party (its bag,
--- status and size) for itself, so the story's game is pushed to the
--- automatic slot first and loaded back after it, on the list.
+-- status and size) for itself on a new game's party, so the story's game is
+-- pushed to the automatic slot first, the party reset, and the story's game
+-- loaded back after the stage, on the list.
 local puzzleBegun = false
 local puzzleRefused = false
 local AutomaticSlot = 100
@@ -114,6 +115,7 @@ local AutomaticSlot = 100
 local function BeginPuzzle(index)
     print("サンプルゲーム: パズル " .. EDIT_GetTitle(index))
     _save("サンプル パズル", "puzzle")
+    BTL_InitAllData()
     BTL_SetStage(STAGE_EDIT)
     BTL_SetFloor(1)
     BTL_SetStageType(STAGETYPE_DUNGEON)
@@ -136,10 +138,10 @@ local function FinishPuzzle(index)
     if result == BTLRSL_WIN or result == BTLRSL_EXIT then
         EDIT_SetClear(index)
     end
-    _LoadGameFile(AutomaticSlot)
-    return "j", nil, "puzzle"
 end
 
+-- Played or refused, the stage began on the reset party: the story's game
+-- comes back either way.
 local function PlayPuzzle()
     if not puzzleBegun then
         puzzleBegun = true
@@ -148,9 +150,11 @@ local function PlayPuzzle()
     puzzleBegun = false
     if puzzleRefused then
         puzzleRefused = false
-        return "j", nil, "puzzle"
+    else
+        FinishPuzzle(puzzleIndex)
     end
-    return FinishPuzzle(puzzleIndex)
+    _LoadGameFile(AutomaticSlot)
+    return "j", nil, "puzzle"
 end
 
 -- "はじめる" (value 1) plays the story scene, "せってい" (2) opens the

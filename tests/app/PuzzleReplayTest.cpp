@@ -18,7 +18,7 @@ TEST(PuzzleReplayTest, TheCocoonsCastFireAndIceAndFall)
 {
     platform::RgbaImage last;
     std::string output;
-    ASSERT_TRUE(RunSeededReplay("puzzle-cocoons.txt", 1760, &last, &output));
+    ASSERT_TRUE(RunSeededReplay("puzzle-cocoons.txt", 2000, &last, &output));
     EXPECT_TRUE(PrintedInOrder(output, {"パズル一覧 はじめての詰めパズル / 罠の回廊 / 炎と氷の繭\n",
                                         "パズル 炎と氷の繭\n", "炎の繭\\[\\] の技 \\[ff80ff\\]火炎",
                                         "effect kind 7052 fired", "氷の繭\\[\\] の技 \\[ff80ff\\]氷河",
@@ -35,6 +35,20 @@ TEST(PuzzleReplayTest, TheFireCocoonsLargeFire)
     platform::RgbaImage fire;
     ASSERT_TRUE(RunSeededReplay("puzzle-cocoons.txt", 320, &fire));
     EXPECT_TRUE(MatchesGolden(fire, "puzzle_fire_cast", kFieldTolerance));
+}
+
+// A stage begins on a new game's party, whatever the story's (level 3, an
+// apple stack and the wooden sword +2 worn): the bag the stage's menu opens
+// holds the stage's items alone, its dull sword the one weapon worn; "fin"
+// leaves the stage and the list shows the story's bag and level again.
+TEST(PuzzleReplayTest, TheStagePlaysOnANewGamesPartyAndTheStorysComesBack)
+{
+    platform::RgbaImage last;
+    std::string output;
+    ASSERT_TRUE(RunSeededReplay("puzzle-party.txt", 520, &last, &output));
+    EXPECT_TRUE(PrintedInOrder(output, {"パズル 道具 2/13 レベル 3 人数 1 先頭 楓\n", "パズル 炎と氷の繭\n",
+                                        "ItemList: 道具　3/13: なまくら刀 \\(装備\\) / 鎖帷子 \\(装備\\) / 回復の札 x2\r?\n",
+                                        "パズル 結果 2\n", "パズル 道具 2/13 レベル 3 人数 1 先頭 楓\n"}));
 }
 
 } // namespace
