@@ -53,9 +53,13 @@ PAIRS = [
     ("FieldModels", "Sorted", "MeshOrder", 1.5, "<=", WALL),
     ("FieldModels", "FieldLoad", "BareLoad", 2.0, "<=", WALL),
     ("FloorBuild", "LargeFloor", "SmallFloors", 1.5, "<=", CPU),
-    # The game's own way to a 200 x 200 floor (a puzzle stage to its first
-    # frame) against the scenery alone of the same stage.
-    ("FloorBuild", "GamePath", "LargeScenery", 1.5, "<=", CPU),
+    # What each cell adds to the game's own way into a puzzle stage (loaded,
+    # begun, first frame drawn) from 142 x 142 to 200 x 200, against what each
+    # adds from 20 x 20 to 142 x 142: the game thread's CPU time (the manual
+    # time), fixed costs left out. Growth linear in the cells gives 1 or less
+    # (0.50-0.64 measured), as the square of the cells about 3: a cell dearer
+    # on the larger stage is growth worse than linear.
+    ("FloorBuild", "CellCost/from:142/to:200", "CellCost/from:20/to:142", 1.0, "<=", WALL),
     # The game's own entries into that stage, picked from the sample menu: the
     # first in a fresh process, one after the reset of a load, one after the
     # title, each against the same stage entered warm (the game thread's CPU
