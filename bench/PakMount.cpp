@@ -3,9 +3,15 @@
 // Sequential / Parallel is the speed-up; goal: at least 3 on 8 cores (the
 // directories inflate fast, so the parse and the merge weigh more). The
 // same mounts one at a time with the directories inflated by zlib alone:
-// goal for Sequential / SequentialZlib: 0.6 or less. These directories pack
-// some 45 to 1, so their inflate is a small share of a mount beside the
-// parse (about 0.08 ms against 0.15 ms with zlib, of some 1.4 ms).
+// goal for Sequential / SequentialZlib: 1.0 or less. These directories pack
+// some 45 to 1, so their inflate is a small share of a mount: of the CPU
+// time of a mount with zlib, zlib's inflate takes some 36%, and the rest
+// (the parse, its name comparisons and record walk, some 45%; starting and
+// waking the archive's worker in the kernel, some 30% of a mount with
+// libdeflate) is the same whichever inflates. An inflate that cost nothing
+// would leave 0.64; libdeflate's, three times as fast as zlib's, leaves
+// about 0.76 of the CPU time (0.72 of the instructions), and the mounting
+// thread's waits, alike on both sides, bring the wall time to 0.83 to 1.0.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
