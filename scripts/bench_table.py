@@ -98,10 +98,13 @@ PAIRS = [
     # The page draws 196 glyphs against the plain lines' 84, each one draw
     # of the GL driver, whose own work is most of either side.
     ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 2.75, "<=", CPU),
-    ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
-    # The directories' inflate is a third of a mount with zlib; the parse and
-    # the worker's start, alike on both sides, leave some 0.76 of the CPU.
-    ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:0/zlib:1", 1.0, "<=", WALL),
+    # One worker at a time against all at once: the blocking mount, on the
+    # caller's thread, starts no worker.
+    ("PakMount", "MountWaitingForEach", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
+    # A blocking mount with libdeflate against one with zlib: the parse,
+    # alike on both sides, is some 0.44 of the instructions with libdeflate,
+    # and zlib's inflate 1.7 times libdeflate's, which leaves some 0.71.
+    ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:0/zlib:1", 0.8, "<=", WALL),
     ("PakRead", "PakRead", "RawInflate", 0.6, "<=", WALL),
     ("Random", "IntRange", "RawStep", None, "", WALL),
     ("Random", "FloatRange", "RawStep", None, "", WALL),
