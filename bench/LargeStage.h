@@ -1,6 +1,7 @@
-// The 200 x 200 puzzle stage the floor benchmarks enter: a square room
-// walled round, with a pillar every seventh cell, the player in a corner, an
-// enemy (cells 01) and an apple (cells 02) every twenty cells.
+// The square puzzle stages the floor benchmarks enter, 200 x 200 unless a
+// side is given: a room walled round, with a pillar every seventh cell, the
+// player in a corner, an enemy (cells 01) and an apple (cells 02) every
+// twenty cells, so that what a stage holds grows with its cells.
 #pragma once
 
 #include <filesystem>
@@ -20,18 +21,18 @@
 constexpr int kLargeStageSide = 200;
 constexpr char kLargeStageName[] = "bench_floor.txt";
 
-inline bool IsLargeStageWall(int x, int y)
+inline bool IsLargeStageWall(int x, int y, int side = kLargeStageSide)
 {
-    const bool edge = x == 0 || y == 0 || x == kLargeStageSide - 1 || y == kLargeStageSide - 1;
+    const bool edge = x == 0 || y == 0 || x == side - 1 || y == side - 1;
     return edge || (x % 7 == 3 && y % 7 == 3);
 }
 
-inline std::string LargeStage()
+inline std::string LargeStage(int side = kLargeStageSide)
 {
     std::string text = "[text]\r\ntitle=大広間\r\n[map]\r\n";
-    for (int y = 0; y < kLargeStageSide; ++y) {
-        for (int x = 0; x < kLargeStageSide; ++x) {
-            if (IsLargeStageWall(x, y))
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (IsLargeStageWall(x, y, side))
                 text += "■";
             else if (x == 2 && y == 2)
                 text += "00";
@@ -48,22 +49,22 @@ inline std::string LargeStage()
 }
 
 // Writes the stage into the player's edit folder, where the game lists it.
-inline void WriteLargeStage()
+inline void WriteLargeStage(const char* name = kLargeStageName, int side = kLargeStageSide)
 {
-    const std::string stage = platform::ResolveGamePath(MakeDataPath(kAssetEdit, kLargeStageName));
+    const std::string stage = platform::ResolveGamePath(MakeDataPath(kAssetEdit, name));
     std::filesystem::create_directories(std::filesystem::path(stage).parent_path());
-    std::ofstream(stage, std::ios::binary) << LargeStage();
+    std::ofstream(stage, std::ios::binary) << LargeStage(side);
 }
 
 // The stage loaded and begun as the sample's script does it, then its
 // first frame updated and drawn.
-inline bool PlayToFirstFrame()
+inline bool PlayToFirstFrame(const char* name = kLargeStageName)
 {
     SeedRandom(7);
     g_BtData.stage = STAGE_EDIT;
     g_BtData.floor = 1;
     g_BtData.stageType = STAGETYPE_DUNGEON;
-    if (!BTL_LoadEditMap(kLargeStageName))
+    if (!BTL_LoadEditMap(name))
         return false;
     BTL_PreBeginStage();
     BTL_BeginStage();

@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PakFolder parsed;
         PakTotals parsedTotals;
         const char* why = nullptr;
-        if (!ParsePakDirectory(data + 5, size - 5, rootCount, archive, mode, "fuzz.pak", &parsed, &parsedTotals, &why))
+        uint64_t dataEnd = 0;
+        if (!ParsePakDirectory(data + 5, size - 5, rootCount, archive, mode, "fuzz.pak", &parsed, &parsedTotals,
+                                &dataEnd, &why))
             return 0;
         totals.fileCount += parsedTotals.fileCount;
         totals.totalSize += parsedTotals.totalSize;

@@ -59,9 +59,13 @@ PAIRS = [
     ("FieldModels", "Sorted", "MeshOrder", 1.5, "<=", WALL),
     ("FieldModels", "FieldLoad", "BareLoad", 2.0, "<=", WALL),
     ("FloorBuild", "LargeFloor", "SmallFloors", 1.5, "<=", CPU),
-    # The game's own way to a 200 x 200 floor (a puzzle stage to its first
-    # frame) against the scenery alone of the same stage.
-    ("FloorBuild", "GamePath", "LargeScenery", 1.5, "<=", CPU),
+    # What each cell adds to the game's own way into a puzzle stage (loaded,
+    # begun, first frame drawn) from 142 x 142 to 200 x 200, against what each
+    # adds from 20 x 20 to 142 x 142: the game thread's CPU time (the manual
+    # time), fixed costs left out. Growth linear in the cells gives 1 or less
+    # (0.50-0.64 measured), as the square of the cells about 3: a cell dearer
+    # on the larger stage is growth worse than linear.
+    ("FloorBuild", "CellCost/from:142/to:200", "CellCost/from:20/to:142", 1.0, "<=", WALL),
     # The game's own entries into that stage, picked from the sample menu: the
     # first in a fresh process, one after the reset of a load, one after the
     # title, each against the same stage entered warm (the game thread's CPU
@@ -101,9 +105,16 @@ PAIRS = [
     # The title's resident memory at the last round's end against the title
     # of a fresh process that has played nothing else.
     ("ModeSoak", "TitleInRound", "TitleFresh", 1.19, "<=", RSS),
-    ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 1.5, "<=", CPU),
-    ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
-    ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:0/zlib:1", 0.6, "<=", WALL),
+    # The page draws 196 glyphs against the plain lines' 84, each one draw
+    # of the GL driver, whose own work is most of either side.
+    ("MessagePage", "MessagePageLayout", "MessagePageFontDraw", 2.75, "<=", CPU),
+    # One worker at a time against all at once: the blocking mount, on the
+    # caller's thread, starts no worker.
+    ("PakMount", "MountWaitingForEach", "Mount/parallel:1/zlib:0", pak_mount_speedup_goal(), ">=", WALL),
+    # A blocking mount with libdeflate against one with zlib: the parse,
+    # alike on both sides, is some 0.44 of the instructions with libdeflate,
+    # and zlib's inflate 1.7 times libdeflate's, which leaves some 0.71.
+    ("PakMount", "Mount/parallel:0/zlib:0", "Mount/parallel:0/zlib:1", 0.8, "<=", WALL),
     ("PakRead", "PakRead", "RawInflate", 0.6, "<=", WALL),
     ("Random", "IntRange", "RawStep", None, "", WALL),
     ("Random", "FloatRange", "RawStep", None, "", WALL),

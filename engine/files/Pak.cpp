@@ -169,6 +169,14 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
         }
         job = m_mountJobs.emplace_back(new MountJob{this, mounted, index, mode, event, {}}).get();
     }
+    if (event == nullptr) {
+        // A blocking mount reads its directory here: a worker would only be
+        // started to be waited for. The job may still wait for the archives
+        // mounted before it, whose workers then merge it.
+        RunMountJob(*job);
+        WaitForSingleObject(mounted->settled, INFINITE);
+        return !mounted->failed;
+    }
     // Started without the lock, which the workers before it need to merge.
     // Once started, the job belongs to its worker.
     HANDLE worker = CreateThread(nullptr, kWorkerStackSize, PakWorker, job, 0, nullptr);
@@ -183,10 +191,7 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
             MergeParsedJobs();
         }
     }
-    if (event != nullptr)
-        return true;
-    WaitForSingleObject(mounted->settled, INFINITE);
-    return !mounted->failed;
+    return true;
 }
 
 DWORD _CPack::PakWorker(LPVOID parameter)

@@ -1,6 +1,7 @@
 // _CPack: the PAK archives mounted beside the program, as one merged folder
-// tree. Each archive's directory is read and parsed on a worker thread of its
-// own, all at once; the trees are merged in mount order as each one's
+// tree. Each archive mounted with an event has its directory read and parsed
+// on a worker thread of its own, all at once (a blocking mount reads its own
+// on the caller's thread); the trees are merged in mount order as each one's
 // predecessors are merged, so the result does not depend on which worker
 // finishes first. Lookups while workers run are safe and may miss archives
 // not merged yet.
@@ -38,7 +39,8 @@ public:
     // first mounted on equal times); 1: the archive mounted later wins; 2: the
     // first mounted stays. The headers are checked here; the directory is read
     // on a worker, which signals `event` when done, failed or not. Without an
-    // event the mount is synchronous and its result covers the directory too.
+    // event the mount is synchronous, reads the directory on this thread, and
+    // its result covers the directory too.
     // Archives of one batch (NewMountBatch) after one that failed are not
     // merged.
     bool Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch = 0);

@@ -124,10 +124,15 @@ bool LoadPakDirectory(PakArchive& archive, uint16_t index, int mode, WholeInflat
         return Refuse(archive, ERROR_BAD_FORMAT, "the directory does not inflate to its stated size", error);
 
     const char* why = nullptr;
+    uint64_t dataEnd = 0;
     if (!ParsePakDirectory(directory.get(), header.directorySize, header.rootCount, index, mode, archive.name.c_str(),
-                            tree, totals, &why))
+                            tree, totals, &dataEnd, &why))
         return Refuse(archive, ERROR_BAD_FORMAT, why, error);
-    if (const PakEntry* past = FindDataPastTheEnd(*tree, archive.fileSize - archive.DataStart())) {
+    // Only a directory that points past the end is walked for the entry to
+    // name, in tree order, among the entries kept.
+    const uint64_t dataSize = archive.fileSize - archive.DataStart();
+    const PakEntry* past = dataEnd > dataSize ? FindDataPastTheEnd(*tree, dataSize) : nullptr;
+    if (past != nullptr) {
         LogPrintf("PAK: %s: the data of \"%s\" runs past the end of the file: the archive is cut short",
                   archive.name.c_str(), std::string(past->Name()).c_str());
         tree->clear();

@@ -1,7 +1,7 @@
 #include "engine/files/PakDirectory.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 #include <string>
 
 #include "engine/system/Log.h"
@@ -13,6 +13,26 @@ constexpr size_t kMinRecordSize = kPakRecordSize + 1;
 constexpr int kMaxDepth = 64;
 
 const PakFolder kNoChildren;
+
+// The name's closing zero byte, or null when none comes before `limit`.
+// Eight bytes at a time: names are short, and a call to memchr for each
+// costs more than the scan.
+const uint8_t* FindNameEnd(const uint8_t* name, const uint8_t* limit)
+{
+    constexpr uint64_t kLow = 0x0101010101010101;
+    constexpr uint64_t kHigh = 0x8080808080808080;
+    const uint8_t* at = name;
+    for (; limit - at >= 8; at += 8) {
+        // Flags every zero byte; the lowest flag is always a true zero.
+        const uint64_t bytes = LoadLE64(at);
+        if (const uint64_t zeros = (bytes - kLow) & ~bytes & kHigh; zeros != 0)
+            return at + std::countr_zero(zeros) / 8;
+    }
+    for (; at < limit; ++at)
+        if (*at == 0)
+            return at;
+    return nullptr;
+}
 
 bool NameLess(const PakEntry& a, const PakEntry& b) { return ComparePakNames(a.Name(), b.Name()) < 0; }
 
@@ -46,7 +66,7 @@ public:
                 return Fail("a record runs past the end");
             const uint8_t* raw = m_data + m_at;
             const uint8_t* name = raw + kPakRecordSize;
-            const auto* end = static_cast<const uint8_t*>(std::memchr(name, 0, m_size - m_at - kPakRecordSize));
+            const uint8_t* end = FindNameEnd(name, m_data + m_size);
             if (end == nullptr)
                 return Fail("a name runs past the end");
             // An empty name would stand for the folder it is in: paths
@@ -68,6 +88,9 @@ public:
             } else {
                 m_totals->fileCount += 1;
                 m_totals->totalSize += entry.Size();
+                const uint64_t offset = LoadLE64(raw + PakField::kOffset);
+                const uint32_t storedSize = LoadLE32(raw + PakField::kStoredSize);
+                m_dataEnd = std::max(m_dataEnd, offset > UINT64_MAX - storedSize ? UINT64_MAX : offset + storedSize);
             }
         }
         m_merger.Settle(into);
@@ -75,6 +98,7 @@ public:
     }
 
     const char* Why() const { return m_why; }
+    uint64_t DataEnd() const { return m_dataEnd; }
 
 private:
     bool Fail(const char* why)
@@ -90,6 +114,7 @@ private:
     PakTreeMerger& m_merger;
     PakTotals* m_totals;
     const char* m_why = nullptr;
+    uint64_t m_dataEnd = 0;
 };
 
 } // namespace
@@ -185,12 +210,15 @@ void PakTreeMerger::Drop(const PakEntry& entry)
 }
 
 bool ParsePakDirectory(const uint8_t* directory, size_t size, uint32_t rootCount, uint16_t archive, int mode,
-                        const char* archiveName, PakFolder* root, PakTotals* totals, const char** why)
+                        const char* archiveName, PakFolder* root, PakTotals* totals, uint64_t* dataEnd,
+                        const char** why)
 {
     PakTreeMerger merger(mode, archiveName, totals);
     DirectoryParser parser(directory, size, archive, merger, totals);
-    if (parser.Parse(*root, rootCount, 0))
+    if (parser.Parse(*root, rootCount, 0)) {
+        *dataEnd = parser.DataEnd();
         return true;
+    }
     if (why != nullptr)
         *why = parser.Why();
     return false;

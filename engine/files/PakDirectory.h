@@ -79,8 +79,12 @@ private:
 };
 
 // Parses `rootCount` records of an inflated directory into `root`, counting
-// the files in `totals`; the entries point into `directory`. A directory whose
-// counts or names run past its end, or that nests deeper than the limit, is
-// damaged: false, with the reason in `why`, and nothing read past the end.
+// the files in `totals`; the entries point into `directory`. `dataEnd` gets
+// where the stored data of the furthest file record ends, counted from the
+// data area's start (saturated; records settled away count too). A directory
+// whose counts or names run past its end, or that nests deeper than the
+// limit, is damaged: false, with the reason in `why`, and nothing read past
+// the end.
 bool ParsePakDirectory(const uint8_t* directory, size_t size, uint32_t rootCount, uint16_t archive, int mode,
-                        const char* archiveName, PakFolder* root, PakTotals* totals, const char** why);
+                        const char* archiveName, PakFolder* root, PakTotals* totals, uint64_t* dataEnd,
+                        const char** why);

@@ -1,5 +1,7 @@
 #include "platform/win32/Strings.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -124,6 +126,19 @@ int CompareCp932NoCase(const char* a, size_t aLength, const char* b, size_t bLen
     // have one) is skipped in a quick first pass.
     const size_t length = aLength < bLength ? aLength : bLength;
     size_t i = 0;
+    // Eight bytes at a time up to the first that differs or is not plain,
+    // then byte by byte through the rest of the prefix.
+    constexpr uint64_t kHigh = 0x8080808080808080;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (const uint64_t stop = (x ^ y) | (x & kHigh); stop != 0) {
+            i += (std::endian::native == std::endian::little ? std::countr_zero(stop) : std::countl_zero(stop)) / 8;
+            break;
+        }
+    }
     while (i < length && a[i] == b[i] && static_cast<unsigned char>(a[i]) < 0x80)
         ++i;
     bool trail = false;

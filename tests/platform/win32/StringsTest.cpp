@@ -69,6 +69,11 @@ TEST(Cp932, CaseInsensitiveComparisonFoldsOnlySingleByteLetters)
         {"_", "a", -1}, // letters fold to lower case
         {"Z\x83", "z\x83", 0}, // a lead byte dangling at the end
         {"\x83", kA, -1},
+        // Past a first eight bytes compared at once.
+        {"sound\\bgm\\Title.ogg", "SOUND\\BGM\\title.OGH", -1},
+        {"ABCDEFGHij", "abcdefghiK", -1},
+        {std::string("abcdefg") + kDi, std::string("abcdefg") + kA, 1}, // a trail in the next eight
+        {std::string("abcdefghijklmno") + kDi, std::string("ABCDEFGHIJKLMNO") + kA, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sign(CompareCp932NoCase(c.a.data(), c.a.size(), c.b.data(), c.b.size())), c.sign)
