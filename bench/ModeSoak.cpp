@@ -29,7 +29,8 @@
 // (flat over the rounds); what the floors and the puzzle stage free among
 // blocks still in use, the title gives back to the system when it opens:
 // 1.12 to 1.13 times the fresh title's memory with it, 1.25 to 1.26 times
-// without.
+// without, while blocks of 256 KiB and up were mapped on their own; 1.16 to
+// 1.17 times with the allocator's own thresholds.
 // Goal: 1.19 or less.
 #include <benchmark/benchmark.h>
 
