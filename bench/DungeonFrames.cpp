@@ -54,11 +54,7 @@ std::string DungeonInput()
 {
     InputWriter input;
     input.frame = 20;
-    input.Line(input.frame, "move 400 320");
-    input.Line(input.frame + 2, "button down left");
-    input.Line(input.frame + 3, "button up left");
-    input.frame += 35;
-    input.Press("RETURN", 10);
+    input.StartNewGame();
     constexpr int kMenuDungeon = 9;
     input.Choose(kMenuDungeon, 10);
     return input.text;

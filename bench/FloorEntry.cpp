@@ -80,14 +80,6 @@ std::string EntryInput(int* frames)
 {
     InputWriter input;
     input.frame = 20;
-    // The title's start item, then Enter closes the greeting.
-    const auto start = [&] {
-        input.Line(input.frame, "move 400 320");
-        input.Line(input.frame + 2, "button down left");
-        input.Line(input.frame + 3, "button up left");
-        input.frame += 35;
-        input.Press("RETURN", 10);
-    };
     const auto playStage = [&] {
         input.Press("RETURN", 120);
         input.Line(input.frame, "type fin");
@@ -95,14 +87,14 @@ std::string EntryInput(int* frames)
     };
     constexpr int kMenuPuzzle = 8;
     constexpr int kMenuTitle = 1;
-    start();
+    input.StartNewGame();
     input.Choose(kMenuPuzzle, 60);
     playStage();
     for (int i = 0; i < kResetEntries; ++i)
         playStage(); // from the list again, after the load behind the stage
     input.Press("BACK", 40);
     input.Choose(kMenuTitle, 80);
-    start();
+    input.StartNewGame();
     input.Choose(kMenuPuzzle, 60);
     playStage();
     *frames = input.frame;

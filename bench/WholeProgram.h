@@ -32,6 +32,16 @@ struct InputWriter {
         Line(frame + 1, std::string("key up ") + key);
         frame += wait;
     }
+    // The title's start item clicked, then Enter closes the new game's
+    // greeting.
+    void StartNewGame()
+    {
+        Line(frame, "move 400 320");
+        Line(frame + 2, "button down left");
+        Line(frame + 3, "button up left");
+        frame += 35;
+        Press("RETURN", 10);
+    }
     // The row `rows` down a menu, chosen, then `wait` frames.
     void Choose(int rows, int wait)
     {

@@ -159,8 +159,6 @@ void PostApplicationActivation(HWND window, bool active)
     if (!active)
         ReleaseAllKeys();
     PostInput(window, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
-    if (active)
-        StartKeysAfresh(window, HeldModifierKeys());
 }
 
 void StartKeysAfresh(HWND window, const std::vector<WindowsKey>& held)

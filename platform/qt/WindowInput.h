@@ -29,8 +29,9 @@ POINT ViewToClient(double x, double y, SIZE view, SIZE client);
 void PostMouseMove(HWND window, const QMouseEvent& event, POINT client);
 void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool pressed, bool doubleClick);
 void PostMouseWheel(HWND window, const QWheelEvent& event);
-// The application or the view lost or won the keyboard and mouse; won, the
-// keys start afresh with the modifiers the desktop reports held.
+// The application or the view lost or won the keyboard and mouse; the
+// view won, the keys start afresh with the modifiers the desktop reports
+// held (an application that comes back gives its focused view focus again).
 void PostActivation(HWND window, bool active, bool byClick);
 void PostApplicationActivation(HWND window, bool active);
 // The window got the keyboard back or its display changed: releases may have
