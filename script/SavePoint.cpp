@@ -43,10 +43,12 @@ std::string MakeSaveTitle(const char* title, int chapter)
     return CutText(ChapterPrefix(chapter) + text, kSaveTitleBytes);
 }
 
-void _save(const char* title, const char* label)
+bool _save(const char* title, const char* label)
 {
     const bool whole = title != nullptr && title[0] == '*';
     const std::string saveTitle = MakeSaveTitle(title, whole ? 0 : GetVar("Chapter"));
-    if (g_SystemSaveSwitch)
-        PushGameData(saveTitle.c_str(), label != nullptr && label[0] != '\0' ? label : nullptr, true, true, false, 0);
+    if (!g_SystemSaveSwitch)
+        return false;
+    return PushGameData(saveTitle.c_str(), label != nullptr && label[0] != '\0' ? label : nullptr, true, true, false,
+                        0) == kSaveDone;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/os/Files.h"
 #include "script/SavePoint.h"
 #include "script/ScriptEngineServices.h"
 #include "script/ScriptRunner.h"
@@ -65,20 +66,28 @@ protected:
 };
 
 // The save point writes save 100 only while system flag 1 (the main menu's
-// save switch) is on.
-TEST_F(SavePointTest, SavesOnlyWhileSystemFlagOneIsOn)
+// save switch) is on, and answers whether it did: a save that is off or
+// cannot be written answers false.
+TEST_F(SavePointTest, SavesOnlyWhileSystemFlagOneIsOnAndAnswersWhetherItWrote)
 {
     _SetSystemFlag(1, false);
-    _save("*off", "here");
+    EXPECT_FALSE(_save("*off", "here"));
     EXPECT_FALSE(Saved());
     EXPECT_STREQ(g_SaveData.header.title, "");
 
     _SetSystemFlag(1, true);
     SetVar("Chapter", 1000000); // outside the prefix table
-    _save("on", "here");
+    EXPECT_TRUE(_save("on", "here"));
     EXPECT_TRUE(Saved());
     EXPECT_STREQ(g_SaveData.header.title, "on");
     EXPECT_STREQ(g_SaveData.header.label, "here");
+
+    const std::string written = folders.root.Read("data/SorawataWorks/Tamaro/save/save100.dat");
+    platform::SetWriteFaultForTesting(platform::WriteStep::kOpen);
+    const bool unwritten = _save("again", "there");
+    platform::SetWriteFaultForTesting(platform::WriteStep::kNone);
+    EXPECT_FALSE(unwritten);
+    EXPECT_EQ(folders.root.Read("data/SorawataWorks/Tamaro/save/save100.dat"), written) << "the older save stays";
 }
 
 } // namespace
