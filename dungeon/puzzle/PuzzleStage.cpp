@@ -18,6 +18,7 @@
 namespace {
 
 constexpr size_t kTitleBytes = 20;
+constexpr std::string_view kNoItem = "なし";
 
 size_t CharLength(std::string_view text, size_t at)
 {
@@ -178,19 +179,26 @@ void ParseStatus(PuzzleStage* stage, const ProfileText& ini)
         const char* key;
         int32_t flags;
     } kEquips[] = {{"equip_i", 0x1000}, {"equip_n", 0x2000}, {"equip_k", 0x20000000}};
+    // A name the table lacks is left out with a log line, as in [unit];
+    // "なし", the lists' word for none, quietly.
+    const auto add = [stage](const std::string& name, int32_t flags, int count) {
+        const int32_t id = FindEditName(name.c_str());
+        if (id != 0)
+            stage->items.push_back({id, flags, count});
+        else if (name != kNoItem)
+            LogPrintf("warning code. %s", name.c_str());
+    };
     for (const auto& equip : kEquips) {
-        const std::string names = Value(ini, "status", equip.key, "なし");
+        const std::string names = Value(ini, "status", equip.key, kNoItem);
         for (std::string_view token : Tokens(names))
-            if (const int32_t id = FindEditName(std::string(token).c_str()); id != 0)
-                stage->items.push_back({id, equip.flags, 1});
+            add(std::string(token), equip.flags, 1);
     }
-    const std::string items = Value(ini, "status", "item", "なし");
+    const std::string items = Value(ini, "status", "item", kNoItem);
     for (std::string_view token : Tokens(items)) {
         std::string name;
         int count = 1;
         SplitCount(token, &name, &count);
-        if (const int32_t id = FindEditName(name.c_str()); id != 0)
-            stage->items.push_back({id, 0, count});
+        add(name, 0, count);
     }
 }
 

@@ -132,6 +132,44 @@ TEST_F(PuzzleStages, ParsesTheSameStageWhateverItsLineEnds)
     }
 }
 
+// A name the table lacks is left out with the same log line wherever the
+// stage lists it; "なし", the [status] lists' word for none, quietly.
+TEST_F(PuzzleStages, NamesTheTableLacksAreLoggedAndLeftOut)
+{
+    const std::string stageStart = "[map]\n00\n[unit]\n00=プレイヤー";
+    const struct Case {
+        const char* where;
+        std::string rest;
+        size_t items;
+    } cases[] = {
+        {"[unit]", " だれx2\n", 0},
+        {"equip_i", "\n[status]\nequip_i=剣 だれ\n", 1},
+        {"equip_n", "\n[status]\nequip_n=だれ,よろい\n", 1},
+        {"equip_k", "\n[status]\nequip_k=だれ\n", 0},
+        {"item", "\n[status]\nitem=おにぎりx2 だれx3\n", 1},
+    };
+    const std::string logged = platform::Cp932ToUtf8("warning code. だれ\r\n");
+    for (const Case& c : cases) {
+        LogCapture log;
+        PuzzleStage stage;
+        std::string error;
+        ASSERT_TRUE(Parse(stageStart + c.rest, &stage, &error)) << c.where << ": " << error;
+        EXPECT_EQ(stage.units.size(), 1u) << c.where << ": the player alone";
+        EXPECT_EQ(stage.items.size(), c.items) << c.where;
+        EXPECT_TRUE(log.Contains(logged)) << c.where << ":\n" << log.Text();
+    }
+
+    LogCapture log;
+    // Written out, and the lists left out, which read as "なし".
+    for (const char* rest : {"\n[status]\nequip_i=なし\nequip_n=なし\nequip_k=なし\nitem=なし\n", "\n"}) {
+        PuzzleStage stage;
+        std::string error;
+        ASSERT_TRUE(Parse(stageStart + rest, &stage, &error)) << error;
+        EXPECT_TRUE(stage.items.empty());
+    }
+    EXPECT_FALSE(log.Contains("warning")) << log.Text();
+}
+
 TEST_F(PuzzleStages, BrokenStagesGiveTheirMessage)
 {
     struct Case {
