@@ -66,14 +66,15 @@ local function OpenMenu()
     _select(1, true, unpack(NoItems))
 end
 
--- "パズル" prints the party's bag, level, size and leader and lists the puzzle
--- stages of the edit folder by title, the cleared ones marked; a choice
--- prints its title and plays the stage in the dungeon's mode. Beating it or
--- reaching its exit marks it cleared; the list opens again whatever the end.
+-- "パズル" prints the party's bag, level, size, leader and money and lists
+-- the puzzle stages of the edit folder by title, the cleared ones marked; a
+-- choice prints its title and plays the stage in the dungeon's mode. Beating
+-- it or reaching its exit marks it cleared; the list opens again whatever
+-- the end.
 local function OpenPuzzles()
     SetVar("Result", -2)
-    print(string.format("サンプルゲーム: パズル 道具 %d/%d レベル %d 人数 %d 先頭 %s", BTL_GetToolCount(),
-                        BTL_GetMaxTool(), BTL_GetPlayerLevel(), BTL_GetPlayerNum(), ActiveMember()))
+    print(string.format("サンプルゲーム: パズル 道具 %d/%d レベル %d 人数 %d 先頭 %s 所持金 %d", BTL_GetToolCount(),
+                        BTL_GetMaxTool(), BTL_GetPlayerLevel(), BTL_GetPlayerNum(), ActiveMember(), BTL_GetMoney()))
     local count = EDIT_CreateFileList()
     local titles = {}
     for i = 0, count - 1 do
@@ -106,24 +107,39 @@ end
 -- that cannot be played says why in a message instead, and its next call
 -- comes once the player has closed it. A stage sets up the party (its bag,
 -- status and size) for itself on a new game's party, so the story's game is
--- pushed to the automatic slot first, the party reset, and the story's game
--- loaded back after the stage, on the list.
+-- saved to the automatic slot first, the party reset, and the story's game
+-- loaded back after the stage, on the list. A story that could not be saved
+-- would be lost to the reset, so the stage does not begin then: the party is
+-- left as it is and nothing is loaded back, which would bring an older game.
 local puzzleBegun = false
 local puzzleRefused = false
+local storySaved = false
 local AutomaticSlot = 100
+
+-- The message window holds one line: a stage's own fault is shown after its
+-- title, the unsaved story alone.
+local function RefusePuzzle(reason, shown)
+    print("サンプルゲーム: パズル " .. reason)
+    _Message(shown, true)
+    puzzleRefused = true
+end
+
+local UnsavedStory = "ゲームデータの保存に失敗しました。パズルを始められません。"
 
 local function BeginPuzzle(index)
     print("サンプルゲーム: パズル " .. EDIT_GetTitle(index))
-    _save("サンプル パズル", "puzzle")
+    storySaved = _save("サンプル パズル", "puzzle")
+    if not storySaved then
+        RefusePuzzle(UnsavedStory, UnsavedStory)
+        return nil
+    end
     BTL_InitAllData()
     BTL_SetStage(STAGE_EDIT)
     BTL_SetFloor(1)
     BTL_SetStageType(STAGETYPE_DUNGEON)
     if not BTL_LoadEditMap(EDIT_GetFileName(index)) then
         local reason = EDIT_GetErrorString()
-        print("サンプルゲーム: パズル " .. reason)
-        _Message(EDIT_GetTitle(index) .. "：" .. reason, true)
-        puzzleRefused = true
+        RefusePuzzle(reason, EDIT_GetTitle(index) .. "：" .. reason)
         return nil
     end
     BTL_PreBeginStage()
@@ -140,8 +156,8 @@ local function FinishPuzzle(index)
     end
 end
 
--- Played or refused, the stage began on the reset party: the story's game
--- comes back either way.
+-- Played or refused, a stage that began on the reset party brings the
+-- story's game back; one refused before the reset leaves it as it is.
 local function PlayPuzzle()
     if not puzzleBegun then
         puzzleBegun = true
@@ -153,7 +169,9 @@ local function PlayPuzzle()
     else
         FinishPuzzle(puzzleIndex)
     end
-    _LoadGameFile(AutomaticSlot)
+    if storySaved then
+        _LoadGameFile(AutomaticSlot)
+    end
     return "j", nil, "puzzle"
 end
 

@@ -38,17 +38,20 @@ TEST(PuzzleReplayTest, TheFireCocoonsLargeFire)
 }
 
 // A stage begins on a new game's party, whatever the story's (level 3, an
-// apple stack and the wooden sword +2 worn): the bag the stage's menu opens
-// holds the stage's items alone, its dull sword the one weapon worn; "fin"
-// leaves the stage and the list shows the story's bag and level again.
+// apple stack and the wooden sword +2 worn, 1500 in money): the bag the
+// stage's menu opens holds the stage's items alone, its dull sword the one
+// weapon worn; "fin" leaves the stage and the list shows the story's bag,
+// level and money again.
 TEST(PuzzleReplayTest, TheStagePlaysOnANewGamesPartyAndTheStorysComesBack)
 {
     platform::RgbaImage last;
     std::string output;
     ASSERT_TRUE(RunSeededReplay("puzzle-party.txt", 520, &last, &output));
-    EXPECT_TRUE(PrintedInOrder(output, {"パズル 道具 2/13 レベル 3 人数 1 先頭 楓\n", "パズル 炎と氷の繭\n",
+    EXPECT_TRUE(PrintedInOrder(output, {"パズル 道具 2/13 レベル 3 人数 1 先頭 楓 所持金 1500\n",
+                                        "パズル 炎と氷の繭\n",
                                         "ItemList: 道具　3/13: なまくら刀 \\(装備\\) / 鎖帷子 \\(装備\\) / 回復の札 x2\r?\n",
-                                        "パズル 結果 2\n", "パズル 道具 2/13 レベル 3 人数 1 先頭 楓\n"}));
+                                        "パズル 結果 2\n",
+                                        "パズル 道具 2/13 レベル 3 人数 1 先頭 楓 所持金 1500\n"}));
 }
 
 } // namespace
