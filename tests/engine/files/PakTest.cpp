@@ -207,6 +207,32 @@ TEST_F(PakTest, MountOrderSettlesDuplicatesWhicheverWorkerEndsFirst)
     }
 }
 
+// A blocking mount comes after the archives mounted before it with an event
+// and still being read: it returns once they are merged, and a name they
+// share is settled with theirs first.
+TEST_F(PakTest, ABlockingMountWaitsForTheMountsBeforeIt)
+{
+    Archive("1.pak", {{"bulk\\0.dat", "zero"}, {"se\\a.wav", "first", 7}});
+    Archive("2.pak", {{"se\\a.wav", "second", 7}});
+    for (int mode : {0, 2}) {
+        HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE first = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        {
+            _CPack pack;
+            pack.HoldWorkersForTesting(gate);
+            ASSERT_TRUE(pack.Mount(GamePath("1.pak").c_str(), mode, first));
+            EXPECT_TRUE(pack.Mount(GamePath("2.pak").c_str(), mode, nullptr)) << "mode " << mode;
+            EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0)
+                << "mode " << mode << ": returned before the first archive was merged";
+            EXPECT_EQ(ReadWhole(pack, "se\\a.wav"), "first") << "mode " << mode;
+            EXPECT_EQ(pack.GetFileCount(), 2u) << "mode " << mode;
+            SetEvent(gate); // the first worker may still wait for it
+        }
+        CloseHandle(first);
+        CloseHandle(gate);
+    }
+}
+
 TEST_F(PakTest, TwoSpellingsOfOneFolderMerge)
 {
     _CPack pack;
