@@ -1,8 +1,11 @@
 // Feeds bytes to the archive directory parser: a uint32 root count, a mode
 // byte, then the directory as it inflates. Whatever it accepts is merged
-// twice into one tree, which must stay sorted and match its file count.
+// twice into one tree, which must stay sorted and match its file count, and
+// the data end it reports must be that of the records it read.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/files/LittleEndian.h"
 #include "engine/files/PakDirectory.h"
@@ -28,6 +31,26 @@ PakTotals Count(const PakFolder& folder)
     return totals;
 }
 
+// Where the stored data of the file records ends, the records read in a row
+// as the directory lays them out (a folder adds its children to those left),
+// settled away or not. Only for a directory the parser accepted, whose
+// records and names all lie within it.
+uint64_t RecordsDataEnd(const uint8_t* at, uint32_t rootCount)
+{
+    uint64_t end = 0;
+    for (uint64_t left = rootCount; left > 0; --left) {
+        const PakRecord record = DecodePakRecord(at);
+        if (record.IsFolder())
+            left += static_cast<uint32_t>(record.size);
+        else if (record.offset > UINT64_MAX - record.storedSize)
+            end = UINT64_MAX;
+        else
+            end = std::max(end, record.offset + record.storedSize);
+        at += kPakRecordSize + std::strlen(reinterpret_cast<const char*>(at + kPakRecordSize)) + 1;
+    }
+    return end;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -46,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ParsePakDirectory(data + 5, size - 5, rootCount, archive, mode, "fuzz.pak", &parsed, &parsedTotals,
                                 &dataEnd, &why))
             return 0;
+        if (dataEnd != RecordsDataEnd(data + 5, rootCount))
+            std::abort();
         totals.fileCount += parsedTotals.fileCount;
         totals.totalSize += parsedTotals.totalSize;
         PakTreeMerger(mode, "fuzz.pak", &totals).Merge(tree, std::move(parsed));

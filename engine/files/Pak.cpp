@@ -174,6 +174,8 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
         // started to be waited for. The job may still wait for the archives
         // mounted before it, whose workers then merge it.
         RunMountJob(*job);
+        if (m_workerGate != nullptr)
+            SetEvent(m_workerGate);
         WaitForSingleObject(mounted->settled, INFINITE);
         return !mounted->failed;
     }
@@ -197,6 +199,8 @@ bool _CPack::Mount(LPCSTR path, int mode, HANDLE event, uint32_t batch)
 DWORD _CPack::PakWorker(LPVOID parameter)
 {
     auto* job = static_cast<MountJob*>(parameter);
+    if (job->pack->m_workerGate != nullptr)
+        WaitForSingleObject(job->pack->m_workerGate, INFINITE);
     job->pack->RunMountJob(*job);
     return 0;
 }

@@ -75,6 +75,11 @@ public:
     // found, 11 bad format, 14 out of memory.
     DWORD LastError() const { return m_lastError; }
 
+    // Tests: every worker waits for `gate` before it reads its directory, and
+    // a blocking mount signals it once it waits for the mounts before it, so
+    // it finds them still being read. Set before mounting.
+    void HoldWorkersForTesting(HANDLE gate) { m_workerGate = gate; }
+
 private:
     struct MountJob;
     static DWORD PakWorker(LPVOID parameter);
@@ -111,5 +116,6 @@ private:
     std::vector<uint8_t> m_readBuffer; // grows for whole entries up to a limit
     ZStream m_inflater;
     uint32_t m_batches = 0;
+    HANDLE m_workerGate = nullptr;
     std::atomic<DWORD> m_lastError{0};
 };

@@ -207,6 +207,32 @@ TEST_F(PakTest, MountOrderSettlesDuplicatesWhicheverWorkerEndsFirst)
     }
 }
 
+// A blocking mount comes after the archives mounted before it with an event
+// and still being read: it returns once they are merged, and a name they
+// share is settled with theirs first.
+TEST_F(PakTest, ABlockingMountWaitsForTheMountsBeforeIt)
+{
+    Archive("1.pak", {{"bulk\\0.dat", "zero"}, {"se\\a.wav", "first", 7}});
+    Archive("2.pak", {{"se\\a.wav", "second", 7}});
+    for (int mode : {0, 2}) {
+        HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE first = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        {
+            _CPack pack;
+            pack.HoldWorkersForTesting(gate);
+            ASSERT_TRUE(pack.Mount(GamePath("1.pak").c_str(), mode, first));
+            EXPECT_TRUE(pack.Mount(GamePath("2.pak").c_str(), mode, nullptr)) << "mode " << mode;
+            EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_OBJECT_0)
+                << "mode " << mode << ": returned before the first archive was merged";
+            EXPECT_EQ(ReadWhole(pack, "se\\a.wav"), "first") << "mode " << mode;
+            EXPECT_EQ(pack.GetFileCount(), 2u) << "mode " << mode;
+            SetEvent(gate); // the first worker may still wait for it
+        }
+        CloseHandle(first);
+        CloseHandle(gate);
+    }
+}
+
 TEST_F(PakTest, TwoSpellingsOfOneFolderMerge)
 {
     _CPack pack;
@@ -264,15 +290,20 @@ Parts MakeParts(const std::vector<PakFile>& files)
     return parts;
 }
 
-// An archive of the single file "t.txt" whose record (the directory's first)
-// has one field changed, 64 bits wide or 32.
-std::string WithRecord(const std::string& text, int field, uint64_t value, bool wide)
+// An archive of the single file at `path` whose record has one field
+// changed, 64 bits wide or 32. The records of the folders on its path come
+// before it, each its fixed part and its name with a zero byte.
+std::string WithRecord(const std::string& path, const std::string& text, int field, uint64_t value, bool wide)
 {
-    Parts parts = MakeParts({{"t.txt", text}});
+    Parts parts = MakeParts({{path, text}});
+    size_t record = 0;
+    for (size_t begin = 0, end = 0; (end = path.find('\\', begin)) != std::string::npos; begin = end + 1)
+        record += kPakRecordSize + (end - begin) + 1;
+    char* at = parts.image.directory.data() + record + field;
     if (wide)
-        StoreLE64(parts.image.directory.data() + field, value);
+        StoreLE64(at, value);
     else
-        StoreLE32(parts.image.directory.data() + field, static_cast<uint32_t>(value));
+        StoreLE32(at, static_cast<uint32_t>(value));
     return parts.Assemble();
 }
 
@@ -346,7 +377,9 @@ TEST_F(PakTest, DamagedArchivesAreRefusedWithALineNamingThem)
 TEST_F(PakTest, CorruptEntriesFailToRead)
 {
     const std::string text(100000, 't');
-    auto withRecord = [&](int field, uint64_t value, bool wide) { return WithRecord(text, field, value, wide); };
+    auto withRecord = [&](int field, uint64_t value, bool wide) {
+        return WithRecord("t.txt", text, field, value, wide);
+    };
     Parts flipped = MakeParts({{"t.txt", text}});
     for (size_t i = 0; i < flipped.image.data.size(); i += 7)
         flipped.image.data[i] ^= 0x33;
@@ -381,34 +414,40 @@ TEST_F(PakTest, CorruptEntriesFailToRead)
 
 // An entry whose stored data does not lie within the file (a download that
 // stopped part-way keeps its directory) is found when the archive mounts,
-// not when the entry is first read.
+// not when the entry is first read, at the root as in a folder.
 TEST_F(PakTest, DataPastTheEndOfTheFileRefusesTheMount)
 {
     const std::string text(100000, 't');
-    auto withRecord = [&](int field, uint64_t value, bool wide) { return WithRecord(text, field, value, wide); };
-    const std::string good = MakeParts({{"t.txt", text}}).Assemble();
-    struct Case {
-        const char* what;
-        std::string bytes;
-    } cases[] = {
-        {"stored size past the end", withRecord(PakField::kStoredSize, 0xFFFFFF, false)},
-        {"offset past the end", withRecord(PakField::kOffset, 1ULL << 40, true)},
-        {"offset beyond any file", withRecord(PakField::kOffset, 0xFFFFFFFFFFFFFF00ULL, true)},
-        {"data cut short by ten bytes", good.substr(0, good.size() - 10)},
-        {"cut right after the directory", good.substr(0, good.size() - MakeParts({{"t.txt", text}}).image.data.size())},
-    };
-    for (const Case& c : cases) {
-        LogStartFile();
-        _CPack pack;
-        EXPECT_FALSE(pack.Mount(ArchiveBytes("cut.pak", c.bytes).c_str(), 0, nullptr)) << c.what;
-        EXPECT_EQ(pack.LastError(), static_cast<DWORD>(ERROR_BAD_FORMAT)) << c.what;
-        EXPECT_NE(Log().find("cut.pak: the data of \"t.txt\" runs past the end of the file"), std::string::npos)
-            << c.what << Log();
-        FindRecord found;
-        EXPECT_FALSE(pack.Find(&found, "t.txt")) << c.what;
+    for (const std::string path : {"t.txt", "d\\t.txt"}) {
+        auto withRecord = [&](int field, uint64_t value, bool wide) {
+            return WithRecord(path, text, field, value, wide);
+        };
+        const Parts parts = MakeParts({{path, text}});
+        const std::string good = parts.Assemble();
+        struct Case {
+            const char* what;
+            std::string bytes;
+        } cases[] = {
+            {"stored size past the end", withRecord(PakField::kStoredSize, 0xFFFFFF, false)},
+            {"offset past the end", withRecord(PakField::kOffset, 1ULL << 40, true)},
+            {"offset beyond any file", withRecord(PakField::kOffset, 0xFFFFFFFFFFFFFF00ULL, true)},
+            {"data cut short by ten bytes", good.substr(0, good.size() - 10)},
+            {"cut right after the directory", good.substr(0, good.size() - parts.image.data.size())},
+        };
+        for (const Case& c : cases) {
+            LogStartFile();
+            _CPack pack;
+            EXPECT_FALSE(pack.Mount(ArchiveBytes("cut.pak", c.bytes).c_str(), 0, nullptr)) << c.what << ", " << path;
+            EXPECT_EQ(pack.LastError(), static_cast<DWORD>(ERROR_BAD_FORMAT)) << c.what << ", " << path;
+            EXPECT_NE(Log().find("cut.pak: the data of \"t.txt\" runs past the end of the file"), std::string::npos)
+                << c.what << ", " << path << "\n" << Log();
+            FindRecord found;
+            EXPECT_FALSE(pack.Find(&found, path.c_str())) << c.what << ", " << path;
+        }
+        _CPack whole;
+        EXPECT_TRUE(whole.Mount(ArchiveBytes("whole.pak", good).c_str(), 0, nullptr))
+            << "the data ends at the file's end, " << path;
     }
-    _CPack whole;
-    EXPECT_TRUE(whole.Mount(ArchiveBytes("whole.pak", good).c_str(), 0, nullptr)) << "the data ends at the file's end";
 }
 
 TEST_F(PakTest, EntriesHoldWhatTheirRecordedSizeSays)
