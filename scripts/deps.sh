@@ -17,6 +17,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev
   # sample-game assets made at build time
   ffmpeg espeak-ng
+  # X's focus events, seen by the game's window
+  libxcb1-dev
 )
 
 missing=()

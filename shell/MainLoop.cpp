@@ -3,7 +3,6 @@
 #include "engine/system/Clock.h"
 #include "engine/system/Log.h"
 #include "engine/system/Registry.h"
-#include "platform/os/QuitSignals.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "shell/ChordKeys.h"
@@ -75,11 +74,6 @@ void RunMessageLoop(HACCEL accelerators)
     WithholdChordKeys(true);
     int framesRun = 0;
     for (;;) {
-        // A quit signal ends the game the way its own quit does.
-        if (platform::TakeQuitRequest()) {
-            LogPrintf("RunMessageLoop: asked to quit by a signal");
-            PostQuitMessage(0);
-        }
         if (GetFrameHost().IsMoviePlaying() || g_FramesSuspended || HasWaitingMessage()) {
             if (!WaitAndHandleOne(accelerators))
                 break;

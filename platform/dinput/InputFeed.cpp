@@ -56,14 +56,17 @@ void MoveTo(Feed& feed, LPARAM lParam)
 
 // Nothing is held once the window has lost the keyboard and mouse (their
 // releases will go to another window) or has them back (releases may have
-// gone elsewhere). A withheld key stays withheld: its repeats may still
-// come here.
-void ReleaseEverything(Feed& feed)
+// gone elsewhere). A press no read has seen yet still reads pressed once
+// when the keys start afresh: it was made in the window. A withheld key
+// stays withheld: its repeats may still come here.
+void ReleaseEverything(Feed& feed, bool keepUnreadPresses)
 {
     std::memset(feed.keys, 0, sizeof feed.keys);
     std::memset(feed.buttons, 0, sizeof feed.buttons);
-    std::memset(feed.keysPressed, 0, sizeof feed.keysPressed);
-    std::memset(feed.buttonsPressed, 0, sizeof feed.buttonsPressed);
+    if (!keepUnreadPresses) {
+        std::memset(feed.keysPressed, 0, sizeof feed.keysPressed);
+        std::memset(feed.buttonsPressed, 0, sizeof feed.buttonsPressed);
+    }
     feed.hasPosition = false;
 }
 
@@ -115,11 +118,11 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 2); break;
     case WM_MBUTTONUP: g_feed.buttons[2] = 0; break;
     case WM_MOUSEWHEEL: g_feed.wheel += static_cast<int16_t>(HIWORD(wParam)); break;
-    case WM_KILLFOCUS:
-    case WM_SETFOCUS: ReleaseEverything(g_feed); break;
+    case WM_KILLFOCUS: ReleaseEverything(g_feed, false); break;
+    case WM_SETFOCUS: ReleaseEverything(g_feed, true); break;
     case WM_ACTIVATEAPP:
         if (wParam == 0)
-            ReleaseEverything(g_feed);
+            ReleaseEverything(g_feed, false);
         break;
     default: break;
     }

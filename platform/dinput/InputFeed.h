@@ -11,8 +11,8 @@ namespace platform {
 // WM_LBUTTON/RBUTTON/MBUTTON DOWN/UP and WM_MOUSEWHEEL (the signed delta in
 // the high word of wParam). WM_KILLFOCUS, and WM_ACTIVATEAPP with wParam 0,
 // release every key and button: their releases go to another window;
-// WM_SETFOCUS too: the keys start afresh. Other messages are ignored. Any
-// thread.
+// WM_SETFOCUS too: the keys start afresh, though a press not read yet still
+// reads pressed once. Other messages are ignored. Any thread.
 void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The key of a WM_KEYDOWN/WM_SYSKEYDOWN (its lParam) that the window turned

@@ -11,5 +11,8 @@ void CatchQuitSignals();
 
 // True once for each request.
 bool TakeQuitRequest();
+// Whether a request waits to be taken (a nested event loop that cannot take
+// it, a message box's, closes itself for it).
+bool IsQuitRequested();
 
 } // namespace platform

@@ -5,13 +5,14 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "platform/qt/ClickActivation.h"
 #include "platform/qt/WindowGlSurface.h"
 #include "platform/qt/WindowInput.h"
 #include "platform/win32/Messages.h"
 
 namespace platform::qt {
 
-GameView::GameView(HWND window) : m_window(window)
+GameView::GameView(HWND window, ClickActivation& clicks) : m_window(window), m_clicks(clicks)
 {
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(GameSurfaceFormat());
@@ -23,7 +24,12 @@ void GameView::exposeEvent(QExposeEvent*)
         PostMessageA(m_window, WM_PAINT, 0, 0);
 }
 
-void GameView::keyPressEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, true); }
+void GameView::keyPressEvent(QKeyEvent* event)
+{
+    m_clicks.KeyPressed();
+    PostKeyEvent(m_window, *event, true);
+}
+
 void GameView::keyReleaseEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, false); }
 POINT GameView::ToClient(const QMouseEvent& event) const
 {
@@ -33,22 +39,20 @@ POINT GameView::ToClient(const QMouseEvent& event) const
 }
 
 void GameView::mouseMoveEvent(QMouseEvent* event) { PostMouseMove(m_window, *event, ToClient(*event)); }
-void GameView::mousePressEvent(QMouseEvent* event) { PostMouseButton(m_window, *event, ToClient(*event), true, false); }
+void GameView::mousePressEvent(QMouseEvent* event) { PostPress(*event, false); }
 void GameView::mouseReleaseEvent(QMouseEvent* event)
 {
     PostMouseButton(m_window, *event, ToClient(*event), false, false);
 }
-void GameView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    PostMouseButton(m_window, *event, ToClient(*event), true, true);
-}
+void GameView::mouseDoubleClickEvent(QMouseEvent* event) { PostPress(*event, true); }
 void GameView::wheelEvent(QWheelEvent* event) { PostMouseWheel(m_window, *event); }
 
-void GameView::focusInEvent(QFocusEvent*)
+void GameView::PostPress(const QMouseEvent& event, bool doubleClick)
 {
-    PostActivation(m_window, true, QGuiApplication::mouseButtons() != Qt::NoButton);
+    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    if (m_clicks.IsActivatingPress(active, ClickActivation::Clock::now()))
+        PostClickActivation(m_window);
+    PostMouseButton(m_window, event, ToClient(event), true, doubleClick);
 }
-
-void GameView::focusOutEvent(QFocusEvent*) { PostActivation(m_window, false, false); }
 
 } // namespace platform::qt

@@ -9,9 +9,11 @@
 
 namespace platform::qt {
 
+class ClickActivation;
+
 class GameView final : public QWindow {
 public:
-    explicit GameView(HWND window);
+    GameView(HWND window, ClickActivation& clicks);
 
     // The client size the game's window has (its back buffer); the view may
     // be larger in full screen, where the picture is stretched over it.
@@ -27,13 +29,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     POINT ToClient(const QMouseEvent& event) const;
+    void PostPress(const QMouseEvent& event, bool doubleClick);
 
     HWND m_window;
+    ClickActivation& m_clicks;
     QSize m_clientSize;
 };
 

@@ -5,10 +5,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <utility>
 
 #include "platform/os/TextEncoding.h"
+#include "platform/qt/ClickActivation.h"
 #include "platform/qt/GameView.h"
 #include "platform/qt/QtIcon.h"
 #include "platform/qt/WindowInput.h"
@@ -17,9 +18,10 @@
 
 namespace platform::qt {
 
-GameWindow::GameWindow(HWND window)
-    : m_window(window), m_view(new GameView(window)), m_client(new QWidget(this)),
-      m_container(QWidget::createWindowContainer(m_view, m_client)), m_menuBar(*menuBar(), window)
+GameWindow::GameWindow(HWND window, ClickActivation& clicks)
+    : m_window(window), m_clicks(clicks), m_view(new GameView(window, clicks)), m_client(new QWidget(this)),
+      m_container(QWidget::createWindowContainer(m_view, m_client)),
+      m_menuBar(*menuBar(), window, [this] { ReturnKeyboardSoon(); })
 {
     m_container->setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(m_client);
@@ -33,6 +35,7 @@ GameWindow::GameWindow(HWND window)
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
         if (focus == windowHandle() && !m_covers.isEmpty() && QApplication::focusWidget() == nullptr)
             m_covers.last()->setFocus();
+        ReturnKeyboardSoon();
     });
 }
 
@@ -103,10 +106,6 @@ void GameWindow::Sync()
     // minimises itself for the program the player went to.
     if ((style & WS_VISIBLE) != 0 && (style & WS_MINIMIZE) == 0)
         TakeKeyboard();
-    // The window is made anew on the screen: the releases of the keys that
-    // switched it may go elsewhere.
-    if (fullScreen != std::exchange(m_fullScreen, fullScreen))
-        StartKeysAfresh(m_window, HeldModifierKeys());
 }
 
 void GameWindow::TakeKeyboard()
@@ -118,6 +117,51 @@ void GameWindow::TakeKeyboard()
     // keyboard, so the view is activated itself.
     if (m_covers.isEmpty())
         m_view->requestActivate();
+}
+
+void GameWindow::ReturnKeyboardSoon()
+{
+    // Once Qt is done with the event at hand: a menu closed by Escape puts
+    // the bar in its keyboard mode only after it has gone.
+    QTimer::singleShot(0, this, [this] { ReturnKeyboard(); });
+}
+
+void GameWindow::ReturnKeyboard()
+{
+    m_menuBar.SettleClosedMenus();
+    if (QGuiApplication::focusWindow() != windowHandle() || QApplication::activePopupWidget() != nullptr ||
+        !m_covers.isEmpty() || m_container->isHidden())
+        return;
+    // Out of the bar's keyboard mode, where typed letters open menus.
+    if (menuBar()->hasFocus())
+        menuBar()->clearFocus();
+    m_view->requestActivate();
+}
+
+bool GameWindow::Stretched() const { return isVisible() && m_view->size() != m_view->ClientSize(); }
+
+GameWindow::Stretch GameWindow::CurrentStretch() const
+{
+    const QSize view = m_view->size();
+    const QSize client = m_view->ClientSize();
+    return Stretch{m_client->mapToGlobal(QPoint(0, 0)), SIZE{view.width(), view.height()},
+                   SIZE{client.width(), client.height()}};
+}
+
+POINT GameWindow::ToGameScreen(QPoint desktop) const
+{
+    const Stretch stretch = CurrentStretch();
+    const POINT inside = ViewToClient(desktop.x() - stretch.origin.x(), desktop.y() - stretch.origin.y(), stretch.view,
+                                      stretch.client);
+    return POINT{stretch.origin.x() + inside.x, stretch.origin.y() + inside.y};
+}
+
+QPoint GameWindow::FromGameScreen(POINT game) const
+{
+    const Stretch stretch = CurrentStretch();
+    const POINT inside = ClientToView(POINT{game.x - stretch.origin.x(), game.y - stretch.origin.y()}, stretch.view,
+                                      stretch.client);
+    return stretch.origin + QPoint(inside.x, inside.y);
 }
 
 void GameWindow::closeEvent(QCloseEvent* event)
@@ -142,6 +186,9 @@ void GameWindow::resizeEvent(QResizeEvent* event)
 void GameWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    // The keyboard moving between the window's own widgets is no activation.
+    if (event->type() == QEvent::ActivationChange)
+        PostActivation(m_window, isActiveWindow());
     if (event->type() != QEvent::WindowStateChange || m_syncing)
         return;
     NoteWindowMinimized(m_window, isMinimized());
@@ -152,7 +199,12 @@ void GameWindow::changeEvent(QEvent* event)
                                               static_cast<WORD>(m_view->ClientSize().height()))));
 }
 
-void GameWindow::keyPressEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, true); }
+void GameWindow::keyPressEvent(QKeyEvent* event)
+{
+    m_clicks.KeyPressed();
+    PostKeyEvent(m_window, *event, true);
+}
+
 void GameWindow::keyReleaseEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, false); }
 
 void GameWindow::ReportClientRect()

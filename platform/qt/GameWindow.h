@@ -11,11 +11,12 @@
 
 namespace platform::qt {
 
+class ClickActivation;
 class GameView;
 
 class GameWindow final : public QMainWindow {
 public:
-    explicit GameWindow(HWND window);
+    GameWindow(HWND window, ClickActivation& clicks);
 
     // Shows the window's style, visibility, title and rectangle.
     void Sync();
@@ -23,6 +24,11 @@ public:
     // Activates the window with the keyboard in the game view, or in the
     // child window covering it.
     void TakeKeyboard();
+    // The keyboard goes back to the game view (or the child window covering
+    // it) once the window has it and no menu is open: clicks, menus and
+    // dialogs leave it on the window itself, where the menu bar would take
+    // the keys.
+    void ReturnKeyboardSoon();
     GameView& View() { return *m_view; }
     // A child window's widget laid over the client area at its client
     // rectangle. The game view is hidden while any lies there: a native GL
@@ -30,6 +36,13 @@ public:
     void Cover(QWidget* cover, const QRect& clientRect);
     void Uncover(QWidget* cover);
     bool ViewShown() const { return !m_container->isHidden(); }
+    // The desktop as the game sees it while the view is stretched over more
+    // pixels than the client area has (full screen): positions scale about
+    // the client area's origin, so that a pointer over a client pixel is at
+    // that pixel, as the mouse messages say. Unchanged when not stretched.
+    bool Stretched() const;
+    POINT ToGameScreen(QPoint desktop) const;
+    QPoint FromGameScreen(POINT game) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -42,16 +55,25 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // The client area's origin on the desktop and the sizes the view scales.
+    struct Stretch {
+        QPoint origin;
+        SIZE view;
+        SIZE client;
+    };
+
     void ReportClientRect();
+    void ReturnKeyboard();
+    Stretch CurrentStretch() const;
 
     HWND m_window;
+    ClickActivation& m_clicks;
     GameView* m_view;     // owned by its container
     QWidget* m_client;    // the central widget: the client area
     QWidget* m_container; // the view's, filling the client area
     QList<QWidget*> m_covers;
     MenuBarMirror m_menuBar;
     bool m_syncing = false;
-    bool m_fullScreen = false; // the display mode last synced
 };
 
 } // namespace platform::qt

@@ -1,10 +1,14 @@
 #include "platform/qt/MenuBarMirror.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <string>
 
 #include "platform/os/TextEncoding.h"
+#include "platform/qt/WindowInput.h"
 #include "platform/win32/Menus.h"
 
 namespace platform::qt {
@@ -19,9 +23,35 @@ std::string ItemText(HMENU menu, int position)
 
 QString Label(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
 
+// The bar marks its current title, as Windows does: the one Enter opens in
+// the bar's keyboard mode, the one under the pointer. The desktop's style
+// marks a title only while its menu is open.
+class MarkedTitleStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected)) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem marked = *item;
+                marked.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &marked, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 } // namespace
 
-MenuBarMirror::MenuBarMirror(QMenuBar& bar, HWND window) : m_bar(bar), m_window(window) {}
+MenuBarMirror::MenuBarMirror(QMenuBar& bar, HWND window, std::function<void()> allClosed)
+    : m_bar(bar), m_window(window), m_allClosed(std::move(allClosed))
+{
+    auto* style = new MarkedTitleStyle;
+    style->setParent(&m_bar);
+    m_bar.setStyle(style);
+}
 
 void MenuBarMirror::Update()
 {
@@ -36,7 +66,7 @@ void MenuBarMirror::Update()
     if (menu == m_shownMenu && entries == m_shownEntries)
         return;
     // Never rebuilt under an open menu: its QMenu would go away under Qt.
-    if (m_openMenus > 0)
+    if (!m_openMenus.empty())
         return;
     m_shownMenu = menu;
     m_shownEntries = entries;
@@ -47,10 +77,10 @@ void MenuBarMirror::Update()
             continue;
         QMenu* shown = m_bar.addMenu(Label(ItemText(menu, i)));
         QObject::connect(shown, &QMenu::aboutToShow, [this, shown, popup, i] {
-            OpenedTopLevel();
+            OpenedTopLevel(shown);
             FillPopup(*shown, popup, i);
         });
-        QObject::connect(shown, &QMenu::aboutToHide, [this] { ClosedTopLevel(); });
+        QObject::connect(shown, &QMenu::aboutToHide, [this, shown] { ClosedTopLevel(shown); });
     }
 }
 
@@ -83,16 +113,32 @@ void MenuBarMirror::FillPopup(QMenu& shown, HMENU popup, int position)
     }
 }
 
-void MenuBarMirror::OpenedTopLevel()
+void MenuBarMirror::OpenedTopLevel(QMenu* menu)
 {
-    if (m_openMenus++ == 0)
+    if (m_openMenus.empty())
         PostMessageA(m_window, WM_ENTERMENULOOP, FALSE, 0);
+    m_openMenus.insert(menu);
 }
 
-void MenuBarMirror::ClosedTopLevel()
+void MenuBarMirror::ClosedTopLevel(QMenu* menu)
 {
-    if (m_openMenus > 0 && --m_openMenus == 0)
-        PostMessageA(m_window, WM_EXITMENULOOP, FALSE, 0);
+    if (m_openMenus.erase(menu) != 0 && m_openMenus.empty())
+        EndMenuLoop();
+}
+
+void MenuBarMirror::SettleClosedMenus()
+{
+    if (m_openMenus.empty() || QApplication::activePopupWidget() != nullptr)
+        return;
+    m_openMenus.clear();
+    EndMenuLoop();
+}
+
+void MenuBarMirror::EndMenuLoop()
+{
+    PostMessageA(m_window, WM_EXITMENULOOP, FALSE, 0);
+    StartKeysAfresh(m_window, HeldModifierKeys());
+    m_allClosed();
 }
 
 } // namespace platform::qt

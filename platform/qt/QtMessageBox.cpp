@@ -2,9 +2,12 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <chrono>
 #include <utility>
 #include <vector>
 
+#include "platform/os/QuitSignals.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/win32/MessageBox.h"
@@ -60,6 +63,8 @@ QMessageBox::Icon IconOf(UINT type)
 
 QString Utf8(const char* cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
 
+constexpr std::chrono::milliseconds kQuitWatchInterval{100};
+
 } // namespace
 
 void SetMessageBoxParentFinder(GameWindow* (*finder)(HWND)) { g_parentFinder = finder; }
@@ -82,6 +87,14 @@ int ShowQtMessageBox(HWND owner, const char* text, const char* caption, UINT typ
     for (const Button& button : buttons)
         if (button.result == IDCANCEL || (buttons.size() == 1 && button.result == IDOK))
             box.setEscapeButton(button.qt);
+    // A quit signal closes the box as its close button does; the game's loop
+    // then quits.
+    QTimer quitWatch;
+    QObject::connect(&quitWatch, &QTimer::timeout, &box, [&box] {
+        if (IsQuitRequested())
+            box.reject();
+    });
+    quitWatch.start(kQuitWatchInterval);
     box.exec();
     const auto chosen = box.standardButton(box.clickedButton());
     for (const Button& button : buttons)

@@ -18,8 +18,10 @@
 #include "platform/gl/GlSurface.h"
 #include "platform/os/PathResolver.h"
 #include "platform/os/TextEncoding.h"
+#include "platform/qt/ClickActivation.h"
 #include "platform/qt/GameView.h"
 #include "platform/qt/GameWindow.h"
+#include "platform/qt/KeyboardReturnFilter.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtTrayHost.h"
 #include "platform/qt/QtMessageBox.h"
@@ -60,7 +62,7 @@ public:
                 NoteDlgControlChanged(window);
             if ((style & WS_VISIBLE) == 0 || !IsTopLevel(window) || GetDialogTemplate(window) != nullptr)
                 return;
-            found = m_windows.emplace(window, std::make_unique<qt::GameWindow>(window)).first;
+            found = m_windows.emplace(window, std::make_unique<qt::GameWindow>(window, m_clicks)).first;
             qt::GameView& view = found->second->View();
             view.setCursor(m_pointerVisible ? Qt::ArrowCursor : Qt::BlankCursor);
             m_surfaces.push_back(std::make_unique<qt::WindowGlSurface>(&view));
@@ -99,13 +101,23 @@ public:
             shown->View().setCursor(visible ? Qt::ArrowCursor : Qt::BlankCursor);
     }
 
+    // The pointer on the desktop as the game sees it: a full-screen window's
+    // stretched view scales it (GameWindow::ToGameScreen).
     POINT PointerPosition() override
     {
         const QPoint position = QCursor::pos();
+        if (const qt::GameWindow* stretched = FindStretched())
+            return stretched->ToGameScreen(position);
         return POINT{position.x(), position.y()};
     }
 
-    void MovePointer(POINT position) override { QCursor::setPos(position.x, position.y); }
+    void MovePointer(POINT position) override
+    {
+        if (const qt::GameWindow* stretched = FindStretched())
+            QCursor::setPos(stretched->FromGameScreen(position));
+        else
+            QCursor::setPos(position.x, position.y);
+    }
 
     void SetClipboardText(const std::string& cp932Text) override
     {
@@ -124,8 +136,18 @@ public:
     // Every top-level window hears that the application (de)activated.
     void ApplicationActivated(bool active)
     {
+        m_clicks.ApplicationActivated(active, qt::ClickActivation::Clock::now());
         for (auto& [window, shown] : m_windows)
             qt::PostApplicationActivation(window, active);
+    }
+
+    // The keyboard came back after an absence Qt kept to itself: the keys
+    // start afresh as on an activation.
+    void KeyboardReturned(WId returnedTo)
+    {
+        for (auto& [window, shown] : m_windows)
+            if (shown->internalWinId() == returnedTo)
+                qt::StartKeysAfresh(window, qt::HeldModifierKeys());
     }
 
     qt::GameWindow* Find(HWND window)
@@ -135,6 +157,15 @@ public:
     }
 
 private:
+    const qt::GameWindow* FindStretched() const
+    {
+        for (const auto& [window, shown] : m_windows)
+            if (shown->Stretched())
+                return shown.get();
+        return nullptr;
+    }
+
+    qt::ClickActivation m_clicks; // the windows' views ask it
     std::map<HWND, std::unique_ptr<qt::GameWindow>> m_windows;
     std::vector<std::unique_ptr<qt::WindowGlSurface>> m_surfaces;
     bool m_pointerVisible = true;
@@ -142,6 +173,7 @@ private:
 
 std::unique_ptr<QApplication> g_application;
 std::unique_ptr<QtScreenBackend> g_backend;
+std::unique_ptr<qt::KeyboardReturnFilter> g_keyboardReturn;
 int g_argc = 1;
 char g_programName[] = "tamaro";
 char* g_argv[] = {g_programName, nullptr};
@@ -182,6 +214,11 @@ bool StartScreen()
     qt::InstallDialogHost(FindShownWindow);
     qt::InstallTrayHost();
     SetMessagePumpHook(PumpQtEvents);
+    g_keyboardReturn = std::make_unique<qt::KeyboardReturnFilter>([](unsigned window) {
+        if (g_backend)
+            g_backend->KeyboardReturned(window);
+    });
+    g_application->installNativeEventFilter(g_keyboardReturn.get());
     QObject::connect(g_application.get(), &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         if (g_backend)
             g_backend->ApplicationActivated(state == Qt::ApplicationActive);
@@ -194,6 +231,8 @@ void StopScreen()
     if (!g_application)
         return;
     SetMessagePumpHook(nullptr);
+    g_application->removeNativeEventFilter(g_keyboardReturn.get());
+    g_keyboardReturn.reset();
     qt::RemoveTrayHost();
     qt::RemoveDialogHost();
     SetMessageBoxHandler(nullptr);

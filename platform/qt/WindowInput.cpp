@@ -68,6 +68,12 @@ void PostCharacters(HWND window, const QString& text)
         PostMessageA(window, WM_CHAR, byte, 1);
 }
 
+bool Stretched(SIZE view, SIZE client)
+{
+    return view.cx > 0 && view.cy > 0 && client.cx > 0 && client.cy > 0 &&
+           (view.cx != client.cx || view.cy != client.cy);
+}
+
 // The key last released and when (the event's time stamp); main thread.
 struct Release {
     int virtualKey = 0;
@@ -105,11 +111,23 @@ void PostKeyEvent(HWND window, const QKeyEvent& event, bool pressed)
 
 POINT ViewToClient(double x, double y, SIZE view, SIZE client)
 {
-    const bool stretched = view.cx > 0 && view.cy > 0 && client.cx > 0 && client.cy > 0 &&
-                           (view.cx != client.cx || view.cy != client.cy);
-    if (!stretched)
+    if (!Stretched(view, client))
         return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
-    return POINT{static_cast<LONG>(x * client.cx / view.cx), static_cast<LONG>(y * client.cy / view.cy)};
+    // Floored: left of or above the view is outside the client area too.
+    return POINT{static_cast<LONG>(std::floor(x * client.cx / view.cx)),
+                 static_cast<LONG>(std::floor(y * client.cy / view.cy))};
+}
+
+POINT ClientToView(POINT point, SIZE view, SIZE client)
+{
+    if (!Stretched(view, client))
+        return point;
+    // The first view pixel of the client pixel's span, which maps back into
+    // that pixel however the sizes divide, for a view stretched larger.
+    const auto start = [](LONG position, LONG viewSize, LONG clientSize) {
+        return static_cast<LONG>(std::ceil(static_cast<double>(position) * viewSize / clientSize));
+    };
+    return POINT{start(point.x, view.cx, client.cx), start(point.y, view.cy, client.cy)};
 }
 
 void PostMouseMove(HWND window, const QMouseEvent& event, POINT client)
@@ -142,10 +160,9 @@ void PostMouseWheel(HWND window, const QWheelEvent& event)
     PostInput(window, WM_MOUSEWHEEL, wParam, PackPoint(global.x(), global.y()));
 }
 
-void PostActivation(HWND window, bool active, bool byClick)
+void PostActivation(HWND window, bool active)
 {
-    const WPARAM state = !active ? WA_INACTIVE : byClick ? WA_CLICKACTIVE : WA_ACTIVE;
-    PostMessageA(window, WM_ACTIVATE, state, 0);
+    PostMessageA(window, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);
     if (active) {
         StartKeysAfresh(window, HeldModifierKeys());
     } else {
@@ -153,6 +170,8 @@ void PostActivation(HWND window, bool active, bool byClick)
         PostInput(window, WM_KILLFOCUS, 0, 0);
     }
 }
+
+void PostClickActivation(HWND window) { PostMessageA(window, WM_ACTIVATE, WA_CLICKACTIVE, 0); }
 
 void PostApplicationActivation(HWND window, bool active)
 {

@@ -26,16 +26,23 @@ void PostKey(HWND window, const WindowsKey& key, bool pressed, bool autoRepeat, 
 // desktop's mode), so positions scale from the view's size to the client
 // size the game asked for. An empty size means the view's own.
 POINT ViewToClient(double x, double y, SIZE view, SIZE client);
+// The position on the view that shows a client pixel: the inverse of
+// ViewToClient, which takes it back to that pixel.
+POINT ClientToView(POINT point, SIZE view, SIZE client);
 void PostMouseMove(HWND window, const QMouseEvent& event, POINT client);
 void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool pressed, bool doubleClick);
 void PostMouseWheel(HWND window, const QWheelEvent& event);
-// The application or the view lost or won the keyboard and mouse; the
-// view won, the keys start afresh with the modifiers the desktop reports
-// held (an application that comes back gives its focused view focus again).
-void PostActivation(HWND window, bool active, bool byClick);
+// The window was activated or deactivated (the keyboard moving between the
+// window's own widgets is neither). Activated, the keys start afresh with
+// the modifiers the desktop reports held; deactivated, every key goes up.
+void PostActivation(HWND window, bool active);
+// The press about to be posted is the click that brought the program to the
+// front: the window hears that it was activated by a click.
+void PostClickActivation(HWND window);
 void PostApplicationActivation(HWND window, bool active);
-// The window got the keyboard back or its display changed: releases may have
-// gone elsewhere meanwhile (and X sends no press for a key held on), so
+// The window got the keyboard back (from another window, from a menu):
+// releases may have gone elsewhere meanwhile (and X sends no press for a key
+// held on), so
 // every key goes up, for the window and DirectInput alike (WM_SETFOCUS; a
 // withheld key stays withheld), and the held ones go down again as repeats.
 void StartKeysAfresh(HWND window, const std::vector<WindowsKey>& held);

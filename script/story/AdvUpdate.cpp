@@ -5,6 +5,7 @@
 
 #include "engine/gui/GuiWindow.h"
 #include "engine/sound/DSMovie9.h"
+#include "engine/system/Log.h"
 #include "platform/dinput/DInput.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Messages.h"
@@ -133,6 +134,8 @@ void AdvanceOrHide(bool inside)
         return;
     }
     if (g_WaitingForPlayer != 0) {
+        // Logged: a player's hide that got lost is otherwise hard to tell.
+        LogPrintf(g_MessageShown == 0 ? "AdvUpdate: the page is shown again" : "AdvUpdate: the page is hidden");
         ShowMessageWindow(g_MessageShown == 0);
         if (g_VoiceSkip != 0 && GetStoryVoice().IsVoicePlaying())
             StopStoryVoice();

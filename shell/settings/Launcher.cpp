@@ -131,6 +131,11 @@ int ShowLauncherDialog()
         const INT_PTR result = DialogBoxParamA(g_Instance, MAKEINTRESOURCEA(IDD_LAUNCHER), nullptr, LauncherDlgProc, 0);
         if (result == 1 || result == 2)
             return static_cast<int>(result);
+        // A quit signal ended the launcher: the program ends as at its quit
+        // button.
+        MSG quit;
+        if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+            return 2;
     }
     // Without the launcher (a headless run) a stored account logs in here,
     // as the start button would, and a failure passes silently.

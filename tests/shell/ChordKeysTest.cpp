@@ -160,12 +160,12 @@ TEST_F(ChordKeysTest, TheKeysStartAfreshWhenTheKeyboardComesBack)
         SCOPED_TRACE(c.name);
         play(c.before);
         if (c.focusLost)
-            platform::qt::PostActivation(handle, false, false);
+            platform::qt::PostActivation(handle, false);
         platform::qt::StartKeysAfresh(handle, c.heldNow);
         g_commands.clear();
         play(c.after);
         EXPECT_EQ(g_commands, std::vector<UINT>{ID_FULLSCREEN});
-        platform::qt::PostActivation(handle, false, false);
+        platform::qt::PostActivation(handle, false);
         play({});
     }
 }

@@ -85,6 +85,7 @@ TEST_F(DirectInputTest, TheKeyboardIsReadOnlyOnceFormattedAndAcquired)
 // The state is read once a frame; a key or button pressed and released
 // between two reads (a 12 ms tap) reads pressed once, then released. A key
 // held across reads stays pressed, and a press lost with the focus is gone.
+// One made before the keys started afresh is read once still.
 TEST_F(DirectInputTest, ATapBetweenTwoReadsIsReadPressedOnceThenReleased)
 {
     IDirectInputDevice8A* keyboard = nullptr;
@@ -122,6 +123,18 @@ TEST_F(DirectInputTest, ATapBetweenTwoReadsIsReadPressedOnceThenReleased)
     read();
     EXPECT_EQ(buttons.rgbButtons[0], 0) << "the focus went before the read";
     EXPECT_EQ(keys[DIK_SPACE], 0);
+
+    // The keys start afresh (the focus came back) between a click and the
+    // frame that reads it: the click still counts, nothing stays held.
+    platform::FeedInputMessage(WM_RBUTTONDOWN, 0, 0);
+    platform::FeedInputMessage(WM_KEYDOWN, 0, DIK_SPACE << 16);
+    platform::FeedInputMessage(WM_SETFOCUS, 0, 0);
+    read();
+    EXPECT_EQ(buttons.rgbButtons[1], 0x80) << "the click made before the keys started afresh";
+    EXPECT_EQ(keys[DIK_SPACE], 0x80) << "the press made before the keys started afresh";
+    read();
+    EXPECT_EQ(buttons.rgbButtons[1], 0);
+    EXPECT_EQ(keys[DIK_SPACE], 0) << "not held on: its release may have gone elsewhere";
     keyboard->Release();
     mouse->Release();
 }

@@ -2,10 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/dinput/FeedState.h"
+#include "platform/dinput/InputFeed.h"
+#include "platform/qt/ClickActivation.h"
+#include "platform/qt/GameView.h"
+#include "platform/qt/MenuBarMirror.h"
 #include "platform/qt/WindowInput.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
@@ -116,17 +132,19 @@ TEST_F(QtScreenTest, BackFromFullScreenTheViewTakesTheKeyboard)
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ActivationProcedure));
     ShowWindow(window, SW_SHOW);
     Pump();
-    HWND other = ShowOtherWindow(ActivationProcedure);
     SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
     SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
     Pump();
+    HWND other = ShowOtherWindow(ActivationProcedure);
     g_activations.clear();
     SetWindowLongPtrA(window, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
     SetWindowPos(window, nullptr, 100, 50, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
     Pump();
-    ASSERT_FALSE(g_activations.empty());
-    EXPECT_EQ(g_activations.back().first, window);
-    EXPECT_NE(g_activations.back().second, 0u);
+    const auto last = std::find_if(g_activations.rbegin(), g_activations.rend(),
+                                   [&](const auto& activation) { return activation.first == window; });
+    ASSERT_NE(last, g_activations.rend());
+    EXPECT_NE(last->second, 0u) << "activated";
+    EXPECT_NE(dynamic_cast<platform::qt::GameView*>(QGuiApplication::focusWindow()), nullptr);
     DestroyWindow(other);
 }
 
@@ -168,18 +186,158 @@ TEST(ViewToClient, PositionsScaleFromTheStretchedViewToTheClient)
     }
 }
 
-TEST_F(QtScreenTest, MenuBarFollowsTheMenuModel)
+// The game puts the pointer on a client pixel (the title's arrow keys, the
+// cursor's automatic move): on a stretched view it lands where the mouse
+// messages give that pixel back, whatever the ratio; outside the client area
+// too (a pointer left of the view is left of the client area).
+TEST(ViewToClient, ClientToViewLandsOnTheSamePixel)
+{
+    const SIZE clients[] = {{800, 600}, {640, 480}, {1024, 768}};
+    const SIZE views[] = {{1600, 1200}, {1920, 1080}, {1366, 768}, {1024, 768}, {800, 600}};
+    for (const SIZE client : clients)
+        for (const SIZE view : views) {
+            // A client area larger than the desktop is never shown stretched.
+            if (view.cx < client.cx || view.cy < client.cy)
+                continue;
+            for (const POINT pixel : {POINT{0, 0}, POINT{1, 1}, POINT{399, 299}, POINT{client.cx - 1, client.cy - 1},
+                                      POINT{-3, -2}, POINT{client.cx + 5, 7}}) {
+                const POINT shown = platform::qt::ClientToView(pixel, view, client);
+                const POINT back = platform::qt::ViewToClient(shown.x, shown.y, view, client);
+                EXPECT_EQ(back.x, pixel.x) << view.cx << "x" << view.cy << " for " << client.cx << "x" << client.cy;
+                EXPECT_EQ(back.y, pixel.y) << view.cx << "x" << view.cy << " for " << client.cx << "x" << client.cy;
+            }
+        }
+}
+
+// In full screen the game's 320 x 240 picture is stretched over the whole
+// offscreen screen: the pointer the game reads (GetCursorPos, then
+// ScreenToClient) is the client pixel under it, as its mouse messages say,
+// and the game putting it on a pixel (SetCursorPos) puts it over that pixel.
+TEST_F(QtScreenTest, ThePointerOfAStretchedFullScreenIsInClientPixels)
+{
+    SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    ASSERT_GT(screen.width(), 320);
+
+    QCursor::setPos(screen.width() / 2, screen.height() / 2);
+    POINT pointer{};
+    ASSERT_TRUE(GetCursorPos(&pointer));
+    ASSERT_TRUE(ScreenToClient(window, &pointer));
+    EXPECT_EQ(pointer.x, 160);
+    EXPECT_EQ(pointer.y, 120);
+    QCursor::setPos(screen.width() - 1, screen.height() - 1);
+    GetCursorPos(&pointer);
+    ScreenToClient(window, &pointer);
+    EXPECT_EQ(pointer.x, 319);
+    EXPECT_EQ(pointer.y, 239);
+
+    POINT target{80, 60};
+    ClientToScreen(window, &target);
+    SetCursorPos(target.x, target.y);
+    EXPECT_EQ(QCursor::pos(), QPoint(80 * screen.width() / 320, 60 * screen.height() / 240));
+    GetCursorPos(&pointer);
+    ScreenToClient(window, &pointer);
+    EXPECT_EQ(pointer.x, 80);
+    EXPECT_EQ(pointer.y, 60);
+}
+
+// What the window procedure heard of the keyboard's moves.
+std::vector<UINT> g_focusMessages;
+
+LRESULT FocusProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ACTIVATE || message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        g_focusMessages.push_back(message);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A window manager focuses the top-level window on each click, Qt gives the
+// keyboard to the game's view on the press: the keyboard moving between the
+// window's own parts is no activation and drops no press that no frame has
+// read yet.
+TEST_F(QtScreenTest, TheKeyboardMovingInsideTheWindowCostsNoPress)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FocusProcedure));
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    QWindow* view = nullptr;
+    for (QWindow* shown : QGuiApplication::allWindows())
+        if (dynamic_cast<platform::qt::GameView*>(shown) != nullptr)
+            view = shown;
+    ASSERT_NE(view, nullptr);
+    QWindow* topLevel = view;
+    while (topLevel->parent() != nullptr)
+        topLevel = topLevel->parent();
+    g_focusMessages.clear();
+    platform::FeedInputMessage(WM_KILLFOCUS, 0, 0); // nothing from earlier tests
+    // Long after the window came to the front: the click is not the one
+    // that brought it there.
+    std::this_thread::sleep_for(platform::qt::ClickActivation::kWindow + std::chrono::milliseconds(100));
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &press);
+    for (QWindow* next : {topLevel, view, topLevel, view}) {
+        next->requestActivate();
+        Pump();
+    }
+    EXPECT_EQ(g_focusMessages, std::vector<UINT>{});
+    DIMOUSESTATE2 mouse{};
+    platform::input::TakeFedMouse(&mouse);
+    EXPECT_EQ(mouse.rgbButtons[1], 0x80) << "the press is read";
+}
+
+// A menu bar of one menu titled `title` with one item.
+HMENU OneMenuBar(const char* title)
 {
     HMENU bar = CreateMenu();
     HMENU popup = CreatePopupMenu();
     AppendMenuA(popup, MF_STRING, 7, "項目");
-    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), "メニュー");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+    return bar;
+}
+
+TEST_F(QtScreenTest, MenuBarFollowsTheMenuModel)
+{
+    HMENU bar = OneMenuBar("メニュー");
     ShowWindow(window, SW_SHOW);
     EXPECT_TRUE(SetMenu(window, bar));
     EXPECT_TRUE(DrawMenuBar(window));
     Pump();
     EXPECT_TRUE(SetMenu(window, nullptr));
     Pump();
+    DestroyMenu(bar);
+}
+
+// The menu bar marks its current title (the one Enter opens in its keyboard
+// mode, the one under the pointer), as on Windows: the desktop's own style
+// marks a title only while its menu is open.
+TEST_F(QtScreenTest, AMenuBarMarksItsCurrentTitle)
+{
+    HMENU bar = OneMenuBar("ファイル(&F)");
+    SetMenu(window, bar);
+    QMainWindow shown;
+    platform::qt::MenuBarMirror mirror(*shown.menuBar(), window, [] {});
+    mirror.Update();
+    shown.show();
+    Pump();
+    QMenuBar* menuBar = shown.menuBar();
+    const QImage plain = menuBar->grab().toImage();
+    const QRect title = menuBar->actionGeometry(menuBar->actions().front());
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(title.center()), menuBar->mapToGlobal(QPointF(title.center())),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(menuBar, &move);
+    ASSERT_EQ(menuBar->activeAction(), menuBar->actions().front());
+    const QImage marked = menuBar->grab().toImage();
+    int changed = 0;
+    for (int y = title.top(); y <= title.bottom(); ++y)
+        for (int x = title.left(); x <= title.right(); ++x)
+            changed += plain.pixel(x, y) != marked.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, title.width() * title.height() / 3) << "the title is marked";
+    SetMenu(window, nullptr);
     DestroyMenu(bar);
 }
 
