@@ -17,8 +17,9 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev
   # sample-game assets made at build time
   ffmpeg espeak-ng
-  # X's focus events, seen by the game's window
-  libxcb1-dev
+  # the desktop tests: a virtual X server, a window manager, input through X,
+  # another program's window (xmessage); X's focus events seen by the game
+  xvfb openbox xdotool x11-utils libxcb1-dev
 )
 
 missing=()

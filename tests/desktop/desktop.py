@@ -1,0 +1,266 @@
+"""A desktop of its own for a test: a virtual X server with a window manager
+that moves the focus on each click, as most desktops do, the game running on
+it, and a player's hands: pointer moves, buttons held for a while, keys.
+
+Nothing here depends on a desktop of the machine the test runs on, and every
+process it starts is gone when the `with` block ends.
+"""
+
+import os
+import re
+import signal
+import subprocess
+import tempfile
+import time
+
+WAIT = 30.0  # the longest any one step may take on a loaded machine (seconds)
+
+
+class Failure(Exception):
+    """What the test found wrong."""
+
+
+def wait_until(what, check, timeout=WAIT, interval=0.05):
+    """Polls `check` until it answers something true, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = check()
+        if answer:
+            return answer
+        if time.monotonic() > deadline:
+            raise Failure(f"waited {timeout:.0f} s in vain for {what}")
+        time.sleep(interval)
+
+
+class Desktop:
+    """Xvfb on a free display with openbox managing its windows."""
+
+    def __init__(self, width=1600, height=1200):
+        self.width = width
+        self.height = height
+        self._processes = []
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self._processes.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.width}x{self.height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
+        os.close(write)
+        with os.fdopen(read) as answer:
+            number = answer.readline().strip()
+        if not number:
+            self.__exit__(None, None, None)
+            raise Failure("Xvfb did not start")
+        self.display = f":{number}"
+        self._processes.append(subprocess.Popen(
+            ["openbox", "--sm-disable"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True))
+        wait_until("the window manager", lambda: "window id" in self._run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
+        return self
+
+    def __exit__(self, *exception):
+        for process in reversed(self._processes):
+            _stop(process)
+        self._processes.clear()
+
+    def env(self, **more):
+        env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(more)
+        return env
+
+    def _run(self, command, check=True):
+        done = subprocess.run(command, env=self.env(), capture_output=True, text=True)
+        if check and done.returncode != 0:
+            raise Failure(f"{' '.join(command)} failed: {done.stderr.strip()}")
+        return done.stdout
+
+    # The player's hands.
+
+    def xdotool(self, *arguments):
+        return self._run(["xdotool", *map(str, arguments)])
+
+    def move(self, x, y):
+        self.xdotool("mousemove", x, y)
+
+    def click(self, button=1, hold=0.0, at=None):
+        """A press, held `hold` seconds, then its release."""
+        if at is not None:
+            self.move(*at)
+        self.xdotool("mousedown", button)
+        time.sleep(hold)
+        self.xdotool("mouseup", button)
+
+    def key(self, *names):
+        self.xdotool("key", *names)
+
+    def key_down(self, name):
+        self.xdotool("keydown", name)
+
+    def key_up(self, name):
+        self.xdotool("keyup", name)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 60, text)
+
+    def windows(self, name):
+        """The visible windows whose title is `name` exactly."""
+        found = self._run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"], check=False)
+        return found.split()
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the screen, its frame left
+        out (xdotool counts the frame's offset twice)."""
+        info = self._run(["xwininfo", "-id", window])
+        return tuple(int(re.search(pattern + r":\s+(-?\d+)", info).group(1))
+                     for pattern in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def activate(self, window):
+        self.xdotool("windowactivate", "--sync", window)
+
+    def start(self, command):
+        """Another program on this desktop, stopped with the desktop."""
+        process = subprocess.Popen(command, env=self.env(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        self._processes.append(process)
+        return process
+
+    # What the screen shows.
+
+    def grab(self):
+        """The whole screen as rows of RGB bytes."""
+        picture = subprocess.run(
+            ["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", f"{self.width}x{self.height}",
+             "-i", self.display, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+            capture_output=True, check=True).stdout
+        return Picture(picture, self.width, self.height)
+
+
+class Picture:
+    def __init__(self, pixels, width, height):
+        self.pixels = pixels
+        self.width = width
+        self.height = height
+
+    def at(self, x, y):
+        start = (y * self.width + x) * 3
+        return tuple(self.pixels[start:start + 3])
+
+    def differing(self, other, box, threshold=60):
+        """How many pixels of `box` (left, top, right, bottom) differ by more
+        than `threshold` in any channel."""
+        left, top, right, bottom = box
+        count = 0
+        for y in range(max(top, 0), min(bottom, self.height)):
+            for x in range(max(left, 0), min(right, self.width)):
+                a, b = self.at(x, y), other.at(x, y)
+                if max(abs(a[i] - b[i]) for i in range(3)) > threshold:
+                    count += 1
+        return count
+
+
+def _stop(process):
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    process.wait()
+
+
+class Game:
+    """The game on a desktop, with a home of its own (the test's XDG
+    folders), started with the settings given and read through what it
+    prints (its log lines and the scripts' prints)."""
+
+    TITLE = "Tamaro"
+
+    def __init__(self, desktop, program, settings=()):
+        """`program` is the game's path and a library to preload into it, or
+        None."""
+        self.desktop = desktop
+        self.program, self.preload = program
+        self.settings = settings
+        self.config_folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "SorawataWorks", "Tamaro")
+        self.process = None
+        self._output = None
+
+    def __enter__(self):
+        os.makedirs(self.config_folder, exist_ok=True)
+        # Settings as a player's launcher left them: the network question is
+        # answered no unless the settings say otherwise.
+        settings = dict((("ConnectNetwork", 0), ("AutoUpdate", 0)) + tuple(self.settings))
+        lines = ["[HKEY_CURRENT_USER\\Software\\SorawataWorks\\Tamaro\\main]"]
+        lines += [f'"{name}"=dword:{value:08x}' for name, value in settings.items() if value is not None]
+        with open(os.path.join(self.config_folder, "registry.txt"), "w", encoding="utf-8") as registry:
+            registry.write("\n".join(lines) + "\n")
+        self._output = tempfile.TemporaryFile()
+        env = self.desktop.env(TAMARO_DEBUG_OUTPUT="1")
+        if self.preload:
+            # Ahead of the sanitizer's runtime, which must be told it may be.
+            env["LD_PRELOAD"] = self.preload
+            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        self.process = subprocess.Popen([self.program], env=env, stdout=self._output, stderr=subprocess.STDOUT)
+        return self
+
+    def __exit__(self, *exception):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        print(self.output())
+
+    def registry(self):
+        with open(os.path.join(self.config_folder, "registry.txt"), encoding="utf-8") as registry:
+            return registry.read()
+
+    def output(self):
+        """What the game printed: its log lines and the scripts' prints."""
+        self._output.seek(0)
+        return self._output.read().decode("utf-8", "replace")
+
+    def wait_log(self, pattern, count=1, timeout=WAIT):
+        """Waits until the game has printed `pattern` (a regular expression)
+        at least `count` times; answers how often it has."""
+        def enough():
+            found = len(re.findall(pattern, self.output()))
+            if self.process.poll() is not None and found < count:
+                raise Failure(f"the game ended ({self.process.returncode}) before it printed {pattern!r}")
+            return found if found >= count else 0
+        return wait_until(f"{pattern!r} in the output", enough, timeout)
+
+    def count(self, pattern):
+        return len(re.findall(pattern, self.output()))
+
+    def window(self):
+        return wait_until("the game's window", lambda: self.desktop.windows(self.TITLE))[-1]
+
+    def start_from_launcher(self):
+        """Presses the launcher's start button (its default button) once the
+        data is read and it is enabled, and waits for the title screen."""
+        launcher = wait_until("the launcher", lambda: self.desktop.windows(self.TITLE))[0]
+        self.desktop.activate(launcher)
+
+        def started():
+            if "[DirectSound]" not in self.output():
+                self.desktop.key("Return")
+            return "[DirectSound]" in self.output()
+        wait_until("the launcher to start the game", started, interval=0.5)
+        self.wait_log("タイトル画面")
+
+    def client_origin(self):
+        """Where the game's client area (under the menu bar) starts on the
+        screen: its 800 x 600 pixels end at the window's bottom right."""
+        x, y, width, height = self.desktop.geometry(self.window())
+        return x + width - 800, y + height - 600
+
+    def quit_by_signal(self):
+        """SIGTERM ends the game as its own quit does; fails unless it did."""
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            status = self.process.wait(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end on SIGTERM")
+        if status != 0:
+            raise Failure(f"the game ended with status {status}")
