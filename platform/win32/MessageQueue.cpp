@@ -174,15 +174,12 @@ void RunPumpHook(bool mayBlock)
 // A quit signal (SIGTERM, SIGINT) becomes the main thread's WM_QUIT wherever
 // the thread looks at its messages: in the game's loop as in a modal
 // dialog's, which ends with it and leaves it for the loop outside.
-void TakeQuitSignal(Queue& queue)
+void TakeQuitSignal()
 {
     if (!IsMainThread() || !platform::TakeQuitRequest())
         return;
     platform::PlatformLog("asked to quit by a signal");
-    std::lock_guard lock(Global().mutex);
-    queue.quitPending = true;
-    queue.exitCode = 0;
-    queue.newKinds |= QS_POSTMESSAGE;
+    PostQuitMessage(0);
 }
 
 bool HasWorkNow(Queue& queue, const Filter& filter)
@@ -294,7 +291,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         return FALSE;
     Queue& queue = *CurrentQueue();
     RunPumpHook(false);
-    TakeQuitSignal(queue);
+    TakeQuitSignal();
     DeliverSentCalls(queue);
     std::lock_guard lock(Global().mutex);
     return TakeMessage(queue, Filter{window, filterMin, filterMax}, (removeFlags & PM_REMOVE) != 0, message) ? TRUE
@@ -312,7 +309,7 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax)
         if (!IsValidFilterWindow(window))
             return -1;
         RunPumpHook(!HasWorkNow(queue, filter));
-        TakeQuitSignal(queue);
+        TakeQuitSignal();
         DeliverSentCalls(queue);
         std::unique_lock lock(Global().mutex);
         if (TakeMessage(queue, filter, true, message))
@@ -327,7 +324,7 @@ BOOL WaitMessage()
     const Filter any{nullptr, 0, 0};
     for (;;) {
         RunPumpHook(!HasWorkNow(queue, any));
-        TakeQuitSignal(queue);
+        TakeQuitSignal();
         std::unique_lock lock(Global().mutex);
         if (HasWork(queue, any))
             return TRUE;
@@ -363,7 +360,7 @@ DWORD GetQueueStatus(UINT flags)
 {
     RunPumpHook(false);
     Queue& queue = *CurrentQueue();
-    TakeQuitSignal(queue);
+    TakeQuitSignal();
     std::lock_guard lock(Global().mutex);
     UINT waiting = queue.sent.empty() ? 0 : QS_SENDMESSAGE;
     if (queue.quitPending)
