@@ -19,7 +19,7 @@ packages=(
   ffmpeg espeak-ng
   # the desktop tests: a virtual X server, a window manager, input through X,
   # another program's window (xmessage); X's focus events seen by the game
-  xvfb openbox xdotool x11-utils libxcb1-dev
+  xvfb openbox xdotool x11-utils libxcb1-dev libxcb-xinput-dev
 )
 
 missing=()

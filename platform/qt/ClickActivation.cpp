@@ -2,15 +2,20 @@
 
 namespace platform::qt {
 
-void ClickActivation::ApplicationActivated(bool active, Clock::time_point now)
+void ClickActivation::ApplicationActivated(bool active)
 {
     // The press that came first has been taken for this activation already.
     m_pending = active && !m_pressedBehind;
     m_pressedBehind = false;
-    m_activatedAt = now;
 }
 
-bool ClickActivation::IsActivatingPress(bool applicationActive, Clock::time_point now)
+void ClickActivation::FocusArrived(uint32_t serverTime)
+{
+    m_focusKnown = true;
+    m_focusTime = serverTime;
+}
+
+bool ClickActivation::IsActivatingPress(bool applicationActive, uint32_t pressTime)
 {
     // Without a window manager the press comes before the activation it
     // causes.
@@ -18,9 +23,11 @@ bool ClickActivation::IsActivatingPress(bool applicationActive, Clock::time_poin
         m_pressedBehind = true;
         return true;
     }
-    const bool activating = m_pending && now - m_activatedAt <= kWindow;
+    if (!m_pending)
+        return false;
     m_pending = false;
-    return activating;
+    // The server's clock wraps around every 49 days.
+    return m_focusKnown && static_cast<int32_t>(pressTime - m_focusTime) <= 0;
 }
 
 } // namespace platform::qt

@@ -1,33 +1,35 @@
 // Tells the click that brought the program to the front from another
 // program's window, which the game swallows, from a click in a window that
-// is already in front. A window manager focuses the window before it lets
-// the press through, and without one the press comes first; either way the
-// press belongs to the activation.
+// is already in front, by the X server's clock: a window manager focuses the
+// window for a press, so the focus comes later than that press, while a
+// click on a window brought to the front some other way (the keyboard, a
+// task bar) comes later than the focus. Without a window manager the press
+// comes first and the program is still behind when it hears of it.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 
 namespace platform::qt {
 
 class ClickActivation {
 public:
-    using Clock = std::chrono::steady_clock;
-    // How long after the program came to the front its first press still
-    // counts as the click that brought it: the two come from one event of
-    // the user's, however long the program takes to read them.
-    static constexpr Clock::duration kWindow = std::chrono::milliseconds(500);
-
     // The program came to the front (or went behind another program).
-    void ApplicationActivated(bool active, Clock::time_point now);
+    void ApplicationActivated(bool active);
+    // X gave one of the program's top-level windows the keyboard from
+    // outside, at this server time (milliseconds).
+    void FocusArrived(uint32_t serverTime);
     // A key press: the program was brought to the front some other way.
     void KeyPressed() { m_pending = false; }
-    // A button press on the game's view: whether it is the activating click.
-    bool IsActivatingPress(bool applicationActive, Clock::time_point now);
+    // A button press (its server time) on the game's view: whether it is the
+    // press that brought the program to the front. Every press after an
+    // activation settles it, the buttons the game ignores too.
+    bool IsActivatingPress(bool applicationActive, uint32_t pressTime);
 
 private:
-    bool m_pending = false;          // activated, no press or key since
-    bool m_pressedBehind = false;    // a press came while another program was in front
-    Clock::time_point m_activatedAt{};
+    bool m_pending = false;       // activated, no press or key since
+    bool m_pressedBehind = false; // a press came while another program was in front
+    bool m_focusKnown = false;    // X told when the focus last arrived
+    uint32_t m_focusTime = 0;
 };
 
 } // namespace platform::qt

@@ -50,7 +50,10 @@ void GameView::wheelEvent(QWheelEvent* event) { PostMouseWheel(m_window, *event)
 void GameView::PostPress(const QMouseEvent& event, bool doubleClick)
 {
     const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
-    if (m_clicks.IsActivatingPress(active, ClickActivation::Clock::now()))
+    // A button the game does not take (a side button) that brought the
+    // program to the front leaves no click to swallow.
+    if (m_clicks.IsActivatingPress(active, static_cast<uint32_t>(event.timestamp())) &&
+        IsGameButton(event))
         PostClickActivation(m_window);
     PostMouseButton(m_window, event, ToClient(event), true, doubleClick);
 }

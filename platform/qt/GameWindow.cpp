@@ -28,6 +28,7 @@ GameWindow::GameWindow(HWND window, ClickActivation& clicks)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_container);
     setCentralWidget(m_client);
+    m_client->installEventFilter(this);
     m_menuBar.Update();
     // The keyboard coming back to the window from the view it held while a
     // child window covered it (the view's container dropped the focus
@@ -129,13 +130,21 @@ void GameWindow::ReturnKeyboardSoon()
 void GameWindow::ReturnKeyboard()
 {
     m_menuBar.SettleClosedMenus();
-    if (QGuiApplication::focusWindow() != windowHandle() || QApplication::activePopupWidget() != nullptr ||
-        !m_covers.isEmpty() || m_container->isHidden())
+    if (QGuiApplication::focusWindow() != windowHandle() || QApplication::activePopupWidget() != nullptr)
         return;
     // Out of the bar's keyboard mode, where typed letters open menus.
     if (menuBar()->hasFocus())
         menuBar()->clearFocus();
-    m_view->requestActivate();
+    if (!m_covers.isEmpty()) {
+        // Back to the control of the covering window that had it (the
+        // notepad's text).
+        QWidget* cover = m_covers.last();
+        if (!cover->isAncestorOf(QApplication::focusWidget()))
+            (cover->focusWidget() != nullptr ? cover->focusWidget() : cover)->setFocus();
+        return;
+    }
+    if (!m_container->isHidden())
+        m_view->requestActivate();
 }
 
 bool GameWindow::Stretched() const { return isVisible() && m_view->size() != m_view->ClientSize(); }
@@ -197,6 +206,13 @@ void GameWindow::changeEvent(QEvent* event)
     PostMessageA(m_window, WM_SIZE, isMinimized() ? kMinimized : kRestored,
                  static_cast<LPARAM>(MAKELONG(static_cast<WORD>(m_view->ClientSize().width()),
                                               static_cast<WORD>(m_view->ClientSize().height()))));
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        ReportClientRect();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event)

@@ -49,6 +49,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The client area moves inside the window when the menu bar shows or
+    // hides, which moves no window: it is told to the game as a move.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Keys that reach the window itself (the view lost the focus) still go
     // to the game.
     void keyPressEvent(QKeyEvent* event) override;

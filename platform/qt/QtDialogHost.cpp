@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -78,6 +80,10 @@ protected:
             event->accept();
             return;
         }
+        if (ClickMnemonicButton(*event)) {
+            event->accept();
+            return;
+        }
         QDialog::keyPressEvent(event);
         if (!isWindow())
             event->accept();
@@ -90,6 +96,24 @@ protected:
     }
 
 private:
+    // A letter that no control took (an edit box takes them) presses the
+    // button it underlines, as in a Windows dialog: "はい(&Y)" answers y.
+    bool ClickMnemonicButton(const QKeyEvent& event)
+    {
+        if ((event.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0 ||
+            event.text().isEmpty())
+            return false;
+        for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+            const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+            if (!mnemonic.isEmpty() && mnemonic[0].key() == event.key() && button->isVisible() &&
+                button->isEnabled()) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
     HWND m_dialog;
     std::function<void()> m_onPlaced;
 };
@@ -518,6 +542,18 @@ bool CloseShownDialog(HWND dialog)
     if (shown == nullptr)
         return false;
     shown->Widget().close();
+    return true;
+}
+
+bool TypeInShownDialog(HWND dialog, char letter)
+{
+    ShownDialog* shown = g_host ? g_host->Find(dialog) : nullptr;
+    if (shown == nullptr)
+        return false;
+    QWidget* focused = shown->Widget().focusWidget();
+    const QString text(QChar::fromLatin1(letter));
+    QKeyEvent press(QEvent::KeyPress, QChar::fromLatin1(letter).toUpper().unicode(), Qt::NoModifier, text);
+    QCoreApplication::sendEvent(focused != nullptr ? focused : &shown->Widget(), &press);
     return true;
 }
 

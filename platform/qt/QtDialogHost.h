@@ -26,6 +26,9 @@ void FocusShownControl(HWND control);
 bool PressShownButton(HWND dialog, int id);
 bool CloseShownDialog(HWND dialog);
 bool PressEscapeInShownDialog(HWND dialog);
+// A letter typed with no modifier, to the control that has the dialog's
+// keyboard.
+bool TypeInShownDialog(HWND dialog, char letter);
 // A click of the mouse over a shown control's middle: the press and the
 // release reach its window through the event loop, as the desktop's do.
 // False when the control is not shown.

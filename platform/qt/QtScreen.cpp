@@ -19,6 +19,7 @@
 #include "platform/os/PathResolver.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/ClickActivation.h"
+#include "platform/qt/FocusTimeFilter.h"
 #include "platform/qt/GameView.h"
 #include "platform/qt/GameWindow.h"
 #include "platform/qt/KeyboardReturnFilter.h"
@@ -63,6 +64,7 @@ public:
             if ((style & WS_VISIBLE) == 0 || !IsTopLevel(window) || GetDialogTemplate(window) != nullptr)
                 return;
             found = m_windows.emplace(window, std::make_unique<qt::GameWindow>(window, m_clicks)).first;
+            m_focusTimes.Watch(found->second->winId());
             qt::GameView& view = found->second->View();
             view.setCursor(m_pointerVisible ? Qt::ArrowCursor : Qt::BlankCursor);
             m_surfaces.push_back(std::make_unique<qt::WindowGlSurface>(&view));
@@ -136,7 +138,7 @@ public:
     // Every top-level window hears that the application (de)activated.
     void ApplicationActivated(bool active)
     {
-        m_clicks.ApplicationActivated(active, qt::ClickActivation::Clock::now());
+        m_clicks.ApplicationActivated(active);
         for (auto& [window, shown] : m_windows)
             qt::PostApplicationActivation(window, active);
     }
@@ -149,6 +151,8 @@ public:
             if (shown->internalWinId() == returnedTo)
                 qt::StartKeysAfresh(window, qt::HeldModifierKeys());
     }
+
+    qt::FocusTimeFilter& FocusTimes() { return m_focusTimes; }
 
     qt::GameWindow* Find(HWND window)
     {
@@ -166,6 +170,7 @@ private:
     }
 
     qt::ClickActivation m_clicks; // the windows' views ask it
+    qt::FocusTimeFilter m_focusTimes{[this](uint32_t serverTime) { m_clicks.FocusArrived(serverTime); }};
     std::map<HWND, std::unique_ptr<qt::GameWindow>> m_windows;
     std::vector<std::unique_ptr<qt::WindowGlSurface>> m_surfaces;
     bool m_pointerVisible = true;
@@ -219,6 +224,7 @@ bool StartScreen()
             g_backend->KeyboardReturned(window);
     });
     g_application->installNativeEventFilter(g_keyboardReturn.get());
+    g_application->installNativeEventFilter(&g_backend->FocusTimes());
     QObject::connect(g_application.get(), &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         if (g_backend)
             g_backend->ApplicationActivated(state == Qt::ApplicationActive);
@@ -232,6 +238,7 @@ void StopScreen()
         return;
     SetMessagePumpHook(nullptr);
     g_application->removeNativeEventFilter(g_keyboardReturn.get());
+    g_application->removeNativeEventFilter(&g_backend->FocusTimes());
     g_keyboardReturn.reset();
     qt::RemoveTrayHost();
     qt::RemoveDialogHost();

@@ -130,6 +130,8 @@ POINT ClientToView(POINT point, SIZE view, SIZE client)
     return POINT{start(point.x, view.cx, client.cx), start(point.y, view.cy, client.cy)};
 }
 
+bool IsGameButton(const QMouseEvent& event) { return ButtonDownMessage(event.button()) != 0; }
+
 void PostMouseMove(HWND window, const QMouseEvent& event, POINT client)
 {
     PostInput(window, WM_MOUSEMOVE, MouseKeyFlags(event.buttons(), event.modifiers()),

@@ -29,6 +29,8 @@ POINT ViewToClient(double x, double y, SIZE view, SIZE client);
 // The position on the view that shows a client pixel: the inverse of
 // ViewToClient, which takes it back to that pixel.
 POINT ClientToView(POINT point, SIZE view, SIZE client);
+// The buttons whose messages the game gets: left, right and middle.
+bool IsGameButton(const QMouseEvent& event);
 void PostMouseMove(HWND window, const QMouseEvent& event, POINT client);
 void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool pressed, bool doubleClick);
 void PostMouseWheel(HWND window, const QWheelEvent& event);

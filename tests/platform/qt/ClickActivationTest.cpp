@@ -2,49 +2,60 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
 
 using platform::qt::ClickActivation;
-using namespace std::chrono_literals;
 
-// Only the click that brought the program to the front is the activation's:
-// with a window manager the activation comes first and the press right
-// after it, without one the press comes first.
+// Only the click that brought the program to the front is the activation's,
+// told by the X server's times: a window manager focuses the window after
+// the press it does so for, and a click on a window brought to the front
+// otherwise comes after the focus. Without a window manager the press comes
+// first, while the program is still behind.
 TEST(ClickActivationTest, OnlyTheClickThatBroughtTheProgramToTheFrontIsTheActivations)
 {
-    enum Kind { kActivated, kDeactivated, kKey, kPress, kPressBehind };
+    enum Kind { kActivated, kDeactivated, kFocus, kKey, kPress, kPressBehind };
     struct Step {
         Kind kind;
-        ClickActivation::Clock::duration at;
+        uint32_t time = 0; // server milliseconds, for a focus or a press
         bool activating = false; // for a press
     };
     const struct {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"a click on another program's window, then more clicks",
-         {{kActivated, 0ms}, {kPress, 3ms, true}, {kPress, 400ms}, {kPress, 800ms}}},
+        {"a click on the window, focused for it by the window manager, then more clicks",
+         {{kFocus, 1003}, {kActivated}, {kPress, 1000, true}, {kPress, 1400}, {kPress, 1800}}},
+        {"the same click taken slowly: the focus is told after the activation",
+         {{kActivated}, {kFocus, 1003}, {kPress, 1000, true}}},
+        {"a click in the same millisecond as the focus", {{kFocus, 500}, {kActivated}, {kPress, 500, true}}},
+        {"brought to the front without a click, clicked 0.1 s later",
+         {{kFocus, 1000}, {kActivated}, {kPress, 1100}, {kPress, 1300}}},
+        {"brought to the front from the keyboard, its keys first",
+         {{kFocus, 1000}, {kActivated}, {kKey}, {kPress, 900}}},
+        {"a side button brought it to the front (the game takes none), a click later",
+         {{kFocus, 1003}, {kActivated}, {kPress, 1000, true}, {kPress, 5000}}},
         {"a click without a window manager: the press before the activation",
-         {{kPressBehind, 0ms, true}, {kActivated, 2ms}, {kPress, 300ms}}},
-        {"brought to the front from the keyboard", {{kActivated, 0ms}, {kKey, 100ms}, {kPress, 200ms}}},
-        {"brought to the front, clicked much later", {{kActivated, 0ms}, {kPress, 2s}}},
-        {"clicks in a program in front all along", {{kPress, 0ms}, {kPress, 50ms}}},
-        {"back behind before the click", {{kActivated, 0ms}, {kDeactivated, 10ms}, {kPressBehind, 20ms, true}}},
+         {{kPressBehind, 1000, true}, {kActivated}, {kPress, 1300}}},
+        {"back behind before the click", {{kActivated}, {kDeactivated}, {kPressBehind, 20, true}}},
+        {"no time from X: no click is taken for the activation's", {{kActivated}, {kPress, 0}}},
+        {"clicks in a program in front all along", {{kFocus, 10}, {kPress, 5}, {kPress, 50}}},
+        {"the server's clock wrapped between the press and the focus",
+         {{kFocus, 2}, {kActivated}, {kPress, UINT32_MAX - 3, true}, {kPress, 9}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ClickActivation clicks;
-        const auto start = ClickActivation::Clock::now();
         for (const Step& step : c.steps) {
-            const auto now = start + step.at;
             switch (step.kind) {
-            case kActivated: clicks.ApplicationActivated(true, now); break;
-            case kDeactivated: clicks.ApplicationActivated(false, now); break;
+            case kActivated: clicks.ApplicationActivated(true); break;
+            case kDeactivated: clicks.ApplicationActivated(false); break;
+            case kFocus: clicks.FocusArrived(step.time); break;
             case kKey: clicks.KeyPressed(); break;
-            case kPress: EXPECT_EQ(clicks.IsActivatingPress(true, now), step.activating); break;
-            case kPressBehind: EXPECT_EQ(clicks.IsActivatingPress(false, now), step.activating); break;
+            case kPress: EXPECT_EQ(clicks.IsActivatingPress(true, step.time), step.activating) << step.time; break;
+            case kPressBehind: EXPECT_EQ(clicks.IsActivatingPress(false, step.time), step.activating); break;
             }
         }
     }

@@ -8,7 +8,9 @@
 #include "platform/qt/QtScreen.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/Focus.h"
 #include "platform/win32/Menus.h"
+#include "platform/win32/MessageBox.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
@@ -142,6 +144,75 @@ TEST_F(QtDialogHostTest, ShownDialogAnswersTheUsersButtonAndClose)
         EXPECT_EQ(g_closeHeard, c.closeHeard);
         EXPECT_EQ(g_shownNotes, "テスト\nline 2");
         EXPECT_EQ(g_shownOk, "OK");
+    }
+}
+
+// A question whose buttons underline a letter, with an edit box beside them.
+constexpr WORD kQuestionTemplateId = 923;
+const DialogControlTemplate kQuestionControls[] = {
+    {"EDIT", "", kNotes, WS_TABSTOP, 4, 4, 100, 12},
+    {"BUTTON", "はい(&Y)", IDYES, WS_TABSTOP, 4, 20, 40, 14},
+    {"BUTTON", "いいえ(&N)", IDNO, BS_DEFPUSHBUTTON | WS_TABSTOP, 50, 20, 40, 14},
+};
+const DialogTemplate kQuestionTemplate = {"Question", 9, "Sans", 100, 40, kQuestionControls, 3};
+
+struct Typing {
+    int focus;    // the control given the keyboard
+    char letter;  // typed with no modifier
+};
+Typing g_typing{};
+std::string g_typedNotes;
+
+void TypeInShownQuestion(HWND dialog, UINT, UINT_PTR, DWORD)
+{
+    KillTimer(dialog, kUserTimer);
+    EXPECT_TRUE(platform::qt::TypeInShownDialog(dialog, g_typing.letter));
+    g_typedNotes = platform::qt::ShownControlText(dialog, kNotes);
+    // Heard after the button the letter pressed, if any.
+    platform::qt::PressEscapeInShownDialog(dialog);
+}
+
+INT_PTR QuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetFocus(GetDlgItem(dialog, g_typing.focus));
+        SetTimer(dialog, kUserTimer, 10, TypeInShownQuestion);
+        return FALSE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kNotes)
+            return FALSE;
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// As in a Windows dialog, a letter no control takes presses the button that
+// underlines it: y and n answer a Yes/No question. An edit box with the
+// keyboard takes the letter as text.
+TEST_F(QtDialogHostTest, ALetterPressesTheButtonItUnderlines)
+{
+    RegisterDialogResource(kQuestionTemplateId, &kQuestionTemplate);
+    const struct {
+        Typing typing;
+        INT_PTR result;
+        const char* notes;
+    } cases[] = {
+        {{IDNO, 'y'}, IDYES, ""},
+        {{IDNO, 'n'}, IDNO, ""},
+        {{IDYES, 'n'}, IDNO, ""},
+        {{IDNO, 'q'}, IDCANCEL, ""},
+        {{kNotes, 'y'}, IDCANCEL, "y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.typing.letter));
+        g_typing = c.typing;
+        g_typedNotes.clear();
+        EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kQuestionTemplateId), nullptr, QuestionProc, 0),
+                  c.result);
+        EXPECT_EQ(g_typedNotes, c.notes);
     }
 }
 

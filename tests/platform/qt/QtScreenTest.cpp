@@ -11,15 +11,12 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/dinput/FeedState.h"
 #include "platform/dinput/InputFeed.h"
-#include "platform/qt/ClickActivation.h"
 #include "platform/qt/GameView.h"
 #include "platform/qt/MenuBarMirror.h"
 #include "platform/qt/WindowInput.h"
@@ -272,9 +269,6 @@ TEST_F(QtScreenTest, TheKeyboardMovingInsideTheWindowCostsNoPress)
         topLevel = topLevel->parent();
     g_focusMessages.clear();
     platform::FeedInputMessage(WM_KILLFOCUS, 0, 0); // nothing from earlier tests
-    // Long after the window came to the front: the click is not the one
-    // that brought it there.
-    std::this_thread::sleep_for(platform::qt::ClickActivation::kWindow + std::chrono::milliseconds(100));
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)),
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
@@ -308,6 +302,71 @@ TEST_F(QtScreenTest, MenuBarFollowsTheMenuModel)
     Pump();
     EXPECT_TRUE(SetMenu(window, nullptr));
     Pump();
+    DestroyMenu(bar);
+}
+
+// The client rectangle the game is told of is the one on the screen after
+// every change of the layout: a window with a menu bar switched to full
+// screen (the bar hidden, the client area moved up) and back, and the bar
+// shown over a full screen. GetCursorPos with ScreenToClient then agrees
+// with where the view is, and the pointer the game reads is the pixel under
+// it.
+TEST_F(QtScreenTest, TheClientRectangleFollowsTheMenuBar)
+{
+    HMENU bar = OneMenuBar("メニュー");
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    ASSERT_GT(screen.width(), 320);
+    const auto clientOrigin = [&] {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        return QPoint(origin.x, origin.y);
+    };
+    const auto viewOrigin = [&] {
+        QWindow* view = nullptr;
+        for (QWindow* shown : QGuiApplication::allWindows())
+            if (dynamic_cast<platform::qt::GameView*>(shown) != nullptr)
+                view = shown;
+        return view != nullptr ? view->mapToGlobal(QPoint(0, 0)) : QPoint(-1, -1);
+    };
+    const auto windowed = [&] {
+        SetWindowLongPtrA(window, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+        SetMenu(window, bar);
+        SetWindowPos(window, nullptr, 100, 50, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+        Pump();
+    };
+    const auto fullScreen = [&] {
+        SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        SetMenu(window, nullptr);
+        SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+        Pump();
+    };
+
+    windowed();
+    ASSERT_EQ(clientOrigin(), viewOrigin()) << "under the menu bar";
+    for (int round = 0; round < 3; ++round) {
+        fullScreen();
+        EXPECT_EQ(clientOrigin(), QPoint(0, 0)) << "round " << round;
+        EXPECT_EQ(viewOrigin(), QPoint(0, 0));
+        QCursor::setPos(screen.width() / 2, screen.height() / 2);
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        ScreenToClient(window, &pointer);
+        EXPECT_EQ(pointer.x, 160);
+        EXPECT_EQ(pointer.y, 120);
+
+        // The menu bar shown over the full screen pushes the view down.
+        SetMenu(window, bar);
+        Pump();
+        EXPECT_EQ(clientOrigin(), viewOrigin()) << "with the full screen's menu bar";
+        EXPECT_GT(viewOrigin().y(), 0);
+        SetMenu(window, nullptr);
+        Pump();
+        EXPECT_EQ(clientOrigin(), QPoint(0, 0));
+
+        windowed();
+        EXPECT_EQ(clientOrigin(), viewOrigin()) << "back in a window";
+    }
+    SetMenu(window, nullptr);
     DestroyMenu(bar);
 }
 
