@@ -56,6 +56,16 @@ int RunUpdates(int mode, double step)
     }
 }
 
+// The log tells which mode each frame ran from its first on, as a headless
+// run has no screen.
+void NoteMode(int mode)
+{
+    static int noted = -1;
+    if (mode != noted)
+        LogPrintf("FrameTick: mode %d", mode);
+    noted = mode;
+}
+
 // Measures the step from the clock and keeps it within the frame-rate limits.
 double MeasureStep(double now)
 {
@@ -141,6 +151,7 @@ void FrameTick(int flag)
 
     host.BeginScene();
     const int mode = RunUpdates(modeAtStart, step);
+    NoteMode(mode);
     if (GetScriptServices().IsScriptStackEmpty())
         host.Clear(kOpaqueBlack, 1.0f, 0);
     else

@@ -148,6 +148,7 @@ bool RunFirstHandlers(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return false;
         g_SwallowClick = 0;
         PollInput();
+        LogPrintf("MainWndProc: the click that activated the window is swallowed");
         return true;
     case WM_ENTERSIZEMOVE:
         g_FramesSuspended = 1;

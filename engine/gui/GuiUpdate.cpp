@@ -8,6 +8,7 @@
 #include "engine/gui/GuiInput.h"
 #include "engine/gui/GuiState.h"
 #include "engine/gui/GuiWindow.h"
+#include "engine/system/Log.h"
 
 namespace {
 
@@ -212,6 +213,8 @@ void UpdateGui(double elapsed)
         if (deviceKey != 0)
             return;
         state.swallowInput = false;
+        // Keys pressed before this frame went to the window that was there.
+        LogPrintf("UpdateGui: the new window takes keys");
     }
 
     GuiHost& host = GetGuiHost();

@@ -29,7 +29,7 @@ bool FocusTimeFilter::Watch(WId window)
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;
-    } focus{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_FOCUS_IN};
+    } focus{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_FOCUS_IN | XCB_INPUT_XI_EVENT_MASK_FOCUS_OUT};
     xcb_input_xi_select_events(connection, static_cast<xcb_window_t>(window), 1, &focus.head);
     xcb_flush(connection);
     return true;
@@ -41,15 +41,16 @@ bool FocusTimeFilter::nativeEventFilter(const QByteArray& eventType, void* messa
         return false;
     const auto* event = static_cast<const xcb_ge_generic_event_t*>(message);
     if ((event->response_type & 0x7F) != XCB_GE_GENERIC || event->extension != m_inputOpcode ||
-        event->event_type != XCB_INPUT_FOCUS_IN)
+        (event->event_type != XCB_INPUT_FOCUS_IN && event->event_type != XCB_INPUT_FOCUS_OUT))
         return false;
+    // Focus in and out events share their layout.
     const auto* focus = reinterpret_cast<const xcb_input_focus_in_event_t*>(event);
     // The keyboard moving inside the window (to the game's view and back),
-    // and a grab's start or end (a menu's), is no arrival from outside.
+    // and a grab's start or end (a menu's), neither comes nor goes.
     if (focus->detail == XCB_INPUT_NOTIFY_DETAIL_INFERIOR || focus->detail == XCB_INPUT_NOTIFY_DETAIL_POINTER ||
         focus->mode == XCB_INPUT_NOTIFY_MODE_GRAB || focus->mode == XCB_INPUT_NOTIFY_MODE_UNGRAB)
         return false;
-    m_arrived(focus->time);
+    m_changed(event->event_type == XCB_INPUT_FOCUS_IN, focus->time);
     return false;
 }
 

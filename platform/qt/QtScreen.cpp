@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +139,6 @@ public:
     // Every top-level window hears that the application (de)activated.
     void ApplicationActivated(bool active)
     {
-        m_clicks.ApplicationActivated(active);
         for (auto& [window, shown] : m_windows)
             qt::PostApplicationActivation(window, active);
     }
@@ -170,7 +170,12 @@ private:
     }
 
     qt::ClickActivation m_clicks; // the windows' views ask it
-    qt::FocusTimeFilter m_focusTimes{[this](uint32_t serverTime) { m_clicks.FocusArrived(serverTime); }};
+    qt::FocusTimeFilter m_focusTimes{[this](bool arrived, uint32_t serverTime) {
+        if (arrived)
+            m_clicks.FocusArrived(serverTime);
+        else
+            m_clicks.FocusLeft();
+    }};
     std::map<HWND, std::unique_ptr<qt::GameWindow>> m_windows;
     std::vector<std::unique_ptr<qt::WindowGlSurface>> m_surfaces;
     bool m_pointerVisible = true;
@@ -219,9 +224,14 @@ bool StartScreen()
     qt::InstallDialogHost(FindShownWindow);
     qt::InstallTrayHost();
     SetMessagePumpHook(PumpQtEvents);
+    // Once Qt has delivered the input it read before the focus came back: a
+    // key pressed before the absence and read with it must not go down after
+    // the keys started afresh.
     g_keyboardReturn = std::make_unique<qt::KeyboardReturnFilter>([](unsigned window) {
-        if (g_backend)
-            g_backend->KeyboardReturned(window);
+        QTimer::singleShot(0, g_application.get(), [window] {
+            if (g_backend)
+                g_backend->KeyboardReturned(window);
+        });
     });
     g_application->installNativeEventFilter(g_keyboardReturn.get());
     g_application->installNativeEventFilter(&g_backend->FocusTimes());

@@ -146,6 +146,9 @@ bool _text(const char* text)
 
 void _page(int page, double waitSeconds, bool markRead)
 {
+    // The log tells which page waits for the player, as a headless run has
+    // no screen.
+    LogPrintf("_page: %d", page);
     g_SpeakerName.clear();
     g_WaitingForPlayer = 1;
     g_WaitMs = 0;

@@ -1,6 +1,7 @@
 #include "shell/settings/Launcher.h"
 
 #include "engine/files/PakSet.h"
+#include "engine/system/Log.h"
 #include "engine/system/Version.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Menus.h"
@@ -102,6 +103,7 @@ INT_PTR LauncherDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             SetDlgItemTextA(dialog, 1, "ゲームを開始します");
             EnableWindow(GetDlgItem(dialog, 1), TRUE);
             KillTimer(dialog, kMountTimer);
+            LogPrintf("Launcher: the data is read; the game can start");
         }
         return TRUE;
     case WM_COMMAND:

@@ -75,13 +75,16 @@ int TitleItem::LoadPictures()
     return result;
 }
 
-void TitleItem::UpdateTracks(double step)
+bool TitleItem::UpdateTracks(double step)
 {
+    bool running = false;
     for (TitleItemTrack& track : tracks) {
         if (track.duration == 0.0f)
             continue;
         track.elapsed += static_cast<float>(step);
         if (track.elapsed >= track.delay + track.duration)
             track.duration = 0.0f;
+        running = running || track.duration != 0.0f;
     }
+    return running;
 }

@@ -28,8 +28,9 @@ public:
     // code at the first failure, else the last result (0 with none named).
     // Each source rectangle is moved so its corner lies inside its picture.
     int LoadPictures();
-    // Advances every running track; one that has run out stops.
-    void UpdateTracks(double step);
+    // Advances every running track; one that has run out stops. Answers
+    // whether one still runs.
+    bool UpdateTracks(double step);
 
     int32_t id;
     std::string pictureNames[kTitlePictureSlots];

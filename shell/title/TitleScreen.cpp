@@ -3,6 +3,7 @@
 #include "engine/files/DataFile.h"
 #include "engine/files/DataPath.h"
 #include "engine/gui/GuiBalloon.h"
+#include "engine/system/Log.h"
 #include "platform/win32/Keyboard.h"
 #include "core/GameMode.h"
 #include "core/ScriptServices.h"
@@ -139,8 +140,13 @@ bool TitleScreen::ChosenHasLabel() const
 void TitleScreen::Update(double step)
 {
     hoverTime += step;
+    bool moving = false;
     for (const auto& item : items)
-        item->UpdateTracks(step);
+        moving = item->UpdateTracks(step) || moving;
+    // Logged: the items stand where the player can click them from now on.
+    if (itemsMoving && !moving)
+        LogPrintf("Title: the items are in place");
+    itemsMoving = moving;
     EffectServices& effects = GetEffectServices();
     effects.BeginEffectDraw();
     effects.UpdateAllEffects(step);

@@ -59,6 +59,7 @@ public:
     int32_t launchedItem = -1;
     bool ignoreRightPress = false;
     bool leaveRequested = false;
+    bool itemsMoving = true; // until the first update finds every track ended
     CCursor cursor;
 };
 

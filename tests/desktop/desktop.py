@@ -3,17 +3,26 @@ that moves the focus on each click, as most desktops do, the game running on
 it, and a player's hands: pointer moves, buttons held for a while, keys.
 
 Nothing here depends on a desktop of the machine the test runs on, and every
-process it starts is gone when the `with` block ends.
+process it starts is gone when the `with` block ends. Nothing waits a flat
+time for the game either: each step waits for what the game shows (a line it
+printed, its windows, the keyboard's place, its picture), so a busy machine
+only makes the test slower.
 """
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import tempfile
 import time
 
-WAIT = 30.0  # the longest any one step may take on a loaded machine (seconds)
+WAIT = 60.0  # the longest any one step may take on a loaded machine (seconds)
+
+# The programs the desktop needs, and the Debian packages that bring them
+# (scripts/deps.sh installs them).
+TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils", "xwininfo": "x11-utils",
+         "xmessage": "x11-utils", "xdotool": "xdotool", "ffmpeg": "ffmpeg"}
 
 
 class Failure(Exception):
@@ -38,9 +47,21 @@ class Desktop:
     def __init__(self, width=1600, height=1200):
         self.width = width
         self.height = height
+        self.display = None
         self._processes = []
 
     def __enter__(self):
+        missing = [f"{tool} (Debian package {package})" for tool, package in TOOLS.items() if not shutil.which(tool)]
+        if missing:
+            raise Failure(f"missing: {', '.join(missing)}; scripts/deps.sh installs them")
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
         read, write = os.pipe()
         self._processes.append(subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.width}x{self.height}x24",
@@ -50,15 +71,17 @@ class Desktop:
         with os.fdopen(read) as answer:
             number = answer.readline().strip()
         if not number:
-            self.__exit__(None, None, None)
             raise Failure("Xvfb did not start")
         self.display = f":{number}"
-        self._processes.append(subprocess.Popen(
-            ["openbox", "--sm-disable"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True))
-        wait_until("the window manager", lambda: "window id" in self._run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
-        return self
+        openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        self._processes.append(openbox)
+
+        def managing():
+            if openbox.poll() is not None:
+                raise Failure(f"openbox ended ({openbox.returncode}) before it managed the windows")
+            return "window id" in self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+        wait_until("openbox to manage the windows", managing)
 
     def __exit__(self, *exception):
         for process in reversed(self._processes):
@@ -105,10 +128,23 @@ class Desktop:
     def type(self, text):
         self.xdotool("type", "--delay", 60, text)
 
+    def pointer(self):
+        """Where the pointer is on the screen."""
+        location = self.xdotool("getmouselocation", "--shell")
+        return tuple(int(re.search(axis + r"=(-?\d+)", location).group(1)) for axis in ("X", "Y"))
+
     def windows(self, name):
         """The visible windows whose title is `name` exactly."""
         found = self._run(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"], check=False)
         return found.split()
+
+    def popups(self, program):
+        """The visible pop-up windows (menus: kept out of the window
+        manager's hands) of the program named `program`."""
+        found = self._run(["xdotool", "search", "--onlyvisible", "--classname", f"^{re.escape(program)}$"],
+                          check=False).split()
+        return [window for window in found
+                if "Override Redirect State: yes" in self._run(["xwininfo", "-id", window], check=False)]
 
     def geometry(self, window):
         """(x, y, width, height) of a window on the screen, its frame left
@@ -119,6 +155,25 @@ class Desktop:
 
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)
+
+    def active_window(self):
+        """The window the window manager calls active, as a decimal id."""
+        return self._run(["xdotool", "getactivewindow"], check=False).strip()
+
+    def focus_window(self):
+        """The X window that has the keyboard, as a decimal id."""
+        return self._run(["xdotool", "getwindowfocus"], check=False).strip()
+
+    def ancestors(self, window):
+        """The windows above `window` up to the root, as decimal ids."""
+        found = []
+        while True:
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", self._run(["xwininfo", "-tree", "-id", window],
+                                                                             check=False))
+            if parent is None or int(parent.group(1), 16) == 0:
+                return found
+            window = str(int(parent.group(1), 16))
+            found.append(window)
 
     def start(self, command):
         """Another program on this desktop, stopped with the desktop."""
@@ -184,8 +239,10 @@ class Game:
         self.program, self.preload = program
         self.settings = settings
         self.config_folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "SorawataWorks", "Tamaro")
+        self.data_folder = os.path.join(os.environ["XDG_DATA_HOME"], "SorawataWorks", "Tamaro")
         self.process = None
         self._output = None
+        self._window = None  # the main window, once known
 
     def __enter__(self):
         os.makedirs(self.config_folder, exist_ok=True)
@@ -207,6 +264,7 @@ class Game:
 
     def __exit__(self, *exception):
         if self.process.poll() is None:
+            self.process.send_signal(signal.SIGCONT)  # a test may have stopped it
             self.process.kill()
             self.process.wait()
         print(self.output())
@@ -220,47 +278,86 @@ class Game:
         self._output.seek(0)
         return self._output.read().decode("utf-8", "replace")
 
-    def wait_log(self, pattern, count=1, timeout=WAIT):
+    def mark(self):
+        """Where the output stands now, to look only at what comes after."""
+        return len(self.output())
+
+    def count(self, pattern, after=0):
+        return len(re.findall(pattern, self.output()[after:]))
+
+    def wait_log(self, pattern, count=1, timeout=WAIT, after=0):
         """Waits until the game has printed `pattern` (a regular expression)
-        at least `count` times; answers how often it has."""
+        at least `count` times after the mark `after`; answers how often it
+        has."""
         def enough():
-            found = len(re.findall(pattern, self.output()))
+            found = self.count(pattern, after)
             if self.process.poll() is not None and found < count:
                 raise Failure(f"the game ended ({self.process.returncode}) before it printed {pattern!r}")
             return found if found >= count else 0
         return wait_until(f"{pattern!r} in the output", enough, timeout)
 
-    def count(self, pattern):
-        return len(re.findall(pattern, self.output()))
+    def wait_for(self, pattern, after=0, timeout=WAIT):
+        """Waits for the first line matching `pattern` after the mark
+        `after`; answers the match, whose end() is a mark."""
+        def found():
+            if self.process.poll() is not None:
+                raise Failure(f"the game ended ({self.process.returncode}) before it printed {pattern!r}")
+            match = re.compile(pattern).search(self.output(), after)
+            return match
+        return wait_until(f"{pattern!r} in the output", found, timeout)
 
     def window(self):
-        return wait_until("the game's window", lambda: self.desktop.windows(self.TITLE))[-1]
+        """The game's main window (its title changes under the boss key)."""
+        if self._window is None:
+            self._window = wait_until("the game's window", lambda: self.desktop.windows(self.TITLE))[-1]
+        return self._window
+
+    def keyboard_on_view(self):
+        """Whether the game's view (a window inside the game's window) has
+        the keyboard, rather than the window itself, where its menu bar
+        would take the keys, or another window."""
+        window = self.window()
+        focus = self.desktop.focus_window()
+        return focus != window and window in self.desktop.ancestors(focus)
+
+    def wait_keyboard_on_view(self, after_what):
+        try:
+            wait_until("the keyboard on the game's view", self.keyboard_on_view)
+        except Failure:
+            raise Failure(f"after {after_what} the keyboard did not come back to the game's view")
 
     def start_from_launcher(self):
         """Presses the launcher's start button (its default button) once the
         data is read and it is enabled, and waits for the title screen."""
         launcher = wait_until("the launcher", lambda: self.desktop.windows(self.TITLE))[0]
+        self.wait_log("Launcher: the data is read")
         self.desktop.activate(launcher)
-
-        def started():
-            if "[DirectSound]" not in self.output():
-                self.desktop.key("Return")
-            return "[DirectSound]" in self.output()
-        wait_until("the launcher to start the game", started, interval=0.5)
+        self.desktop.key("Return")
+        self.wait_log(r"\[DirectSound\]")
         self.wait_log("タイトル画面")
+        wait_until("the launcher to close", lambda: launcher not in self.desktop.windows(self.TITLE))
 
     def client_origin(self):
         """Where the game's client area (under the menu bar) starts on the
-        screen: its 800 x 600 pixels end at the window's bottom right."""
+        screen: its pixels end at the window's bottom right."""
         x, y, width, height = self.desktop.geometry(self.window())
-        return x + width - 800, y + height - 600
+        client_width, client_height = self.client_size()
+        return x + width - client_width, y + height - client_height
+
+    def client_size(self):
+        settings = dict(self.settings)
+        return settings.get("ScreenWidth", 800), settings.get("ScreenHeight", 600)
 
     def quit_by_signal(self):
         """SIGTERM ends the game as its own quit does; fails unless it did."""
         self.process.send_signal(signal.SIGTERM)
+        self.wait_end("SIGTERM")
+
+    def wait_end(self, what):
+        """The game must end with status 0 after `what`."""
         try:
             status = self.process.wait(timeout=WAIT)
         except subprocess.TimeoutExpired:
-            raise Failure("the game did not end on SIGTERM")
+            raise Failure(f"the game did not end on {what}")
         if status != 0:
-            raise Failure(f"the game ended with status {status}")
+            raise Failure(f"the game ended with status {status} on {what}")

@@ -7,9 +7,13 @@ Runs the test NAME against the game program TAMARO in a desktop of its own
 (desktop.py) and prints the game's output; exits 1 with the reason when the
 test fails. The game's home is the XDG folders of the environment; PRELOAD,
 when given, is a library preloaded into the game.
+
+Every step waits for what the game shows (a line it printed, a window, the
+keyboard on its view, a picture), never for a time standing for one.
 """
 
 import os
+import signal
 import sys
 import time
 
@@ -17,142 +21,239 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, Failure, Game, wait_until  # noqa: E402
 
-# The sample's title buttons in the 800 x 600 client area (left, top,
-# right, bottom), and the sample menu's rows.
+# The sample's title buttons in its 800 x 600 layout (left, top, right,
+# bottom), and the sample menu's rows with the values they print.
 START = (300, 300, 500, 340)
 LOAD = (300, 356, 500, 396)
-MENU_ROWS = ["はじめる", "タイトル", "せってい", "ムービー", "さいしょから", "なかま", "フィールド"]
+MENU = {"はじめる": 1, "タイトル": 8, "せってい": 2, "ムービー": 5, "さいしょから": 6, "なかま": 7, "フィールド": 9,
+        "おわる": 4}
 FULL_SCREEN = "Changed fullscreen mode"
 WINDOWED = "Changed windowed mode"
 FULL_SCREEN_800 = (("Fullscreen", 1), ("ScreenWidth", 800), ("ScreenHeight", 600))
+TITLE_IN_PLACE = "Title: the items are in place"
+TAKES_KEYS = "UpdateGui: the new window takes keys"
+PAGE_TOGGLED = r"AdvUpdate: the page is (hidden|shown again)"
+CLICK_SWALLOWED = "MainWndProc: the click that activated the window is swallowed"
+
+
+class Layout:
+    """Where the game's 800 x 600 layout lies on the screen: the client area
+    (windowed), or the whole screen the picture is stretched over."""
+
+    def __init__(self, origin, scale):
+        self.origin = origin
+        self.scale = scale
+
+    @staticmethod
+    def of(game, full_screen):
+        if full_screen:
+            return Layout((0, 0), game.desktop.width / 800)
+        return Layout(game.client_origin(), game.client_size()[0] / 800)
+
+    def at(self, x, y):
+        return round(self.origin[0] + x * self.scale), round(self.origin[1] + y * self.scale)
+
+    def box(self, rect):
+        return (*self.at(rect[0], rect[1]), *self.at(rect[2], rect[3]))
+
+
+def area(box):
+    return (box[2] - box[0]) * (box[3] - box[1])
+
+
+def still_picture(desktop, box):
+    """The screen once `box` has stopped changing (but for a few pixels:
+    snow falls past the title)."""
+    pictures = [desktop.grab()]
+
+    def settled():
+        pictures.append(desktop.grab())
+        return pictures[-2].differing(pictures[-1], box, threshold=20) < area(box) // 20 and pictures[-1]
+    return wait_until("the picture to settle", settled, interval=0.2)
+
+
+def title_ready(game):
+    """Waits until the title's buttons stand where they take clicks."""
+    shown = game.wait_for("サンプルゲーム: タイトル画面").end()
+    game.wait_log(TITLE_IN_PLACE, after=shown)
+
+
+def title_follows_pointer(game, layout):
+    """On the title the button under the pointer lights, none other, and the
+    game's cursor is drawn under the pointer; a click on START's top edge
+    starts a game."""
+    desktop = game.desktop
+    desktop.move(*layout.at(700, 80))
+    start, load = layout.box(START), layout.box(LOAD)
+    away = still_picture(desktop, start)
+    # Near START's top edge: a pointer read a few pixels off misses it.
+    first = layout.at(450, 306)
+    desktop.move(*first)
+    try:
+        over = wait_until("START to light", lambda: away.differing(p := desktop.grab(), start, threshold=20) >=
+                          area(start) // 2 and p, timeout=10)
+    except Failure:
+        raise Failure("START is not lit under the pointer")
+    if away.differing(over, load, threshold=20) > area(load) // 10:
+        raise Failure("LOAD changed with the pointer over START")
+    # The cursor's arrow lies right under its tip, at the pointer: it leaves
+    # the first place for the second.
+    second = layout.at(350, 330)
+    desktop.move(*second)
+    size = round(16 * layout.scale)
+
+    def arrow(at):
+        return at[0] + 2, at[1] + 2, at[0] + 2 + size, at[1] + 2 + size
+    try:
+        wait_until("the cursor to follow the pointer",
+                   lambda: (moved := desktop.grab()).differing(over, arrow(first)) >= area(arrow(first)) // 10 and
+                   moved.differing(over, arrow(second)) >= area(arrow(second)) // 10, timeout=10)
+    except Failure:
+        raise Failure("the drawn cursor did not follow the pointer")
+    desktop.click(1, 0.05, at=layout.at(400, 306))
+    game.wait_log("サンプルゲーム: はじめから")
 
 
 def new_game(game):
-    """From the title: START (clicked), the greeting, and the sample menu."""
+    """From the title: START (clicked), the greeting, and the sample menu.
+    Answers the mark before the menu opened."""
+    title_ready(game)
     x, y = game.client_origin()
-    game.desktop.move(x + 400, y + 320)
-
-    # The buttons take clicks once the title has faded in.
-    def started():
-        game.desktop.click(1, 0.05)
-        return game.count("サンプルゲーム: はじめから") or time.sleep(1.0) or game.count("サンプルゲーム: はじめから")
-    wait_until("START to start a game", started)
-    game.wait_log("_Message: ようこそ")
+    opened = game.mark()
+    game.desktop.click(1, 0.05, at=(x + 400, y + 320))
+    greeting = game.wait_for("_Message: ようこそ", after=opened).end()
+    # A window takes keys only once none is held: keys pressed before its
+    # first frame went to what was there.
+    game.wait_log(TAKES_KEYS, after=greeting)
+    menu = game.mark()
     game.desktop.key("Return")
-    game.wait_log("選んだ回数 0")
+    game.wait_log("選んだ回数 0", after=menu)
+    return menu
 
 
-def choose(game, row):
-    """Chooses a row of the sample menu with the keys (the cursor starts on
-    the first row)."""
-    chosen = game.count("サンプルゲーム: 選択 ")
-    time.sleep(1.0)  # the menu opens first
-    for _ in range(MENU_ROWS.index(row)):
-        game.desktop.key("Down")
-        time.sleep(0.15)
-    game.desktop.key("Return")
-    game.wait_log("サンプルゲーム: 選択 ", count=chosen + 1)
+def choose(game, row, opened):
+    """Chooses a row of the sample menu that opened after the mark `opened`
+    with the keys (the cursor starts on the first row); answers the mark
+    after the choice."""
+    menu = game.wait_for("サンプルゲーム: 選んだ回数", after=opened).end()
+    game.wait_log(TAKES_KEYS, after=menu)
+    game.desktop.key(*["Down"] * list(MENU).index(row), "Return")
+    chosen = game.wait_for(r"サンプルゲーム: 選択 \d+ \(値 (\d+)\)", after=menu)
+    if int(chosen.group(1)) != MENU[row]:
+        raise Failure(f"the keys for {row} chose {chosen.group(0)}")
+    return chosen.end()
 
 
-def toggle_by(game, click, what):
-    """One click that must hide or show the waiting story page once."""
-    toggles = game.count(r"AdvUpdate: the page is (hidden|shown again)")
+def toggle_by(game, click, what, toggles):
+    """One click that must hide or show the waiting story page once, after
+    `toggles` toggles; answers the count after it."""
+    if game.count(PAGE_TOGGLED) != toggles:
+        raise Failure(f"before {what} the page toggled {game.count(PAGE_TOGGLED) - toggles} more time(s)")
     click()
     try:
-        game.wait_log(r"AdvUpdate: the page is (hidden|shown again)", count=toggles + 1, timeout=5)
+        game.wait_log(PAGE_TOGGLED, count=toggles + 1)
     except Failure:
         raise Failure(f"{what} did not hide or show the page")
-    time.sleep(0.2)
-    if game.count(r"AdvUpdate: the page is (hidden|shown again)") != toggles + 1:
-        raise Failure(f"{what} toggled the page more than once")
+    return toggles + 1
+
+
+def story_page(game):
+    """A new game's story, at its first page, which waits for the player;
+    answers where the pointer hides or shows it."""
+    menu = new_game(game)
+    chosen = choose(game, "はじめる", menu)
+    game.wait_log("_page: 1", after=chosen)
+    x, y = game.client_origin()
+    return x + 400, y + 300
 
 
 def story_clicks(desktop, tamaro):
-    """Right clicks held 30 to 150 ms on a waiting story page each hide or
+    """Right clicks held 0 to 150 ms on a waiting story page each hide or
     show it: the window manager moving the focus between the window and the
-    game's view at each click is no activation. Only the click that brings
-    the game back from another program's window is swallowed."""
+    game's view at each click is no activation."""
     with Game(desktop, tamaro) as game:
         desktop.move(0, 0)
         game.start_from_launcher()
-        new_game(game)
-        choose(game, "はじめる")
-        x, y = game.client_origin()
-        page = (x + 400, y + 300)
-        # The first page waits once its text is out.
-        time.sleep(3)
+        page = story_page(game)
         desktop.move(*page)
+        toggles = 0
         for i, hold in enumerate([0.08] * 6 + [0.03, 0.15, 0.0, 0.08, 0.03, 0.15]):
-            toggle_by(game, lambda: desktop.click(3, hold), f"right click {i + 1} held {hold * 1000:.0f} ms")
-        # Another program comes to the front; the click back is the
-        # activation's only.
-        other = desktop.start(["xmessage", "-geometry", "+20+20", "another program"])
-        window = wait_until("the other program's window", lambda: desktop.windows("xmessage"))[0]
-        ox, oy, _, _ = desktop.geometry(window)
-        desktop.click(1, 0.08, at=(ox + 10, oy + 10))
-        time.sleep(1)
-        toggles = game.count(r"AdvUpdate: the page is")
-        desktop.click(3, 0.08, at=page)
-        time.sleep(2)
-        if game.count(r"AdvUpdate: the page is") != toggles:
-            raise Failure("the click that brought the game back also acted on the page")
-        toggle_by(game, lambda: desktop.click(3, 0.08), "the click after it")
-        other.kill()
+            toggles = toggle_by(game, lambda: desktop.click(3, hold), f"right click {i + 1} held {hold * 1000:.0f} ms",
+                                toggles)
+        game.quit_by_signal()
+        if game.count(PAGE_TOGGLED) != toggles:
+            raise Failure("the last click toggled the page more than once")
+
+
+def activation_clicks(desktop, tamaro):
+    """Only the click that brings the game to the front from another
+    program is swallowed, by what X says of the focus and the press: a click
+    soon after the game came to the front without a click counts, as does a
+    click after a side button (which the game takes no notice of)."""
+    with Game(desktop, tamaro) as game:
+        desktop.move(0, 0)
+        game.start_from_launcher()
+        page = story_page(game)
+        window = game.window()
+        desktop.start(["xmessage", "-geometry", "+20+20", "another program"])
+        other = wait_until("the other program's window", lambda: desktop.windows("xmessage"))[0]
+        ox, oy, _, _ = desktop.geometry(other)
+        toggles = 0
+
+        def to_the_other_program():
+            desktop.click(1, 0.05, at=(ox + 10, oy + 10))
+            wait_until("the other program to come to the front", lambda: desktop.active_window() == other)
+
+        # Back with a click on the page: that click only brings it back, be
+        # it long after the other program came to the front or straight
+        # after (too soon for Qt to call the program inactive meanwhile).
+        for what, away_and_back in [
+                ("long after", lambda: (to_the_other_program(), desktop.click(3, 0.08, at=page))),
+                ("straight after", lambda: desktop.xdotool("mousemove", ox + 10, oy + 10, "click", 1, "mousemove",
+                                                           *page, "mousedown", 3, "sleep", 0.08, "mouseup", 3))]:
+            swallowed = game.count(CLICK_SWALLOWED)
+            away_and_back()
+            try:
+                game.wait_log(CLICK_SWALLOWED, count=swallowed + 1)
+            except Failure:
+                raise Failure(f"the click that brought the game back {what} another program was not swallowed")
+            toggles = toggle_by(game, lambda: desktop.click(3, 0.08), f"the click after the one {what}", toggles)
+
+        for what, bring_back in [
+                ("a click 0.1 s after the game came back without a click",
+                 lambda: (desktop.activate(window), time.sleep(0.1))),
+                ("a right click after a side button brought the game back",
+                 lambda: (desktop.activate(window), desktop.click(8, 0.05)))]:
+            to_the_other_program()
+            swallowed = game.count(CLICK_SWALLOWED)
+            bring_back()
+            toggles = toggle_by(game, lambda: desktop.click(3, 0.08, at=page), what, toggles)
+            if game.count(CLICK_SWALLOWED) != swallowed:
+                raise Failure(f"{what} was swallowed")
         game.quit_by_signal()
 
 
 def fullscreen_pointer(desktop, tamaro):
-    """In full screen at 800 x 600 on a 1600 x 1200 screen the picture is
-    stretched twice over: the pointer over START highlights it, the cursor
-    is drawn under the pointer, the arrow keys move the pointer onto the next
-    button and a click on START starts a game."""
+    """In full screen chosen in the launcher, at 800 x 600 on a 1600 x 1200
+    screen, the picture is stretched twice over: the pointer lights the
+    button under it, the cursor is drawn under it, the arrow keys move the
+    pointer onto the next button and a click on START starts a game."""
     with Game(desktop, tamaro, FULL_SCREEN_800) as game:
         desktop.move(0, 0)
         game.start_from_launcher()
         game.wait_log(FULL_SCREEN)
-        scale = 2
-
-        def on_screen(x, y):
-            return x * scale, y * scale
-
-        def box(button):
-            return (*on_screen(button[0], button[1]), *on_screen(button[2], button[3]))
-
-        def area(button):
-            left, top, right, bottom = box(button)
-            return (right - left) * (bottom - top)
-
-        time.sleep(3.0)  # the title fades in
-        away = desktop.grab()
-        desktop.move(*on_screen(450, 330))
-        time.sleep(1.0)
-        over = desktop.grab()
-        # A highlight recolours the button; snow falling past changes a few
-        # pixels anywhere.
-        if away.differing(over, box(START), threshold=20) < area(START) // 2:
-            raise Failure("START is not highlighted under the pointer")
-        if away.differing(over, box(LOAD), threshold=20) > area(LOAD) // 10:
-            raise Failure("LOAD changed with the pointer over START")
-        # The drawn cursor (32 pixels a side, twice as large on the screen)
-        # follows the pointer from one place over START to another.
-        desktop.move(*on_screen(350, 325))
-        time.sleep(1.0)
-        moved = desktop.grab()
-        at_first = (900, 660, 940, 700)
-        at_second = (700, 650, 740, 690)
-        if over.differing(moved, at_first) < 150 or over.differing(moved, at_second) < 150:
-            raise Failure("the drawn cursor did not follow the pointer: "
-                          f"{over.differing(moved, at_first)} and {over.differing(moved, at_second)} pixels changed")
-        # Down moves the pointer onto LOAD through the game's own pointer.
+        title_ready(game)
+        layout = Layout.of(game, True)
+        # Down puts the pointer on LOAD through the game's own pointer.
+        desktop.move(*layout.at(450, 330))
         desktop.key("Down")
-        time.sleep(1.0)
-        location = desktop.xdotool("getmouselocation", "--shell")
-        px = int(location.split("X=")[1].split()[0])
-        py = int(location.split("Y=")[1].split()[0])
-        if not (LOAD[0] * scale <= px < LOAD[2] * scale and LOAD[1] * scale <= py < LOAD[3] * scale):
-            raise Failure(f"Down put the pointer at {px},{py}, not on LOAD")
-        desktop.click(1, 0.08, at=on_screen(400, 320))
-        game.wait_log("サンプルゲーム: はじめから", timeout=10)
+        left, top, right, bottom = layout.box(LOAD)
+        try:
+            wait_until("the pointer on LOAD", lambda: left <= (p := desktop.pointer())[0] < right and
+                       top <= p[1] < bottom, timeout=10)
+        except Failure:
+            raise Failure(f"Down put the pointer at {desktop.pointer()}, not on LOAD")
+        title_follows_pointer(game, layout)
         game.quit_by_signal()
 
 
@@ -161,20 +262,94 @@ def switch_display(game, to, keys="alt+Return", what="Alt+Enter"):
     before = game.count(to)
     game.desktop.key(keys)
     try:
-        game.wait_log(to, count=before + 1, timeout=10)
+        game.wait_log(to, count=before + 1)
     except Failure:
         raise Failure(f"{what} did not switch: no {to!r}")
-    time.sleep(1.0)
+    game.wait_keyboard_on_view(what)
+
+
+def menu_popup(game):
+    """The menu the game's menu bar shows open."""
+    return wait_until("a menu to open", lambda: game.desktop.popups("tamaro"))[-1]
+
+
+def open_menu(game, title_x):
+    """Clicks the menu bar's title at `title_x` in the client area; answers
+    the menu shown."""
+    x, y = game.client_origin()
+    game.desktop.click(1, 0.05, at=(x + title_x, y - 10))
+    return menu_popup(game)
+
+
+def menu_closed(game):
+    wait_until("the menu to close", lambda: not game.desktop.popups("tamaro"))
+
+
+def switch_by_menu(game, to):
+    """表示 → フルスクリーン, which must switch the display to `to`."""
+    before = game.count(to)
+    if to == FULL_SCREEN:
+        popup = open_menu(game, 180)
+    else:
+        # In full screen the menu bar shows when the pointer reaches the top.
+        game.desktop.move(800, 0)
+        game.desktop.click(1, 0.05, at=(180, 10))
+        popup = menu_popup(game)
+    px, py, _, _ = game.desktop.geometry(popup)
+    game.desktop.click(1, 0.05, at=(px + 40, py + 12))
+    try:
+        game.wait_log(to, count=before + 1)
+    except Failure:
+        raise Failure(f"表示 → フルスクリーン did not switch: no {to!r}")
+    game.wait_keyboard_on_view("表示 → フルスクリーン")
+
+
+def fullscreen_from_window(desktop, tamaro):
+    """Full screen entered from a window (by Alt+Enter or by the menu, at
+    800 x 600 and 1024 x 768, also after three switches back and forth): the
+    pointer lights START and starts a game, and a click on はい answers a
+    question drawn by the game."""
+    cases = [((800, 600), "Alt+Enter", 0), ((1024, 768), "表示 → フルスクリーン", 0), ((1024, 768), "Alt+Enter", 3),
+             ((800, 600), "表示 → フルスクリーン", 3)]
+    for (width, height), way, round_trips in cases:
+        what = f"full screen at {width} x {height} by {way} after {round_trips} round trips"
+        try:
+            with Game(desktop, tamaro, (("ScreenWidth", width), ("ScreenHeight", height))) as game:
+                desktop.move(0, 0)
+                game.start_from_launcher()
+                title_ready(game)
+                switch = (lambda to: switch_display(game, to)) if way == "Alt+Enter" else \
+                    (lambda to: switch_by_menu(game, to))
+                for _ in range(round_trips):
+                    switch(FULL_SCREEN)
+                    switch(WINDOWED)
+                switch(FULL_SCREEN)
+                layout = Layout.of(game, True)
+                title_follows_pointer(game, layout)
+                greeting = game.wait_for("_Message: ようこそ").end()
+                game.wait_log(TAKES_KEYS, after=greeting)
+                menu = game.mark()
+                desktop.key("Return")
+                choose(game, "おわる", menu)
+                question = game.wait_for("_Message: .*終了", after=menu).end()
+                game.wait_log(TAKES_KEYS, after=question)
+                # はい, near its top edge.
+                desktop.click(1, 0.05, at=layout.at(*YES_TOP))
+                game.wait_end("a click on はい")
+        except Failure as failure:
+            raise Failure(f"{what}: {failure}")
+
+
+# Where the quit question's はい lies in the 800 x 600 layout, near its top.
+YES_TOP = (0, 0)
 
 
 def open_about(game):
     """ヘルプ → バージョン情報 from the menu bar, and OK."""
-    x, y = game.client_origin()
-    game.desktop.click(1, 0.05, at=(x + 300, y - 10))
-    time.sleep(0.5)
+    open_menu(game, 300)
     game.desktop.key("a")
     about = wait_until("the About dialog", lambda: game.desktop.windows("バージョン情報"))[0]
-    time.sleep(0.5)
+    wait_until("the About dialog to take the keyboard", lambda: game.desktop.active_window() == about)
     game.desktop.key("Return")
     wait_until("the About dialog to close", lambda: about not in game.desktop.windows("バージョン情報"))
 
@@ -186,10 +361,9 @@ def switch_twice(game):
 
 def escape_a_menu(game):
     """ファイル opened with a click and closed with Escape."""
-    x, y = game.client_origin()
-    game.desktop.click(1, 0.05, at=(x + 40, y - 10))
-    time.sleep(0.5)
+    open_menu(game, 40)
     game.desktop.key("Escape")
+    menu_closed(game)
 
 
 def keys_after_menus(desktop, tamaro):
@@ -200,20 +374,19 @@ def keys_after_menus(desktop, tamaro):
     with Game(desktop, tamaro) as game:
         desktop.move(0, 0)
         game.start_from_launcher()
-        new_game(game)
+        menu = new_game(game)
         for what, act, lone_alt in [("ヘルプ → バージョン情報", open_about, True), ("Alt+Enter twice", switch_twice, True),
                                     ("Escape in an open menu", escape_a_menu, False)]:
-            choose(game, "フィールド")
-            time.sleep(2.0)  # the courtyard is built
+            chosen = choose(game, "フィールド", menu)
+            game.wait_log("FrameTick: mode 4", after=chosen)  # the courtyard is shown
             act(game)
-            time.sleep(0.5)
+            game.wait_keyboard_on_view(what)
             if lone_alt:
                 desktop.key("alt")
-                time.sleep(0.3)
-            returned = game.count("戻りました")
+            menu = game.mark()
             desktop.type("out")
             try:
-                game.wait_log("戻りました", count=returned + 1, timeout=10)
+                game.wait_log("戻りました", after=menu)
             except Failure:
                 raise Failure(f"after {what} the typed letters did not reach the game")
             switch_display(game, FULL_SCREEN)
@@ -242,24 +415,22 @@ def alt_held_through_switches(desktop, tamaro):
     with Game(desktop, tamaro) as game:
         desktop.move(0, 0)
         game.start_from_launcher()
-        new_game(game)
-        time.sleep(1.0)
+        menu = new_game(game)
+        game.wait_log(TAKES_KEYS, after=menu)
         held_alt_switches(game, lambda: None)
         window = game.window()
-        other = desktop.start(["xmessage", "-geometry", "+20+20", "another program"])
+        desktop.start(["xmessage", "-geometry", "+20+20", "another program"])
         other_window = wait_until("the other program's window", lambda: desktop.windows("xmessage"))[0]
         desktop.activate(window)
-        time.sleep(0.5)
+        game.wait_keyboard_on_view("coming back from another program")
 
         # In full screen the game minimises itself for the other program and
         # comes back when activated.
         def visit_the_other_program():
             desktop.activate(other_window)
-            time.sleep(0.5)
             desktop.activate(window)
-            time.sleep(0.5)
+            game.wait_keyboard_on_view("coming back from another program")
         held_alt_switches(game, visit_the_other_program)
-        other.kill()
         game.quit_by_signal()
 
 
@@ -272,33 +443,85 @@ def keys_released_elsewhere(desktop, tamaro):
     with Game(desktop, tamaro) as game:
         desktop.move(0, 0)
         game.start_from_launcher()
-        new_game(game)
-        time.sleep(1.0)
+        menu = new_game(game)
+        game.wait_log(TAKES_KEYS, after=menu)
         window = game.window()
         desktop.start(["xmessage", "-geometry", "+20+20", "another program"])
         other = wait_until("the other program's window", lambda: desktop.windows("xmessage"))[0]
         desktop.activate(window)
-        time.sleep(0.5)
+        game.wait_keyboard_on_view("coming back from another program")
+        # The game is held still (a long frame) while the keyboard is away:
+        # it hears of the absence only with the return, which Qt then keeps
+        # to itself as too short to be a change of the active window.
         desktop.key_down("ctrl")
-        desktop.xdotool("windowfocus", "--sync", other)
-        desktop.key_up("ctrl")
-        desktop.xdotool("windowfocus", "--sync", window)
-        time.sleep(0.5)
-        switch_display(game, FULL_SCREEN)
+        game.process.send_signal(signal.SIGSTOP)
+        try:
+            desktop.xdotool("windowfocus", "--sync", other)
+            desktop.key_up("ctrl")
+            desktop.xdotool("windowfocus", "--sync", window)
+        finally:
+            game.process.send_signal(signal.SIGCONT)
+        game.wait_keyboard_on_view("the keyboard's short absence")
+        switch_display(game, FULL_SCREEN, what="Alt+Enter after Ctrl went up elsewhere")
         switch_display(game, WINDOWED)
         # Alt+F opens ファイル; Alt goes up inside the menu, Escape closes it.
         desktop.key_down("alt")
         desktop.key("f")
-        time.sleep(0.5)
+        menu_popup(game)
         desktop.key_up("alt")
         desktop.key("Escape")
-        time.sleep(0.5)
+        menu_closed(game)
+        game.wait_keyboard_on_view("Escape in ファイル")
         switched = game.count(FULL_SCREEN)
         chosen = game.count("サンプルゲーム: 選択 ")
         desktop.key("Return")
         wait_until("Enter to act", lambda: game.count(FULL_SCREEN) > switched or game.count("サンプルゲーム: 選択 ") > chosen)
         if game.count(FULL_SCREEN) != switched:
             raise Failure("Enter after Alt went up in a menu switched the display")
+        game.quit_by_signal()
+
+
+def notepad_keys(desktop, tamaro):
+    """The boss key's notepad in a window: after a menu of its menu bar is
+    opened and closed with Escape, letters reach its text (o does not open
+    書式); its question 戻しますか？ takes n (the notepad stays) and y (the game
+    comes back, the text kept in memo.txt)."""
+    notepad = "無題 - メモ帳"
+    with Game(desktop, tamaro, (("WindowDisguiseType", 1),)) as game:
+        desktop.move(0, 0)
+        game.start_from_launcher()
+        title_ready(game)
+        window = game.window()
+        desktop.key("F1")
+        wait_until("the notepad", lambda: desktop.windows(notepad))
+        open_menu(game, 20)
+        desktop.key("Escape")
+        menu_closed(game)
+        desktop.type("hello, notepad")
+
+        def question():
+            desktop.key("F1")
+            dialog = wait_until("the question 戻しますか？", lambda: [w for w in desktop.windows(notepad) if w != window])[0]
+            wait_until("the question to take the keyboard", lambda: desktop.active_window() == dialog)
+            return dialog
+        dialog = question()
+        desktop.key("n")
+        wait_until("the question to close", lambda: dialog not in desktop.windows(notepad))
+        if not desktop.windows(notepad):
+            raise Failure("n to 戻しますか？ brought the game back")
+        question()
+        desktop.key("y")
+        try:
+            wait_until("the game back", lambda: not desktop.windows(notepad) and desktop.windows(Game.TITLE))
+        except Failure:
+            raise Failure("y to 戻しますか？ did not bring the game back")
+        memo = os.path.join(game.data_folder, "memo.txt")
+        try:
+            wait_until("the memo", lambda: os.path.exists(memo) and "hello, notepad" in open(memo, "rb").read().decode(
+                "ascii", "replace"))
+        except Failure:
+            text = open(memo, "rb").read() if os.path.exists(memo) else b"(none)"
+            raise Failure(f"the letters typed after the menu did not reach the notepad's text: {text!r}")
         game.quit_by_signal()
 
 
@@ -310,7 +533,6 @@ def launcher_signal(desktop, tamaro):
                             ("the network question", (("ConnectNetwork", None), ("AutoUpdate", None)))]:
         with Game(desktop, tamaro, settings) as game:
             wait_until(shown, lambda: desktop.windows(Game.TITLE if shown == "the launcher" else "確認"))
-            time.sleep(1.0)
             try:
                 game.quit_by_signal()
             except Failure as failure:
@@ -322,8 +544,8 @@ def launcher_signal(desktop, tamaro):
 
 
 TESTS = {test.__name__: test
-         for test in (story_clicks, fullscreen_pointer, keys_after_menus, alt_held_through_switches,
-                      keys_released_elsewhere, launcher_signal)}
+         for test in (story_clicks, activation_clicks, fullscreen_pointer, fullscreen_from_window, keys_after_menus,
+                      alt_held_through_switches, keys_released_elsewhere, notepad_keys, launcher_signal)}
 
 
 def main():
