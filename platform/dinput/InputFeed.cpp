@@ -1,22 +1,37 @@
 #include "platform/dinput/InputFeed.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "platform/dinput/FeedState.h"
+#include "platform/dinput/KeyTransitions.h"
 #include "platform/win32/Messages.h"
 
 namespace {
 
+// Shift, Ctrl, Alt and the Windows keys, left and right: they make a chord
+// with the key after them.
+bool IsModifierKey(uint8_t key)
+{
+    switch (key) {
+    case DIK_LSHIFT:
+    case DIK_RSHIFT:
+    case DIK_LCONTROL:
+    case DIK_RCONTROL:
+    case DIK_LMENU:
+    case DIK_RMENU:
+    case DIK_LWIN:
+    case DIK_RWIN: return true;
+    default: return false;
+    }
+}
+
 struct Feed {
     std::mutex mutex;
-    BYTE keys[256] = {};
-    BYTE buttons[8] = {};
-    // Pressed since the last read: a press and release between two reads
-    // still reads pressed once (the state is read once a frame, and a quick
-    // tap is shorter than a frame).
-    BYTE keysPressed[256] = {};
-    BYTE buttonsPressed[8] = {};
+    // The state is read once a frame, and frames may be far apart: each
+    // change since the last read waits for a read of its own where it
+    // needs one (a quick tap reads pressed once, then released).
+    platform::input::KeyTransitions<256, 512> keys{IsModifierKey};
+    platform::input::KeyTransitions<sizeof(DIMOUSESTATE2::rgbButtons), 64> buttons{nullptr};
     // Keys whose press became a window command: left out, their repeats
     // too, until pressed anew.
     bool keysWithheld[256] = {};
@@ -57,33 +72,19 @@ void MoveTo(Feed& feed, LPARAM lParam)
 // Nothing is held once the window has lost the keyboard and mouse (their
 // releases will go to another window) or has them back (releases may have
 // gone elsewhere). A press no read has seen yet still reads pressed once
-// when the keys start afresh: it was made in the window. A withheld key
-// stays withheld: its repeats may still come here.
+// when the keys start afresh: it was made in the window; and a key that is
+// still down by its next message (a held modifier sent again as a repeat)
+// stays down. A withheld key stays withheld: its repeats may still come.
 void ReleaseEverything(Feed& feed, bool keepUnreadPresses)
 {
-    std::memset(feed.keys, 0, sizeof feed.keys);
-    std::memset(feed.buttons, 0, sizeof feed.buttons);
-    if (!keepUnreadPresses) {
-        std::memset(feed.keysPressed, 0, sizeof feed.keysPressed);
-        std::memset(feed.buttonsPressed, 0, sizeof feed.buttonsPressed);
+    if (keepUnreadPresses) {
+        feed.keys.LetGoAll();
+        feed.buttons.LetGoAll();
+    } else {
+        feed.keys.DropAll();
+        feed.buttons.DropAll();
     }
     feed.hasPosition = false;
-}
-
-void Press(BYTE* held, BYTE* pressed, size_t index)
-{
-    held[index] = 0x80;
-    pressed[index] = 0x80;
-}
-
-// The state as a read sees it: held, or pressed since the last read. The
-// presses are used up by the read.
-template <size_t N>
-void TakeState(BYTE (&held)[N], BYTE (&pressed)[N], BYTE* out)
-{
-    for (size_t i = 0; i < N; ++i)
-        out[i] = held[i] | pressed[i];
-    std::memset(pressed, 0, N);
 }
 
 } // namespace
@@ -102,21 +103,21 @@ void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             if (IsRepeat(lParam) && g_feed.keysWithheld[code])
                 break;
             g_feed.keysWithheld[code] = false;
-            Press(g_feed.keys, g_feed.keysPressed, code);
+            g_feed.keys.Press(code, IsRepeat(lParam));
         }
         break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: g_feed.keys[KeyCode(lParam)] = 0; break;
+    case WM_SYSKEYUP: g_feed.keys.Release(KeyCode(lParam)); break;
     case WM_MOUSEMOVE: MoveTo(g_feed, lParam); break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 0); break;
-    case WM_LBUTTONUP: g_feed.buttons[0] = 0; break;
+    case WM_LBUTTONDBLCLK: g_feed.buttons.Press(0, false); break;
+    case WM_LBUTTONUP: g_feed.buttons.Release(0); break;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 1); break;
-    case WM_RBUTTONUP: g_feed.buttons[1] = 0; break;
+    case WM_RBUTTONDBLCLK: g_feed.buttons.Press(1, false); break;
+    case WM_RBUTTONUP: g_feed.buttons.Release(1); break;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: Press(g_feed.buttons, g_feed.buttonsPressed, 2); break;
-    case WM_MBUTTONUP: g_feed.buttons[2] = 0; break;
+    case WM_MBUTTONDBLCLK: g_feed.buttons.Press(2, false); break;
+    case WM_MBUTTONUP: g_feed.buttons.Release(2); break;
     case WM_MOUSEWHEEL: g_feed.wheel += static_cast<int16_t>(HIWORD(wParam)); break;
     case WM_KILLFOCUS: ReleaseEverything(g_feed, false); break;
     case WM_SETFOCUS: ReleaseEverything(g_feed, true); break;
@@ -132,8 +133,7 @@ void WithholdKey(LPARAM lParam)
 {
     std::lock_guard lock(g_feed.mutex);
     if (BYTE code = KeyCode(lParam)) {
-        g_feed.keys[code] = 0;
-        g_feed.keysPressed[code] = 0;
+        g_feed.keys.Forget(code);
         g_feed.keysWithheld[code] = true;
     }
 }
@@ -150,10 +150,10 @@ bool IsWithheldRepeat(UINT msg, LPARAM lParam)
 
 namespace platform::input {
 
-void CopyFedKeys(BYTE keys[256])
+void TakeFedKeys(BYTE keys[256])
 {
     std::lock_guard lock(g_feed.mutex);
-    TakeState(g_feed.keys, g_feed.keysPressed, keys);
+    g_feed.keys.Read(keys);
 }
 
 void TakeFedMouse(DIMOUSESTATE2* state)
@@ -162,8 +162,7 @@ void TakeFedMouse(DIMOUSESTATE2* state)
     state->lX = g_feed.motionX;
     state->lY = g_feed.motionY;
     state->lZ = g_feed.wheel;
-    static_assert(sizeof state->rgbButtons == sizeof g_feed.buttons);
-    TakeState(g_feed.buttons, g_feed.buttonsPressed, state->rgbButtons);
+    g_feed.buttons.Read(state->rgbButtons);
     g_feed.motionX = g_feed.motionY = g_feed.wheel = 0;
 }
 

@@ -10,9 +10,11 @@ namespace platform {
 // extended-key flag in bit 24), WM_MOUSEMOVE (client x, y in lParam),
 // WM_LBUTTON/RBUTTON/MBUTTON DOWN/UP and WM_MOUSEWHEEL (the signed delta in
 // the high word of wParam). WM_KILLFOCUS, and WM_ACTIVATEAPP with wParam 0,
-// release every key and button: their releases go to another window;
-// WM_SETFOCUS too: the keys start afresh, though a press not read yet still
-// reads pressed once. Other messages are ignored. Any thread.
+// release every key and button, presses not read yet included: their
+// releases go to another window; WM_SETFOCUS too: the keys start afresh,
+// though a press not read yet still reads pressed once. A key sent again as
+// a repeat (previous-state bit set) before a read has seen it go up stays
+// down. Other messages are ignored. Any thread.
 void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The key of a WM_KEYDOWN/WM_SYSKEYDOWN (its lParam) that the window turned

@@ -12,7 +12,7 @@ constexpr DWORD kEnhancedKeyboard = 4; // sub-type: 101/102 keys
 
 } // namespace
 
-void KeyboardDevice::ReadState(void* state) { CopyFedKeys(static_cast<BYTE*>(state)); }
+void KeyboardDevice::ReadState(void* state) { TakeFedKeys(static_cast<BYTE*>(state)); }
 
 void KeyboardDevice::Describe(DIDEVICEINSTANCEA* instance)
 {

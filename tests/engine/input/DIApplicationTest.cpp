@@ -7,6 +7,8 @@
 #include <deque>
 #include <vector>
 
+#include "engine/gui/GuiInput.h"
+#include "engine/gui/GuiState.h"
 #include "engine/input/DIApplication.h"
 #include "engine/system/KeyConfig.h"
 #include "engine/system/Registry.h"
@@ -148,12 +150,13 @@ TEST_F(DIApplicationTest, KeyHeldOverTwoPollsIsPressedOnlyOnTheFirst)
     platform::FeedInputMessage(WM_KEYDOWN, 0, KeyLParam(DIK_UP & 0x7F, true));
     input->Poll(kInputAll);
     EXPECT_TRUE(Pressed(input->keys[DIK_Z], input->previousKeys[DIK_Z]));
-    EXPECT_TRUE(Pressed(input->keys[DIK_UP], input->previousKeys[DIK_UP]));
-    EXPECT_FALSE(Held(input->keys[DIK_NUMPAD8])) << "the extended bit tells the arrow from the keypad";
+    EXPECT_FALSE(Held(input->keys[DIK_UP])) << "one new key a poll";
 
     input->Poll(kInputAll);
     EXPECT_TRUE(Held(input->keys[DIK_Z]));
     EXPECT_FALSE(Pressed(input->keys[DIK_Z], input->previousKeys[DIK_Z]));
+    EXPECT_TRUE(Pressed(input->keys[DIK_UP], input->previousKeys[DIK_UP]));
+    EXPECT_FALSE(Held(input->keys[DIK_NUMPAD8])) << "the extended bit tells the arrow from the keypad";
 
     platform::FeedInputMessage(WM_KEYUP, 0, KeyLParam(DIK_Z));
     input->Poll(kInputAll);
@@ -165,6 +168,57 @@ TEST_F(DIApplicationTest, KeyHeldOverTwoPollsIsPressedOnlyOnTheFirst)
     platform::FeedInputMessage(WM_KILLFOCUS, 0, 0);
     input->Poll(kInputAll);
     EXPECT_FALSE(Held(input->keys[DIK_UP]));
+}
+
+// The toolkit reads one key a frame. On a loaded machine frames come 0.2 to
+// 1.2 s apart, each one's step held at 1/15 s: the keys pressed between two
+// polls fire one by one on the polls that follow, in their order, and a key
+// let go and pressed again is a new key, not one held for its repeat.
+TEST_F(DIApplicationTest, TheToolkitFiresEveryKeyPressedBetweenTwoSlowFrames)
+{
+    ASSERT_EQ(input->SetKeyboardDevice(window.Handle(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), S_OK);
+    struct Key {
+        UINT message;
+        BYTE code;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Key> before; // pressed and polled first
+        std::vector<Key> between;
+        std::vector<int32_t> fired;
+    };
+    const Case cases[] = {
+        {"three taps of Down", {}, {{WM_KEYDOWN, DIK_DOWN}, {WM_KEYUP, DIK_DOWN}, {WM_KEYDOWN, DIK_DOWN},
+                                    {WM_KEYUP, DIK_DOWN}, {WM_KEYDOWN, DIK_DOWN}, {WM_KEYUP, DIK_DOWN}},
+         {DIK_DOWN, DIK_DOWN, DIK_DOWN}},
+        {"Down then Return", {}, {{WM_KEYDOWN, DIK_DOWN}, {WM_KEYUP, DIK_DOWN}, {WM_KEYDOWN, DIK_RETURN},
+                                  {WM_KEYUP, DIK_RETURN}},
+         {DIK_DOWN, DIK_RETURN}},
+        {"Down held, let go and pressed again", {{WM_KEYDOWN, DIK_DOWN}},
+         {{WM_KEYUP, DIK_DOWN}, {WM_KEYDOWN, DIK_DOWN}}, {DIK_DOWN}},
+    };
+    const double step = 1.0 / 15; // well inside the repeat delay for these polls
+    for (const Case& c : cases) {
+        platform::FeedInputMessage(WM_KILLFOCUS, 0, 0);
+        input->Poll(kInputAll);
+        g_GuiState.repeatKey = 0;
+        auto feed = [](const std::vector<Key>& keys) {
+            for (const Key& key : keys)
+                platform::FeedInputMessage(key.message, 0, KeyLParam(key.code & 0x7F, (key.code & 0x80) != 0));
+        };
+        feed(c.before);
+        input->Poll(kInputAll);
+        FireGuiKeyRepeat(ReadGuiKey(*input), step, input);
+        feed(c.between);
+        std::vector<int32_t> fired;
+        for (int poll = 0; poll < 6; ++poll) {
+            input->Poll(kInputAll);
+            const int32_t key = ReadGuiKey(*input);
+            if (FireGuiKeyRepeat(key, step, input))
+                fired.push_back(key);
+        }
+        EXPECT_EQ(fired, c.fired) << c.what;
+    }
 }
 
 TEST_F(DIApplicationTest, MouseReadsMovementWheelAndButtonsSinceThePreviousPoll)
