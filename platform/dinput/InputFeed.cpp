@@ -138,6 +138,12 @@ void WithholdKey(LPARAM lParam)
     }
 }
 
+void SettleMouseButtons()
+{
+    std::lock_guard lock(g_feed.mutex);
+    g_feed.buttons.Settle();
+}
+
 bool IsWithheldRepeat(UINT msg, LPARAM lParam)
 {
     if ((msg != WM_KEYDOWN && msg != WM_SYSKEYDOWN) || !IsRepeat(lParam))

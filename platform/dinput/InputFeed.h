@@ -17,6 +17,12 @@ namespace platform {
 // down. Other messages are ignored. Any thread.
 void FeedInputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The mouse buttons' changes no read has taken yet are settled unseen: the
+// press that comes next brought the window to the front, and the one read
+// with which the window swallows it must take that press (the changes before
+// it belong to the time the window went behind).
+void SettleMouseButtons();
+
 // The key of a WM_KEYDOWN/WM_SYSKEYDOWN (its lParam) that the window turned
 // into a command: the keyboard reads it as up, its press unseen, and its
 // repeats (previous-state bit set) too, until a new press of the key. So a

@@ -71,6 +71,17 @@ public:
             LetGo(static_cast<uint8_t>(key));
     }
 
+    // The waiting changes fold into the state the next read starts from,
+    // unseen by any read.
+    void Settle()
+    {
+        for (; m_first != m_end; ++m_first) {
+            const Change change = m_changes[m_first % Capacity];
+            if (change.kind != kVoid)
+                m_reported[change.key] = change.kind == kPress;
+        }
+    }
+
     // The key reads up from the next read on; its waiting changes go.
     void Forget(uint8_t key)
     {

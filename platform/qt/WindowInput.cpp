@@ -173,7 +173,11 @@ void PostActivation(HWND window, bool active)
     }
 }
 
-void PostClickActivation(HWND window) { PostMessageA(window, WM_ACTIVATE, WA_CLICKACTIVE, 0); }
+void PostClickActivation(HWND window)
+{
+    SettleMouseButtons();
+    PostMessageA(window, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+}
 
 void PostApplicationActivation(HWND window, bool active)
 {

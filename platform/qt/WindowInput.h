@@ -39,7 +39,9 @@ void PostMouseWheel(HWND window, const QWheelEvent& event);
 // the modifiers the desktop reports held; deactivated, every key goes up.
 void PostActivation(HWND window, bool active);
 // The press about to be posted is the click that brought the program to the
-// front: the window hears that it was activated by a click.
+// front: the window hears that it was activated by a click, and the buttons'
+// unread changes settle, so that the one read with which the window swallows
+// the click takes its press.
 void PostClickActivation(HWND window);
 void PostApplicationActivation(HWND window, bool active);
 // The window got the keyboard back (from another window, from a menu):

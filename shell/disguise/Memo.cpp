@@ -40,7 +40,10 @@ std::string WithWindowsLineBreaks(const std::string& text)
 std::string LoadMemo()
 {
     if (!g_memo.kept) {
-        const DecodedMemo decoded = DecodeMemo(ReadDataFileText(MakeDataPath(kAssetUserFile, kMemoFile)));
+        // No memo yet is no fault: the first one is written when the
+        // notepad closes.
+        const char* path = MakeDataPath(kAssetUserFile, kMemoFile);
+        const DecodedMemo decoded = DecodeMemo(FindDataFile(path, nullptr, nullptr) ? ReadDataFileText(path) : "");
         // The edit box ends the text at its first NUL.
         g_memo.text = decoded.text.c_str();
         g_memo.encoding = decoded.encoding;

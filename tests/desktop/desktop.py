@@ -312,19 +312,19 @@ class Game:
             self._window = wait_until("the game's window", lambda: self.desktop.windows(self.TITLE))[-1]
         return self._window
 
-    def keyboard_on_view(self):
-        """Whether the game's view (a window inside the game's window) has
-        the keyboard, rather than the window itself, where its menu bar
-        would take the keys, or another window."""
+    def has_keyboard(self):
+        """Whether X gives the keyboard to the game's window (or a window
+        inside it): keys sent now reach the game, whose view takes them
+        from its window."""
         window = self.window()
         focus = self.desktop.focus_window()
-        return focus != window and window in self.desktop.ancestors(focus)
+        return focus == window or window in self.desktop.ancestors(focus)
 
-    def wait_keyboard_on_view(self, after_what):
+    def wait_keyboard(self, after_what):
         try:
-            wait_until("the keyboard on the game's view", self.keyboard_on_view)
+            wait_until("the keyboard on the game's window", self.has_keyboard)
         except Failure:
-            raise Failure(f"after {after_what} the keyboard did not come back to the game's view")
+            raise Failure(f"after {after_what} the keyboard did not come back to the game's window")
 
     def start_from_launcher(self):
         """Presses the launcher's start button (its default button) once the

@@ -72,6 +72,12 @@ def still_picture(desktop, box):
     return wait_until("the picture to settle", settled, interval=0.2)
 
 
+def mostly_light(picture, box):
+    """Whether most of `box` is light grey or white, as a menu bar is."""
+    samples = [picture.at(x, y) for x in range(box[0], box[2], 8) for y in range(box[1], box[3], 4)]
+    return sum(1 for colour in samples if min(colour) > 200) > len(samples) * 3 // 4
+
+
 def title_ready(game):
     """Waits until the title's buttons stand where they take clicks."""
     shown = game.wait_for("サンプルゲーム: タイトル画面").end()
@@ -265,7 +271,7 @@ def switch_display(game, to, keys="alt+Return", what="Alt+Enter"):
         game.wait_log(to, count=before + 1)
     except Failure:
         raise Failure(f"{what} did not switch: no {to!r}")
-    game.wait_keyboard_on_view(what)
+    game.wait_keyboard(what)
 
 
 def menu_popup(game):
@@ -291,8 +297,11 @@ def switch_by_menu(game, to):
     if to == FULL_SCREEN:
         popup = open_menu(game, 180)
     else:
-        # In full screen the menu bar shows when the pointer reaches the top.
+        # In full screen the menu bar shows (light grey over the picture)
+        # while the pointer stays at the top.
         game.desktop.move(800, 0)
+        bar = (0, 2, 600, 16)
+        wait_until("the menu bar over the full screen", lambda: mostly_light(game.desktop.grab(), bar))
         game.desktop.click(1, 0.05, at=(180, 10))
         popup = menu_popup(game)
     px, py, _, _ = game.desktop.geometry(popup)
@@ -301,7 +310,7 @@ def switch_by_menu(game, to):
         game.wait_log(to, count=before + 1)
     except Failure:
         raise Failure(f"表示 → フルスクリーン did not switch: no {to!r}")
-    game.wait_keyboard_on_view("表示 → フルスクリーン")
+    game.wait_keyboard("表示 → フルスクリーン")
 
 
 def fullscreen_from_window(desktop, tamaro):
@@ -330,18 +339,16 @@ def fullscreen_from_window(desktop, tamaro):
                 game.wait_log(TAKES_KEYS, after=greeting)
                 menu = game.mark()
                 desktop.key("Return")
-                choose(game, "おわる", menu)
-                question = game.wait_for("_Message: .*終了", after=menu).end()
+                question = choose(game, "おわる", menu)
                 game.wait_log(TAKES_KEYS, after=question)
-                # はい, near its top edge.
                 desktop.click(1, 0.05, at=layout.at(*YES_TOP))
-                game.wait_end("a click on はい")
+                game.wait_end("a click on はい to 本当に終了してもよろしいですか？")
         except Failure as failure:
             raise Failure(f"{what}: {failure}")
 
 
-# Where the quit question's はい lies in the 800 x 600 layout, near its top.
-YES_TOP = (0, 0)
+# The quit question's はい in the 800 x 600 layout, near its top edge (291).
+YES_TOP = (400, 294)
 
 
 def open_about(game):
@@ -380,7 +387,7 @@ def keys_after_menus(desktop, tamaro):
             chosen = choose(game, "フィールド", menu)
             game.wait_log("FrameTick: mode 4", after=chosen)  # the courtyard is shown
             act(game)
-            game.wait_keyboard_on_view(what)
+            game.wait_keyboard(what)
             if lone_alt:
                 desktop.key("alt")
             menu = game.mark()
@@ -422,14 +429,14 @@ def alt_held_through_switches(desktop, tamaro):
         desktop.start(["xmessage", "-geometry", "+20+20", "another program"])
         other_window = wait_until("the other program's window", lambda: desktop.windows("xmessage"))[0]
         desktop.activate(window)
-        game.wait_keyboard_on_view("coming back from another program")
+        game.wait_keyboard("coming back from another program")
 
         # In full screen the game minimises itself for the other program and
         # comes back when activated.
         def visit_the_other_program():
             desktop.activate(other_window)
             desktop.activate(window)
-            game.wait_keyboard_on_view("coming back from another program")
+            game.wait_keyboard("coming back from another program")
         held_alt_switches(game, visit_the_other_program)
         game.quit_by_signal()
 
@@ -449,7 +456,7 @@ def keys_released_elsewhere(desktop, tamaro):
         desktop.start(["xmessage", "-geometry", "+20+20", "another program"])
         other = wait_until("the other program's window", lambda: desktop.windows("xmessage"))[0]
         desktop.activate(window)
-        game.wait_keyboard_on_view("coming back from another program")
+        game.wait_keyboard("coming back from another program")
         # The game is held still (a long frame) while the keyboard is away:
         # it hears of the absence only with the return, which Qt then keeps
         # to itself as too short to be a change of the active window.
@@ -461,7 +468,7 @@ def keys_released_elsewhere(desktop, tamaro):
             desktop.xdotool("windowfocus", "--sync", window)
         finally:
             game.process.send_signal(signal.SIGCONT)
-        game.wait_keyboard_on_view("the keyboard's short absence")
+        game.wait_keyboard("the keyboard's short absence")
         switch_display(game, FULL_SCREEN, what="Alt+Enter after Ctrl went up elsewhere")
         switch_display(game, WINDOWED)
         # Alt+F opens ファイル; Alt goes up inside the menu, Escape closes it.
@@ -471,7 +478,7 @@ def keys_released_elsewhere(desktop, tamaro):
         desktop.key_up("alt")
         desktop.key("Escape")
         menu_closed(game)
-        game.wait_keyboard_on_view("Escape in ファイル")
+        game.wait_keyboard("Escape in ファイル")
         switched = game.count(FULL_SCREEN)
         chosen = game.count("サンプルゲーム: 選択 ")
         desktop.key("Return")

@@ -296,6 +296,33 @@ TEST_F(DirectInputTest, ALongStallLeavesNoKeyHeldThatWasLetGo)
     EXPECT_EQ(changes[changes.size() - 2], std::vector<int>{DIK_UP}) << "the last tap on its own";
 }
 
+// The click that brings the window back is swallowed with one read: the
+// buttons' unread changes from before (a release, another click made in a
+// slow frame) settle unseen, and that read takes the click's press, so the
+// next read finds the button held already, not newly pressed.
+TEST_F(DirectInputTest, TheClickThatBringsTheWindowBackIsTakenByOneRead)
+{
+    IDirectInputDevice8A* mouse = Open(GUID_SysMouse, c_dfDIMouse2);
+    ASSERT_NE(mouse, nullptr);
+    DIMOUSESTATE2 state{};
+    auto right = [&] {
+        EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+        return state.rgbButtons[1];
+    };
+    platform::FeedInputMessage(WM_RBUTTONDOWN, 0, 0);
+    ASSERT_EQ(right(), 0x80);
+    platform::FeedInputMessage(WM_RBUTTONUP, 0, 0); // unread: the frames are slow
+    platform::FeedInputMessage(WM_LBUTTONDOWN, 0, 0);
+    platform::FeedInputMessage(WM_LBUTTONUP, 0, 0);
+    platform::SettleMouseButtons();
+    platform::FeedInputMessage(WM_RBUTTONDOWN, 0, 0);
+    EXPECT_EQ(right(), 0x80) << "the swallowing read takes the press";
+    EXPECT_EQ(state.rgbButtons[0], 0) << "the click before it is gone unseen";
+    EXPECT_EQ(right(), 0x80) << "held on, no new press";
+    platform::FeedInputMessage(WM_RBUTTONUP, 0, 0);
+    EXPECT_EQ(right(), 0);
+}
+
 // A key whose press the window turned into a command (Alt+Enter) reads up
 // from then on, its repeats too (also after a release between repeats, or
 // back with the focus), while the keys around it stay; pressed anew it reads
