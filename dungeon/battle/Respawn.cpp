@@ -1,5 +1,6 @@
 #include "dungeon/battle/Respawn.h"
 
+#include "dungeon/battle/BattleRolls.h"
 #include "dungeon/population/FloorPopulation.h"
 #include "dungeon/stage/BtScene.h"
 #include "dungeon/unit/BattleUnit.h"
@@ -34,7 +35,9 @@ int32_t RespawnEnemyCap(int32_t stage, int32_t level)
 
 bool RespawnEnemy(CBtScene* scene)
 {
-    if (g_BtData.stageType != STAGETYPE_DUNGEON || scene->turnCount % kRespawnTurns != 0 ||
+    // A puzzle is won by beating the units of its file, so none is ever
+    // added to them, whatever the stage type and the appear tables say.
+    if (IsPuzzleStage() || g_BtData.stageType != STAGETYPE_DUNGEON || scene->turnCount % kRespawnTurns != 0 ||
         !g_BtData.CanRespawnEnemy())
         return false;
     const int32_t cap = RespawnEnemyCap(g_BtData.stage, g_BtData.GetEnemyLevel(-1));

@@ -11,5 +11,5 @@ int32_t RespawnEnemyCap(int32_t stage, int32_t level);
 
 // Every 60th turn of a dungeon floor whose tables allow it, one enemy drops
 // in on a random cell while the floor holds no more live enemies than the
-// cap. True when one came.
+// cap; never on a puzzle stage. True when one came.
 bool RespawnEnemy(CBtScene* scene);

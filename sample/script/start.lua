@@ -136,6 +136,8 @@ local function BeginPuzzle(index)
     BTL_InitAllData()
     BTL_SetStage(STAGE_EDIT)
     BTL_SetFloor(1)
+    -- A plain dungeon floor: the other types put traps to sleep, play
+    -- music or save every turn. No enemy ever drops in on a puzzle stage.
     BTL_SetStageType(STAGETYPE_DUNGEON)
     if not BTL_LoadEditMap(EDIT_GetFileName(index)) then
         local reason = EDIT_GetErrorString()

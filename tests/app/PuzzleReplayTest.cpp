@@ -1,8 +1,11 @@
-// The whole program, headless, on the sample's third puzzle stage: the fire
-// and ice cocoons of a one-row room, whose skills draw the large fire and the
-// large glaciation, and whose blows drain.
+// The whole program, headless, on the sample's puzzle stages: the first one
+// played past its 60th turn; the third one's fire and ice cocoons of a
+// one-row room, whose skills draw the large fire and the large glaciation,
+// and whose blows drain.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include "tests/app/ProgramFrame.h"
@@ -11,6 +14,30 @@
 namespace {
 
 constexpr int kFieldTolerance = 4;
+
+// How many times the line (a regular expression in the source's CP932) is
+// printed.
+std::ptrdiff_t TimesPrinted(const std::string& output, const char* line)
+{
+    const std::regex printed(platform::Cp932ToUtf8(line));
+    return std::distance(std::sregex_iterator(output.begin(), output.end(), printed), std::sregex_iterator());
+}
+
+// The first stage's one spider, waited on past the 60th turn (the stomach
+// first shrinks with the tenth wait, on turn 60), stays the only enemy: its
+// fall wins the stage. The Enter of the last blow, held across the list that
+// opens again, does not begin the stage anew.
+TEST(PuzzleReplayTest, AStagePastItsSixtiethTurnGetsNoNewEnemyAndItsLastOneWinsIt)
+{
+    platform::RgbaImage last;
+    std::string output;
+    ASSERT_TRUE(RunSeededReplay("puzzle-wait.txt", 900, &last, &output));
+    EXPECT_TRUE(PrintedInOrder(output, {"パズル はじめての詰めパズル\n", "お腹が \\[ff4040\\]1\\[\\] へった",
+                                        "土蜘蛛\\[\\] を倒した！", "パズル 結果 1\n",
+                                        "パズル一覧 はじめての詰めパズル ★"}));
+    EXPECT_EQ(TimesPrinted(output, "を倒した"), 1) << output;
+    EXPECT_EQ(TimesPrinted(output, "パズル はじめての詰めパズル\n"), 1) << output;
+}
 
 // The log names each effect kind the first time it fires: the cocoons' own
 // skills and blows reach the player, and the stage is won once both fall.

@@ -85,4 +85,26 @@ TEST_F(RespawnOnFloor, AnEnemyDropsInEverySixtyTurnsWhileTheFloorHoldsNoMoreThan
     EXPECT_FALSE(RespawnEnemy(scene)) << "the floor's tables forbid it";
 }
 
+TEST_F(RespawnOnFloor, APuzzleStageKeepsTheUnitsOfItsFileWhereADungeonFloorGetsOneMore)
+{
+    struct Case {
+        const char* name;
+        int32_t stage;
+        bool drops;
+    };
+    const Case cases[] = {
+        {"a dungeon floor", STAGE_FOREST, true},
+        {"a puzzle stage, though its type and tables allow it", STAGE_EDIT, false},
+    };
+    scene->turnCount = 60;
+    for (const Case& c : cases) {
+        g_BtData.stage = c.stage;
+        EXPECT_EQ(RespawnEnemy(scene), c.drops) << c.name;
+        EXPECT_EQ(scene->CountLiveEnemies(), c.drops ? 1 : 0) << c.name;
+        for (CBtUnit* unit : g_UnitList)
+            static_cast<CBattleUnit*>(unit)->dead = unit != player;
+    }
+    g_BtData.stage = STAGE_FOREST;
+}
+
 } // namespace
