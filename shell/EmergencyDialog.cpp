@@ -8,6 +8,7 @@
 #include "engine/system/Registry.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/win32/Menus.h"
+#include "platform/win32/Messages.h"
 #include "shell/SupportMail.h"
 #include "shell/WinMain.h"
 #include "shell/resources/Dialogs.h"
@@ -47,5 +48,8 @@ INT_PTR EmergencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 INT_PTR ShowEmergencyDialog()
 {
     RegisterDialogResources();
-    return DialogBoxParamA(g_Instance, MAKEINTRESOURCEA(IDD_EMERGENCY), nullptr, EmergencyDlgProc, 0);
+    const INT_PTR result = DialogBoxParamA(g_Instance, MAKEINTRESOURCEA(IDD_EMERGENCY), nullptr, EmergencyDlgProc, 0);
+    // A quit signal ended it: as its quit button, the crashed run's log and
+    // mark are left for the next start.
+    return result == -1 && platform::IsQuitPending() ? 2 : result;
 }

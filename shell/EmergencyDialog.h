@@ -6,5 +6,6 @@
 // Closes with 1 (continue; the unclean-end mark is cleared) or 2 (quit).
 INT_PTR EmergencyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Shows the notice; 2 means "quit at once".
+// Shows the notice; 2 means "quit at once" (the quit button or a quit
+// signal), -1 that there is no screen to show it on.
 INT_PTR ShowEmergencyDialog();

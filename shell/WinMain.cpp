@@ -53,6 +53,7 @@
 #include "shell/SampleModel.h"
 #include "core/ScreenLayout.h"
 #include "shell/StartupNotices.h"
+#include "shell/disguise/BossKey.h"
 #include "core/Settings.h"
 #include "shell/services/GameDataServices.h"
 #include "core/ScriptServices.h"
@@ -116,14 +117,17 @@ void SeedRunRandom()
     LogPrintf("Random seed: %u", static_cast<unsigned>(seed));
 }
 
-// Asks once whether the game may go online; the answer is kept.
-void ReadNetworkConsent()
+// Asks once whether the game may go online; the answer is kept. False when
+// a quit closed the question: nothing is kept, and the next start asks again.
+bool ReadNetworkConsent()
 {
     if (!ReadDwordSetting("ConnectNetwork", &g_ConnectNetwork)) {
-        int answer = MessageBoxA(nullptr,
-                                 "起動時にインターネットで最新の情報を受け取ることが出来ます。\r\n"
-                                 "インターネットに接続するように設定しますか？",
-                                 "確認", MB_YESNO | MB_ICONINFORMATION);
+        const int answer = MessageBoxA(nullptr,
+                                       "起動時にインターネットで最新の情報を受け取ることが出来ます。\r\n"
+                                       "インターネットに接続するように設定しますか？",
+                                       "確認", MB_YESNO | MB_ICONINFORMATION);
+        if (answer == 0)
+            return false;
         g_ConnectNetwork = answer == IDYES ? 1 : 0;
         RegWriteDword(kMainKey, "ConnectNetwork", g_ConnectNetwork);
     }
@@ -131,6 +135,7 @@ void ReadNetworkConsent()
         g_AutoUpdate = g_ConnectNetwork;
         RegWriteDword(kMainKey, "AutoUpdate", g_AutoUpdate);
     }
+    return true;
 }
 
 // How long exit waits for online workers after cancelling their transfers.
@@ -144,6 +149,9 @@ public:
 
     int Run()
     {
+        // The game's own close takes the disguise down first (the notepad
+        // saves its memo); a quit signal ends the loop with it still up.
+        RemoveDisguise();
         StopOnlineWorkers(kOnlineWorkersGraceMs);
         GetScriptServices().ResetAdv();
         GetScriptServices().ReleaseScript();
@@ -228,7 +236,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         return shutdown.Run();
 
     ReadStartupSettings();
-    ReadNetworkConsent();
+    if (!ReadNetworkConsent())
+        return shutdown.Run();
     ReadAccountValue();
     if (g_ConnectNetwork && g_AutoUpdate && CheckUpdate(nullptr) != 0)
         return shutdown.Run();

@@ -29,6 +29,4 @@ void CatchQuitSignals()
 
 bool TakeQuitRequest() { return g_quitRequested.exchange(false); }
 
-bool IsQuitRequested() { return g_quitRequested.load(); }
-
 } // namespace platform

@@ -9,10 +9,8 @@ namespace platform {
 // Forgets a request still pending.
 void CatchQuitSignals();
 
-// True once for each request.
+// True once for each request; the main thread's message queue takes it and
+// posts WM_QUIT.
 bool TakeQuitRequest();
-// Whether a request waits to be taken (a nested event loop that cannot take
-// it, a message box's, closes itself for it).
-bool IsQuitRequested();
 
 } // namespace platform

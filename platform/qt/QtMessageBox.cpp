@@ -2,14 +2,12 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
-#include <chrono>
 #include <utility>
 #include <vector>
 
-#include "platform/os/QuitSignals.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/GameWindow.h"
+#include "platform/qt/QuitWatch.h"
 #include "platform/win32/MessageBox.h"
 
 namespace platform::qt {
@@ -63,8 +61,6 @@ QMessageBox::Icon IconOf(UINT type)
 
 QString Utf8(const char* cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
 
-constexpr std::chrono::milliseconds kQuitWatchInterval{100};
-
 } // namespace
 
 void SetMessageBoxParentFinder(GameWindow* (*finder)(HWND)) { g_parentFinder = finder; }
@@ -87,14 +83,8 @@ int ShowQtMessageBox(HWND owner, const char* text, const char* caption, UINT typ
     for (const Button& button : buttons)
         if (button.result == IDCANCEL || (buttons.size() == 1 && button.result == IDOK))
             box.setEscapeButton(button.qt);
-    // A quit signal closes the box as its close button does; the game's loop
-    // then quits.
-    QTimer quitWatch;
-    QObject::connect(&quitWatch, &QTimer::timeout, &box, [&box] {
-        if (IsQuitRequested())
-            box.reject();
-    });
-    quitWatch.start(kQuitWatchInterval);
+    // MessageBoxA answers 0 for a box the quit closed.
+    const QuitWatch quitWatch([&box] { box.reject(); });
     box.exec();
     const auto chosen = box.standardButton(box.clickedButton());
     for (const Button& button : buttons)

@@ -9,6 +9,7 @@
 
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/QtIcon.h"
+#include "platform/qt/QuitWatch.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/TrayIcon.h"
@@ -72,6 +73,7 @@ void ShowPopupMenu(HMENU menu, int, int, HWND owner)
 {
     QMenu shown;
     FillMenu(shown, menu, owner);
+    const QuitWatch quitWatch([&shown] { shown.close(); });
     shown.exec(QCursor::pos());
 }
 

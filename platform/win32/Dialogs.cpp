@@ -11,6 +11,7 @@
 #include "platform/os/TextEncoding.h"
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Focus.h"
+#include "platform/win32/Messages.h"
 
 namespace {
 
@@ -267,7 +268,9 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     if (host == nullptr && !IsEnded(dialog))
         std::fprintf(stderr, "%s: no screen to show the dialog on\n",
                      platform::Cp932ToUtf8(dialogTemplate->caption).c_str());
-    if (host != nullptr && !IsEnded(dialog)) {
+    // While the program is ending the dialog would only flash: its loop ends
+    // on the quit message at once.
+    if (host != nullptr && !IsEnded(dialog) && !platform::IsQuitPending()) {
         ShowWindow(dialog, SW_SHOWNA);
         host->ShowDialog(dialog);
         RunModalLoop(dialog);

@@ -81,7 +81,8 @@ void RegisterDialogResource(WORD id, const DialogTemplate* dialogTemplate);
 // on TRUE; lParam: parameter), has the dialog host show it (the window becomes visible) and runs the calling thread's
 // messages until EndDialog; then destroys it and answers EndDialog's result.
 // -1 when the template is unknown, when there is no host to show the dialog,
-// or when WM_QUIT came first (it is posted again for the caller's loop).
+// or when WM_QUIT came first (it is posted again for the caller's loop) or
+// waited already (the dialog is not shown): a caller takes -1 for no answer.
 // The procedure answers TRUE for a message it handled; WM_CLOSE it leaves
 // alone is sent on as the command IDCANCEL.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM parameter);

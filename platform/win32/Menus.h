@@ -72,7 +72,8 @@ BOOL ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT_PTR newId, LPCSTR text)
 
 // Shows the pop-up at the screen point; the chosen item is posted to the
 // owner as WM_COMMAND. What shows it is a replaceable handler; with none
-// nothing is chosen and the pop-up is only noted for tests.
+// nothing is chosen and the pop-up is only noted for tests. FALSE, nothing
+// shown, while the program is quitting (platform::IsQuitPending).
 constexpr UINT TPM_CENTERALIGN = 0x0004;
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 

@@ -46,7 +46,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         return 0;
     // Boxes are only ever shown by the main thread; a worker waits for it.
     return static_cast<int>(platform::CallOnMainThread([&]() -> LRESULT {
-        return g_handler.load()(owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type);
+        // While the program is ending no box waits for the player: one
+        // opened now is not shown, and the button of one the quit closed is
+        // not the player's.
+        if (platform::IsQuitPending())
+            return 0;
+        const int answer =
+            g_handler.load()(owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type);
+        return platform::IsQuitPending() ? 0 : answer;
     }));
 }
 

@@ -41,9 +41,11 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Shows the box and answers the chosen button; 0 when the button set is not
-// one of the above. Text and caption are CP932; null stands for "". The box
-// is shown by the main thread: another thread waits until the main thread's
-// next PeekMessageA or GetMessageA has shown it.
+// one of the above, and 0 when the program is quitting (the main thread's
+// WM_QUIT waits, platform::IsQuitPending): the box is then not shown, or
+// the quit closed it. Text and caption are CP932; null stands for "". The
+// box is shown by the main thread: another thread waits until the main
+// thread's next PeekMessageA or GetMessageA has shown it.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // Handlers get text and caption never null and a known button set.

@@ -400,4 +400,12 @@ LRESULT CallOnMainThread(const std::function<LRESULT()>& function)
     return WaitForSentCall(lock, *queue, call);
 }
 
+bool IsQuitPending()
+{
+    TakeQuitSignal();
+    Queue& queue = *CurrentQueue();
+    std::lock_guard lock(Global().mutex);
+    return queue.quitPending;
+}
+
 } // namespace platform

@@ -326,4 +326,11 @@ namespace platform {
 // GetMessageA or WaitMessage, the caller waiting until then.
 LRESULT CallOnMainThread(const std::function<LRESULT()>& function);
 
+// Whether WM_QUIT waits in the calling thread's queue; on the main thread a
+// quit signal not yet taken becomes that message first. Nothing else is
+// taken or pumped. A modal loop that ended on the message has posted it
+// again, so while this holds the program is ending: a dialog or message box
+// opened now ends at once, and what one answers is no one's answer.
+bool IsQuitPending();
+
 } // namespace platform

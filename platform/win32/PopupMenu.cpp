@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "platform/win32/Menus.h"
+#include "platform/win32/Messages.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ std::atomic<HMENU> g_lastTracked{nullptr};
 
 BOOL TrackPopupMenu(HMENU menu, UINT, int x, int y, int, HWND owner, const RECT*)
 {
-    if (!IsMenu(menu))
+    // While the program is ending nothing waits for a choice.
+    if (!IsMenu(menu) || platform::IsQuitPending())
         return FALSE;
     g_lastTracked = menu;
     if (platform::PopupMenuHandler handler = g_handler)

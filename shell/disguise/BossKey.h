@@ -24,7 +24,7 @@ bool DisguiseDraw(FrameHost& host);
 // 0 when the disguise consumed a main-window message; 1 with none.
 int DisguiseHookMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The answer to closing the main window: 2 with no disguise (the game's own
-// quit question), 1 when the player said No, 0 to close at once.
+// quit question), 1 to stay (no Yes), 0 to close at once.
 int DisguiseConfirmEnd();
 // What the disguise substitutes for a show command or answer.
 int DisguiseMessageBoxValue(int value);

@@ -27,7 +27,8 @@ public:
     // Puts up what this kind shows; false when it cannot (the black screen
     // is used instead).
     virtual bool Start() { return true; }
-    // "戻しますか？" and "終了しますか？": true means No (stay as it is).
+    // "戻しますか？" and "終了しますか？": true unless the player said Yes
+    // (stay as it is).
     virtual bool ConfirmRestore(HWND owner);
     virtual bool ConfirmEnd(HWND owner);
     // The show command (or answer) to use instead of the given one.

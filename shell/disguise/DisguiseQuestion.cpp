@@ -42,10 +42,13 @@ bool AskDisguiseQuestion(HWND owner, const char* text, const char* caption)
     SetDialogMode(true);
     INT_PTR answer = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_DISGUISE_QUESTION), owner, QuestionProc,
                                      reinterpret_cast<LPARAM>(&question));
+    // -1: not shown, or ended by a quit (the box then answers 0 at once).
     if (answer == -1)
         answer = MessageBoxA(owner, question.text, question.caption, MB_YESNO | MB_DEFBUTTON2);
     SetDialogMode(false);
     if (focused != nullptr && IsWindow(focused))
         SetFocus(focused);
-    return answer == IDNO;
+    // Only Yes changes anything: a question the quit ended leaves the
+    // disguise to the game's end.
+    return answer != IDYES;
 }

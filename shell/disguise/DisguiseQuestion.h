@@ -4,6 +4,6 @@
 
 #include "platform/win32/Types.h"
 
-// True when the answer is No. caption: the disguise's title, or null for
-// the program's name.
+// True unless the answer is Yes: No, or no answer when a quit ended the
+// question. caption: the disguise's title, or null for the program's name.
 bool AskDisguiseQuestion(HWND owner, const char* text, const char* caption);

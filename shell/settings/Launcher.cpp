@@ -6,6 +6,7 @@
 #include "platform/win32/CommonControls.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Messages.h"
 #include "shell/DisplayMode.h"
 #include "shell/Login.h"
 #include "shell/WinMain.h"
@@ -135,8 +136,7 @@ int ShowLauncherDialog()
             return static_cast<int>(result);
         // A quit signal ended the launcher: the program ends as at its quit
         // button.
-        MSG quit;
-        if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        if (platform::IsQuitPending())
             return 2;
     }
     // Without the launcher (a headless run) a stored account logs in here,

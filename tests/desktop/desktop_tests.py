@@ -13,6 +13,7 @@ keyboard on its view, a picture), never for a time standing for one.
 """
 
 import os
+import re
 import signal
 import sys
 import time
@@ -532,27 +533,102 @@ def notepad_keys(desktop, tamaro):
         game.quit_by_signal()
 
 
-def launcher_signal(desktop, tamaro):
-    """SIGTERM while the launcher, or a message box before it, shows ends the
-    program at once as the launcher's quit button does: exit status 0, no
-    game started, nothing left set."""
-    for shown, settings in [("the launcher", ()),
-                            ("the network question", (("ConnectNetwork", None), ("AutoUpdate", None)))]:
+def quit_signal(desktop, tamaro):
+    """SIGTERM while a dialog or message box shows ends the program at once
+    as the quit there does, with exit status 0, and keeps no answer the
+    player did not give: not at the launcher, not at the first start's
+    network question (the next start asks again), not at the notice of an
+    unclean end (the crashed run's log stays as it is, unrotated, and the
+    next start tells of it again), not at the boss key's 戻しますか？ over the
+    black screen or the notepad (whose memo is saved as on any end)."""
+    documents = os.path.join(os.environ["XDG_DATA_HOME"], "SorawataWorks", "Tamaro")
+    log = os.path.join(documents, "Tamaro.log")
+    memo = os.path.join(documents, "memo.txt")
+    crashed_log = "the crashed run's last line\n"
+    unanswered = (("ConnectNetwork", None), ("AutoUpdate", None))
+
+    def write(path, text):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="") as file:
+            file.write(text)
+
+    def read(path):
+        with open(path, encoding="utf-8", newline="") as file:
+            return file.read()
+
+    def dwords(registry):
+        return {name: int(value, 16) for name, value in re.findall(r'"(\w+)"=dword:([0-9a-f]{8})', registry)}
+
+    def launcher(game):
+        wait_until("the launcher", lambda: desktop.windows(Game.TITLE))
+
+    def question(game):
+        wait_until("the network question", lambda: desktop.windows("確認"))
+
+    def notice(game):
+        wait_until("the notice of an unclean end", lambda: desktop.windows("確認"))
+
+    def restore_question(disguise, typed=""):
+        """From the title: F1 puts up the disguise (whose title the game's
+        window takes), what the player types goes into it, and F1 asks."""
+        def reach(game):
+            game.start_from_launcher()
+            desktop.activate(game.window())
+            desktop.key("F1")
+            wait_until(f"the {disguise or 'black screen'}", lambda: not desktop.windows(Game.TITLE) and (
+                not disguise or desktop.windows(disguise)))
+            if typed:
+                desktop.type(typed)
+            desktop.key("F1")
+            wait_until("戻しますか？", lambda: len(desktop.windows(disguise or Game.TITLE)) == (2 if disguise else 1))
+        return reach
+
+    def safety_quit(game):
+        return dwords(game.registry()).get("SafetyQuit", 0)
+
+    not_started = ("the game started", lambda game: "[DirectSound]" not in game.output())
+    clean_end = ("SafetyQuit was left set", lambda game: safety_quit(game) == 0)
+    cases = [
+        # (what shows, settings, how it is reached, what must hold after)
+        ("the launcher", (), launcher, [not_started, clean_end]),
+        ("the network question", unanswered, question,
+         [not_started, ("an answer was kept", lambda game: not re.search("ConnectNetwork|AutoUpdate", game.registry()))]),
+        ("the notice of an unclean end", (("SafetyQuit", 1),), notice,
+         [not_started, ("the crashed run's log changed", lambda game: read(log) == crashed_log),
+          ("the crashed run's log was rotated", lambda game: not os.path.exists(log + ".1")),
+          ("SafetyQuit was cleared", lambda game: safety_quit(game) == 1)]),
+        ("戻しますか？ over the black screen", (("WindowDisguiseType", 0),), restore_question(""), [clean_end]),
+        ("戻しますか？ over the notepad", (("WindowDisguiseType", 1),), restore_question("無題 - メモ帳", "typed"),
+         [clean_end, ("the typed memo was not saved", lambda game: read(memo) == "memo\r\ntyped")]),
+    ]
+    for shown, settings, reach, checks in cases:
+        for name in ("Tamaro.log", "Tamaro.log.1"):
+            if os.path.exists(os.path.join(documents, name)):
+                os.remove(os.path.join(documents, name))
+        write(log, crashed_log)
+        write(memo, "memo\r\n")
         with Game(desktop, tamaro, settings) as game:
-            wait_until(shown, lambda: desktop.windows(Game.TITLE if shown == "the launcher" else "確認"))
+            reach(game)
             try:
                 game.quit_by_signal()
             except Failure as failure:
                 raise Failure(f"at {shown}: {failure}")
-            if "[DirectSound]" in game.output():
-                raise Failure(f"the game started after the signal at {shown}")
-            if "SafetyQuit\"=dword:00000001" in game.registry():
-                raise Failure("SafetyQuit was left set")
+            for failure, holds in checks:
+                if not holds(game):
+                    raise Failure(f"at {shown}: {failure}:\n{game.registry()}")
+            left = dwords(game.registry())
+        if shown in ("the network question", "the notice of an unclean end"):
+            # The next start, with the settings as the signal left them, asks
+            # again.
+            with Game(desktop, tamaro, tuple(left.items()) + tuple(
+                    (name, None) for name in ("ConnectNetwork", "AutoUpdate") if name not in left)) as game:
+                reach(game)
+                game.quit_by_signal()
 
 
 TESTS = {test.__name__: test
          for test in (story_clicks, activation_clicks, fullscreen_pointer, fullscreen_from_window, keys_after_menus,
-                      alt_held_through_switches, keys_released_elsewhere, notepad_keys, launcher_signal)}
+                      alt_held_through_switches, keys_released_elsewhere, notepad_keys, quit_signal)}
 
 
 def main():

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/system/Registry.h"
 #include "platform/dinput/InputFeed.h"
 #include "platform/dinput/VirtualPad.h"
+#include "platform/os/QuitSignals.h"
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/QtDialogHost.h"
 #include "platform/qt/QtScreen.h"
@@ -45,6 +47,7 @@
 #include "shell/resources/DisguiseResources.h"
 #include "tests/support/DataFolders.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
 
@@ -364,6 +367,61 @@ TEST_F(BossKeyTest, TheFullScreenNotepadHearsF1OnTheGamesWindow)
     KillTimer(nullptr, giveUp);
     EXPECT_EQ(g_questions, std::vector<std::string>{"戻しますか？"});
     EXPECT_EQ(g_Disguise, nullptr);
+}
+
+// A quit signal while the disguise asks "戻しますか？" or "終了しますか？"
+// is no answer: nothing is restored or closed and no box asks again. The
+// game's loop ends on the quit; the full-screen notepad's own loop ends
+// first, saving what was typed.
+TEST_F(BossKeyTest, AQuitSignalAtTheQuestionAnswersNothing)
+{
+    const struct {
+        const char* name;
+        int kind;
+        bool fullscreen;
+        UINT asking; // what asks: the boss key or closing the window
+    } cases[] = {
+        {"black, 戻しますか？", kBlack, false, WM_COMMAND},
+        {"black, 終了しますか？", kBlack, false, WM_CLOSE},
+        {"notepad, 戻しますか？", kNotepad, false, WM_COMMAND},
+        {"notepad, 終了しますか？", kNotepad, false, WM_CLOSE},
+        {"full-screen notepad, 戻しますか？", kNotepad, true, WM_COMMAND},
+        {"full-screen notepad, 終了しますか？", kNotepad, true, WM_CLOSE},
+    };
+    ScriptedDialogHost dialogs([](HWND dialog) {
+        if (GetDlgItem(dialog, IDC_QUESTION_TEXT) != nullptr)
+            raise(SIGTERM);
+        else
+            SetDlgItemTextA(dialog, IDC_NOTEPAD_EDIT, "typed");
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetMemo();
+        std::filesystem::remove(folders.Documents("memo.txt"));
+        platform::CatchQuitSignals();
+        g_Windowed = c.fullscreen ? 0 : 1;
+        g_WindowDisguiseType = g_FullScreenDisguiseType = c.kind;
+        const WPARAM command = c.asking == WM_COMMAND ? ID_BOSS_KEY : 0;
+        if (c.fullscreen) {
+            // Asked inside the notepad's own loop, which F1 runs.
+            PostMessageA(g_MainWindow, c.asking, command, 0);
+            PressF1({IDYES});
+            EXPECT_EQ(g_Disguise, nullptr) << "the notepad's loop ended on the quit";
+            EXPECT_EQ(folders.root.Read("data/SorawataWorks/Tamaro/memo.txt"), "typed");
+        } else {
+            PressF1();
+            g_answers = {IDYES};
+            SendMessageA(g_MainWindow, c.asking, command, 0);
+            EXPECT_NE(g_Disguise, nullptr);
+        }
+        EXPECT_TRUE(g_questions.empty()) << g_questions.front();
+        EXPECT_TRUE(IsWindow(g_MainWindow));
+        MSG message;
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "left for the game's loop";
+        RemoveDisguise();
+        g_questions.clear();
+    }
+    g_Windowed = 1;
 }
 
 TEST_F(BossKeyTest, AFailedTrayOrNotepadFallsBackToTheBlackScreen)

@@ -18,6 +18,7 @@
 #include "engine/files/PakSet.h"
 #include "engine/system/Registry.h"
 #include "platform/os/InstanceLock.h"
+#include "platform/os/PlatformLog.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
@@ -26,6 +27,10 @@
 #include "shell/RunOptions.h"
 #include "core/Settings.h"
 #include "shell/WinMain.h"
+#include "shell/disguise/BossKey.h"
+#include "shell/disguise/NotepadDisguise.h"
+#include "shell/resources/Dialogs.h"
+#include "shell/resources/DisguiseResources.h"
 #include "shell/resources/LauncherDialogs.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/platform/TempFolder.h"
@@ -36,6 +41,9 @@ namespace {
 
 int g_questionsAsked = 0;
 int g_answer = IDYES;
+// The process is sent SIGTERM while the next question shows; the box then
+// closes as its close button does.
+bool g_signalAtQuestion = false;
 // The other boxes shown: their captions and texts.
 std::vector<std::pair<std::string, std::string>> g_notices;
 
@@ -47,6 +55,10 @@ int AnswerQuestion(HWND, const char* text, const char* caption, UINT type)
     }
     ++g_questionsAsked;
     EXPECT_STREQ(caption, "確認");
+    if (std::exchange(g_signalAtQuestion, false)) {
+        raise(SIGTERM);
+        return IDNO;
+    }
     return g_answer;
 }
 
@@ -72,10 +84,14 @@ protected:
         previousHandler = SetMessageBoxHandler(AnswerQuestion);
         g_questionsAsked = 0;
         g_answer = IDYES;
+        g_signalAtQuestion = false;
         g_notices.clear();
         g_RunOptions = RunOptions();
         g_RunOptions.headless = true;
         g_RunOptions.frames = 3;
+        // As a fresh process has it: the platform's lines reach the log only
+        // once the start has got that far.
+        platform::SetPlatformLogSink(nullptr);
         ResetSettingsToDefaults();
         ResetFrameGlobals();
     }
@@ -145,6 +161,23 @@ struct StartsStory : FakeScriptServices {
         return 1;
     }
     int signal;
+};
+
+// A start script that puts up the notepad disguise, types into it and sends
+// the process SIGTERM.
+struct TypesAMemo : FakeScriptServices {
+    using FakeScriptServices::FakeScriptServices;
+    int RunScriptAtLabel(const char*, const char*, int) override
+    {
+        g_WindowDisguiseType = 1;
+        ToggleDisguise();
+        auto* notepad = dynamic_cast<TDISGUISE_NOTEPAD*>(g_Disguise);
+        EXPECT_NE(notepad, nullptr);
+        if (notepad != nullptr)
+            SetDlgItemTextA(notepad->Dialog(), IDC_NOTEPAD_EDIT, "typed");
+        raise(SIGTERM);
+        return 1;
+    }
 };
 
 // A start script that draws from the program's random numbers, as a new
@@ -349,6 +382,82 @@ TEST_F(WinMainTest, QuitFromTheUncleanEndNoticeEndsBeforeAnythingStarts)
     EXPECT_EQ(LogText().find("Product:"), std::string::npos) << "the previous run's log is left for the support mail";
     EXPECT_FALSE(FindDataFile("bmp\\title.png", nullptr, nullptr)) << "no archive was mounted";
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 1) << "the next start asks again";
+}
+
+// A quit signal before the game has started ends the program at once, as
+// the quit button there does, and keeps no answer the player did not give.
+TEST_F(WinMainTest, QuitSignalBeforeTheGameStartsEndsItAndKeepsNoAnswer)
+{
+    enum class At { Notice, NetworkQuestion, Launcher };
+    const struct {
+        const char* name;
+        At at;
+    } cases[] = {
+        {"the notice after an unclean end", At::Notice},
+        {"the network question", At::NetworkQuestion},
+        {"the launcher", At::Launcher},
+    };
+    const std::string crashedLog = "the crashed run's log\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home.File("config"));
+        std::filesystem::remove_all(home.File("data"));
+        calls.clear();
+        g_questionsAsked = 0;
+        g_PackSet.CloseAll();
+        if (c.at == At::Notice) {
+            home.Write("program/doc/emergency.txt", "notice");
+            home.Write("data/SorawataWorks/Tamaro/Tamaro.log", crashedLog);
+            MarkUncleanEnd();
+        }
+        g_signalAtQuestion = c.at == At::NetworkQuestion;
+        ScriptedDialogHost signalling([&](HWND dialog) {
+            const bool notice = GetDlgItem(dialog, IDC_EMERGENCY_TEXT) != nullptr;
+            const bool launcher = GetDlgItem(dialog, IDC_TABS) != nullptr;
+            if ((c.at == At::Notice && notice) || (c.at == At::Launcher && launcher))
+                raise(SIGTERM);
+            else if (launcher)
+                SetTimer(dialog, kPressStartTimer, 10, PressStartOnceEnabled);
+        });
+
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+        // Left behind by the dialog or box it ended, as the process ends.
+        MSG quit;
+        EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
+                                 [](const std::string& call) { return call.rfind("RunScriptAtLabel", 0) == 0; }));
+        if (c.at == At::Notice) {
+            EXPECT_TRUE(calls.empty()) << "not even the shutdown sequence";
+            EXPECT_EQ(LogText(), crashedLog);
+            EXPECT_FALSE(std::filesystem::exists(home.File("data/SorawataWorks/Tamaro/Tamaro.log.1")));
+            EXPECT_FALSE(FindDataFile("bmp\\title.png", nullptr, nullptr)) << "no archive was mounted";
+            EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 1) << "the next start tells of the crash again";
+            continue;
+        }
+        EXPECT_NE(LogText().find("asked to quit by a signal"), std::string::npos) << LogText();
+        EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+        if (c.at == At::Launcher)
+            continue;
+        EXPECT_TRUE(signalling.shownCaptions.empty()) << "the launcher was not shown";
+        DWORD read = 0;
+        int32_t value = -1;
+        EXPECT_FALSE(RegReadValue("main", "ConnectNetwork", &value, 4, &read));
+        EXPECT_FALSE(RegReadValue("main", "AutoUpdate", &value, 4, &read));
+        g_answer = IDNO;
+        WinMain(nullptr, nullptr, nullptr, 1);
+        EXPECT_EQ(g_questionsAsked, 2) << "the next start asks again";
+    }
+}
+
+// The notepad disguise is taken down before the window goes, also when a
+// quit signal ended the loop: what the player typed is saved.
+TEST_F(WinMainTest, QuitSignalWithTheNotepadUpSavesTheMemo)
+{
+    g_RunOptions.frames = 100000;
+    TypesAMemo startScript{calls};
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+    EXPECT_EQ(home.Read("data/SorawataWorks/Tamaro/memo.txt"), "typed");
+    EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
 }
 
 TEST_F(WinMainTest, StartThatFailsInGoodOrderLeavesNoUncleanEndBehind)

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/os/QuitSignals.h"
 #include "platform/win32/Focus.h"
 #include "platform/win32/Icons.h"
 #include "platform/win32/Menus.h"
+#include "platform/win32/MessageBox.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
 
 namespace {
@@ -179,6 +182,35 @@ TEST_F(DialogsTest, QuitWhileShownEndsTheDialogAndReachesTheCallersLoop)
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, WM_QUIT);
     EXPECT_EQ(message.wParam, 3u);
+}
+
+// A quit signal while a dialog shows: that dialog's loop takes it and posts
+// WM_QUIT again, and every dialog and box opened after it ends at once,
+// unshown, until the loop outside takes the message.
+TEST_F(DialogsTest, QuitOneDialogTookEndsTheDialogsAndBoxesOpenedAfterIt)
+{
+    platform::CatchQuitSignals();
+    int shown = 0;
+    ScriptedDialogHost host([&](HWND) {
+        if (++shown == 1)
+            raise(SIGTERM);
+    });
+    static int boxes = 0;
+    const MessageBoxHandler previous = SetMessageBoxHandler([](HWND, const char*, const char*, UINT) {
+        ++boxes;
+        return IDYES;
+    });
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_YESNO), 0);
+    EXPECT_EQ(Run(), -1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(boxes, 0);
+    SetMessageBoxHandler(previous);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_EQ(message.wParam, 0u);
 }
 
 TEST_F(DialogsTest, ButtonKeepsItsIconAndTheHostHearsOfChanges)

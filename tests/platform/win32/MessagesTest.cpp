@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "platform/os/QuitSignals.h"
 #include "platform/win32/Focus.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/MessageBox.h"
@@ -694,6 +696,49 @@ int AnswerYes(HWND, const char* text, const char* caption, UINT type)
 {
     g_boxSeen = BoxSeen{text, caption, type};
     return IDYES;
+}
+
+// How a quit reaches a box: WM_QUIT a modal loop left behind, a quit
+// signal nobody has taken yet, or either coming while the box shows (the
+// screen's box closes itself for it and answers its declining button).
+// Whichever, the program is ending: no box waits and none answers.
+TEST(MessageBox, WhileTheProgramQuitsNoBoxWaitsOrAnswers)
+{
+    static int shown = 0;
+    static void (*quitWhileShown)() = nullptr;
+    const MessageBoxHandler previous = SetMessageBoxHandler([](HWND, const char*, const char*, UINT) {
+        ++shown;
+        if (quitWhileShown != nullptr)
+            quitWhileShown();
+        return IDYES;
+    });
+    const struct {
+        const char* name;
+        void (*quitBefore)();
+        void (*quitWhileShown)();
+        int shown;
+    } cases[] = {
+        {"WM_QUIT waits", [] { PostQuitMessage(0); }, nullptr, 0},
+        {"a signal waits", [] { raise(SIGTERM); }, nullptr, 0},
+        {"WM_QUIT posted while shown", nullptr, [] { PostQuitMessage(0); }, 1},
+        {"a signal while shown", nullptr, [] { raise(SIGTERM); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::CatchQuitSignals();
+        shown = 0;
+        quitWhileShown = c.quitWhileShown;
+        if (c.quitBefore != nullptr)
+            c.quitBefore();
+        EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_YESNO), 0);
+        EXPECT_EQ(shown, c.shown);
+        MSG message;
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "left for the loop outside";
+        EXPECT_EQ(message.message, WM_QUIT);
+        quitWhileShown = nullptr;
+        EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_YESNO), IDYES) << "once the quit is taken, boxes answer again";
+    }
+    SetMessageBoxHandler(previous);
 }
 
 TEST(MessageBox, HandlerIsReplaceable)
