@@ -458,12 +458,13 @@ def keys_released_elsewhere(desktop, tamaro):
         other = wait_until("the other program's window", lambda: desktop.windows("xmessage"))[0]
         desktop.activate(window)
         game.wait_keyboard("coming back from another program")
-        # The game is held still (a long frame) while the keyboard is away:
-        # it hears of the absence only with the return, which Qt then keeps
-        # to itself as too short to be a change of the active window.
-        desktop.key_down("ctrl")
+        # The game is held still (a long frame) while Ctrl goes down and the
+        # keyboard is away: it hears of the press, the absence and the return
+        # at once, and Qt keeps the absence to itself as too short to be a
+        # change of the active window.
         game.process.send_signal(signal.SIGSTOP)
         try:
+            desktop.key_down("ctrl")
             desktop.xdotool("windowfocus", "--sync", other)
             desktop.key_up("ctrl")
             desktop.xdotool("windowfocus", "--sync", window)
