@@ -4,7 +4,6 @@ namespace platform::qt {
 
 void ClickActivation::FocusArrived(uint32_t serverTime)
 {
-    m_focusKnown = true;
     m_focusTime = serverTime;
     // Without a window manager the press that brought the focus came first
     // and has been taken for it.
@@ -17,7 +16,7 @@ bool ClickActivation::IsActivatingPress(bool applicationActive, uint32_t pressTi
     if (m_pending) {
         m_pending = false;
         // The server's clock wraps around every 49 days.
-        return m_focusKnown && static_cast<int32_t>(pressTime - m_focusTime) <= 0;
+        return static_cast<int32_t>(pressTime - m_focusTime) <= 0;
     }
     if (!applicationActive) {
         m_pressedBehind = true;

@@ -28,8 +28,7 @@ public:
 private:
     bool m_pending = false;       // the focus came, no press or key since
     bool m_pressedBehind = false; // a press came while another program was in front
-    bool m_focusKnown = false;    // X told when the focus last came
-    uint32_t m_focusTime = 0;
+    uint32_t m_focusTime = 0;     // when the focus last came (with m_pending)
 };
 
 } // namespace platform::qt

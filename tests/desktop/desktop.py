@@ -232,6 +232,11 @@ class Game:
 
     TITLE = "Tamaro"
 
+    @staticmethod
+    def data_folder():
+        """Where the game keeps its documents: the log, the memo, saves."""
+        return os.path.join(os.environ["XDG_DATA_HOME"], "SorawataWorks", "Tamaro")
+
     def __init__(self, desktop, program, settings=()):
         """`program` is the game's path and a library to preload into it, or
         None."""
@@ -239,7 +244,6 @@ class Game:
         self.program, self.preload = program
         self.settings = settings
         self.config_folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "SorawataWorks", "Tamaro")
-        self.data_folder = os.path.join(os.environ["XDG_DATA_HOME"], "SorawataWorks", "Tamaro")
         self.process = None
         self._output = None
         self._window = None  # the main window, once known
@@ -302,8 +306,7 @@ class Game:
         def found():
             if self.process.poll() is not None:
                 raise Failure(f"the game ended ({self.process.returncode}) before it printed {pattern!r}")
-            match = re.compile(pattern).search(self.output(), after)
-            return match
+            return re.compile(pattern).search(self.output(), after)
         return wait_until(f"{pattern!r} in the output", found, timeout)
 
     def window(self):

@@ -524,7 +524,7 @@ def notepad_keys(desktop, tamaro):
             wait_until("the game back", lambda: not desktop.windows(notepad) and desktop.windows(Game.TITLE))
         except Failure:
             raise Failure("y to 戻しますか？ did not bring the game back")
-        memo = os.path.join(game.data_folder, "memo.txt")
+        memo = os.path.join(Game.data_folder(), "memo.txt")
         try:
             wait_until("the memo", lambda: os.path.exists(memo) and "hello, notepad" in open(memo, "rb").read().decode(
                 "ascii", "replace"))
@@ -542,7 +542,7 @@ def quit_signal(desktop, tamaro):
     unclean end (the crashed run's log stays as it is, unrotated, and the
     next start tells of it again), not at the boss key's 戻しますか？ over the
     black screen or the notepad (whose memo is saved as on any end)."""
-    documents = os.path.join(os.environ["XDG_DATA_HOME"], "SorawataWorks", "Tamaro")
+    documents = Game.data_folder()
     log = os.path.join(documents, "Tamaro.log")
     memo = os.path.join(documents, "memo.txt")
     crashed_log = "the crashed run's last line\n"
