@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -60,6 +61,7 @@ void GameWindow::Uncover(QWidget* cover)
     if (m_covers.isEmpty()) {
         m_container->show();
         m_container->setFocus();
+        TellPointerAtRest();
     }
 }
 
@@ -73,11 +75,15 @@ void GameWindow::Sync()
 
     m_syncing = true;
     m_view->SetClientSize(QSize(rect.right - rect.left, rect.bottom - rect.top));
-    setWindowTitle(QString::fromStdString(Cp932ToUtf8(title)));
+    // Qt shows the program's name for an empty title (the black disguise's):
+    // one blank shows nothing.
+    const QString shownTitle = QString::fromStdString(Cp932ToUtf8(title));
+    setWindowTitle(shownTitle.isEmpty() ? QStringLiteral(" ") : shownTitle);
     setWindowIcon(IconOf(reinterpret_cast<HICON>(GetClassLongPtrA(m_window, GCLP_HICON))));
     const bool fullScreen = (style & WS_POPUP) != 0 && (style & WS_CAPTION) == 0;
     if ((style & WS_VISIBLE) == 0) {
         hide();
+        m_reported = RECT{};
     } else if ((style & WS_MINIMIZE) != 0) {
         showMinimized();
     } else if (fullScreen) {
@@ -92,12 +98,7 @@ void GameWindow::Sync()
     } else {
         if (isFullScreen() || isMinimized())
             showNormal();
-        // The rectangle is the client area: the view lands on it exactly.
-        m_client->setFixedSize(rect.right - rect.left, rect.bottom - rect.top);
-        adjustSize();
-        const QPoint clientOffset = isVisible() ? m_client->mapToGlobal(QPoint(0, 0)) - frameGeometry().topLeft()
-                                                : m_client->mapTo(this, QPoint(0, 0));
-        move(QPoint(rect.left, rect.top) - clientOffset);
+        PlaceAround(rect);
         show();
     }
     m_syncing = false;
@@ -107,6 +108,34 @@ void GameWindow::Sync()
     // minimises itself for the program the player went to.
     if ((style & WS_VISIBLE) != 0 && (style & WS_MINIMIZE) == 0)
         TakeKeyboard();
+}
+
+void GameWindow::PlaceAround(const RECT& client)
+{
+    m_client->setFixedSize(client.right - client.left, client.bottom - client.top);
+    adjustSize();
+    // The window's geometry, unlike its position, leaves the frame out: the
+    // client area lands on the rectangle exactly, however the window manager
+    // frames the window and whether or not it has yet (a window shown again
+    // would lose its place by the frame's size).
+    setGeometry(QRect(QPoint(client.left, client.top) - m_client->mapTo(this, QPoint(0, 0)), size()));
+}
+
+void GameWindow::UpdateMenuBar()
+{
+    m_menuBar.Update();
+    // A full-screen window stays on the screen and its client area moves
+    // (told to the game by the event filter); a window keeps the client
+    // area where the game put it: the bar taken away and given back (the
+    // black disguise) leaves it as it was.
+    if (!isVisible() || isFullScreen() || isMinimized())
+        return;
+    RECT rect{};
+    GetWindowRect(m_window, &rect);
+    m_syncing = true;
+    PlaceAround(rect);
+    m_syncing = false;
+    ReportClientRect();
 }
 
 void GameWindow::TakeKeyboard()
@@ -231,7 +260,24 @@ void GameWindow::ReportClientRect()
     // stretched over a larger screen.
     const QPoint origin = m_client->mapToGlobal(QPoint(0, 0));
     const QSize client = m_view->ClientSize();
-    NoteWindowRect(m_window, RECT{origin.x(), origin.y(), origin.x() + client.width(), origin.y() + client.height()});
+    const RECT rect{origin.x(), origin.y(), origin.x() + client.width(), origin.y() + client.height()};
+    NoteWindowRect(m_window, rect);
+    const bool moved = rect.left != m_reported.left || rect.top != m_reported.top || rect.right != m_reported.right ||
+                       rect.bottom != m_reported.bottom;
+    m_reported = rect;
+    if (moved)
+        TellPointerAtRest();
+}
+
+void GameWindow::TellPointerAtRest()
+{
+    if (!isVisible() || m_container->isHidden())
+        return;
+    const POINT at = ToGameScreen(QCursor::pos());
+    const POINT client{at.x - m_reported.left, at.y - m_reported.top};
+    if (client.x >= 0 && client.y >= 0 && client.x < m_reported.right - m_reported.left &&
+        client.y < m_reported.bottom - m_reported.top)
+        PostPointerRest(m_window, client);
 }
 
 } // namespace platform::qt

@@ -20,7 +20,9 @@ public:
 
     // Shows the window's style, visibility, title and rectangle.
     void Sync();
-    void UpdateMenuBar() { m_menuBar.Update(); }
+    // Shows the window's menu bar. In a window the client area keeps its
+    // place as the bar comes or goes, the frame placed around it anew.
+    void UpdateMenuBar();
     // Activates the window with the keyboard in the game view, or in the
     // child window covering it.
     void TakeKeyboard();
@@ -49,8 +51,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // The client area moves inside the window when the menu bar shows or
-    // hides, which moves no window: it is told to the game as a move.
+    // In full screen the client area moves inside the window when the menu
+    // bar shows or hides, which moves no window: the game is told its new
+    // rectangle.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Keys that reach the window itself (the view lost the focus) still go
     // to the game.
@@ -66,6 +69,14 @@ private:
     };
 
     void ReportClientRect();
+    // Sizes the window to the client rectangle (with the menu bar, if shown)
+    // and moves it so that the client area lies at the rectangle's place.
+    void PlaceAround(const RECT& client);
+    // A desktop tells a window of the pointer only when the pointer moves or
+    // crosses into another window; when the client area moves or shows under
+    // a resting pointer, the game hears of a move to where it rests, so that
+    // what lights under it agrees with the drawn cursor and a click.
+    void TellPointerAtRest();
     void ReturnKeyboard();
     Stretch CurrentStretch() const;
 
@@ -77,6 +88,7 @@ private:
     QList<QWidget*> m_covers;
     MenuBarMirror m_menuBar;
     bool m_syncing = false;
+    RECT m_reported{}; // the client rectangle last told; empty while hidden
 };
 
 } // namespace platform::qt

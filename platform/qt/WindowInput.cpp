@@ -138,6 +138,13 @@ void PostMouseMove(HWND window, const QMouseEvent& event, POINT client)
               PackPoint(client.x, client.y));
 }
 
+void PostPointerRest(HWND window, POINT client)
+{
+    PostInputMessage(window, WM_MOUSEMOVE,
+                     MouseKeyFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()),
+                     PackPoint(client.x, client.y));
+}
+
 void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool pressed, bool doubleClick)
 {
     const UINT down = ButtonDownMessage(event.button());

@@ -32,6 +32,10 @@ POINT ClientToView(POINT point, SIZE view, SIZE client);
 // The buttons whose messages the game gets: left, right and middle.
 bool IsGameButton(const QMouseEvent& event);
 void PostMouseMove(HWND window, const QMouseEvent& event, POINT client);
+// A move to the client pixel where the pointer rests, with the buttons and
+// modifiers held now, for the game's window alone: the pointer itself did
+// not move, so DirectInput's mouse sees no motion.
+void PostPointerRest(HWND window, POINT client);
 void PostMouseButton(HWND window, const QMouseEvent& event, POINT client, bool pressed, bool doubleClick);
 void PostMouseWheel(HWND window, const QWheelEvent& event);
 // The window was activated or deactivated (the keyboard moving between the

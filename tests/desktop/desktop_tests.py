@@ -79,6 +79,14 @@ def mostly_light(picture, box):
     return sum(1 for colour in samples if min(colour) > 200) > len(samples) * 3 // 4
 
 
+def park_pointer(desktop):
+    """Rests the pointer where no item of the game lies and no menu bar
+    opens: outside a window, on a full screen's last pixel. The game hears
+    of the pointer when the layout moves under it (a display switch), as on
+    a desktop, and lights what lies there."""
+    desktop.move(desktop.width - 1, desktop.height - 1)
+
+
 def title_ready(game):
     """Waits until the title's buttons stand where they take clicks."""
     shown = game.wait_for("サンプルゲーム: タイトル画面").end()
@@ -179,7 +187,7 @@ def story_clicks(desktop, tamaro):
     show it: the window manager moving the focus between the window and the
     game's view at each click is no activation."""
     with Game(desktop, tamaro) as game:
-        desktop.move(0, 0)
+        park_pointer(desktop)
         game.start_from_launcher()
         page = story_page(game)
         desktop.move(*page)
@@ -198,7 +206,7 @@ def activation_clicks(desktop, tamaro):
     soon after the game came to the front without a click counts, as does a
     click after a side button (which the game takes no notice of)."""
     with Game(desktop, tamaro) as game:
-        desktop.move(0, 0)
+        park_pointer(desktop)
         game.start_from_launcher()
         page = story_page(game)
         window = game.window()
@@ -246,7 +254,7 @@ def fullscreen_pointer(desktop, tamaro):
     button under it, the cursor is drawn under it, the arrow keys move the
     pointer onto the next button and a click on START starts a game."""
     with Game(desktop, tamaro, FULL_SCREEN_800) as game:
-        desktop.move(0, 0)
+        park_pointer(desktop)
         game.start_from_launcher()
         game.wait_log(FULL_SCREEN)
         title_ready(game)
@@ -325,7 +333,7 @@ def fullscreen_from_window(desktop, tamaro):
         what = f"full screen at {width} x {height} by {way} after {round_trips} round trips"
         try:
             with Game(desktop, tamaro, (("ScreenWidth", width), ("ScreenHeight", height))) as game:
-                desktop.move(0, 0)
+                park_pointer(desktop)
                 game.start_from_launcher()
                 title_ready(game)
                 switch = (lambda to: switch_display(game, to)) if way == "Alt+Enter" else \
@@ -380,7 +388,7 @@ def keys_after_menus(desktop, tamaro):
     typed next reach the game (the courtyard leaves on "out"), and Alt+Enter
     switches the display."""
     with Game(desktop, tamaro) as game:
-        desktop.move(0, 0)
+        park_pointer(desktop)
         game.start_from_launcher()
         menu = new_game(game)
         for what, act, lone_alt in [("ヘルプ → バージョン情報", open_about, True), ("Alt+Enter twice", switch_twice, True),
@@ -389,6 +397,9 @@ def keys_after_menus(desktop, tamaro):
             game.wait_log("FrameTick: mode 4", after=chosen)  # the courtyard is shown
             act(game)
             game.wait_keyboard(what)
+            # Off the menu bar's titles, which lie over the sample menu's
+            # rows in full screen.
+            park_pointer(desktop)
             if lone_alt:
                 desktop.key("alt")
             menu = game.mark()
@@ -421,7 +432,7 @@ def alt_held_through_switches(desktop, tamaro):
     """Alt held through a display switch, and through a visit to another
     program, still makes the next Enter Alt+Enter."""
     with Game(desktop, tamaro) as game:
-        desktop.move(0, 0)
+        park_pointer(desktop)
         game.start_from_launcher()
         menu = new_game(game)
         game.wait_log(TAKES_KEYS, after=menu)
@@ -449,7 +460,7 @@ def keys_released_elsewhere(desktop, tamaro):
     switch still), nor after a menu that took the release (Alt let go inside
     it: the next Enter is a plain Enter)."""
     with Game(desktop, tamaro) as game:
-        desktop.move(0, 0)
+        park_pointer(desktop)
         game.start_from_launcher()
         menu = new_game(game)
         game.wait_log(TAKES_KEYS, after=menu)
@@ -497,7 +508,7 @@ def notepad_keys(desktop, tamaro):
     comes back, the text kept in memo.txt)."""
     notepad = "無題 - メモ帳"
     with Game(desktop, tamaro, (("WindowDisguiseType", 1),)) as game:
-        desktop.move(0, 0)
+        park_pointer(desktop)
         game.start_from_launcher()
         title_ready(game)
         window = game.window()

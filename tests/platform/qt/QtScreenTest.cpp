@@ -370,6 +370,99 @@ TEST_F(QtScreenTest, TheClientRectangleFollowsTheMenuBar)
     DestroyMenu(bar);
 }
 
+// A window's menu bar taken away and given back, with the title changed
+// around it (the black disguise), leaves the client area where the game put
+// it: a frame that stays while the bar goes moves the client area up, and
+// then with the bar back the window up, round after round.
+TEST_F(QtScreenTest, AWindowKeepsItsClientAreaAsItsMenuBarGoesAndComes)
+{
+    HMENU bar = OneMenuBar("メニュー");
+    SetMenu(window, bar);
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    const auto clientOrigin = [&] {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        return QPoint(origin.x, origin.y);
+    };
+    const QPoint placed = clientOrigin();
+    ASSERT_EQ(placed, QPoint(100, 50));
+    for (int round = 0; round < 3; ++round) {
+        SetWindowTextA(window, "");
+        SetMenu(window, nullptr);
+        Pump();
+        EXPECT_EQ(clientOrigin(), placed) << "without the bar, round " << round;
+        SetMenu(window, bar);
+        SetWindowTextA(window, "テスト");
+        Pump();
+        EXPECT_EQ(clientOrigin(), placed) << "with the bar back, round " << round;
+    }
+    SetMenu(window, nullptr);
+    DestroyMenu(bar);
+}
+
+// The pointer moves the game heard of: where in the client area.
+std::vector<POINT> g_pointerMoves;
+
+LRESULT PointerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE)
+        g_pointerMoves.push_back(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A desktop tells a window of the pointer only when the pointer moves or
+// crosses into another window. When the layout moves under a resting pointer
+// (a switch to full screen and back), the game hears of a move to the
+// client pixel under it, so that what it lights there is what a click
+// takes; a pointer outside the client area is no move, and DirectInput's
+// mouse sees no motion, the pointer itself having stayed.
+TEST_F(QtScreenTest, TheLayoutMovingUnderARestingPointerIsAMove)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PointerProcedure));
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    ASSERT_GT(screen.width(), 640);
+    ASSERT_GT(screen.height(), 480);
+    const auto lastMove = [] { return g_pointerMoves.empty() ? POINT{-1, -1} : g_pointerMoves.back(); };
+    const auto fullScreen = [&](bool on) {
+        SetWindowLongPtrA(window, GWL_STYLE, (on ? WS_POPUP : WS_CAPTION | WS_SYSMENU) | WS_VISIBLE);
+        SetWindowPos(window, nullptr, on ? 0 : 100, on ? 0 : 50, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+        Pump();
+    };
+    platform::FeedInputMessage(WM_KILLFOCUS, 0, 0); // nothing from earlier tests
+    DIMOUSESTATE2 mouse{};
+    platform::input::TakeFedMouse(&mouse);
+
+    // Over the window's client pixel (20, 30); in full screen the picture is
+    // stretched over the screen, and the same place is another pixel.
+    QCursor::setPos(120, 80);
+    g_pointerMoves.clear();
+    fullScreen(true);
+    const POINT stretched{120 * 320 / screen.width(), 80 * 240 / screen.height()};
+    EXPECT_EQ(lastMove().x, stretched.x) << "in full screen";
+    EXPECT_EQ(lastMove().y, stretched.y);
+    g_pointerMoves.clear();
+    fullScreen(false);
+    EXPECT_EQ(lastMove().x, 20) << "back in the window";
+    EXPECT_EQ(lastMove().y, 30);
+    platform::input::TakeFedMouse(&mouse);
+    EXPECT_EQ(mouse.lX, 0);
+    EXPECT_EQ(mouse.lY, 0);
+
+    // Beside the window: the full screen has it over the picture, the window
+    // does not.
+    QCursor::setPos(screen.width() - 8, screen.height() - 8);
+    g_pointerMoves.clear();
+    fullScreen(true);
+    EXPECT_EQ(lastMove().x, (screen.width() - 8) * 320 / screen.width());
+    EXPECT_EQ(lastMove().y, (screen.height() - 8) * 240 / screen.height());
+    g_pointerMoves.clear();
+    fullScreen(false);
+    EXPECT_TRUE(g_pointerMoves.empty()) << "a move outside the client area";
+}
+
 // The menu bar marks its current title (the one Enter opens in its keyboard
 // mode, the one under the pointer), as on Windows: the desktop's own style
 // marks a title only while its menu is open.
