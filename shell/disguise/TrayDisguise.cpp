@@ -33,7 +33,6 @@ bool TDISGUISE_HIDE::Start()
 {
     if (g_MainWindow == nullptr)
         return false;
-    ShowWindow(g_MainWindow, SW_HIDE);
     NOTIFYICONDATAA data = IconData(g_MainWindow);
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_DISGUISE_TRAY;
@@ -41,6 +40,12 @@ bool TDISGUISE_HIDE::Start()
     std::strncpy(data.szTip, GetFileDescription(), sizeof data.szTip - 1);
     m_iconAdded = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
     DestroyIcon(data.hIcon);
+    // Hidden only once the icon is there to bring it back: a desktop with
+    // no notification area gets the black screen in its place, and a window
+    // hidden and shown again meanwhile would lose its place (and, in full
+    // screen, be minimised by the deactivation its hiding causes).
+    if (m_iconAdded)
+        ShowWindow(g_MainWindow, SW_HIDE);
     return m_iconAdded;
 }
 

@@ -46,6 +46,7 @@
 #include "shell/disguise/TrayDisguise.h"
 #include "shell/resources/DisguiseResources.h"
 #include "tests/support/DataFolders.h"
+#include "tests/support/DesktopRecorder.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/platform/ScriptedDialogHost.h"
 
@@ -429,11 +430,19 @@ TEST_F(BossKeyTest, AFailedTrayOrNotepadFallsBackToTheBlackScreen)
     RegisterDisguiseResources();
     RefusingTray refusing;
     platform::SetTrayHost(&refusing);
+    // Hidden and shown again, a window loses its place to the window
+    // manager, and a full-screen one is minimised as the program loses the
+    // keyboard: the window stays up throughout.
+    DesktopRecorder desktop;
+    platform::SetScreenBackend(&desktop);
     UseKind(kTray);
     PressF1();
+    platform::SetScreenBackend(nullptr);
     platform::SetTrayHost(nullptr);
     EXPECT_NE(dynamic_cast<TDISGUISE_BLACK*>(g_Disguise), nullptr);
     EXPECT_TRUE(IsWindowVisible(g_MainWindow));
+    EXPECT_EQ(std::count(desktop.hidden.begin(), desktop.hidden.end(), g_MainWindow), 0)
+        << "the window was hidden for an icon the desktop could not show";
     ExpectMuted();
     PressF1({IDYES});
     ExpectGameSound();

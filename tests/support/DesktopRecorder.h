@@ -1,15 +1,21 @@
 // A screen backend without a screen that keeps what would be put on the
-// clipboard and opened on the desktop; nothing is really opened.
+// clipboard and opened on the desktop, and which windows were hidden;
+// nothing is really opened.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/win32/Messages.h"
 #include "platform/win32/ScreenBackend.h"
 
 class DesktopRecorder final : public platform::ScreenBackend {
 public:
-    void WindowChanged(HWND) override {}
+    void WindowChanged(HWND window) override
+    {
+        if (!IsWindowVisible(window))
+            hidden.push_back(window);
+    }
     void WindowDestroyed(HWND) override {}
     void MenuBarChanged(HWND) override {}
     void SetPointerVisible(bool) override {}
@@ -24,4 +30,5 @@ public:
 
     std::string clipboard;
     std::vector<std::string> opened;
+    std::vector<HWND> hidden;
 };
