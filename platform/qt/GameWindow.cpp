@@ -30,6 +30,7 @@ GameWindow::GameWindow(HWND window, ClickActivation& clicks)
     layout->addWidget(m_container);
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
+    m_view->installEventFilter(this);
     m_menuBar.Update();
     // The keyboard coming back to the window from the view it held while a
     // child window covered it (the view's container dropped the focus
@@ -239,7 +240,11 @@ void GameWindow::changeEvent(QEvent* event)
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_client && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    // The view's size scales the pointer over a stretched client area: its
+    // own resize, which comes after the client area's, may put another
+    // client pixel under the pointer.
+    if ((watched == m_client && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) ||
+        (watched == m_view && event->type() == QEvent::Resize))
         ReportClientRect();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -263,8 +268,9 @@ void GameWindow::ReportClientRect()
     const RECT rect{origin.x(), origin.y(), origin.x() + client.width(), origin.y() + client.height()};
     NoteWindowRect(m_window, rect);
     const bool moved = rect.left != m_reported.left || rect.top != m_reported.top || rect.right != m_reported.right ||
-                       rect.bottom != m_reported.bottom;
+                       rect.bottom != m_reported.bottom || m_view->size() != m_reportedView;
     m_reported = rect;
+    m_reportedView = m_view->size();
     if (moved)
         TellPointerAtRest();
 }

@@ -53,7 +53,7 @@ protected:
     void changeEvent(QEvent* event) override;
     // In full screen the client area moves inside the window when the menu
     // bar shows or hides, which moves no window: the game is told its new
-    // rectangle.
+    // rectangle. The view's resize, which scales the pointer, is watched too.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Keys that reach the window itself (the view lost the focus) still go
     // to the game.
@@ -89,6 +89,7 @@ private:
     MenuBarMirror m_menuBar;
     bool m_syncing = false;
     RECT m_reported{}; // the client rectangle last told; empty while hidden
+    QSize m_reportedView; // the view's size then
 };
 
 } // namespace platform::qt
