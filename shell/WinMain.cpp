@@ -149,6 +149,11 @@ public:
 
     int Run()
     {
+        // A quit signal ends the game's loop, which takes its WM_QUIT: the
+        // quit is posted again, so that no box shown through the end waits
+        // for the player.
+        if (platform::QuitSignalCame())
+            PostQuitMessage(0);
         // The game's own close takes the disguise down first (the notepad
         // saves its memo); a quit signal ends the loop with it still up.
         RemoveDisguise();

@@ -19,6 +19,7 @@
 #include "engine/system/Registry.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/PlatformLog.h"
+#include "platform/os/TextEncoding.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
@@ -28,6 +29,7 @@
 #include "core/Settings.h"
 #include "shell/WinMain.h"
 #include "shell/disguise/BossKey.h"
+#include "shell/disguise/Memo.h"
 #include "shell/disguise/NotepadDisguise.h"
 #include "shell/resources/Dialogs.h"
 #include "shell/resources/DisguiseResources.h"
@@ -179,6 +181,14 @@ struct TypesAMemo : FakeScriptServices {
         return 1;
     }
 };
+
+// A quit signal's WM_QUIT stays pending to the end of the program; the test
+// takes it, as the process's end would.
+bool TakeQuitLeftBehind()
+{
+    MSG quit;
+    return PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
 
 // A start script that draws from the program's random numbers, as a new
 // game's floors and drops do.
@@ -421,9 +431,7 @@ TEST_F(WinMainTest, QuitSignalBeforeTheGameStartsEndsItAndKeepsNoAnswer)
         });
 
         EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
-        // Left behind by the dialog or box it ended, as the process ends.
-        MSG quit;
-        EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_TRUE(TakeQuitLeftBehind()) << "left behind by the dialog or box it ended";
         EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
                                  [](const std::string& call) { return call.rfind("RunScriptAtLabel", 0) == 0; }));
         if (c.at == At::Notice) {
@@ -450,14 +458,30 @@ TEST_F(WinMainTest, QuitSignalBeforeTheGameStartsEndsItAndKeepsNoAnswer)
 }
 
 // The notepad disguise is taken down before the window goes, also when a
-// quit signal ended the loop: what the player typed is saved.
+// quit signal ended the loop: what the player typed is saved. A memo that
+// cannot be written is logged, and its box does not wait for the player
+// through the end.
 TEST_F(WinMainTest, QuitSignalWithTheNotepadUpSavesTheMemo)
 {
     g_RunOptions.frames = 100000;
     TypesAMemo startScript{calls};
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
-    EXPECT_EQ(home.Read("data/SorawataWorks/Tamaro/memo.txt"), "typed");
-    EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+    const std::string memo = home.File("data/SorawataWorks/Tamaro/memo.txt");
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "memo.txt writable" : "a folder in memo.txt's place");
+        ForgetMemo();
+        std::filesystem::remove_all(memo);
+        if (!writable)
+            std::filesystem::create_directories(memo);
+        g_notices.clear();
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+        if (writable)
+            EXPECT_EQ(home.Read("data/SorawataWorks/Tamaro/memo.txt"), "typed");
+        else
+            EXPECT_NE(LogText().find("The memo cannot be written."), std::string::npos) << LogText();
+        EXPECT_TRUE(g_notices.empty()) << "shown: " << platform::Cp932ToUtf8(g_notices.front().second);
+        EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+        EXPECT_TRUE(TakeQuitLeftBehind());
+    }
 }
 
 TEST_F(WinMainTest, StartThatFailsInGoodOrderLeavesNoUncleanEndBehind)
@@ -551,6 +575,7 @@ TEST_F(WinMainTest, QuitSignalEndsTheLoopAsTheGamesOwnQuitDoes)
     EXPECT_EQ(calls.back(), "SaveSampleVoices") << "the shutdown sequence ran";
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_NE(LogText().find("asked to quit by a signal"), std::string::npos);
+    EXPECT_TRUE(TakeQuitLeftBehind());
 }
 
 } // namespace
