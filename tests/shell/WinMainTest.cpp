@@ -25,6 +25,7 @@
 #include "platform/win32/Registry.h"
 #include "core/GameMode.h"
 #include "core/MusicPlayer.h"
+#include "shell/MainWindow.h"
 #include "shell/RunOptions.h"
 #include "core/Settings.h"
 #include "shell/WinMain.h"
@@ -177,6 +178,18 @@ struct TypesAMemo : FakeScriptServices {
         EXPECT_NE(notepad, nullptr);
         if (notepad != nullptr)
             SetDlgItemTextA(notepad->Dialog(), IDC_NOTEPAD_EDIT, "typed");
+        raise(SIGTERM);
+        return 1;
+    }
+};
+
+// A start script that moves the game's window and sends the process
+// SIGTERM.
+struct MovesTheWindow : FakeScriptServices {
+    using FakeScriptServices::FakeScriptServices;
+    int RunScriptAtLabel(const char*, const char*, int) override
+    {
+        SetWindowPos(g_MainWindow, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         raise(SIGTERM);
         return 1;
     }
@@ -480,6 +493,30 @@ TEST_F(WinMainTest, QuitSignalWithTheNotepadUpSavesTheMemo)
             EXPECT_NE(LogText().find("The memo cannot be written."), std::string::npos) << LogText();
         EXPECT_TRUE(g_notices.empty()) << "shown: " << platform::Cp932ToUtf8(g_notices.front().second);
         EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+        EXPECT_TRUE(TakeQuitLeftBehind());
+    }
+}
+
+// A quit signal keeps what the game's own quit keeps: the window's place
+// when windowed, none in full screen.
+TEST_F(WinMainTest, QuitSignalKeepsTheWindowsPlaceAsTheGamesOwnQuitDoes)
+{
+    g_RunOptions.frames = 100000;
+    MovesTheWindow startScript{calls};
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
+        std::filesystem::remove_all(home.File("config"));
+        ASSERT_TRUE(RegistryUseFile(ConfigFile("registry.txt")));
+        RegWriteDword("main", "Fullscreen", fullscreen ? 1 : 0);
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+        RECT kept{};
+        DWORD read = 0;
+        EXPECT_EQ(RegReadValue("main", "WindowRect", &kept, sizeof kept, &read) != 0, !fullscreen);
+        if (!fullscreen) {
+            EXPECT_EQ(read, sizeof kept);
+            EXPECT_EQ(kept.left, 100);
+            EXPECT_EQ(kept.top, 100);
+        }
         EXPECT_TRUE(TakeQuitLeftBehind());
     }
 }
