@@ -226,7 +226,9 @@ bool RunSecondHandlers(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (window == g_MessageBoxOwner)
             g_MessageBoxOwner = nullptr;
         // Shutdown clears g_MainWindow before destroying the window: the
-        // loop is over then, and a quit message would outlive it.
+        // loop is over then, and a quit message would outlive it. After a
+        // quit signal it closes the window as the game's own quit does; the
+        // quit stays pending to the end then anyway.
         if (window == g_MainWindow) {
             g_MainWindow = nullptr;
             PostQuitMessage(0);

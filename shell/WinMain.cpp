@@ -149,8 +149,18 @@ public:
 
     int Run()
     {
-        // The game's own close takes the disguise down first (the notepad
-        // saves its memo); a quit signal ends the loop with it still up.
+        // A quit signal ends the game's loop, which takes its WM_QUIT, with
+        // the main window still up. The quit is posted again, so that no box
+        // shown through the end waits for the player, and the window is
+        // closed as the game's own quit closes it: the disguise comes down
+        // (the notepad saves its memo) and the window's place is kept.
+        if (platform::QuitSignalCame()) {
+            PostQuitMessage(0);
+            if (g_MainWindow != nullptr)
+                SendMessageA(g_MainWindow, WM_CLOSE_NOW, 0, 0);
+        }
+        // A loop that ended on its own (a headless run's last frame) may
+        // leave a disguise up too.
         RemoveDisguise();
         StopOnlineWorkers(kOnlineWorkersGraceMs);
         GetScriptServices().ResetAdv();

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sends SIGTERM to a long headless run once it is under way, and fails unless
-# the run ended the ordinary way: exit status 0 and "SafetyQuit" back to 0.
+# the run ended as the game's own quit ends it: exit status 0, "SafetyQuit"
+# back to 0 and the (windowed) window's place kept in "WindowRect".
 #   QuitOnSignal.sh TAMARO REGISTRY_FILE
 tamaro=$1
 registry=$2
@@ -28,6 +29,11 @@ if [ $status -ne 0 ]; then
 fi
 if ! grep -q '"SafetyQuit"=dword:00000000' "$registry"; then
     echo "SafetyQuit was left set:"
+    cat "$registry"
+    exit 1
+fi
+if ! grep -q '^"WindowRect"=hex:' "$registry"; then
+    echo "the window's place was not kept:"
     cat "$registry"
     exit 1
 fi

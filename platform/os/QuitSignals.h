@@ -6,11 +6,15 @@ namespace platform {
 
 // From now on the first SIGTERM or SIGINT only leaves a request behind; a
 // second one ends the process at once, for a game that no longer answers.
-// Forgets a request still pending.
+// Forgets a request still pending, and that one came.
 void CatchQuitSignals();
 
 // True once for each request; the main thread's message queue takes it and
 // posts WM_QUIT.
 bool TakeQuitRequest();
+
+// Whether a quit signal came since CatchQuitSignals, its request taken or
+// not: the program is ending by it.
+bool QuitSignalCame();
 
 } // namespace platform

@@ -552,7 +552,9 @@ def quit_signal(desktop, tamaro):
     network question (the next start asks again), not at the notice of an
     unclean end (the crashed run's log stays as it is, unrotated, and the
     next start tells of it again), not at the boss key's 戻しますか？ over the
-    black screen or the notepad (whose memo is saved as on any end)."""
+    black screen or the notepad (whose memo is saved as on any end). Nothing
+    shown through that end waits for the player: with a folder in memo.txt's
+    place, the notepad's memo is logged as unwritten and no box asks."""
     documents = Game.data_folder()
     log = os.path.join(documents, "Tamaro.log")
     memo = os.path.join(documents, "memo.txt")
@@ -595,6 +597,17 @@ def quit_signal(desktop, tamaro):
             wait_until("戻しますか？", lambda: len(desktop.windows(disguise or Game.TITLE)) == (2 if disguise else 1))
         return reach
 
+    def unwritable_memo(game):
+        """From the title: F1 puts up the notepad over a folder in memo.txt's
+        place, and the player types into it."""
+        os.remove(memo)
+        os.mkdir(memo)
+        game.start_from_launcher()
+        desktop.activate(game.window())
+        desktop.key("F1")
+        wait_until("the notepad", lambda: desktop.windows("無題 - メモ帳"))
+        desktop.type("typed")
+
     def safety_quit(game):
         return dwords(game.registry()).get("SafetyQuit", 0)
 
@@ -612,6 +625,9 @@ def quit_signal(desktop, tamaro):
         ("戻しますか？ over the black screen", (("WindowDisguiseType", 0),), restore_question(""), [clean_end]),
         ("戻しますか？ over the notepad", (("WindowDisguiseType", 1),), restore_question("無題 - メモ帳", "typed"),
          [clean_end, ("the typed memo was not saved", lambda game: read(memo) == "memo\r\ntyped")]),
+        # Last: memo.txt stays a folder.
+        ("the notepad over an unwritable memo", (("WindowDisguiseType", 1),), unwritable_memo,
+         [clean_end, ("the memo's failure was not logged", lambda game: "The memo cannot be written." in game.output())]),
     ]
     for shown, settings, reach, checks in cases:
         for name in ("Tamaro.log", "Tamaro.log.1"):

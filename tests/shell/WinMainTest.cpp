@@ -19,15 +19,18 @@
 #include "engine/system/Registry.h"
 #include "platform/os/InstanceLock.h"
 #include "platform/os/PlatformLog.h"
+#include "platform/os/TextEncoding.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
 #include "core/GameMode.h"
 #include "core/MusicPlayer.h"
+#include "shell/MainWindow.h"
 #include "shell/RunOptions.h"
 #include "core/Settings.h"
 #include "shell/WinMain.h"
 #include "shell/disguise/BossKey.h"
+#include "shell/disguise/Memo.h"
 #include "shell/disguise/NotepadDisguise.h"
 #include "shell/resources/Dialogs.h"
 #include "shell/resources/DisguiseResources.h"
@@ -179,6 +182,26 @@ struct TypesAMemo : FakeScriptServices {
         return 1;
     }
 };
+
+// A start script that moves the game's window and sends the process
+// SIGTERM.
+struct MovesTheWindow : FakeScriptServices {
+    using FakeScriptServices::FakeScriptServices;
+    int RunScriptAtLabel(const char*, const char*, int) override
+    {
+        SetWindowPos(g_MainWindow, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        raise(SIGTERM);
+        return 1;
+    }
+};
+
+// A quit signal's WM_QUIT stays pending to the end of the program; the test
+// takes it, as the process's end would.
+bool TakeQuitLeftBehind()
+{
+    MSG quit;
+    return PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
 
 // A start script that draws from the program's random numbers, as a new
 // game's floors and drops do.
@@ -421,9 +444,7 @@ TEST_F(WinMainTest, QuitSignalBeforeTheGameStartsEndsItAndKeepsNoAnswer)
         });
 
         EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
-        // Left behind by the dialog or box it ended, as the process ends.
-        MSG quit;
-        EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_TRUE(TakeQuitLeftBehind()) << "left behind by the dialog or box it ended";
         EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
                                  [](const std::string& call) { return call.rfind("RunScriptAtLabel", 0) == 0; }));
         if (c.at == At::Notice) {
@@ -450,14 +471,54 @@ TEST_F(WinMainTest, QuitSignalBeforeTheGameStartsEndsItAndKeepsNoAnswer)
 }
 
 // The notepad disguise is taken down before the window goes, also when a
-// quit signal ended the loop: what the player typed is saved.
+// quit signal ended the loop: what the player typed is saved. A memo that
+// cannot be written is logged, and its box does not wait for the player
+// through the end.
 TEST_F(WinMainTest, QuitSignalWithTheNotepadUpSavesTheMemo)
 {
     g_RunOptions.frames = 100000;
     TypesAMemo startScript{calls};
-    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
-    EXPECT_EQ(home.Read("data/SorawataWorks/Tamaro/memo.txt"), "typed");
-    EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+    const std::string memo = home.File("data/SorawataWorks/Tamaro/memo.txt");
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "memo.txt writable" : "a folder in memo.txt's place");
+        ForgetMemo();
+        std::filesystem::remove_all(memo);
+        if (!writable)
+            std::filesystem::create_directories(memo);
+        g_notices.clear();
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+        if (writable)
+            EXPECT_EQ(home.Read("data/SorawataWorks/Tamaro/memo.txt"), "typed");
+        else
+            EXPECT_NE(LogText().find("The memo cannot be written."), std::string::npos) << LogText();
+        EXPECT_TRUE(g_notices.empty()) << "shown: " << platform::Cp932ToUtf8(g_notices.front().second);
+        EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
+        EXPECT_TRUE(TakeQuitLeftBehind());
+    }
+}
+
+// A quit signal keeps what the game's own quit keeps: the window's place
+// when windowed, none in full screen.
+TEST_F(WinMainTest, QuitSignalKeepsTheWindowsPlaceAsTheGamesOwnQuitDoes)
+{
+    g_RunOptions.frames = 100000;
+    MovesTheWindow startScript{calls};
+    for (const bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "windowed");
+        std::filesystem::remove_all(home.File("config"));
+        ASSERT_TRUE(RegistryUseFile(ConfigFile("registry.txt")));
+        RegWriteDword("main", "Fullscreen", fullscreen ? 1 : 0);
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+        RECT kept{};
+        DWORD read = 0;
+        EXPECT_EQ(RegReadValue("main", "WindowRect", &kept, sizeof kept, &read) != 0, !fullscreen);
+        if (!fullscreen) {
+            EXPECT_EQ(read, sizeof kept);
+            EXPECT_EQ(kept.left, 100);
+            EXPECT_EQ(kept.top, 100);
+        }
+        EXPECT_TRUE(TakeQuitLeftBehind());
+    }
 }
 
 TEST_F(WinMainTest, StartThatFailsInGoodOrderLeavesNoUncleanEndBehind)
@@ -551,6 +612,7 @@ TEST_F(WinMainTest, QuitSignalEndsTheLoopAsTheGamesOwnQuitDoes)
     EXPECT_EQ(calls.back(), "SaveSampleVoices") << "the shutdown sequence ran";
     EXPECT_EQ(RegReadDword("main", "SafetyQuit"), 0);
     EXPECT_NE(LogText().find("asked to quit by a signal"), std::string::npos);
+    EXPECT_TRUE(TakeQuitLeftBehind());
 }
 
 } // namespace

@@ -12,9 +12,11 @@ TEST(QuitSignalsTest, TheFirstSignalIsARequestTakenOnceAndTheSecondEndsTheProces
         SCOPED_TRACE(signal);
         platform::CatchQuitSignals();
         EXPECT_FALSE(platform::TakeQuitRequest());
+        EXPECT_FALSE(platform::QuitSignalCame()) << "forgotten by catching the signals again";
         raise(signal);
         EXPECT_TRUE(platform::TakeQuitRequest());
         EXPECT_FALSE(platform::TakeQuitRequest()) << "taken once";
+        EXPECT_TRUE(platform::QuitSignalCame()) << "known to have come after its request was taken";
         EXPECT_EXIT(
             {
                 platform::CatchQuitSignals();
