@@ -151,12 +151,20 @@ def choose(game, row, opened):
     return chosen.end()
 
 
-def toggle_by(game, click, what, toggles):
+def toggle_by(game, click, what, toggles, swallowed=False):
     """One click that must hide or show the waiting story page once, after
-    `toggles` toggles; answers the count after it."""
+    `toggles` toggles, or be swallowed as the click that brought the game to
+    the front (`swallowed`); answers the count after it."""
     if game.count(PAGE_TOGGLED) != toggles:
         raise Failure(f"before {what} the page toggled {game.count(PAGE_TOGGLED) - toggles} more time(s)")
+    swallows = game.count(CLICK_SWALLOWED)
     click()
+    wait_until(f"{what} to be swallowed or to hide or show the page",
+               lambda: game.count(CLICK_SWALLOWED) > swallows or game.count(PAGE_TOGGLED) > toggles)
+    if game.count(CLICK_SWALLOWED) != swallows + swallowed:
+        raise Failure(f"{what} was {'not ' if swallowed else ''}swallowed")
+    if swallowed:
+        return toggles
     try:
         game.wait_log(PAGE_TOGGLED, count=toggles + 1)
     except Failure:
@@ -218,25 +226,21 @@ def activation_clicks(desktop, tamaro):
                 ("long after", lambda: (to_the_other_program(), desktop.click(3, 0.08, at=page))),
                 ("straight after", lambda: desktop.xdotool("mousemove", ox + 10, oy + 10, "click", 1, "mousemove",
                                                            *page, "mousedown", 3, "sleep", 0.08, "mouseup", 3))]:
-            swallowed = game.count(CLICK_SWALLOWED)
-            away_and_back()
-            try:
-                game.wait_log(CLICK_SWALLOWED, count=swallowed + 1)
-            except Failure:
-                raise Failure(f"the click that brought the game back {what} another program was not swallowed")
+            toggles = toggle_by(game, away_and_back, f"the click that brought the game back {what} another program",
+                                toggles, swallowed=True)
             toggles = toggle_by(game, lambda: desktop.click(3, 0.08), f"the click after the one {what}", toggles)
 
+        # openbox brings no window to the front for a side button: the button
+        # is pressed on the game's window behind the other program, which
+        # then comes to the front as on a desktop that does, after the press.
         for what, bring_back in [
                 ("a click 0.1 s after the game came back without a click",
                  lambda: (desktop.activate(window), time.sleep(0.1))),
                 ("a right click after a side button brought the game back",
-                 lambda: (desktop.activate(window), desktop.click(8, 0.05)))]:
+                 lambda: (desktop.click(8, 0.05, at=page), desktop.activate(window)))]:
             to_the_other_program()
-            swallowed = game.count(CLICK_SWALLOWED)
             bring_back()
             toggles = toggle_by(game, lambda: desktop.click(3, 0.08, at=page), what, toggles)
-            if game.count(CLICK_SWALLOWED) != swallowed:
-                raise Failure(f"{what} was swallowed")
         game.quit_by_signal()
 
 
@@ -589,9 +593,13 @@ def quit_signal(desktop, tamaro):
 
     not_started = ("the game started", lambda game: "[DirectSound]" not in game.output())
     clean_end = ("SafetyQuit was left set", lambda game: safety_quit(game) == 0)
+    # The launcher comes before the game marks itself running: a start after
+    # it would have written SafetyQuit, cleared or not.
+    never_running = ("the game marked itself running", lambda game: "SafetyQuit" not in game.registry())
+    told = ("the log does not tell of the signal", lambda game: "asked to quit by a signal" in read(log))
     cases = [
         # (what shows, settings, how it is reached, what must hold after)
-        ("the launcher", (), launcher, [not_started, clean_end]),
+        ("the launcher", (), launcher, [not_started, never_running, told]),
         ("the network question", unanswered, question,
          [not_started, ("an answer was kept", lambda game: not re.search("ConnectNetwork|AutoUpdate", game.registry()))]),
         ("the notice of an unclean end", (("SafetyQuit", 1),), notice,
