@@ -180,6 +180,22 @@ class Desktop:
         return tuple(int(re.search(pattern + r":\s+(-?\d+)", info).group(1))
                      for pattern in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
+    def properties(self, window, *names):
+        """The values of a window's X properties `names` as xprop prints
+        them (None for one the window lacks)."""
+        values = dict.fromkeys(names)
+        for line in self._run(["xprop", "-id", window, *names], check=False).splitlines():
+            found = re.match(r"(\w+)\([\w ]+\) = (.*)", line)
+            if found and found.group(1) in values:
+                values[found.group(1)] = found.group(2)
+        return values
+
+    def shown(self, window):
+        """Whether a window is on the screen: mapped, and not minimised."""
+        mapped = "Map State: IsViewable" in self._run(["xwininfo", "-id", window], check=False)
+        states = self.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
+        return mapped and "_NET_WM_STATE_HIDDEN" not in states
+
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)
 

@@ -35,6 +35,7 @@ TITLE_IN_PLACE = "Title: the items are in place"
 TAKES_KEYS = "UpdateGui: the new window takes keys"
 PAGE_TOGGLED = r"AdvUpdate: the page is (hidden|shown again)"
 CLICK_SWALLOWED = "MainWndProc: the click that activated the window is swallowed"
+NOTEPAD = "無題 - メモ帳"  # the boss key's notepad's title
 
 
 class Layout:
@@ -635,9 +636,174 @@ def quit_signal(desktop, tamaro):
                 game.quit_by_signal()
 
 
+def play_cases(cases):
+    """Plays each case (what it is, how it is played) to its end, each given
+    `note` for a fault it finds on the way; a Failure ends only its case.
+    Fails at the end with every fault found, the first of each kind noted."""
+    failures = []
+    for what, play in cases:
+        found = {}
+
+        def note(fault, detail=""):
+            found.setdefault(fault, detail)
+        try:
+            play(note)
+        except Failure as failure:
+            note(str(failure))
+        failures += [f"{what}: {fault}{detail and f' ({detail})'}" for fault, detail in found.items()]
+    if failures:
+        raise Failure("\n".join(failures))
+
+
+def not_black(picture, box, pointer):
+    """What of `box` is not black, on an 8-pixel grid, in words, or None;
+    the pointer's arrow (the grab draws it) is left out."""
+    px, py = pointer
+    points = [(x, y) for y in range(box[1], box[3], 8) for x in range(box[0], box[2], 8)
+              if max(picture.at(x, y)) > 24 and not (px <= x < px + 32 and py <= y < py + 32)]
+    if not points:
+        return None
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return (f"{len(points)} points of {box} are not black, within x {min(xs)} to {max(xs)}, y {min(ys)} to "
+            f"{max(ys)}; {points[0]} is {picture.at(*points[0])}")
+
+
+def wait_black(desktop, box, pointer):
+    """Waits until `box` is black; answers None, or what is not black."""
+    wrong = [None]
+
+    def black():
+        wrong[0] = not_black(desktop.grab(), box, pointer)
+        return not wrong[0]
+    try:
+        wait_until(f"{box} to turn black", black, timeout=10)
+        return None
+    except Failure:
+        return wrong[0]
+
+
+def window_state(game, full_screen):
+    """What a disguise must leave as it found it: the window's size and
+    mode, its place (in a window, where its client area starts) and, in a
+    window, its menu bar shown."""
+    desktop = game.desktop
+    window = game.window()
+    x, y, width, height = desktop.geometry(window)
+    modes = desktop.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
+    state = {"the window's size": (width, height), "full screen": "_NET_WM_STATE_FULLSCREEN" in modes}
+    if full_screen:
+        state["the window's place"] = (x, y)
+    else:
+        x, y = state["the client area's origin"] = game.client_origin()
+        state["the menu bar shown"] = mostly_light(desktop.grab(), (x, y - 16, x + 600, y - 3))
+    return state
+
+
+DISGUISES = [(0, "the black screen"), (1, "the notepad"), (2, "the black screen for the tray icon")]
+
+
+def disguise_shown(game, kind, name, client, pointer, note):
+    """After F1: waits for the disguise of `kind`, then notes what is wrong
+    with it: a title of the game's window that names the game; for the
+    black screen, the window off the screen or the client area (`client`)
+    not wholly black."""
+    desktop = game.desktop
+    window = game.window()
+    if kind == 1:
+        wait_until("the notepad", lambda: desktop.windows(NOTEPAD))
+    else:
+        wait_until("the game's title to go", lambda: window not in desktop.windows(Game.TITLE))
+    for title, value in desktop.properties(window, "WM_NAME", "_NET_WM_NAME").items():
+        if "tamaro" in (value or "").lower():
+            note(f"while {name} is up the window's {title} names the game", value)
+    if kind == 1:
+        return
+    if not desktop.shown(window):
+        note(f"{name} took the window off the screen (unmapped or minimised)")
+        return
+    wrong = wait_black(desktop, client, pointer)
+    if wrong:
+        note(f"{name} leaves part of the client area unblack", wrong)
+
+
+def disguise_taken_down(game, kind, name):
+    """F1 over the disguise of `kind`, and y to its question 戻しますか？: the
+    game must come back and take the keyboard."""
+    desktop = game.desktop
+    window = game.window()
+    title = NOTEPAD if kind == 1 else Game.TITLE
+    shown = desktop.windows(title)
+    desktop.key("F1")
+    try:
+        question = wait_until("the question 戻しますか？", lambda: [w for w in desktop.windows(title) if w not in shown])[0]
+    except Failure:
+        raise Failure(f"F1 over {name} did not ask 戻しますか？")
+    wait_until("the question to take the keyboard", lambda: desktop.active_window() == question)
+    desktop.key("y")
+    try:
+        wait_until("the game back", lambda: question not in desktop.windows(title) and
+                   window in desktop.windows(Game.TITLE) and not desktop.windows(NOTEPAD))
+    except Failure:
+        raise Failure(f"y to 戻しますか？ did not bring the game back from {name}")
+    game.wait_keyboard("y to 戻しますか？")
+
+
+def disguise_round_trips(desktop, tamaro, full_screen):
+    """Three round trips through each disguise the boss key puts up (F1, and
+    F1 and y to 戻しますか？): while it is up no title of the game's window names
+    the game, and the black screen keeps the window on the screen and covers
+    its client area whole; after them the window is where it was, as large,
+    in the same mode, with its menu bar in a window, and START lights under
+    the pointer. openbox has no tray: the tray icon falls back to the black
+    screen."""
+    mode = "full screen" if full_screen else "a window"
+    settings = FULL_SCREEN_800 if full_screen else ()
+    kind_setting = "FullScreenDisguiseType" if full_screen else "WindowDisguiseType"
+
+    def round_trips(kind, name, note):
+        with Game(desktop, tamaro, settings + ((kind_setting, kind),)) as game:
+            # Out of the client area, and off the top row that shows the menu
+            # bar over the full screen.
+            rest = (desktop.width - 1, desktop.height - 1)
+            desktop.move(*rest)
+            game.start_from_launcher()
+            if full_screen:
+                game.wait_log(FULL_SCREEN)
+            title_ready(game)
+            before = window_state(game, full_screen)
+            client = Layout.of(game, full_screen).box((0, 0, 800, 600))
+            desktop.activate(game.window())
+            game.wait_keyboard("the title")
+            for _ in range(3):
+                desktop.key("F1")
+                disguise_shown(game, kind, name, client, rest, note)
+                disguise_taken_down(game, kind, name)
+            try:
+                wait_until("the window as it was", lambda: window_state(game, full_screen) == before, timeout=10)
+            except Failure:
+                after = window_state(game, full_screen)
+                for what in before:
+                    if after[what] != before[what]:
+                        note(f"after 3 round trips {what} is {after[what]}, not {before[what]} as before")
+            title_follows_pointer(game, Layout.of(game, full_screen))
+            game.quit_by_signal()
+
+    play_cases([(f"{name} in {mode}", lambda note, kind=kind, name=name: round_trips(kind, name, note))
+                for kind, name in DISGUISES])
+
+
+def disguise_round_trips_windowed(desktop, tamaro):
+    disguise_round_trips(desktop, tamaro, False)
+
+
+def disguise_round_trips_full_screen(desktop, tamaro):
+    disguise_round_trips(desktop, tamaro, True)
+
+
 TESTS = {test.__name__: test
          for test in (story_clicks, activation_clicks, fullscreen_pointer, fullscreen_from_window, keys_after_menus,
-                      alt_held_through_switches, keys_released_elsewhere, notepad_keys, quit_signal)}
+                      alt_held_through_switches, keys_released_elsewhere, notepad_keys, quit_signal,
+                      disguise_round_trips_windowed, disguise_round_trips_full_screen)}
 
 
 def main():
