@@ -26,6 +26,7 @@ from desktop import Desktop, Failure, Game, wait_until  # noqa: E402
 # bottom), and the sample menu's rows with the values they print.
 START = (300, 300, 500, 340)
 LOAD = (300, 356, 500, 396)
+TITLE_ITEMS = {"START": START, "LOAD": LOAD, "GALLERY": (300, 412, 500, 452), "STAFF": (300, 468, 500, 508)}
 MENU = {"はじめる": 1, "タイトル": 8, "せってい": 2, "ムービー": 5, "さいしょから": 6, "なかま": 7, "フィールド": 9,
         "おわる": 4}
 FULL_SCREEN = "Changed fullscreen mode"
@@ -800,10 +801,116 @@ def disguise_round_trips_full_screen(desktop, tamaro):
     disguise_round_trips(desktop, tamaro, True)
 
 
+# The quit question's answers in the 800 x 600 layout.
+ANSWERS = {"はい": (262, 291, 538, 309), "いいえ": (262, 309, 538, 327)}
+
+
+def lit_answers(picture, layout):
+    """The answers of the quit question lit: their row bright blue (it
+    pulses)."""
+    return tuple(answer for answer, (left, top, _, bottom) in ANSWERS.items()
+                 if picture.at(*layout.at(left + 38, (top + bottom) // 2))[2] > 150)
+
+
+def lit_items(picture, layout):
+    """The title's items lit: their face red rather than slate."""
+    def face(box):
+        left, top = layout.at(box[0] + 8, box[1] + 8)
+        right, bottom = layout.at(box[0] + 40, box[3] - 8)
+        reds = sorted(picture.at(x, y)[0] for x in range(left, right, 3) for y in range(top, bottom, 3))
+        return reds[len(reds) // 2]  # snow falls past
+    return tuple(item for item, box in TITLE_ITEMS.items() if face(box) > 90)
+
+
+def lit_under_pointer(game, layout, lit, items):
+    """Waits until what of `items` lies under the pointer is lit (`lit`
+    tells from a picture), and nothing else; answers None, or what was lit
+    instead."""
+    px, py = game.desktop.pointer()
+    x, y = (px - layout.origin[0]) / layout.scale, (py - layout.origin[1]) / layout.scale
+    under = tuple(name for name, (left, top, right, bottom) in items.items()
+                  if left <= x < right and top <= y < bottom)
+    seen = [()]  # the last picture with something lit: a light pulses
+
+    def lit_now():
+        now = lit(game.desktop.grab(), layout)
+        if now:
+            seen[0] = now
+        return now == under
+    try:
+        wait_until(f"{' and '.join(under) or 'nothing'} to light", lit_now, timeout=10)
+        return None
+    except Failure:
+        return f"{' and '.join(seen[0]) or 'nothing'} lit with the pointer over {' and '.join(under) or 'nothing'}"
+
+
+def pointer_through_switches(desktop, tamaro):
+    """The pointer resting through a display switch (800 x 600 stretched
+    twice over in full screen) points at what lies under it after: on the
+    title the item under it lights, none other, after a switch either way,
+    also when it was out of the window through the switch and comes back
+    to its pixel; resting on いいえ of the quit question in a window, which
+    the switch to full screen puts はい under, はい lights and a click answers
+    はい."""
+    def title(note):
+        with Game(desktop, tamaro) as game:
+            desktop.move(0, 0)
+            game.start_from_launcher()
+            title_ready(game)
+            window, full = Layout.of(game, False), Layout.of(game, True)
+            # LOAD in the window is START in full screen, and LOAD in full
+            # screen GALLERY in the window.
+            switches = [(FULL_SCREEN, "to full screen", window.at(400, 366), window, full),
+                        (WINDOWED, "to the window", full.at(400, 366), full, window)]
+            for how, out_of_window in [("the pointer resting", False),
+                                       ("the pointer out of the window through it and back at its pixel", True)]:
+                for to, way, rest, before, after in switches:
+                    desktop.move(*rest)
+                    wrong = lit_under_pointer(game, before, lit_items, TITLE_ITEMS)
+                    if wrong:
+                        raise Failure(f"before the switch {way}: {wrong}")
+                    if out_of_window:
+                        desktop.move(100, 100)
+                    switch_display(game, to)
+                    if out_of_window:
+                        desktop.move(*rest)
+                    wrong = lit_under_pointer(game, after, lit_items, TITLE_ITEMS)
+                    if wrong:
+                        note(f"after a switch {way}, {how}: {wrong}")
+            game.quit_by_signal()
+
+    def quit_question(note):
+        with Game(desktop, tamaro) as game:
+            desktop.move(0, 0)
+            game.start_from_launcher()
+            menu = new_game(game)
+            question = choose(game, "おわる", menu)
+            game.wait_log(TAKES_KEYS, after=question)
+            window, full = Layout.of(game, False), Layout.of(game, True)
+            # The upper part of いいえ in the window is はい in full screen.
+            desktop.move(*window.at(400, 312))
+            wrong = lit_under_pointer(game, window, lit_answers, ANSWERS)
+            if wrong:
+                raise Failure(f"in the window: {wrong}")
+            switch_display(game, FULL_SCREEN)
+            wrong = lit_under_pointer(game, full, lit_answers, ANSWERS)
+            if wrong:
+                note(f"after Alt+Enter with the pointer resting: {wrong}")
+            clicked = game.mark()
+            desktop.click(1, 0.05)
+            wait_until("the click to answer the question", lambda: game.process.poll() is not None or
+                       game.count("サンプルゲーム: 選んだ回数", after=clicked))
+            if game.process.poll() is None:
+                raise Failure("a click with the pointer resting over はい after Alt+Enter answered いいえ")
+            game.wait_end("a click on はい to 本当に終了してもよろしいですか？")
+
+    play_cases([("the title", title), ("the quit question", quit_question)])
+
+
 TESTS = {test.__name__: test
          for test in (story_clicks, activation_clicks, fullscreen_pointer, fullscreen_from_window, keys_after_menus,
                       alt_held_through_switches, keys_released_elsewhere, notepad_keys, quit_signal,
-                      disguise_round_trips_windowed, disguise_round_trips_full_screen)}
+                      disguise_round_trips_windowed, disguise_round_trips_full_screen, pointer_through_switches)}
 
 
 def main():
