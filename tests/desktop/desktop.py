@@ -6,11 +6,13 @@ Nothing here depends on a desktop of the machine the test runs on, and every
 process it starts is gone when the `with` block ends. Nothing waits a flat
 time for the game either: each step waits for what the game shows (a line it
 printed, its windows, the keyboard's place, its picture), so a busy machine
-only makes the test slower.
+only makes the test slower. Every wait, and every run of a tool, ends within
+WAIT seconds, or fails the test naming what it waited for.
 """
 
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -41,6 +43,29 @@ def wait_until(what, check, timeout=WAIT, interval=0.05):
         time.sleep(interval)
 
 
+def run(command, what, **options):
+    """`command` run to its end, which must come within WAIT seconds."""
+    try:
+        return subprocess.run(command, capture_output=True, timeout=WAIT, **options)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{what} did not end within {WAIT:.0f} s")
+
+
+def read_line(fd, what):
+    """The first line written to the pipe `fd`, which must come within WAIT
+    seconds; empty when the writer closed it first."""
+    deadline = time.monotonic() + WAIT
+    line = b""
+    while not line.endswith(b"\n"):
+        if not select.select([fd], [], [], max(deadline - time.monotonic(), 0))[0]:
+            raise Failure(f"waited {WAIT:.0f} s in vain for {what}")
+        chunk = os.read(fd, 64)
+        if not chunk:
+            break
+        line += chunk
+    return line.decode().strip()
+
+
 class Desktop:
     """Xvfb on a free display with openbox managing its windows."""
 
@@ -68,8 +93,10 @@ class Desktop:
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
         os.close(write)
-        with os.fdopen(read) as answer:
-            number = answer.readline().strip()
+        try:
+            number = read_line(read, "Xvfb to tell its display number")
+        finally:
+            os.close(read)
         if not number:
             raise Failure("Xvfb did not start")
         self.display = f":{number}"
@@ -95,7 +122,7 @@ class Desktop:
         return env
 
     def _run(self, command, check=True):
-        done = subprocess.run(command, env=self.env(), capture_output=True, text=True)
+        done = run(command, " ".join(command), env=self.env(), text=True)
         if check and done.returncode != 0:
             raise Failure(f"{' '.join(command)} failed: {done.stderr.strip()}")
         return done.stdout
@@ -153,6 +180,22 @@ class Desktop:
         return tuple(int(re.search(pattern + r":\s+(-?\d+)", info).group(1))
                      for pattern in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
+    def properties(self, window, *names):
+        """The values of a window's X properties `names` as xprop prints
+        them (None for one the window lacks)."""
+        values = dict.fromkeys(names)
+        for line in self._run(["xprop", "-id", window, *names], check=False).splitlines():
+            found = re.match(r"(\w+)\([\w ]+\) = (.*)", line)
+            if found and found.group(1) in values:
+                values[found.group(1)] = found.group(2)
+        return values
+
+    def shown(self, window):
+        """Whether a window is on the screen: mapped, and not minimised."""
+        mapped = "Map State: IsViewable" in self._run(["xwininfo", "-id", window], check=False)
+        states = self.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
+        return mapped and "_NET_WM_STATE_HIDDEN" not in states
+
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)
 
@@ -186,11 +229,12 @@ class Desktop:
 
     def grab(self):
         """The whole screen as rows of RGB bytes."""
-        picture = subprocess.run(
-            ["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", f"{self.width}x{self.height}",
-             "-i", self.display, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
-            capture_output=True, check=True).stdout
-        return Picture(picture, self.width, self.height)
+        done = run(["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size", f"{self.width}x{self.height}",
+                    "-i", self.display, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                   "ffmpeg's grab of the screen")
+        if done.returncode != 0 or len(done.stdout) != self.width * self.height * 3:
+            raise Failure(f"ffmpeg's grab of the screen failed: {done.stderr.decode(errors='replace').strip()}")
+        return Picture(done.stdout, self.width, self.height)
 
 
 class Picture:
@@ -222,7 +266,15 @@ def _stop(process):
             os.killpg(process.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    process.wait()
+    _reap(process)
+
+
+def _reap(process):
+    """Waits for a process sent SIGKILL to end."""
+    try:
+        process.wait(timeout=WAIT)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{process.args[0]} did not end within {WAIT:.0f} s of SIGKILL")
 
 
 class Game:
@@ -270,7 +322,7 @@ class Game:
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGCONT)  # a test may have stopped it
             self.process.kill()
-            self.process.wait()
+            _reap(self.process)
         print(self.output())
 
     def registry(self):

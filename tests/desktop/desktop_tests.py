@@ -26,6 +26,7 @@ from desktop import Desktop, Failure, Game, wait_until  # noqa: E402
 # bottom), and the sample menu's rows with the values they print.
 START = (300, 300, 500, 340)
 LOAD = (300, 356, 500, 396)
+TITLE_ITEMS = {"START": START, "LOAD": LOAD, "GALLERY": (300, 412, 500, 452), "STAFF": (300, 468, 500, 508)}
 MENU = {"はじめる": 1, "タイトル": 8, "せってい": 2, "ムービー": 5, "さいしょから": 6, "なかま": 7, "フィールド": 9,
         "おわる": 4}
 FULL_SCREEN = "Changed fullscreen mode"
@@ -35,6 +36,7 @@ TITLE_IN_PLACE = "Title: the items are in place"
 TAKES_KEYS = "UpdateGui: the new window takes keys"
 PAGE_TOGGLED = r"AdvUpdate: the page is (hidden|shown again)"
 CLICK_SWALLOWED = "MainWndProc: the click that activated the window is swallowed"
+NOTEPAD = "無題 - メモ帳"  # the boss key's notepad's title
 
 
 class Layout:
@@ -159,12 +161,20 @@ def choose(game, row, opened):
     return chosen.end()
 
 
-def toggle_by(game, click, what, toggles):
+def toggle_by(game, click, what, toggles, swallowed=False):
     """One click that must hide or show the waiting story page once, after
-    `toggles` toggles; answers the count after it."""
+    `toggles` toggles, or be swallowed as the click that brought the game to
+    the front (`swallowed`); answers the count after it."""
     if game.count(PAGE_TOGGLED) != toggles:
         raise Failure(f"before {what} the page toggled {game.count(PAGE_TOGGLED) - toggles} more time(s)")
+    swallows = game.count(CLICK_SWALLOWED)
     click()
+    wait_until(f"{what} to be swallowed or to hide or show the page",
+               lambda: game.count(CLICK_SWALLOWED) > swallows or game.count(PAGE_TOGGLED) > toggles)
+    if game.count(CLICK_SWALLOWED) != swallows + swallowed:
+        raise Failure(f"{what} was {'not ' if swallowed else ''}swallowed")
+    if swallowed:
+        return toggles
     try:
         game.wait_log(PAGE_TOGGLED, count=toggles + 1)
     except Failure:
@@ -226,25 +236,21 @@ def activation_clicks(desktop, tamaro):
                 ("long after", lambda: (to_the_other_program(), desktop.click(3, 0.08, at=page))),
                 ("straight after", lambda: desktop.xdotool("mousemove", ox + 10, oy + 10, "click", 1, "mousemove",
                                                            *page, "mousedown", 3, "sleep", 0.08, "mouseup", 3))]:
-            swallowed = game.count(CLICK_SWALLOWED)
-            away_and_back()
-            try:
-                game.wait_log(CLICK_SWALLOWED, count=swallowed + 1)
-            except Failure:
-                raise Failure(f"the click that brought the game back {what} another program was not swallowed")
+            toggles = toggle_by(game, away_and_back, f"the click that brought the game back {what} another program",
+                                toggles, swallowed=True)
             toggles = toggle_by(game, lambda: desktop.click(3, 0.08), f"the click after the one {what}", toggles)
 
+        # openbox brings no window to the front for a side button: the button
+        # is pressed on the game's window behind the other program, which
+        # then comes to the front as on a desktop that does, after the press.
         for what, bring_back in [
                 ("a click 0.1 s after the game came back without a click",
                  lambda: (desktop.activate(window), time.sleep(0.1))),
                 ("a right click after a side button brought the game back",
-                 lambda: (desktop.activate(window), desktop.click(8, 0.05)))]:
+                 lambda: (desktop.click(8, 0.05, at=page), desktop.activate(window)))]:
             to_the_other_program()
-            swallowed = game.count(CLICK_SWALLOWED)
             bring_back()
             toggles = toggle_by(game, lambda: desktop.click(3, 0.08, at=page), what, toggles)
-            if game.count(CLICK_SWALLOWED) != swallowed:
-                raise Failure(f"{what} was swallowed")
         game.quit_by_signal()
 
 
@@ -613,9 +619,13 @@ def quit_signal(desktop, tamaro):
 
     not_started = ("the game started", lambda game: "[DirectSound]" not in game.output())
     clean_end = ("SafetyQuit was left set", lambda game: safety_quit(game) == 0)
+    # The launcher comes before the game marks itself running: a start after
+    # it would have written SafetyQuit, cleared or not.
+    never_running = ("the game marked itself running", lambda game: "SafetyQuit" not in game.registry())
+    told = ("the log does not tell of the signal", lambda game: "asked to quit by a signal" in read(log))
     cases = [
         # (what shows, settings, how it is reached, what must hold after)
-        ("the launcher", (), launcher, [not_started, clean_end]),
+        ("the launcher", (), launcher, [not_started, never_running, told]),
         ("the network question", unanswered, question,
          [not_started, ("an answer was kept", lambda game: not re.search("ConnectNetwork|AutoUpdate", game.registry()))]),
         ("the notice of an unclean end", (("SafetyQuit", 1),), notice,
@@ -654,9 +664,278 @@ def quit_signal(desktop, tamaro):
                 game.quit_by_signal()
 
 
+def play_cases(cases):
+    """Plays each case (what it is, how it is played) to its end, each given
+    `note` for a fault it finds on the way; a Failure ends only its case.
+    Fails at the end with every fault found, the first of each kind noted."""
+    failures = []
+    for what, play in cases:
+        found = {}
+
+        def note(fault, detail=""):
+            found.setdefault(fault, detail)
+        try:
+            play(note)
+        except Failure as failure:
+            note(str(failure))
+        failures += [f"{what}: {fault}{detail and f' ({detail})'}" for fault, detail in found.items()]
+    if failures:
+        raise Failure("\n".join(failures))
+
+
+def not_black(picture, box, pointer):
+    """What of `box` is not black, on an 8-pixel grid, in words, or None;
+    the pointer's arrow (the grab draws it) is left out."""
+    px, py = pointer
+    points = [(x, y) for y in range(box[1], box[3], 8) for x in range(box[0], box[2], 8)
+              if max(picture.at(x, y)) > 24 and not (px <= x < px + 32 and py <= y < py + 32)]
+    if not points:
+        return None
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return (f"{len(points)} points of {box} are not black, within x {min(xs)} to {max(xs)}, y {min(ys)} to "
+            f"{max(ys)}; {points[0]} is {picture.at(*points[0])}")
+
+
+def wait_black(desktop, box, pointer):
+    """Waits until `box` is black; answers None, or what is not black."""
+    wrong = [None]
+
+    def black():
+        wrong[0] = not_black(desktop.grab(), box, pointer)
+        return not wrong[0]
+    try:
+        wait_until(f"{box} to turn black", black, timeout=10)
+        return None
+    except Failure:
+        return wrong[0]
+
+
+def window_state(game, full_screen):
+    """What a disguise must leave as it found it: the window's size and
+    mode, its place (in a window, where its client area starts) and, in a
+    window, its menu bar shown."""
+    desktop = game.desktop
+    window = game.window()
+    x, y, width, height = desktop.geometry(window)
+    modes = desktop.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
+    state = {"the window's size": (width, height), "full screen": "_NET_WM_STATE_FULLSCREEN" in modes}
+    if full_screen:
+        state["the window's place"] = (x, y)
+    else:
+        x, y = state["the client area's origin"] = game.client_origin()
+        state["the menu bar shown"] = mostly_light(desktop.grab(), (x, y - 16, x + 600, y - 3))
+    return state
+
+
+DISGUISES = [(0, "the black screen"), (1, "the notepad"), (2, "the black screen for the tray icon")]
+
+
+def disguise_shown(game, kind, name, client, pointer, note):
+    """After F1: waits for the disguise of `kind`, then notes what is wrong
+    with it: a title of the game's window that names the game; for the
+    black screen, the window off the screen or the client area (`client`)
+    not wholly black."""
+    desktop = game.desktop
+    window = game.window()
+    if kind == 1:
+        wait_until("the notepad", lambda: desktop.windows(NOTEPAD))
+    else:
+        wait_until("the game's title to go", lambda: window not in desktop.windows(Game.TITLE))
+    for title, value in desktop.properties(window, "WM_NAME", "_NET_WM_NAME").items():
+        if "tamaro" in (value or "").lower():
+            note(f"while {name} is up the window's {title} names the game", value)
+    if kind == 1:
+        return
+    if not desktop.shown(window):
+        note(f"{name} took the window off the screen (unmapped or minimised)")
+        return
+    wrong = wait_black(desktop, client, pointer)
+    if wrong:
+        note(f"{name} leaves part of the client area unblack", wrong)
+
+
+def disguise_taken_down(game, kind, name):
+    """F1 over the disguise of `kind`, and y to its question 戻しますか？: the
+    game must come back and take the keyboard."""
+    desktop = game.desktop
+    window = game.window()
+    title = NOTEPAD if kind == 1 else Game.TITLE
+    shown = desktop.windows(title)
+    desktop.key("F1")
+    try:
+        question = wait_until("the question 戻しますか？", lambda: [w for w in desktop.windows(title) if w not in shown])[0]
+    except Failure:
+        raise Failure(f"F1 over {name} did not ask 戻しますか？")
+    wait_until("the question to take the keyboard", lambda: desktop.active_window() == question)
+    desktop.key("y")
+    try:
+        wait_until("the game back", lambda: question not in desktop.windows(title) and
+                   window in desktop.windows(Game.TITLE) and not desktop.windows(NOTEPAD))
+    except Failure:
+        raise Failure(f"y to 戻しますか？ did not bring the game back from {name}")
+    game.wait_keyboard("y to 戻しますか？")
+
+
+def disguise_round_trips(desktop, tamaro, full_screen):
+    """Three round trips through each disguise the boss key puts up (F1, and
+    F1 and y to 戻しますか？): while it is up no title of the game's window names
+    the game, and the black screen keeps the window on the screen and covers
+    its client area whole; after them the window is where it was, as large,
+    in the same mode, with its menu bar in a window, and START lights under
+    the pointer. openbox has no tray: the tray icon falls back to the black
+    screen."""
+    mode = "full screen" if full_screen else "a window"
+    settings = FULL_SCREEN_800 if full_screen else ()
+    kind_setting = "FullScreenDisguiseType" if full_screen else "WindowDisguiseType"
+
+    def round_trips(kind, name, note):
+        with Game(desktop, tamaro, settings + ((kind_setting, kind),)) as game:
+            park_pointer(desktop)
+            rest = desktop.pointer()
+            game.start_from_launcher()
+            if full_screen:
+                game.wait_log(FULL_SCREEN)
+            title_ready(game)
+            before = window_state(game, full_screen)
+            client = Layout.of(game, full_screen).box((0, 0, 800, 600))
+            desktop.activate(game.window())
+            game.wait_keyboard("the title")
+            for _ in range(3):
+                desktop.key("F1")
+                disguise_shown(game, kind, name, client, rest, note)
+                disguise_taken_down(game, kind, name)
+            try:
+                wait_until("the window as it was", lambda: window_state(game, full_screen) == before, timeout=10)
+            except Failure:
+                after = window_state(game, full_screen)
+                for what in before:
+                    if after[what] != before[what]:
+                        note(f"after 3 round trips {what} is {after[what]}, not {before[what]} as before")
+            title_follows_pointer(game, Layout.of(game, full_screen))
+            game.quit_by_signal()
+
+    play_cases([(f"{name} in {mode}", lambda note, kind=kind, name=name: round_trips(kind, name, note))
+                for kind, name in DISGUISES])
+
+
+def disguise_round_trips_windowed(desktop, tamaro):
+    disguise_round_trips(desktop, tamaro, False)
+
+
+def disguise_round_trips_full_screen(desktop, tamaro):
+    disguise_round_trips(desktop, tamaro, True)
+
+
+# The quit question's answers in the 800 x 600 layout.
+ANSWERS = {"はい": (262, 291, 538, 309), "いいえ": (262, 309, 538, 327)}
+
+
+def lit_answers(picture, layout):
+    """The answers of the quit question lit: their row bright blue (it
+    pulses)."""
+    return tuple(answer for answer, (left, top, _, bottom) in ANSWERS.items()
+                 if picture.at(*layout.at(left + 38, (top + bottom) // 2))[2] > 150)
+
+
+def lit_items(picture, layout):
+    """The title's items lit: their face red rather than slate."""
+    def face(box):
+        left, top = layout.at(box[0] + 8, box[1] + 8)
+        right, bottom = layout.at(box[0] + 40, box[3] - 8)
+        reds = sorted(picture.at(x, y)[0] for x in range(left, right, 3) for y in range(top, bottom, 3))
+        return reds[len(reds) // 2]  # snow falls past
+    return tuple(item for item, box in TITLE_ITEMS.items() if face(box) > 90)
+
+
+def lit_under_pointer(game, layout, lit, items):
+    """Waits until what of `items` lies under the pointer is lit (`lit`
+    tells from a picture), and nothing else; answers None, or what was lit
+    instead."""
+    px, py = game.desktop.pointer()
+    x, y = (px - layout.origin[0]) / layout.scale, (py - layout.origin[1]) / layout.scale
+    under = tuple(name for name, (left, top, right, bottom) in items.items()
+                  if left <= x < right and top <= y < bottom)
+    seen = [()]  # the last picture with something lit: a light pulses
+
+    def lit_now():
+        now = lit(game.desktop.grab(), layout)
+        if now:
+            seen[0] = now
+        return now == under
+    try:
+        wait_until(f"{' and '.join(under) or 'nothing'} to light", lit_now, timeout=10)
+        return None
+    except Failure:
+        return f"{' and '.join(seen[0]) or 'nothing'} lit with the pointer over {' and '.join(under) or 'nothing'}"
+
+
+def pointer_through_switches(desktop, tamaro):
+    """The pointer resting through a display switch (800 x 600 stretched
+    twice over in full screen) points at what lies under it after: on the
+    title the item under it lights, none other, after a switch either way,
+    also when it was out of the window through the switch and comes back
+    to its pixel; resting on いいえ of the quit question in a window, which
+    the switch to full screen puts はい under, はい lights and a click answers
+    はい."""
+    def title(note):
+        with Game(desktop, tamaro) as game:
+            park_pointer(desktop)
+            game.start_from_launcher()
+            title_ready(game)
+            window, full = Layout.of(game, False), Layout.of(game, True)
+            # LOAD in the window is START in full screen, and LOAD in full
+            # screen GALLERY in the window.
+            switches = [(FULL_SCREEN, "to full screen", window.at(400, 366), window, full),
+                        (WINDOWED, "to the window", full.at(400, 366), full, window)]
+            for how, out_of_window in [("the pointer resting", False),
+                                       ("the pointer out of the window through it and back at its pixel", True)]:
+                for to, way, rest, before, after in switches:
+                    desktop.move(*rest)
+                    wrong = lit_under_pointer(game, before, lit_items, TITLE_ITEMS)
+                    if wrong:
+                        raise Failure(f"before the switch {way}: {wrong}")
+                    if out_of_window:
+                        desktop.move(100, 100)
+                    switch_display(game, to)
+                    if out_of_window:
+                        desktop.move(*rest)
+                    wrong = lit_under_pointer(game, after, lit_items, TITLE_ITEMS)
+                    if wrong:
+                        note(f"after a switch {way}, {how}: {wrong}")
+            game.quit_by_signal()
+
+    def quit_question(note):
+        with Game(desktop, tamaro) as game:
+            park_pointer(desktop)
+            game.start_from_launcher()
+            menu = new_game(game)
+            question = choose(game, "おわる", menu)
+            game.wait_log(TAKES_KEYS, after=question)
+            window, full = Layout.of(game, False), Layout.of(game, True)
+            # The upper part of いいえ in the window is はい in full screen.
+            desktop.move(*window.at(400, 312))
+            wrong = lit_under_pointer(game, window, lit_answers, ANSWERS)
+            if wrong:
+                raise Failure(f"in the window: {wrong}")
+            switch_display(game, FULL_SCREEN)
+            wrong = lit_under_pointer(game, full, lit_answers, ANSWERS)
+            if wrong:
+                note(f"after Alt+Enter with the pointer resting: {wrong}")
+            clicked = game.mark()
+            desktop.click(1, 0.05)
+            wait_until("the click to answer the question", lambda: game.process.poll() is not None or
+                       game.count("サンプルゲーム: 選んだ回数", after=clicked))
+            if game.process.poll() is None:
+                raise Failure("a click with the pointer resting over はい after Alt+Enter answered いいえ")
+            game.wait_end("a click on はい to 本当に終了してもよろしいですか？")
+
+    play_cases([("the title", title), ("the quit question", quit_question)])
+
+
 TESTS = {test.__name__: test
          for test in (story_clicks, activation_clicks, fullscreen_pointer, fullscreen_from_window, keys_after_menus,
-                      alt_held_through_switches, keys_released_elsewhere, notepad_keys, quit_signal)}
+                      alt_held_through_switches, keys_released_elsewhere, notepad_keys, quit_signal,
+                      disguise_round_trips_windowed, disguise_round_trips_full_screen, pointer_through_switches)}
 
 
 def main():
