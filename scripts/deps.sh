@@ -11,7 +11,7 @@ packages=(
   # the game's own dependencies
   zlib1g-dev libdeflate-dev liblua5.1-0-dev libtolua++5.1-dev libvorbis-dev libogg-dev
   # platform layer backends
-  qt6-base-dev libgl-dev libegl-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
+  qt6-base-dev qt6-base-private-dev libgl-dev libegl-dev libepoxy-dev libegl-mesa0 libgl1-mesa-dri
   libstb-dev libpng-dev libjpeg62-turbo-dev libsdl2-dev libopenal-dev libmpg123-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic libcurl4-openssl-dev

@@ -24,14 +24,15 @@ public:
     explicit KeyTransitions(bool (*isModifier)(uint8_t key)) : m_isModifier(isModifier) {}
 
     // A press of a key already down is no change. `repeat`: the message says
-    // the key was down already; one let go by LetGoAll whose release is still
-    // unread then stays down, that release taken back.
+    // the key was down already; one whose release is still unread (X's
+    // release between two repeats, a let-go by LetGoAll) then stays down,
+    // that release taken back.
     void Press(uint8_t key, bool repeat)
     {
         if (m_latest[key])
             return;
         m_latest[key] = true;
-        if (repeat && TakeBackLetGo(key))
+        if (repeat && TakeBackRelease(key))
             return;
         Push(key, kPress);
     }
@@ -150,13 +151,16 @@ private:
         Push(key, kLetGo);
     }
 
-    // Voids the key's let-go release if it is the key's last change and no
-    // read has taken it yet.
-    bool TakeBackLetGo(uint8_t key)
+    // Voids the key's last change if it is a release (or let-go) no read has
+    // taken yet.
+    bool TakeBackRelease(uint8_t key)
     {
-        if (!IsWaiting(key) || m_changes[(m_lastAt[key] - 1) % Capacity].kind != kLetGo)
+        if (!IsWaiting(key))
             return false;
-        m_changes[(m_lastAt[key] - 1) % Capacity].kind = kVoid;
+        Kind& last = m_changes[(m_lastAt[key] - 1) % Capacity].kind;
+        if (last != kRelease && last != kLetGo)
+            return false;
+        last = kVoid;
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/KeyboardReturnFilter.h"
 
 #include <QGuiApplication>
+#include <qpa/qwindowsysteminterface.h>
 #include <xcb/xproto.h>
 
 namespace platform::qt {
@@ -19,6 +20,11 @@ bool KeyboardReturnFilter::nativeEventFilter(const QByteArray& eventType, void* 
     if (focus->detail == XCB_NOTIFY_DETAIL_INFERIOR || focus->detail == XCB_NOTIFY_DETAIL_POINTER ||
         focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB)
         return false;
+    // Qt delivers the input it reads from X once it has read the whole
+    // batch: what X sent before this event waits in Qt's queue, what came
+    // after is not read yet. Delivering the queue now puts the callback at
+    // the return: after the input from before it, ahead of any from after.
+    QWindowSystemInterface::flushWindowSystemEvents();
     // Deactivated meanwhile, the program hears of the activation as well.
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         m_returned(focus->event);

@@ -13,7 +13,9 @@ namespace platform::qt {
 
 class KeyboardReturnFilter final : public QAbstractNativeEventFilter {
 public:
-    // Called with the X window id of the top-level window.
+    // Called with the X window id of the top-level window, at the return in
+    // the order of input: Qt has delivered the input X sent before it, none
+    // sent after it.
     explicit KeyboardReturnFilter(std::function<void(unsigned window)> returned) : m_returned(std::move(returned)) {}
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

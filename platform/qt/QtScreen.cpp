@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -224,14 +223,9 @@ bool StartScreen()
     qt::InstallDialogHost(FindShownWindow);
     qt::InstallTrayHost();
     SetMessagePumpHook(PumpQtEvents);
-    // Once Qt has delivered the input it read before the focus came back: a
-    // key pressed before the absence and read with it must not go down after
-    // the keys started afresh.
     g_keyboardReturn = std::make_unique<qt::KeyboardReturnFilter>([](unsigned window) {
-        QTimer::singleShot(0, g_application.get(), [window] {
-            if (g_backend)
-                g_backend->KeyboardReturned(window);
-        });
+        if (g_backend)
+            g_backend->KeyboardReturned(window);
     });
     g_application->installNativeEventFilter(g_keyboardReturn.get());
     g_application->installNativeEventFilter(&g_backend->FocusTimes());

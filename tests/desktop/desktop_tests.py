@@ -463,8 +463,9 @@ def keys_released_elsewhere(desktop, tamaro):
     """Keys released while another window had the keyboard do not stay held
     for the game: not after a visit too short for the desktop to call it a
     change of the active window (Ctrl let go there: the next Alt+Enter is the
-    switch still), nor after a menu that took the release (Alt let go inside
-    it: the next Enter is a plain Enter)."""
+    switch still, read with the return or after it), nor after a menu that
+    took the release (Alt let go inside it: the next Enter is a plain
+    Enter)."""
     with Game(desktop, tamaro) as game:
         park_pointer(desktop)
         game.start_from_launcher()
@@ -475,21 +476,26 @@ def keys_released_elsewhere(desktop, tamaro):
         other = wait_until("the other program's window", lambda: desktop.windows("xmessage"))[0]
         desktop.activate(window)
         game.wait_keyboard("coming back from another program")
-        # The game is held still (a long frame) while Ctrl goes down and the
-        # keyboard is away: it hears of the press, the absence and the return
-        # at once, and Qt keeps the absence to itself as too short to be a
-        # change of the active window.
+        # The game is held still (a long frame) while Ctrl goes down, the
+        # keyboard is away and Alt+Enter follows its return: it hears of them
+        # all at once, and Qt keeps the absence to itself as too short to be
+        # a change of the active window.
+        full_screens = game.count(FULL_SCREEN)
         game.process.send_signal(signal.SIGSTOP)
         try:
             desktop.key_down("ctrl")
             desktop.xdotool("windowfocus", "--sync", other)
             desktop.key_up("ctrl")
             desktop.xdotool("windowfocus", "--sync", window)
+            desktop.key("alt+Return")
         finally:
             game.process.send_signal(signal.SIGCONT)
+        try:
+            game.wait_log(FULL_SCREEN, count=full_screens + 1)
+        except Failure:
+            raise Failure(f"Alt+Enter read with the keyboard's return did not switch: no {FULL_SCREEN!r}")
         game.wait_keyboard("the keyboard's short absence")
-        switch_display(game, FULL_SCREEN, what="Alt+Enter after Ctrl went up elsewhere")
-        switch_display(game, WINDOWED)
+        switch_display(game, WINDOWED, what="Alt+Enter after Ctrl went up elsewhere")
         # Alt+F opens ファイル; Alt goes up inside the menu, Escape closes it.
         desktop.key_down("alt")
         desktop.key("f")

@@ -231,6 +231,8 @@ TEST_F(DirectInputTest, InputBetweenTwoReadsIsReadInTheOrderItCame)
          {{}, {DIK_DOWN}}},
         {"a held key repeating", {Down(DIK_DOWN)}, {Repeat(DIK_DOWN), Repeat(DIK_DOWN)},
          {{DIK_DOWN}, {DIK_DOWN}}},
+        {"a held key repeating with a release between", {Down(DIK_DOWN)}, {Up(DIK_DOWN), Repeat(DIK_DOWN)},
+         {{DIK_DOWN}, {DIK_DOWN}}},
         {"Ctrl+Return, then Ctrl let go", {}, {Down(DIK_LCONTROL), Down(DIK_RETURN), Up(DIK_LCONTROL)},
          {{DIK_LCONTROL, DIK_RETURN}, {DIK_RETURN}}},
         {"Return, then Ctrl", {}, {Down(DIK_RETURN), Down(DIK_RCONTROL)},

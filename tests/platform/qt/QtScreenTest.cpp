@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QMainWindow>
@@ -10,16 +11,20 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <utility>
 #include <vector>
+#include <xcb/xproto.h>
 
 #include "platform/dinput/FeedState.h"
 #include "platform/dinput/InputFeed.h"
 #include "platform/qt/GameView.h"
 #include "platform/qt/MenuBarMirror.h"
 #include "platform/qt/WindowInput.h"
+#include "platform/win32/Keyboard.h"
 #include "platform/win32/Menus.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
@@ -76,6 +81,15 @@ protected:
         ShowWindow(other, SW_SHOW);
         Pump();
         return other;
+    }
+
+    // The game's view of the shown window.
+    static QWindow* ShownView()
+    {
+        for (QWindow* shown : QGuiApplication::allWindows())
+            if (dynamic_cast<platform::qt::GameView*>(shown) != nullptr)
+                return shown;
+        return nullptr;
     }
 
     HWND window = nullptr;
@@ -259,10 +273,7 @@ TEST_F(QtScreenTest, TheKeyboardMovingInsideTheWindowCostsNoPress)
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FocusProcedure));
     ShowWindow(window, SW_SHOW);
     Pump();
-    QWindow* view = nullptr;
-    for (QWindow* shown : QGuiApplication::allWindows())
-        if (dynamic_cast<platform::qt::GameView*>(shown) != nullptr)
-            view = shown;
+    QWindow* view = ShownView();
     ASSERT_NE(view, nullptr);
     QWindow* topLevel = view;
     while (topLevel->parent() != nullptr)
@@ -281,6 +292,95 @@ TEST_F(QtScreenTest, TheKeyboardMovingInsideTheWindowCostsNoPress)
     DIMOUSESTATE2 mouse{};
     platform::input::TakeFedMouse(&mouse);
     EXPECT_EQ(mouse.rgbButtons[1], 0x80) << "the press is read";
+}
+
+// The key messages the window took (and WM_SETFOCUS), with Ctrl and Alt as
+// GetKeyState gave them for each.
+struct TakenKey {
+    UINT message;
+    WPARAM key;
+    bool ctrl;
+    bool alt;
+    bool operator==(const TakenKey&) const = default;
+    friend void PrintTo(const TakenKey& taken, std::ostream* out)
+    {
+        *out << "{0x" << std::hex << taken.message << ", 0x" << taken.key << std::dec << (taken.ctrl ? ", Ctrl" : "")
+             << (taken.alt ? ", Alt" : "") << "}";
+    }
+};
+std::vector<TakenKey> g_takenKeys;
+
+LRESULT KeyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_SETFOCUS)
+        g_takenKeys.push_back({message, wParam, (GetKeyState(VK_CONTROL) & 0x8000) != 0,
+                               (GetKeyState(VK_MENU) & 0x8000) != 0});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// X gives the keyboard back to the window after an absence too short for Qt
+// to report, and Qt reads it in one batch with a Ctrl pressed before the
+// absence (released elsewhere) and an Alt+Enter pressed after the return,
+// queuing the keys as it reads them. The keys start afresh at the return, in
+// that order, however Qt's loop goes on: Ctrl reads pressed once and goes up,
+// Alt stays held for the Enter, and the window takes Alt+Enter without Ctrl.
+TEST_F(QtScreenTest, KeysStartAfreshWhereTheKeyboardCameBack)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeyProcedure));
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    QWindow* view = ShownView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    QWindow* topLevel = view;
+    while (topLevel->parent() != nullptr)
+        topLevel = topLevel->parent();
+    const auto read = [] {
+        BYTE keys[256];
+        platform::input::TakeFedKeys(keys);
+        std::vector<int> held;
+        for (int key = 0; key < 256; ++key)
+            if (keys[key] & 0x80)
+                held.push_back(key);
+        return held;
+    };
+    const auto press = [&](int key) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            view, QEvent::KeyPress, key, Qt::NoModifier);
+    };
+    xcb_focus_in_event_t focusIn{};
+    focusIn.response_type = XCB_FOCUS_IN;
+    focusIn.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    focusIn.mode = XCB_NOTIFY_MODE_NORMAL;
+    focusIn.event = static_cast<xcb_window_t>(topLevel->winId());
+
+    // Qt on X delivers what it queued from a batch at once, ahead of the
+    // events posted meanwhile; offscreen, after them.
+    for (const bool deliveredAtOnce : {true, false}) {
+        SCOPED_TRACE(deliveredAtOnce ? "the batch delivered at once" : "the batch delivered after posted events");
+        platform::FeedInputMessage(WM_KILLFOCUS, 0, 0); // nothing from before
+        platform::ReleaseAllKeys();
+        read();
+        g_takenKeys.clear();
+
+        press(Qt::Key_Control);
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &focusIn, nullptr);
+        press(Qt::Key_Alt);
+        press(Qt::Key_Return);
+        if (deliveredAtOnce)
+            QWindowSystemInterface::flushWindowSystemEvents();
+        Pump();
+
+        EXPECT_EQ(read(), std::vector<int>{DIK_LCONTROL}) << "pressed in the window before it went";
+        EXPECT_EQ(read(), (std::vector<int>{DIK_RETURN, DIK_LMENU})) << "Ctrl up, Alt+Enter";
+        EXPECT_EQ(read(), (std::vector<int>{DIK_RETURN, DIK_LMENU})) << "held on";
+        EXPECT_EQ(g_takenKeys, (std::vector<TakenKey>{{WM_KEYDOWN, VK_CONTROL, true, false},
+                                                      {WM_SETFOCUS, 0, false, false},
+                                                      {WM_SYSKEYDOWN, VK_MENU, false, true},
+                                                      {WM_SYSKEYDOWN, VK_RETURN, false, true}}));
+    }
+    platform::FeedInputMessage(WM_KILLFOCUS, 0, 0);
+    platform::ReleaseAllKeys();
 }
 
 // A menu bar of one menu titled `title` with one item.
