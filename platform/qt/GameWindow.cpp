@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtGui/private/qguiapplication_p.h>
 
 #include "platform/os/TextEncoding.h"
 #include "platform/qt/ClickActivation.h"
@@ -246,6 +247,13 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_client && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) ||
         (watched == m_view && event->type() == QEvent::Resize))
         ReportClientRect();
+    // Qt takes a new geometry as given before the window manager has put
+    // the window there, and a pointer moved meanwhile went to the window
+    // where it still was: the pointer is told again once the view shows
+    // where it lies, and when it comes into the view.
+    if (watched == m_view &&
+        ((event->type() == QEvent::Expose && m_view->isExposed()) || event->type() == QEvent::Enter))
+        TellPointerAtRest();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -281,9 +289,14 @@ void GameWindow::TellPointerAtRest()
         return;
     const POINT at = ToGameScreen(QCursor::pos());
     const POINT client{at.x - m_reported.left, at.y - m_reported.top};
-    if (client.x >= 0 && client.y >= 0 && client.x < m_reported.right - m_reported.left &&
-        client.y < m_reported.bottom - m_reported.top)
-        PostPointerRest(m_window, client);
+    if (client.x < 0 || client.y < 0 || client.x >= m_reported.right - m_reported.left ||
+        client.y >= m_reported.bottom - m_reported.top)
+        return;
+    PostPointerRest(m_window, client);
+    // Qt drops a move to the pixel where it last saw the pointer, and it saw
+    // none while the pointer was out of the window: a pointer that left
+    // through a switch and comes back to its old pixel must still be told.
+    QGuiApplicationPrivate::lastCursorPosition.reset();
 }
 
 } // namespace platform::qt
