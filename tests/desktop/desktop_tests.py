@@ -641,7 +641,7 @@ def quit_signal(desktop, tamaro):
         ("戻しますか？ over the black screen", (("WindowDisguiseType", 0),), restore_question(""), [clean_end]),
         ("戻しますか？ over the notepad", (("WindowDisguiseType", 1),), restore_question("無題 - メモ帳", "typed"),
          [clean_end, ("the typed memo was not saved", lambda game: read(memo) == "memo\r\ntyped")]),
-        # Last: memo.txt stays a folder.
+        # Last: memo.txt stays a folder until the next run.
         ("the notepad over an unwritable memo", (("WindowDisguiseType", 1),), unwritable_memo,
          [clean_end, ("the memo's failure was not logged", lambda game: "The memo cannot be written." in game.output())]),
     ]
@@ -650,6 +650,8 @@ def quit_signal(desktop, tamaro):
             if os.path.exists(os.path.join(documents, name)):
                 os.remove(os.path.join(documents, name))
         write(log, crashed_log)
+        if os.path.isdir(memo):  # left by the unwritable memo's case of a run before
+            os.rmdir(memo)
         write(memo, "memo\r\n")
         with Game(desktop, tamaro, settings) as game:
             reach(game)
