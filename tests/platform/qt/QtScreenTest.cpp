@@ -92,6 +92,20 @@ protected:
         return nullptr;
     }
 
+    // The window's procedure set to `procedure`, the window shown: its view,
+    // whose top-level window is put in `topLevel`.
+    QWindow* ShowWithProcedure(WNDPROC procedure, QWindow** topLevel)
+    {
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+        ShowWindow(window, SW_SHOW);
+        Pump();
+        QWindow* view = ShownView();
+        *topLevel = view;
+        while (*topLevel != nullptr && (*topLevel)->parent() != nullptr)
+            *topLevel = (*topLevel)->parent();
+        return view;
+    }
+
     HWND window = nullptr;
 };
 
@@ -270,14 +284,9 @@ LRESULT FocusProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // read yet.
 TEST_F(QtScreenTest, TheKeyboardMovingInsideTheWindowCostsNoPress)
 {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FocusProcedure));
-    ShowWindow(window, SW_SHOW);
-    Pump();
-    QWindow* view = ShownView();
+    QWindow* topLevel = nullptr;
+    QWindow* view = ShowWithProcedure(FocusProcedure, &topLevel);
     ASSERT_NE(view, nullptr);
-    QWindow* topLevel = view;
-    while (topLevel->parent() != nullptr)
-        topLevel = topLevel->parent();
     g_focusMessages.clear();
     platform::FeedInputMessage(WM_KILLFOCUS, 0, 0); // nothing from earlier tests
 
@@ -326,15 +335,10 @@ LRESULT KeyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // Alt stays held for the Enter, and the window takes Alt+Enter without Ctrl.
 TEST_F(QtScreenTest, KeysStartAfreshWhereTheKeyboardCameBack)
 {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KeyProcedure));
-    ShowWindow(window, SW_SHOW);
-    Pump();
-    QWindow* view = ShownView();
+    QWindow* topLevel = nullptr;
+    QWindow* view = ShowWithProcedure(KeyProcedure, &topLevel);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
-    QWindow* topLevel = view;
-    while (topLevel->parent() != nullptr)
-        topLevel = topLevel->parent();
     const auto read = [] {
         BYTE keys[256];
         platform::input::TakeFedKeys(keys);
