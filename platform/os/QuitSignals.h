@@ -1,12 +1,13 @@
-// SIGTERM and SIGINT (a logout, a service manager, Ctrl-C) as a request to
-// quit, which the message loop turns into the game's ordinary end.
+// SIGTERM, SIGINT and SIGHUP (a logout, a service manager, Ctrl-C, the
+// terminal the game was started from closing) as a request to quit, which the
+// message loop turns into the game's ordinary end.
 #pragma once
 
 namespace platform {
 
-// From now on the first SIGTERM or SIGINT only leaves a request behind; a
-// second one ends the process at once, for a game that no longer answers.
-// Forgets a request still pending, and that one came.
+// From now on the first of those signals only leaves a request behind; a
+// second one, of any of the three kinds, ends the process at once, for a game
+// that no longer answers. Forgets a request still pending, and that one came.
 void CatchQuitSignals();
 
 // True once for each request; the main thread's message queue takes it and

@@ -6,9 +6,11 @@
 
 namespace {
 
-TEST(QuitSignalsTest, TheFirstSignalIsARequestTakenOnceAndTheSecondEndsTheProcess)
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+TEST(QuitSignalsTest, TheFirstSignalIsARequestTakenOnce)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : kQuitSignals) {
         SCOPED_TRACE(signal);
         platform::CatchQuitSignals();
         EXPECT_FALSE(platform::TakeQuitRequest());
@@ -17,13 +19,23 @@ TEST(QuitSignalsTest, TheFirstSignalIsARequestTakenOnceAndTheSecondEndsTheProces
         EXPECT_TRUE(platform::TakeQuitRequest());
         EXPECT_FALSE(platform::TakeQuitRequest()) << "taken once";
         EXPECT_TRUE(platform::QuitSignalCame()) << "known to have come after its request was taken";
-        EXPECT_EXIT(
-            {
-                platform::CatchQuitSignals();
-                raise(signal);
-                raise(signal);
-            },
-            testing::KilledBySignal(signal), "");
+    }
+}
+
+TEST(QuitSignalsTest, ASecondSignalOfAnyKindEndsTheProcessAtOnce)
+{
+    for (const int first : kQuitSignals) {
+        for (const int second : kQuitSignals) {
+            SCOPED_TRACE(testing::Message() << first << " then " << second);
+            EXPECT_EXIT(
+                {
+                    platform::CatchQuitSignals();
+                    raise(first);
+                    platform::TakeQuitRequest(); // taken or not, it came
+                    raise(second);
+                },
+                testing::KilledBySignal(second), "");
+        }
     }
 }
 
