@@ -6,6 +6,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Pointer.h"
 #include "core/Settings.h"
+#include "shell/title/TitleWindowHook.h"
 
 namespace {
 
@@ -72,6 +73,14 @@ bool OverlapsAcross(const RECT& a, const RECT& b, int direction)
     return b.bottom >= a.top && a.bottom >= b.top;
 }
 
+// A key's click is made where the pointer is, as a button's would be.
+LPARAM PointerAt(HWND window)
+{
+    POINT client{};
+    GetClientCursorPos(window, &client);
+    return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+}
+
 constexpr int kDecideKey = 4;
 constexpr int kCancelKey = 5;
 
@@ -87,15 +96,17 @@ CCursor::CCursor() : keys{VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN, VK_ESCAP
 
 bool CCursor::ClickLeft(HWND window, int)
 {
-    PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
-    PostMessageA(window, WM_LBUTTONUP, 0, 0);
+    const LPARAM at = PointerAt(window);
+    PostMessageA(window, WM_LBUTTONDOWN, 0, at);
+    PostMessageA(window, WM_LBUTTONUP, 0, at);
     return true;
 }
 
 bool CCursor::ClickRight(HWND window, int)
 {
-    PostMessageA(window, WM_RBUTTONDOWN, 0, 0);
-    PostMessageA(window, WM_RBUTTONUP, 0, 0);
+    const LPARAM at = PointerAt(window);
+    PostMessageA(window, WM_RBUTTONDOWN, 0, at);
+    PostMessageA(window, WM_RBUTTONUP, 0, at);
     return true;
 }
 

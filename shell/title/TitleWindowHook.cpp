@@ -50,6 +50,15 @@ void ShowSlotMenu()
     SetDialogMode(false);
 }
 
+// Where a mouse message was made: the player pointed at what was shown then,
+// and the client area may have moved under the pointer since (a display
+// switch), so it is not where the pointer is now.
+bool CarriesItsPoint(UINT message)
+{
+    return message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+           message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
+}
+
 } // namespace
 
 void GetClientCursorPos(HWND window, POINT* point)
@@ -71,7 +80,10 @@ int TitleWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (title == nullptr)
         return 1;
     POINT point{};
-    GetClientCursorPos(window, &point);
+    if (CarriesItsPoint(message))
+        point = POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    else
+        GetClientCursorPos(window, &point);
     switch (message) {
     case WM_KEYDOWN: {
         if (g_TitleMouseWait > 0.0)

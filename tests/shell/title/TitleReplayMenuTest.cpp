@@ -109,4 +109,33 @@ TEST_F(TitleWindowHookTest, KeysWaitAfterActiveMouse)
     EXPECT_EQ(Count("SetVar(Result,1)"), 1);
 }
 
+
+// A click counts where the player made it: a display switch may have moved
+// the client area under the pointer before the press is handled.
+TEST_F(TitleWindowHookTest, AClickIsReadWhereItWasMade)
+{
+    AddItem({300, 300, 500, 340}, 1);
+    EndAddTitleItem();
+    g_TitleMouseWait = 0.0;
+    struct Case {
+        const char* name;
+        POINT made;    // the messages' point
+        POINT pointer; // where the pointer is when they are handled
+        int clicks;
+    };
+    const Case cases[] = {
+        {"made on empty sky, the pointer now on the item", {20, 20}, {400, 310}, 0},
+        {"made on the item, the pointer now on empty sky", {400, 310}, {20, 20}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        SetCursorPos(c.pointer.x, c.pointer.y);
+        const LPARAM made = MAKELONG(static_cast<WORD>(c.made.x), static_cast<WORD>(c.made.y));
+        EXPECT_EQ(TitleWindowHook(nullptr, WM_LBUTTONDOWN, 0, made), 0);
+        EXPECT_EQ(TitleWindowHook(nullptr, WM_LBUTTONUP, 0, made), 0);
+        EXPECT_EQ(Count("SetVar(Result,1)"), c.clicks);
+    }
+}
+
 } // namespace
