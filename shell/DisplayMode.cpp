@@ -54,6 +54,16 @@ bool MultiSampleFits(D3DFORMAT format, BOOL windowed, D3DMULTISAMPLE_TYPE type, 
            quality < levels;
 }
 
+// The window's place as the player left it, for the way back from full
+// screen and for the next start, which may come in full screen before any
+// windowed end stores it.
+void KeepWindowPlace()
+{
+    RECT rect{};
+    if (g_MainWindow != nullptr && !IsIconic(g_MainWindow) && GetWindowRect(g_MainWindow, &rect))
+        RegWriteValue("main", "WindowRect", REG_BINARY, &rect, sizeof rect);
+}
+
 } // namespace
 
 void LoadDisplaySettings()
@@ -164,6 +174,8 @@ void ToggleFullscreen()
         }
         g_DeviceResetRequest = 1;
     }
+    if (!g_Windowed)
+        KeepWindowPlace();
     ApplyWindowStyle();
     // Keys and buttons held through the switch count as held already
     // afterwards, not as new presses.

@@ -130,6 +130,32 @@ TEST_F(DisplayModeTest, ToggleSwitchesAndResetsTheDevice)
     EXPECT_EQ(GetMenu(g_MainWindow), g_MainMenu);
 }
 
+// The player's move of the window is kept as it leaves for full screen: the
+// way back, and the next start (which may end in full screen, storing
+// nothing), find the window where the player left it.
+TEST_F(DisplayModeTest, AWindowMovedByThePlayerComesBackWhereItWasLeft)
+{
+    LoadDisplaySettings();
+    ASSERT_EQ(g_D3DApplication->Reset(nullptr), D3D_OK);
+    ApplyWindowStyle();
+    SetWindowPos(g_MainWindow, nullptr, 300, 200, 320, 240, SWP_NOZORDER); // dragged by the player
+    ToggleFullscreen();
+    ASSERT_TRUE(IsFullscreen());
+    RECT stored{};
+    DWORD read = 0;
+    EXPECT_TRUE(RegReadValue("main", "WindowRect", &stored, sizeof stored, &read));
+    EXPECT_EQ(read, sizeof stored);
+    EXPECT_EQ(stored.left, 300);
+    EXPECT_EQ(stored.top, 200);
+    EXPECT_EQ(WindowedPlacement().left, 300) << "the next start";
+    EXPECT_EQ(WindowedPlacement().top, 200);
+    ToggleFullscreen();
+    RECT rect{};
+    GetWindowRect(g_MainWindow, &rect);
+    EXPECT_EQ(rect.left, 300) << "back from full screen";
+    EXPECT_EQ(rect.top, 200);
+}
+
 TEST_F(DisplayModeTest, ARefusedToggleStaysWindowedWithoutRetrying)
 {
     LoadDisplaySettings();
