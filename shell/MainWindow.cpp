@@ -103,7 +103,8 @@ bool SwallowsSystemCommand(HWND window, WPARAM command)
 // pressing a button) takes the bar away again.
 void TrackFullscreenMenu(WPARAM buttons, LPARAM position)
 {
-    if (!IsFullscreen())
+    // A disguise shows nothing of the game, its menu bar least of all.
+    if (!IsFullscreen() || IsBlackDisguiseUp())
         return;
     const int y = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(position)));
     const bool held = (buttons & kButtonsHeld) != 0;

@@ -34,6 +34,10 @@ std::unique_ptr<TDISGUISE> MakeChosenDisguise()
 
 void PutUpDisguise()
 {
+    // Chosen from the full screen's menu bar: the bar goes first, so that the
+    // disguise neither shows it nor gives it back, and the full screen after
+    // it is as before, the bar hidden until the pointer comes to the top.
+    HideFullscreenMenu();
     RegisterDisguiseResources();
     std::unique_ptr<TDISGUISE> disguise = MakeChosenDisguise();
     g_building = disguise.get();
