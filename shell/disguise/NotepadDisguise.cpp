@@ -143,12 +143,28 @@ void TDISGUISE_NOTEPAD::RunOwnLoop()
     m_looping = false;
 }
 
+bool TDISGUISE_NOTEPAD::ConfirmEnd(HWND owner)
+{
+    if (TDISGUISE::ConfirmEnd(owner))
+        return true;
+    if (m_dialog == nullptr || !IsWindow(m_dialog) || SaveMemo(EditedText(m_dialog))) {
+        m_memoSettled = true;
+        return false;
+    }
+    const bool stay = MessageBoxA(QuestionOwner(owner),
+                                  "memo.txt に保存できませんでした。\r\n終了すると内容は失われます。終了しますか？",
+                                  kNotepadTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES;
+    m_memoSettled = !stay;
+    return stay;
+}
+
 bool TDISGUISE_NOTEPAD::EndOwnLoop()
 {
     if (!m_looping)
         return false;
     if (!m_finished && m_dialog != nullptr && IsWindow(m_dialog)) {
-        SaveEditedMemo(m_dialog);
+        if (!m_memoSettled)
+            SaveEditedMemo(m_dialog);
         DestroyWindow(m_dialog);
     }
     m_finished = true;
@@ -157,17 +173,20 @@ bool TDISGUISE_NOTEPAD::EndOwnLoop()
 
 TDISGUISE_NOTEPAD::~TDISGUISE_NOTEPAD()
 {
+    // Saved first, the notepad still whole: its edit box goes with the
+    // dialog, and a box telling of a memo that cannot be written stands over
+    // the notepad as it was, not over the game's menu bar.
+    if (m_dialog != nullptr && IsWindow(m_dialog)) {
+        if (!m_memoSettled)
+            SaveEditedMemo(m_dialog);
+        DestroyWindow(m_dialog);
+    }
     if (m_dialogMode)
         SetDialogMode(false);
     if (m_notepadMenu != nullptr) {
         if (g_MainWindow != nullptr)
             SetMenu(g_MainWindow, m_savedMenu);
         DestroyMenu(m_notepadMenu);
-    }
-    // Saved before the dialog goes: its edit box goes with it.
-    if (m_dialog != nullptr && IsWindow(m_dialog)) {
-        SaveEditedMemo(m_dialog);
-        DestroyWindow(m_dialog);
     }
     if (g_MainWindow != nullptr)
         SetFocus(g_MainWindow);

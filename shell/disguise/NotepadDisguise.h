@@ -16,6 +16,10 @@ public:
     ~TDISGUISE_NOTEPAD() override;
 
     bool Start() override;
+    // The game ends with the notepad: after "終了しますか？" the memo is saved
+    // at once, and when it cannot be, the player is asked whether to end
+    // and lose what was typed or stay with it. True to stay.
+    bool ConfirmEnd(HWND owner) override;
     // Windowed, the dialog covers the game: nothing is presented under it.
     bool Draw(FrameHost& host) override { return m_fullscreen && TDISGUISE::Draw(host); }
 
@@ -40,4 +44,7 @@ private:
     bool m_dialogMode = false;
     bool m_looping = false;
     bool m_finished = false;
+    // The memo was saved, or its loss agreed to, as the game's end was
+    // confirmed: nothing is saved or reported again as the notepad goes.
+    bool m_memoSettled = false;
 };
