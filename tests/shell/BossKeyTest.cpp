@@ -63,9 +63,14 @@ constexpr int kGameMusicCap = 7000;
 std::deque<int> g_answers;
 std::vector<std::string> g_questions;
 
+// Called as each question is asked, before it is answered.
+std::function<void()> g_onQuestion;
+
 int AnswerQuestion(HWND, const char* text, const char*, UINT)
 {
     g_questions.push_back(text);
+    if (g_onQuestion)
+        g_onQuestion();
     if (g_answers.empty())
         return IDNO;
     const int answer = g_answers.front();
@@ -187,6 +192,46 @@ TEST_F(BossKeyTest, F1ShowsTheBlackScreenAndAsksBeforeRestoring)
     SetMenu(g_MainWindow, nullptr);
     DestroyMenu(gameMenu);
     ExpectGameSound();
+}
+
+// In full screen the game's menu bar shows only while the pointer is on the
+// top row. No disguise shows it, however it was started (F1, or ボスキー from
+// that bar), and after it the full screen is as before: the bar hidden until
+// the pointer comes to the top row again, no dialog bracket left open.
+TEST_F(BossKeyTest, NoDisguiseShowsTheFullScreensMenuBar)
+{
+    g_Windowed = 0;
+    g_FullScreenDisguiseType = kBlack;
+    const auto pointerAt = [](int y) {
+        SendMessageA(g_MainWindow, WM_MOUSEMOVE, 0, MAKELONG(200, static_cast<WORD>(y)));
+    };
+    const struct {
+        const char* way;
+        bool fromTheBar;
+    } cases[] = {{"F1", false}, {"ボスキー from the menu bar", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        if (c.fromTheBar) {
+            pointerAt(0);
+            ASSERT_EQ(GetMenu(g_MainWindow), g_MainMenu);
+            SendMessageA(g_MainWindow, WM_COMMAND, ID_BOSS_KEY, 0);
+        } else {
+            PressF1();
+        }
+        ASSERT_TRUE(IsBlackDisguiseUp());
+        EXPECT_EQ(GetMenu(g_MainWindow), nullptr);
+        pointerAt(0);
+        EXPECT_EQ(GetMenu(g_MainWindow), nullptr) << "the pointer on the top row over the disguise";
+        PressF1({IDYES});
+        ASSERT_FALSE(IsBlackDisguiseUp());
+        EXPECT_EQ(GetMenu(g_MainWindow), nullptr) << "after the disguise";
+        EXPECT_FALSE(IsFullscreenMenuShown());
+        EXPECT_EQ(g_DialogModeDepth, 0);
+        pointerAt(0);
+        EXPECT_EQ(GetMenu(g_MainWindow), g_MainMenu) << "the top row shows the bar again";
+        pointerAt(100);
+        EXPECT_EQ(GetMenu(g_MainWindow), nullptr);
+    }
 }
 
 TEST_F(BossKeyTest, WhileDisguisedTheGameHoldsItsInputStoryAndPresents)
@@ -800,6 +845,58 @@ TEST_F(NotepadMemoTest, AMemoThatCannotBeWrittenIsKeptAndReported)
     OpenNotepad();
     PressF1({IDYES});
     EXPECT_EQ(ReadMemo(), "keep me") << "the kept memo is written once it can be";
+}
+
+// The game's end from the notepad (its close, then Yes to "終了しますか？")
+// saves the memo before anything goes; one that cannot be written is not
+// lost without the player's word, and no box tells of it as kept.
+TEST_F(NotepadMemoTest, TheGamesEndAsksBeforeLosingAMemoThatCannotBeWritten)
+{
+    const std::string endQuestion = "終了しますか？";
+    const std::string loseQuestion = "memo.txt に保存できませんでした。\r\n終了すると内容は失われます。終了しますか？";
+    const struct {
+        const char* name;
+        bool writable;
+        std::deque<int> answers;
+        std::vector<std::string> asked;
+        bool ends;
+    } cases[] = {
+        {"a memo written as the game ends", true, {IDYES}, {endQuestion}, true},
+        {"No to losing it: the notepad stays", false, {IDYES, IDNO}, {endQuestion, loseQuestion}, false},
+        {"Yes to losing it: the game ends, told once", false, {IDYES, IDYES}, {endQuestion, loseQuestion}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(MemoPath());
+        if (!c.writable)
+            std::filesystem::create_directories(MemoPath());
+        ForgetMemo();
+        OpenNotepad();
+        const HMENU notepadMenu = GetMenu(g_MainWindow);
+        SetDlgItemTextA(NotepadDialog(), IDC_NOTEPAD_EDIT, "typed");
+        g_answers = c.answers;
+        g_questions.clear();
+        std::vector<bool> notepadLook;
+        g_onQuestion = [&] { notepadLook.push_back(GetMenu(g_MainWindow) == notepadMenu && Title() == kNotepadTitle); };
+        SendMessageA(g_MainWindow, WM_CLOSE, 0, 0);
+        g_onQuestion = nullptr;
+        EXPECT_EQ(g_questions, c.asked);
+        EXPECT_EQ(notepadLook, std::vector<bool>(c.asked.size(), true)) << "a question over the game's own look";
+        EXPECT_EQ(IsWindow(g_MainWindow) == FALSE, c.ends);
+        if (c.writable) {
+            EXPECT_EQ(ReadMemo(), "typed");
+        }
+        if (!c.ends) {
+            EXPECT_EQ(Shown(), "typed");
+            PressF1({IDYES});
+        }
+        if (!IsWindow(g_MainWindow)) {
+            Pump(); // the quit the end posted
+            DestroyMenu(g_MainMenu);
+            g_MainWindow = CreateMainWindow(nullptr);
+            ASSERT_NE(g_MainWindow, nullptr);
+        }
+    }
 }
 
 } // namespace
