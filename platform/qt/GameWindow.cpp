@@ -91,11 +91,15 @@ void GameWindow::Sync()
     } else if (fullScreen) {
         m_client->setMinimumSize(0, 0);
         m_client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         // Placed by hand as well: without a window manager the full-screen
         // state alone does not move the window.
         if (QScreen* shown = screen())
             setGeometry(shown->geometry());
-        if (!isFullScreen())
+        // A hidden window keeps its full-screen state (the tray disguise):
+        // it is shown in it again.
+        if (!isFullScreen() || isHidden())
             showFullScreen();
     } else {
         if (isFullScreen() || isMinimized())
@@ -115,7 +119,13 @@ void GameWindow::Sync()
 void GameWindow::PlaceAround(const RECT& client)
 {
     m_client->setFixedSize(client.right - client.left, client.bottom - client.top);
+    // Free to shrink as the menu bar goes, then held at that size: with its
+    // size hints fixed no window manager maximises or resizes the window,
+    // whose size is the game's alone.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     adjustSize();
+    setFixedSize(size());
     // The window's geometry, unlike its position, leaves the frame out: the
     // client area lands on the rectangle exactly, however the window manager
     // frames the window and whether or not it has yet (a window shown again
@@ -285,7 +295,11 @@ void GameWindow::ReportClientRect()
 
 void GameWindow::TellPointerAtRest()
 {
-    if (!isVisible() || m_container->isHidden())
+    // No desktop sends a window the pointer while a menu holds it or a modal
+    // box disables the window: a move told then would light what lies under
+    // the pointer, and in full screen take the menu bar from under its menu.
+    if (!isVisible() || m_container->isHidden() || QApplication::activePopupWidget() != nullptr ||
+        QApplication::activeModalWidget() != nullptr)
         return;
     const POINT at = ToGameScreen(QCursor::pos());
     const POINT client{at.x - m_reported.left, at.y - m_reported.top};

@@ -69,13 +69,16 @@ private:
     };
 
     void ReportClientRect();
-    // Sizes the window to the client rectangle (with the menu bar, if shown)
-    // and moves it so that the client area lies at the rectangle's place.
+    // Sizes the window to the client rectangle (with the menu bar, if shown),
+    // that size fixed, and moves it so that the client area lies at the
+    // rectangle's place.
     void PlaceAround(const RECT& client);
     // A desktop tells a window of the pointer only when the pointer moves or
     // crosses into another window; when the client area moves or shows under
     // a resting pointer, the game hears of a move to where it rests, so that
-    // what lights under it agrees with the drawn cursor and a click.
+    // what lights under it agrees with the drawn cursor and a click. Not
+    // while a menu is open or a modal box disables the window, where a
+    // desktop sends none.
     void TellPointerAtRest();
     void ReturnKeyboard();
     Stretch CurrentStretch() const;

@@ -5,7 +5,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -565,6 +567,89 @@ TEST_F(QtScreenTest, TheLayoutMovingUnderARestingPointerIsAMove)
     g_pointerMoves.clear();
     fullScreen(false);
     EXPECT_TRUE(g_pointerMoves.empty()) << "a move outside the client area";
+}
+
+// No desktop sends a window the pointer while a menu holds it or a modal box
+// disables the window: the layout moving under a resting pointer then (a
+// submenu closing over the full screen, a box moved aside) is no move, or
+// the game would light what lies under the pointer and, in full screen,
+// take the menu bar away from under its open menu.
+TEST_F(QtScreenTest, NoRestingPointerIsToldUnderAnOpenMenuOrAModalBox)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PointerProcedure));
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    const auto switchTo = [&](bool fullScreen) {
+        SetWindowLongPtrA(window, GWL_STYLE, (fullScreen ? WS_POPUP : WS_CAPTION | WS_SYSMENU) | WS_VISIBLE);
+        SetWindowPos(window, nullptr, fullScreen ? 0 : 100, fullScreen ? 0 : 50, 320, 240,
+                     SWP_NOZORDER | SWP_FRAMECHANGED);
+        Pump();
+    };
+    QCursor::setPos(120, 80);
+    QMenu menu;
+    menu.addAction(QStringLiteral("item"));
+    QDialog box;
+    box.setModal(true);
+    const struct {
+        const char* what;
+        QWidget* holder;
+    } cases[] = {{"an open menu", &menu}, {"a modal box", &box}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.holder->show();
+        Pump();
+        g_pointerMoves.clear();
+        switchTo(true);
+        switchTo(false);
+        EXPECT_TRUE(g_pointerMoves.empty()) << "the layout moved under the pointer";
+        c.holder->hide();
+        Pump();
+        g_pointerMoves.clear();
+        switchTo(true);
+        switchTo(false);
+        EXPECT_FALSE(g_pointerMoves.empty()) << "once it is gone, as before";
+    }
+}
+
+// The window's size is the game's: in a window its size hints are fixed, so
+// that no window manager maximises or resizes it; in full screen the screen
+// sizes it. A full-screen window hidden (the tray disguise) and shown again
+// comes back in full screen.
+TEST_F(QtScreenTest, TheWindowsSizeIsTheGamesInEveryMode)
+{
+    QWindow* topLevel = nullptr;
+    ShowWithProcedure(PlainProcedure, &topLevel);
+    ASSERT_NE(topLevel, nullptr);
+    const auto shown = [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == topLevel)
+                return widget;
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(shown()->minimumSize(), shown()->size()) << "in a window";
+    EXPECT_EQ(shown()->maximumSize(), shown()->size());
+
+    SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    EXPECT_TRUE(shown()->isFullScreen());
+    EXPECT_EQ(shown()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "in full screen";
+    for (int round = 0; round < 2; ++round) {
+        ShowWindow(window, SW_HIDE);
+        Pump();
+        EXPECT_FALSE(shown()->isVisible());
+        ShowWindow(window, SW_SHOW);
+        Pump();
+        EXPECT_TRUE(shown()->isVisible()) << "shown again, round " << round;
+        EXPECT_TRUE(shown()->isFullScreen());
+    }
+
+    SetWindowLongPtrA(window, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 100, 50, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    EXPECT_EQ(shown()->minimumSize(), shown()->size()) << "back in a window";
+    EXPECT_EQ(shown()->maximumSize(), shown()->size());
 }
 
 // The menu bar marks its current title (the one Enter opens in its keyboard
