@@ -18,8 +18,10 @@ packages=(
   # sample-game assets made at build time
   ffmpeg espeak-ng
   # the desktop tests: a virtual X server, a window manager, input through X,
-  # another program's window (xmessage); X's focus events seen by the game
-  xvfb openbox xdotool x11-utils libxcb1-dev libxcb-xinput-dev
+  # another program's window (xmessage), a notification area (trayer), the
+  # window manager asked as a player's tools ask it (wmctrl); X's focus
+  # events seen by the game
+  xvfb openbox xdotool x11-utils trayer wmctrl libxcb1-dev libxcb-xinput-dev
 )
 
 missing=()

@@ -6,12 +6,14 @@ player's desktop delivers clicks, the pointer and keys.
 Runs the test NAME against the game program TAMARO in a desktop of its own
 (desktop.py) and prints the game's output; exits 1 with the reason when the
 test fails. The game's home is the XDG folders of the environment; PRELOAD,
-when given, is a library preloaded into the game.
+when given, is a library preloaded into the game. The tests are here and in
+the modules of TEST_MODULES, the steps they share in steps.py.
 
 Every step waits for what the game shows (a line it printed, a window, the
 keyboard on its view, a picture), never for a time standing for one.
 """
 
+import importlib
 import os
 import re
 import signal
@@ -21,175 +23,13 @@ import time
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, Failure, Game, wait_until  # noqa: E402
+from steps import (ANSWERS, FULL_SCREEN, FULL_SCREEN_800, LOAD, PAGE_TOGGLED, START, TAKES_KEYS, TITLE_ITEMS,  # noqa: E402
+                   WINDOWED, YES_TOP, Layout, choose, escape_a_menu, held_alt_switches, lit_answers, lit_items,
+                   lit_under_pointer, menu_closed, menu_popup, new_game, open_about, open_menu, park_pointer,
+                   play_cases, story_page, switch_by_menu, switch_display, switch_twice, title_follows_pointer,
+                   title_ready, toggle_by)
 
-# The sample's title buttons in its 800 x 600 layout (left, top, right,
-# bottom), and the sample menu's rows with the values they print.
-START = (300, 300, 500, 340)
-LOAD = (300, 356, 500, 396)
-TITLE_ITEMS = {"START": START, "LOAD": LOAD, "GALLERY": (300, 412, 500, 452), "STAFF": (300, 468, 500, 508)}
-MENU = {"はじめる": 1, "タイトル": 8, "せってい": 2, "ムービー": 5, "さいしょから": 6, "なかま": 7, "フィールド": 9,
-        "おわる": 4}
-FULL_SCREEN = "Changed fullscreen mode"
-WINDOWED = "Changed windowed mode"
-FULL_SCREEN_800 = (("Fullscreen", 1), ("ScreenWidth", 800), ("ScreenHeight", 600))
-TITLE_IN_PLACE = "Title: the items are in place"
-TAKES_KEYS = "UpdateGui: the new window takes keys"
-PAGE_TOGGLED = r"AdvUpdate: the page is (hidden|shown again)"
-CLICK_SWALLOWED = "MainWndProc: the click that activated the window is swallowed"
-NOTEPAD = "無題 - メモ帳"  # the boss key's notepad's title
-
-
-class Layout:
-    """Where the game's 800 x 600 layout lies on the screen: the client area
-    (windowed), or the whole screen the picture is stretched over."""
-
-    def __init__(self, origin, scale):
-        self.origin = origin
-        self.scale = scale
-
-    @staticmethod
-    def of(game, full_screen):
-        if full_screen:
-            return Layout((0, 0), game.desktop.width / 800)
-        return Layout(game.client_origin(), game.client_size()[0] / 800)
-
-    def at(self, x, y):
-        return round(self.origin[0] + x * self.scale), round(self.origin[1] + y * self.scale)
-
-    def box(self, rect):
-        return (*self.at(rect[0], rect[1]), *self.at(rect[2], rect[3]))
-
-
-def area(box):
-    return (box[2] - box[0]) * (box[3] - box[1])
-
-
-def still_picture(desktop, box):
-    """The screen once `box` has stopped changing (but for a few pixels:
-    snow falls past the title)."""
-    pictures = [desktop.grab()]
-
-    def settled():
-        pictures.append(desktop.grab())
-        return pictures[-2].differing(pictures[-1], box, threshold=20) < area(box) // 20 and pictures[-1]
-    return wait_until("the picture to settle", settled, interval=0.2)
-
-
-def mostly_light(picture, box):
-    """Whether most of `box` is light grey or white, as a menu bar is."""
-    samples = [picture.at(x, y) for x in range(box[0], box[2], 8) for y in range(box[1], box[3], 4)]
-    return sum(1 for colour in samples if min(colour) > 200) > len(samples) * 3 // 4
-
-
-def park_pointer(desktop):
-    """Rests the pointer where no item of the game lies and no menu bar
-    opens: outside a window, on a full screen's last pixel. The game hears
-    of the pointer when the layout moves under it (a display switch), as on
-    a desktop, and lights what lies there."""
-    desktop.move(desktop.width - 1, desktop.height - 1)
-
-
-def title_ready(game):
-    """Waits until the title's buttons stand where they take clicks."""
-    shown = game.wait_for("サンプルゲーム: タイトル画面").end()
-    game.wait_log(TITLE_IN_PLACE, after=shown)
-
-
-def title_follows_pointer(game, layout):
-    """On the title the button under the pointer lights, none other, and the
-    game's cursor is drawn under the pointer; a click on START's top edge
-    starts a game."""
-    desktop = game.desktop
-    desktop.move(*layout.at(700, 80))
-    start, load = layout.box(START), layout.box(LOAD)
-    away = still_picture(desktop, start)
-    # Near START's top edge: a pointer read a few pixels off misses it.
-    first = layout.at(450, 306)
-    desktop.move(*first)
-    try:
-        over = wait_until("START to light", lambda: away.differing(p := desktop.grab(), start, threshold=20) >=
-                          area(start) // 2 and p, timeout=10)
-    except Failure:
-        raise Failure("START is not lit under the pointer")
-    if away.differing(over, load, threshold=20) > area(load) // 10:
-        raise Failure("LOAD changed with the pointer over START")
-    # The cursor's arrow lies right under its tip, at the pointer: it leaves
-    # the first place for the second.
-    second = layout.at(350, 330)
-    desktop.move(*second)
-    size = round(16 * layout.scale)
-
-    def arrow(at):
-        return at[0] + 2, at[1] + 2, at[0] + 2 + size, at[1] + 2 + size
-    try:
-        wait_until("the cursor to follow the pointer",
-                   lambda: (moved := desktop.grab()).differing(over, arrow(first)) >= area(arrow(first)) // 10 and
-                   moved.differing(over, arrow(second)) >= area(arrow(second)) // 10, timeout=10)
-    except Failure:
-        raise Failure("the drawn cursor did not follow the pointer")
-    desktop.click(1, 0.05, at=layout.at(400, 306))
-    game.wait_log("サンプルゲーム: はじめから")
-
-
-def new_game(game):
-    """From the title: START (clicked), the greeting, and the sample menu.
-    Answers the mark before the menu opened."""
-    title_ready(game)
-    x, y = game.client_origin()
-    opened = game.mark()
-    game.desktop.click(1, 0.05, at=(x + 400, y + 320))
-    greeting = game.wait_for("_Message: ようこそ", after=opened).end()
-    # A window takes keys only once none is held: keys pressed before its
-    # first frame went to what was there.
-    game.wait_log(TAKES_KEYS, after=greeting)
-    menu = game.mark()
-    game.desktop.key("Return")
-    game.wait_log("選んだ回数 0", after=menu)
-    return menu
-
-
-def choose(game, row, opened):
-    """Chooses a row of the sample menu that opened after the mark `opened`
-    with the keys (the cursor starts on the first row); answers the mark
-    after the choice."""
-    menu = game.wait_for("サンプルゲーム: 選んだ回数", after=opened).end()
-    game.wait_log(TAKES_KEYS, after=menu)
-    game.desktop.key(*["Down"] * list(MENU).index(row), "Return")
-    chosen = game.wait_for(r"サンプルゲーム: 選択 \d+ \(値 (\d+)\)", after=menu)
-    if int(chosen.group(1)) != MENU[row]:
-        raise Failure(f"the keys for {row} chose {chosen.group(0)}")
-    return chosen.end()
-
-
-def toggle_by(game, click, what, toggles, swallowed=False):
-    """One click that must hide or show the waiting story page once, after
-    `toggles` toggles, or be swallowed as the click that brought the game to
-    the front (`swallowed`); answers the count after it."""
-    if game.count(PAGE_TOGGLED) != toggles:
-        raise Failure(f"before {what} the page toggled {game.count(PAGE_TOGGLED) - toggles} more time(s)")
-    swallows = game.count(CLICK_SWALLOWED)
-    click()
-    wait_until(f"{what} to be swallowed or to hide or show the page",
-               lambda: game.count(CLICK_SWALLOWED) > swallows or game.count(PAGE_TOGGLED) > toggles)
-    if game.count(CLICK_SWALLOWED) != swallows + swallowed:
-        raise Failure(f"{what} was {'not ' if swallowed else ''}swallowed")
-    if swallowed:
-        return toggles
-    try:
-        game.wait_log(PAGE_TOGGLED, count=toggles + 1)
-    except Failure:
-        raise Failure(f"{what} did not hide or show the page")
-    return toggles + 1
-
-
-def story_page(game):
-    """A new game's story, at its first page, which waits for the player;
-    answers where the pointer hides or shows it."""
-    menu = new_game(game)
-    chosen = choose(game, "はじめる", menu)
-    game.wait_log("_page: 1", after=chosen)
-    x, y = game.client_origin()
-    return x + 400, y + 300
+TEST_MODULES = ("disguise_tests", "pointer_tests", "window_tests")
 
 
 def story_clicks(desktop, tamaro):
@@ -278,56 +118,6 @@ def fullscreen_pointer(desktop, tamaro):
         game.quit_by_signal()
 
 
-def switch_display(game, to, keys="alt+Return", what="Alt+Enter"):
-    """`keys`, which must switch the display to `to`."""
-    before = game.count(to)
-    game.desktop.key(keys)
-    try:
-        game.wait_log(to, count=before + 1)
-    except Failure:
-        raise Failure(f"{what} did not switch: no {to!r}")
-    game.wait_keyboard(what)
-
-
-def menu_popup(game):
-    """The menu the game's menu bar shows open."""
-    return wait_until("a menu to open", lambda: game.desktop.popups("tamaro"))[-1]
-
-
-def open_menu(game, title_x):
-    """Clicks the menu bar's title at `title_x` in the client area; answers
-    the menu shown."""
-    x, y = game.client_origin()
-    game.desktop.click(1, 0.05, at=(x + title_x, y - 10))
-    return menu_popup(game)
-
-
-def menu_closed(game):
-    wait_until("the menu to close", lambda: not game.desktop.popups("tamaro"))
-
-
-def switch_by_menu(game, to):
-    """表示 → フルスクリーン, which must switch the display to `to`."""
-    before = game.count(to)
-    if to == FULL_SCREEN:
-        popup = open_menu(game, 180)
-    else:
-        # In full screen the menu bar shows (light grey over the picture)
-        # while the pointer stays at the top.
-        game.desktop.move(800, 0)
-        bar = (0, 2, 600, 16)
-        wait_until("the menu bar over the full screen", lambda: mostly_light(game.desktop.grab(), bar))
-        game.desktop.click(1, 0.05, at=(180, 10))
-        popup = menu_popup(game)
-    px, py, _, _ = game.desktop.geometry(popup)
-    game.desktop.click(1, 0.05, at=(px + 40, py + 12))
-    try:
-        game.wait_log(to, count=before + 1)
-    except Failure:
-        raise Failure(f"表示 → フルスクリーン did not switch: no {to!r}")
-    game.wait_keyboard("表示 → フルスクリーン")
-
-
 def fullscreen_from_window(desktop, tamaro):
     """Full screen entered from a window (by Alt+Enter or by the menu, at
     800 x 600 and 1024 x 768, also after three switches back and forth): the
@@ -362,32 +152,6 @@ def fullscreen_from_window(desktop, tamaro):
             raise Failure(f"{what}: {failure}")
 
 
-# The quit question's はい in the 800 x 600 layout, near its top edge (291).
-YES_TOP = (400, 294)
-
-
-def open_about(game):
-    """ヘルプ → バージョン情報 from the menu bar, and OK."""
-    open_menu(game, 300)
-    game.desktop.key("a")
-    about = wait_until("the About dialog", lambda: game.desktop.windows("バージョン情報"))[0]
-    wait_until("the About dialog to take the keyboard", lambda: game.desktop.active_window() == about)
-    game.desktop.key("Return")
-    wait_until("the About dialog to close", lambda: about not in game.desktop.windows("バージョン情報"))
-
-
-def switch_twice(game):
-    switch_display(game, FULL_SCREEN)
-    switch_display(game, WINDOWED)
-
-
-def escape_a_menu(game):
-    """ファイル opened with a click and closed with Escape."""
-    open_menu(game, 40)
-    game.desktop.key("Escape")
-    menu_closed(game)
-
-
 def keys_after_menus(desktop, tamaro):
     """After a dialog, a display switch or a menu the keyboard is the game
     view's again: a lone Alt puts no menu in its keyboard mode, the letters
@@ -417,21 +181,6 @@ def keys_after_menus(desktop, tamaro):
             switch_display(game, FULL_SCREEN)
             switch_display(game, WINDOWED)
         game.quit_by_signal()
-
-
-def held_alt_switches(game, between):
-    """Alt held from one Enter to the next, `between` done in between: both
-    Enters switch the display, neither chooses the menu's row."""
-    chosen = game.count("サンプルゲーム: 選択 ")
-    game.desktop.key_down("alt")
-    try:
-        switch_display(game, FULL_SCREEN, "Return", "Enter with Alt held")
-        between()
-        switch_display(game, WINDOWED, "Return", "Enter with Alt held")
-    finally:
-        game.desktop.key_up("alt")
-    if game.count("サンプルゲーム: 選択 ") != chosen:
-        raise Failure("an Enter with Alt held chose the menu's row")
 
 
 def alt_held_through_switches(desktop, tamaro):
@@ -672,211 +421,6 @@ def quit_signal(desktop, tamaro):
                 game.quit_by_signal()
 
 
-def play_cases(cases):
-    """Plays each case (what it is, how it is played) to its end, each given
-    `note` for a fault it finds on the way; a Failure ends only its case.
-    Fails at the end with every fault found, the first of each kind noted."""
-    failures = []
-    for what, play in cases:
-        found = {}
-
-        def note(fault, detail=""):
-            found.setdefault(fault, detail)
-        try:
-            play(note)
-        except Failure as failure:
-            note(str(failure))
-        failures += [f"{what}: {fault}{detail and f' ({detail})'}" for fault, detail in found.items()]
-    if failures:
-        raise Failure("\n".join(failures))
-
-
-def not_black(picture, box, pointer):
-    """What of `box` is not black, on an 8-pixel grid, in words, or None;
-    the pointer's arrow (the grab draws it) is left out."""
-    px, py = pointer
-    points = [(x, y) for y in range(box[1], box[3], 8) for x in range(box[0], box[2], 8)
-              if max(picture.at(x, y)) > 24 and not (px <= x < px + 32 and py <= y < py + 32)]
-    if not points:
-        return None
-    xs, ys = [x for x, _ in points], [y for _, y in points]
-    return (f"{len(points)} points of {box} are not black, within x {min(xs)} to {max(xs)}, y {min(ys)} to "
-            f"{max(ys)}; {points[0]} is {picture.at(*points[0])}")
-
-
-def wait_black(desktop, box, pointer):
-    """Waits until `box` is black; answers None, or what is not black."""
-    wrong = [None]
-
-    def black():
-        wrong[0] = not_black(desktop.grab(), box, pointer)
-        return not wrong[0]
-    try:
-        wait_until(f"{box} to turn black", black, timeout=10)
-        return None
-    except Failure:
-        return wrong[0]
-
-
-def window_state(game, full_screen):
-    """What a disguise must leave as it found it: the window's size and
-    mode, its place (in a window, where its client area starts) and, in a
-    window, its menu bar shown."""
-    desktop = game.desktop
-    window = game.window()
-    x, y, width, height = desktop.geometry(window)
-    modes = desktop.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
-    state = {"the window's size": (width, height), "full screen": "_NET_WM_STATE_FULLSCREEN" in modes}
-    if full_screen:
-        state["the window's place"] = (x, y)
-    else:
-        x, y = state["the client area's origin"] = game.client_origin()
-        state["the menu bar shown"] = mostly_light(desktop.grab(), (x, y - 16, x + 600, y - 3))
-    return state
-
-
-DISGUISES = [(0, "the black screen"), (1, "the notepad"), (2, "the black screen for the tray icon")]
-
-
-def disguise_shown(game, kind, name, client, pointer, note):
-    """After F1: waits for the disguise of `kind`, then notes what is wrong
-    with it: a title of the game's window that names the game; for the
-    black screen, the window off the screen or the client area (`client`)
-    not wholly black."""
-    desktop = game.desktop
-    window = game.window()
-    if kind == 1:
-        wait_until("the notepad", lambda: desktop.windows(NOTEPAD))
-    else:
-        wait_until("the game's title to go", lambda: window not in desktop.windows(Game.TITLE))
-    for title, value in desktop.properties(window, "WM_NAME", "_NET_WM_NAME").items():
-        if "tamaro" in (value or "").lower():
-            note(f"while {name} is up the window's {title} names the game", value)
-    if kind == 1:
-        return
-    if not desktop.shown(window):
-        note(f"{name} took the window off the screen (unmapped or minimised)")
-        return
-    wrong = wait_black(desktop, client, pointer)
-    if wrong:
-        note(f"{name} leaves part of the client area unblack", wrong)
-
-
-def disguise_taken_down(game, kind, name):
-    """F1 over the disguise of `kind`, and y to its question 戻しますか？: the
-    game must come back and take the keyboard."""
-    desktop = game.desktop
-    window = game.window()
-    title = NOTEPAD if kind == 1 else Game.TITLE
-    shown = desktop.windows(title)
-    desktop.key("F1")
-    try:
-        question = wait_until("the question 戻しますか？", lambda: [w for w in desktop.windows(title) if w not in shown])[0]
-    except Failure:
-        raise Failure(f"F1 over {name} did not ask 戻しますか？")
-    wait_until("the question to take the keyboard", lambda: desktop.active_window() == question)
-    desktop.key("y")
-    try:
-        wait_until("the game back", lambda: question not in desktop.windows(title) and
-                   window in desktop.windows(Game.TITLE) and not desktop.windows(NOTEPAD))
-    except Failure:
-        raise Failure(f"y to 戻しますか？ did not bring the game back from {name}")
-    game.wait_keyboard("y to 戻しますか？")
-
-
-def disguise_round_trips(desktop, tamaro, full_screen):
-    """Three round trips through each disguise the boss key puts up (F1, and
-    F1 and y to 戻しますか？): while it is up no title of the game's window names
-    the game, and the black screen keeps the window on the screen and covers
-    its client area whole; after them the window is where it was, as large,
-    in the same mode, with its menu bar in a window, and START lights under
-    the pointer. openbox has no tray: the tray icon falls back to the black
-    screen."""
-    mode = "full screen" if full_screen else "a window"
-    settings = FULL_SCREEN_800 if full_screen else ()
-    kind_setting = "FullScreenDisguiseType" if full_screen else "WindowDisguiseType"
-
-    def round_trips(kind, name, note):
-        with Game(desktop, tamaro, settings + ((kind_setting, kind),)) as game:
-            park_pointer(desktop)
-            rest = desktop.pointer()
-            game.start_from_launcher()
-            if full_screen:
-                game.wait_log(FULL_SCREEN)
-            title_ready(game)
-            before = window_state(game, full_screen)
-            client = Layout.of(game, full_screen).box((0, 0, 800, 600))
-            desktop.activate(game.window())
-            game.wait_keyboard("the title")
-            for _ in range(3):
-                desktop.key("F1")
-                disguise_shown(game, kind, name, client, rest, note)
-                disguise_taken_down(game, kind, name)
-            try:
-                wait_until("the window as it was", lambda: window_state(game, full_screen) == before, timeout=10)
-            except Failure:
-                after = window_state(game, full_screen)
-                for what in before:
-                    if after[what] != before[what]:
-                        note(f"after 3 round trips {what} is {after[what]}, not {before[what]} as before")
-            title_follows_pointer(game, Layout.of(game, full_screen))
-            game.quit_by_signal()
-
-    play_cases([(f"{name} in {mode}", lambda note, kind=kind, name=name: round_trips(kind, name, note))
-                for kind, name in DISGUISES])
-
-
-def disguise_round_trips_windowed(desktop, tamaro):
-    disguise_round_trips(desktop, tamaro, False)
-
-
-def disguise_round_trips_full_screen(desktop, tamaro):
-    disguise_round_trips(desktop, tamaro, True)
-
-
-# The quit question's answers in the 800 x 600 layout.
-ANSWERS = {"はい": (262, 291, 538, 309), "いいえ": (262, 309, 538, 327)}
-
-
-def lit_answers(picture, layout):
-    """The answers of the quit question lit: their row bright blue (it
-    pulses)."""
-    return tuple(answer for answer, (left, top, _, bottom) in ANSWERS.items()
-                 if picture.at(*layout.at(left + 38, (top + bottom) // 2))[2] > 150)
-
-
-def lit_items(picture, layout):
-    """The title's items lit: their face red rather than slate."""
-    def face(box):
-        left, top = layout.at(box[0] + 8, box[1] + 8)
-        right, bottom = layout.at(box[0] + 40, box[3] - 8)
-        reds = sorted(picture.at(x, y)[0] for x in range(left, right, 3) for y in range(top, bottom, 3))
-        return reds[len(reds) // 2]  # snow falls past
-    return tuple(item for item, box in TITLE_ITEMS.items() if face(box) > 90)
-
-
-def lit_under_pointer(game, layout, lit, items):
-    """Waits until what of `items` lies under the pointer is lit (`lit`
-    tells from a picture), and nothing else; answers None, or what was lit
-    instead."""
-    px, py = game.desktop.pointer()
-    x, y = (px - layout.origin[0]) / layout.scale, (py - layout.origin[1]) / layout.scale
-    under = tuple(name for name, (left, top, right, bottom) in items.items()
-                  if left <= x < right and top <= y < bottom)
-    seen = [()]  # the last picture with something lit: a light pulses
-
-    def lit_now():
-        now = lit(game.desktop.grab(), layout)
-        if now:
-            seen[0] = now
-        return now == under
-    try:
-        wait_until(f"{' and '.join(under) or 'nothing'} to light", lit_now, timeout=10)
-        return None
-    except Failure:
-        return f"{' and '.join(seen[0]) or 'nothing'} lit with the pointer over {' and '.join(under) or 'nothing'}"
-
-
 def pointer_through_switches(desktop, tamaro):
     """The pointer resting through a display switch (800 x 600 stretched
     twice over in full screen) points at what lies under it after: on the
@@ -940,10 +484,14 @@ def pointer_through_switches(desktop, tamaro):
     play_cases([("the title", title), ("the quit question", quit_question)])
 
 
-TESTS = {test.__name__: test
-         for test in (story_clicks, activation_clicks, fullscreen_pointer, fullscreen_from_window, keys_after_menus,
-                      alt_held_through_switches, keys_released_elsewhere, notepad_keys, quit_signal,
-                      disguise_round_trips_windowed, disguise_round_trips_full_screen, pointer_through_switches)}
+def all_tests():
+    tests = {test.__name__: test
+             for test in (story_clicks, activation_clicks, fullscreen_pointer, fullscreen_from_window,
+                          keys_after_menus, alt_held_through_switches, keys_released_elsewhere, notepad_keys,
+                          quit_signal, pointer_through_switches)}
+    for module in TEST_MODULES:
+        tests.update(importlib.import_module(module).TESTS)
+    return tests
 
 
 def main():
@@ -951,7 +499,7 @@ def main():
     tamaro = (sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None)
     try:
         with Desktop() as desktop:
-            TESTS[name](desktop, tamaro)
+            all_tests()[name](desktop, tamaro)
     except Failure as failure:
         print(f"FAILED: {failure}")
         return 1

@@ -1,0 +1,3 @@
+"""Desktop tests."""
+
+TESTS = {}
