@@ -1,3 +1,216 @@
-"""Desktop tests."""
+"""Desktop tests of the game's window: where it stands and how large it is
+through display switches, the window manager's maximising and the game's
+ends, and the ends a desktop brings (quit signals, the frame's close)."""
 
-TESTS = {}
+import re
+import signal
+import struct
+
+from desktop import Failure, Game, wait_until
+from steps import (FULL_SCREEN, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed, menu_popup, mostly_light,
+                   new_game, park_pointer, play_cases, switch_display, title_ready)
+
+# Where a run before left the window's client area: the game opens it there.
+OLD_PLACE = (100, 100)
+
+
+def client_rect(origin, size=(800, 600)):
+    """The client area's left, top, right and bottom, as "WindowRect" holds
+    them."""
+    return origin[0], origin[1], origin[0] + size[0], origin[1] + size[1]
+
+
+def place_setting(origin):
+    return "WindowRect", struct.pack("<4i", *client_rect(origin))
+
+
+def registry_values(game):
+    """The values the game left in its registry as the next start reads
+    them: DWORDs as numbers, binary values as bytes."""
+    values = {}
+    for name, kind, value in re.findall(r'^"(\w+)"=(dword|hex):([0-9a-f,]*)$', game.registry(), re.M | re.I):
+        values[name] = int(value, 16) if kind == "dword" else bytes.fromhex(value.replace(",", ""))
+    return values
+
+
+def stored_rect(game):
+    """The client area's rectangle the game stored in "WindowRect", or
+    None."""
+    stored = registry_values(game).get("WindowRect")
+    return struct.unpack("<4i", stored) if stored is not None and len(stored) == 16 else stored
+
+
+def opens_at(game, origin):
+    """Waits until the window stands with its client area at `origin`;
+    answers None, or where it stands instead."""
+    try:
+        wait_until(f"the client area at {origin}", lambda: game.client_origin() == origin, timeout=10)
+        return None
+    except Failure:
+        return game.client_origin()
+
+
+def move_window(game, to):
+    """The window manager moves the game's window (its frame's corner) to
+    `to`, as a task bar's move does; waits until the window has moved and
+    answers where its client area starts then."""
+    before = game.client_origin()
+    game.desktop.xdotool("windowmove", game.window(), *to)
+    return wait_until("the window to move", lambda: (origin := game.client_origin()) != before and origin)
+
+
+def title_bar(game):
+    """The middle of the window's title bar, which openbox's frame holds
+    above the window (the frame's top extent)."""
+    desktop = game.desktop
+    window = game.window()
+    x, y, width, _ = desktop.geometry(window)
+    _, _, top, _ = map(int, desktop.properties(window, "_NET_FRAME_EXTENTS")["_NET_FRAME_EXTENTS"].split(","))
+    return x + width // 2, y - top // 2
+
+
+def window_states(game):
+    """The window manager's states of the game's window (_NET_WM_STATE)."""
+    return game.desktop.properties(game.window(), "_NET_WM_STATE")["_NET_WM_STATE"] or ""
+
+
+def handled_by_window_manager(game):
+    """Waits until openbox has handled what was asked of it before: it
+    handles requests in order, and one it carries out (keeping the window
+    above the others) shows once it has; that one is taken back."""
+    window = game.window()
+    for change, shown in [("add", True), ("remove", False)]:
+        game.desktop.wmctrl("-i", "-r", window, "-b", f"{change},above")
+        wait_until(f"openbox to {change} the window's state above",
+                   lambda: ("_NET_WM_STATE_ABOVE" in window_states(game)) == shown)
+
+
+def drag_window(game, by):
+    """The player drags the window by its title bar `by` (dx, dy); waits
+    until the client area has followed and answers where it starts. openbox
+    takes the press, starts the move at the next motion and moves the window
+    at the motions after; each is handled before the next comes, as a
+    player's hand is slower than openbox."""
+    desktop = game.desktop
+    x, y = title_bar(game)
+    before = game.client_origin()
+    to = before[0] + by[0], before[1] + by[1]
+    desktop.xdotool("mousemove", x, y, "mousedown", 1)
+    try:
+        handled_by_window_manager(game)
+        desktop.move(x + 5, y + 5)
+        handled_by_window_manager(game)
+        desktop.move(x + by[0], y + by[1])
+        try:
+            wait_until("the window to follow the drag", lambda: game.client_origin() == to, timeout=10)
+        except Failure:
+            raise Failure(f"the drag of the title bar left the client area at {game.client_origin()}, not at {to}")
+    finally:
+        desktop.xdotool("mouseup", 1)
+    park_pointer(desktop)
+    return to
+
+
+def window_place_through_switches(desktop, tamaro):
+    """The window the player moved comes back from full screen (Alt+Enter
+    twice) where the player left it, not where a run before left it: after
+    a drag of its title bar, and after a move by the window manager once it
+    has been to full screen and back."""
+    def moves(note):
+        with Game(desktop, tamaro, (place_setting(OLD_PLACE),)) as game:
+            park_pointer(desktop)
+            game.start_from_launcher()
+            title_ready(game)
+            elsewhere = opens_at(game, OLD_PLACE)
+            if elsewhere:
+                raise Failure(f"the game opened its window at {elsewhere}, not at the stored {OLD_PLACE}")
+            for how, move in [("a drag of its title bar", lambda: drag_window(game, (250, 150))),
+                              ("the window manager", lambda: move_window(game, (300, 200)))]:
+                origin = move()
+                switch_display(game, FULL_SCREEN)
+                switch_display(game, WINDOWED)
+                elsewhere = opens_at(game, origin)
+                if elsewhere:
+                    note(f"moved by {how} to {origin}, the window came back from full screen at {elsewhere}")
+            game.quit_by_signal()
+
+    play_cases([("the window moved", moves)])
+
+
+def answer_yes(game, what):
+    """A click on はい of 本当に終了してもよろしいですか？ in full screen, once はい
+    lights under the pointer; the game must end."""
+    layout = Layout.of(game, True)
+    game.desktop.move(*layout.at(*YES_TOP))
+    wait_until("はい to light under the pointer", lambda: lit_answers(game.desktop.grab(), layout) == ("はい",))
+    game.desktop.click(1, 0.05)
+    game.wait_end(what)
+
+
+def quit_by_menu_row(game, menu):
+    """The sample menu's おわる, and はい."""
+    choose(game, "おわる", menu)
+    answer_yes(game, "おわる and はい")
+
+
+def quit_by_file_menu(game, menu):
+    """ファイル → 終了 from the full screen's menu bar (shown while the pointer
+    is at the top), and はい."""
+    desktop = game.desktop
+    desktop.move(800, 0)
+    wait_until("the menu bar over the full screen", lambda: mostly_light(desktop.grab(), (0, 2, 600, 16)))
+    desktop.click(1, 0.05, at=(40, 10))
+    menu_popup(game)
+    desktop.key("x")
+    menu_closed(game)
+    answer_yes(game, "ファイル → 終了 and はい")
+
+
+def hang_up(game, menu):
+    game.process.send_signal(signal.SIGHUP)
+    game.wait_end("SIGHUP")
+
+
+GAME_QUITS = [("the sample menu's おわる", quit_by_menu_row), ("ファイル → 終了", quit_by_file_menu)]
+
+
+SIGNAL_ENDS = [("SIGTERM", lambda game, menu: game.quit_by_signal()), ("SIGHUP", hang_up)]
+
+
+def window_place_at_ends(desktop, tamaro, ends):
+    """The window moved, then full screen, then the game's end, each way of
+    `ends`: the place the player left the window at is stored in
+    "WindowRect" (its client area), and the next start opens the window
+    there, not where a run before had left it."""
+    def play(end, note):
+        with Game(desktop, tamaro, (place_setting(OLD_PLACE),)) as game:
+            park_pointer(desktop)
+            game.start_from_launcher()
+            menu = new_game(game)
+            origin = move_window(game, (300, 200))
+            switch_display(game, FULL_SCREEN)
+            end(game, menu)
+            if stored_rect(game) != client_rect(origin):
+                note(f"the window moved to {origin} was stored as {stored_rect(game)}")
+            left = registry_values(game)
+        with Game(desktop, tamaro, tuple(left.items())) as game:
+            park_pointer(desktop)
+            game.start_from_launcher()
+            elsewhere = opens_at(game, origin)
+            if elsewhere:
+                note(f"the next start opened the window at {elsewhere}, not at {origin}")
+            game.quit_by_signal()
+
+    play_cases([(f"ended by {how} in full screen", lambda note, end=end: play(end, note)) for how, end in ends])
+
+
+def window_place_at_game_quits(desktop, tamaro):
+    window_place_at_ends(desktop, tamaro, GAME_QUITS)
+
+
+def window_place_at_signals(desktop, tamaro):
+    window_place_at_ends(desktop, tamaro, SIGNAL_ENDS)
+
+
+TESTS = {test.__name__: test
+         for test in (window_place_through_switches, window_place_at_game_quits, window_place_at_signals)}
