@@ -7,8 +7,9 @@ import signal
 import struct
 
 from desktop import Failure, Game, wait_until
+from disguise_tests import DISGUISES, disguise_shown, disguise_taken_down
 from steps import (FULL_SCREEN, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed, menu_popup, mostly_light,
-                   new_game, park_pointer, play_cases, switch_display, title_ready)
+                   new_game, park_pointer, play_cases, switch_display, title_ready, window_state)
 
 # Where a run before left the window's client area: the game opens it there.
 OLD_PLACE = (100, 100)
@@ -212,5 +213,70 @@ def window_place_at_signals(desktop, tamaro):
     window_place_at_ends(desktop, tamaro, SIGNAL_ENDS)
 
 
+MAXIMISED = "maximized_vert,maximized_horz"
+
+
+def maximised(game):
+    return "_NET_WM_STATE_MAXIMIZED" in window_states(game)
+
+
+# What asks openbox to maximise the window; what the last one does stays for
+# the disguise's round trip.
+MAXIMISE_ATTEMPTS = [
+    ("a double click on the title bar",
+     lambda game: game.desktop.xdotool("mousemove", *title_bar(game), "click", "--repeat", 2, "--delay", 80, 1)),
+    ("wmctrl's maximise", lambda game: game.desktop.wmctrl("-i", "-r", game.window(), "-b", f"add,{MAXIMISED}"))]
+
+
+def window_not_maximised(desktop, tamaro):
+    """No window manager maximises or resizes the window, whose size is the
+    game's: after a double click on its title bar and after a request to
+    maximise it the window is not maximised, as large and where it was;
+    after a round trip through the boss key's disguise of each kind it is
+    still, and the game's end stores that place."""
+    def attempts(kind, name, note):
+        with Game(desktop, tamaro, (("WindowDisguiseType", kind),)) as game:
+            park_pointer(desktop)
+            rest = desktop.pointer()
+            game.start_from_launcher()
+            title_ready(game)
+            window = game.window()
+            before = desktop.geometry(window)
+            state = window_state(game, False)
+            for what, attempt in MAXIMISE_ATTEMPTS:
+                if maximised(game):  # by the attempt before: given its size back
+                    desktop.wmctrl("-i", "-r", window, "-b", f"remove,{MAXIMISED}")
+                    wait_until("openbox to give the window its size back", lambda: not maximised(game))
+                attempt(game)
+                park_pointer(desktop)
+                handled_by_window_manager(game)
+                if maximised(game):
+                    note(f"{what} maximised the window")
+                elif desktop.geometry(window) != before:
+                    note(f"{what} moved or resized the window", f"{desktop.geometry(window)}, not {before}")
+            desktop.activate(window)
+            game.wait_keyboard("the window activated")
+            desktop.key("F1")
+            disguise_shown(game, kind, name, Layout.of(game, False).box((0, 0, 800, 600)), rest, note)
+            disguise_taken_down(game, kind, name)
+            try:
+                wait_until("the window as it was", lambda: window_state(game, False) == state, timeout=10)
+            except Failure:
+                after = window_state(game, False)
+                for what in state:
+                    if after[what] != state[what]:
+                        note(f"after the round trip through {name} {what} is {after[what]}, not {state[what]}")
+            if maximised(game):
+                note(f"after the round trip through {name} the window is maximised")
+            game.quit_by_signal()
+            placed = client_rect(state["the client area's origin"])
+            if stored_rect(game) != placed:
+                note(f"the end stored the window as {stored_rect(game)}, not {placed}")
+
+    play_cases([(f"{name} in a window", lambda note, kind=kind, name=name: attempts(kind, name, note))
+                for kind, name in DISGUISES])
+
+
 TESTS = {test.__name__: test
-         for test in (window_place_through_switches, window_place_at_game_quits, window_place_at_signals)}
+         for test in (window_place_through_switches, window_place_at_game_quits, window_place_at_signals,
+                      window_not_maximised)}
