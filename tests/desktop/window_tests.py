@@ -2,11 +2,14 @@
 through display switches, the window manager's maximising and the game's
 ends, and the ends a desktop brings (quit signals, the frame's close)."""
 
+import ctypes
+import os
 import re
 import signal
 import struct
+import subprocess
 
-from desktop import Failure, Game, wait_until
+from desktop import WAIT, Failure, Game, wait_until
 from disguise_tests import DISGUISES, disguise_shown, disguise_taken_down
 from steps import (FULL_SCREEN, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed, menu_popup, mostly_light,
                    new_game, park_pointer, play_cases, switch_display, title_ready, window_state)
@@ -277,6 +280,93 @@ def window_not_maximised(desktop, tamaro):
                 for kind, name in DISGUISES])
 
 
+def hangup_ends_cleanly(desktop, tamaro):
+    """SIGHUP (the terminal the game was started from closed, a logout)
+    ends the game as its own quit does: status 0, "SafetyQuit" cleared, the
+    window's place kept and the log telling of the signal; the next start
+    shows no notice of an unclean end and opens the window there."""
+    def play(note):
+        with Game(desktop, tamaro) as game:
+            park_pointer(desktop)
+            game.start_from_launcher()
+            title_ready(game)
+            origin = move_window(game, (300, 200))
+            game.process.send_signal(signal.SIGHUP)
+            try:
+                status = game.process.wait(timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                raise Failure("the game did not end")
+            if status != 0:
+                note(f"the game ended with status {status}")
+            left = registry_values(game)
+            if left.get("SafetyQuit") != 0:
+                note("SafetyQuit was left set")
+            if stored_rect(game) != client_rect(origin):
+                note(f"the window's place was stored as {stored_rect(game)}, not {client_rect(origin)}")
+            if "asked to quit by a signal" not in game.output():
+                note("the log does not tell of the signal")
+        with Game(desktop, tamaro, tuple(left.items())) as game:
+            wait_until("the launcher or the notice of an unclean end",
+                       lambda: desktop.windows(Game.TITLE) or desktop.windows("確認"))
+            if desktop.windows("確認"):
+                raise Failure("the next start showed the notice of an unclean end")
+            park_pointer(desktop)
+            game.start_from_launcher()
+            elsewhere = opens_at(game, origin)
+            if elsewhere:
+                note(f"the next start opened the window at {elsewhere}, not at {origin}")
+            game.quit_by_signal()
+
+    play_cases([("SIGHUP", play)])
+
+
+def stopped(process):
+    """Whether every thread of `process` is stopped."""
+    tasks = f"/proc/{process.pid}/task"
+    try:
+        return all(re.search(r"^State:\s+[tT]", open(f"{tasks}/{task}/status").read(), re.M)
+                   for task in os.listdir(tasks))
+    except FileNotFoundError:
+        return False
+
+
+def second_signal_ends_at_once(desktop, tamaro):
+    """A second quit signal of another kind, come before the game answered
+    the first, ends it at once: it dies of that signal, whatever it shows
+    (here the launcher). The game is stopped while both are sent, so that it
+    cannot answer the first meanwhile, and both go to its main thread, which
+    takes a signal sent to the process while it runs (as the stopped game
+    goes on, any of its threads might): it takes them lowest number first,
+    SIGHUP before SIGINT before SIGTERM."""
+    libc = ctypes.CDLL(None, use_errno=True)
+
+    def send(process, number):
+        if libc.tgkill(process.pid, process.pid, number) != 0:
+            raise Failure(f"{signal.Signals(number).name} could not be sent: {os.strerror(ctypes.get_errno())}")
+
+    def play(first, second, note):
+        with Game(desktop, tamaro) as game:
+            wait_until("the launcher", lambda: desktop.windows(Game.TITLE))
+            game.wait_log("Launcher: the data is read")
+            game.process.send_signal(signal.SIGSTOP)
+            try:
+                wait_until("the game to stop", lambda: stopped(game.process))
+                send(game.process, first)
+                send(game.process, second)
+            finally:
+                game.process.send_signal(signal.SIGCONT)
+            try:
+                status = game.process.wait(timeout=WAIT)
+            except subprocess.TimeoutExpired:
+                raise Failure("the game did not end")
+            if status != -second:
+                note(f"the game ended with status {status}, not killed by {second.name}")
+
+    pairs = [(signal.SIGINT, signal.SIGTERM), (signal.SIGHUP, signal.SIGTERM), (signal.SIGHUP, signal.SIGINT)]
+    play_cases([(f"{first.name}, then {second.name}", lambda note, pair=(first, second): play(*pair, note))
+                for first, second in pairs])
+
+
 TESTS = {test.__name__: test
          for test in (window_place_through_switches, window_place_at_game_quits, window_place_at_signals,
-                      window_not_maximised)}
+                      window_not_maximised, hangup_ends_cleanly, second_signal_ends_at_once)}
