@@ -11,8 +11,9 @@ import subprocess
 
 from desktop import WAIT, Failure, Game, wait_until
 from disguise_tests import DISGUISES, disguise_shown, disguise_taken_down
-from steps import (FULL_SCREEN, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed, menu_popup, mostly_light,
-                   new_game, park_pointer, play_cases, switch_display, title_ready, window_state)
+from steps import (FULL_SCREEN, NOTEPAD, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed, menu_popup,
+                   mostly_light, new_game, park_pointer, play_cases, still_picture, switch_display, title_ready,
+                   window_state)
 
 # Where a run before left the window's client area: the game opens it there.
 OLD_PLACE = (100, 100)
@@ -367,6 +368,89 @@ def second_signal_ends_at_once(desktop, tamaro):
                 for first, second in pairs])
 
 
+def memo_unwritable_at_end(desktop, tamaro):
+    """The windowed notepad's close with a memo that cannot be written (a
+    folder in memo.txt's place): after y to 終了しますか？ the game asks whether
+    to end and lose the text, the notepad keeping its look, its own menu bar
+    above it, while it asks; n keeps the notepad with the typed text, which
+    it shows again after the game came back in between; y ends the game."""
+    def close(note):
+        with Game(desktop, tamaro, (("WindowDisguiseType", 1),)) as game:
+            park_pointer(desktop)
+            game.start_from_launcher()
+            title_ready(game)
+            window = game.window()
+            desktop.activate(window)
+            game.wait_keyboard("the title")
+            x, y = game.client_origin()
+            text = (x, y, x + 300, y + 30)
+            bar = (x, y - 16, x + 600, y - 3)
+
+            def box(what, *others):
+                """Waits for a box titled as the notepad (other than the
+                window and `others`) to take the keyboard; answers it."""
+                found = wait_until(what, lambda: [w for w in desktop.windows(NOTEPAD) if w not in (window, *others)])
+                wait_until(f"{what} to take the keyboard", lambda: desktop.active_window() == found[0])
+                return found[0]
+
+            def page():
+                """The notepad's page once it is drawn (white); None before."""
+                picture = desktop.grab()
+                return desktop.windows(NOTEPAD) and mostly_light(picture, text) and picture
+
+            def notepad_with_text(after):
+                try:
+                    wait_until("the typed text on the notepad's page",
+                               lambda: (picture := page()) and empty.differing(picture, text) > 100, timeout=10)
+                except Failure:
+                    raise Failure(f"after {after} the notepad shows no text")
+
+            desktop.key("F1")
+            empty = wait_until("the notepad's empty page", page)
+            desktop.type("kept memo text")
+            notepad_with_text("the letters typed")
+            desktop.wmctrl("-i", "-c", window)
+            asked = box("終了しますか？")
+            looks = still_picture(desktop, bar)
+            desktop.key("y")
+            question = box("the question of the memo that cannot be written", asked)
+            changed = looks.differing(still_picture(desktop, bar), bar)
+            if changed:
+                note("while the memo's question waits the menu bar is not the notepad's", f"{changed} pixels changed")
+            desktop.key("n")
+            try:
+                wait_until("the question to close", lambda: question not in desktop.windows(NOTEPAD))
+            except Failure:
+                raise Failure("n did not answer the memo's question")
+            if game.process.poll() is not None:
+                raise Failure("n to the memo's question ended the game")
+            notepad_with_text("n to the memo's question")
+            # The game's look back in between: the notepad tells again that
+            # the memo was not written.
+            desktop.key("F1")
+            restore = box("戻しますか？")
+            desktop.key("y")
+            box("the box telling that the memo was not written", restore)
+            desktop.key("Return")
+            wait_until("the game back", lambda: not desktop.windows(NOTEPAD) and window in desktop.windows(Game.TITLE))
+            game.wait_keyboard("y to 戻しますか？")
+            desktop.key("F1")
+            notepad_with_text("the game's look in between")
+            desktop.wmctrl("-i", "-c", window)
+            asked = box("終了しますか？")
+            desktop.key("y")
+            box("the question of the memo that cannot be written", asked)
+            desktop.key("y")
+            game.wait_end("y to the memo's question")
+
+    memo = os.path.join(Game.data_folder(), "memo.txt")
+    os.makedirs(memo, exist_ok=True)
+    try:
+        play_cases([("the notepad closed over an unwritable memo", close)])
+    finally:
+        os.rmdir(memo)  # so that the test runs again in the same home
+
+
 TESTS = {test.__name__: test
          for test in (window_place_through_switches, window_place_at_game_quits, window_place_at_signals,
-                      window_not_maximised, hangup_ends_cleanly, second_signal_ends_at_once)}
+                      window_not_maximised, hangup_ends_cleanly, second_signal_ends_at_once, memo_unwritable_at_end)}
