@@ -24,7 +24,7 @@ WAIT = 60.0  # the longest any one step may take on a loaded machine (seconds)
 # The programs the desktop needs, and the Debian packages that bring them
 # (scripts/deps.sh installs them).
 TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils", "xwininfo": "x11-utils",
-         "xmessage": "x11-utils", "xdotool": "xdotool", "ffmpeg": "ffmpeg"}
+         "xmessage": "x11-utils", "xdotool": "xdotool", "wmctrl": "wmctrl", "ffmpeg": "ffmpeg"}
 
 
 class Failure(Exception):
@@ -131,6 +131,10 @@ class Desktop:
 
     def xdotool(self, *arguments):
         return self._run(["xdotool", *map(str, arguments)])
+
+    def wmctrl(self, *arguments):
+        """A request to the window manager, as a task bar or pager makes one."""
+        return self._run(["wmctrl", *map(str, arguments)])
 
     def move(self, x, y):
         self.xdotool("mousemove", x, y)
@@ -279,8 +283,9 @@ def _reap(process):
 
 class Game:
     """The game on a desktop, with a home of its own (the test's XDG
-    folders), started with the settings given and read through what it
-    prints (its log lines and the scripts' prints)."""
+    folders), started with the settings given (registry values: a number is
+    a DWORD, bytes a binary value) and read through what it prints (its log
+    lines and the scripts' prints)."""
 
     TITLE = "Tamaro"
 
@@ -306,7 +311,8 @@ class Game:
         # answered no unless the settings say otherwise.
         settings = dict((("ConnectNetwork", 0), ("AutoUpdate", 0)) + tuple(self.settings))
         lines = ["[HKEY_CURRENT_USER\\Software\\SorawataWorks\\Tamaro\\main]"]
-        lines += [f'"{name}"=dword:{value:08x}' for name, value in settings.items() if value is not None]
+        lines += [f'"{name}"=hex:{value.hex(",")}' if isinstance(value, bytes) else f'"{name}"=dword:{value:08x}'
+                  for name, value in settings.items() if value is not None]
         with open(os.path.join(self.config_folder, "registry.txt"), "w", encoding="utf-8") as registry:
             registry.write("\n".join(lines) + "\n")
         self._output = tempfile.TemporaryFile()
