@@ -291,18 +291,23 @@ def held_alt_switches(game, between):
 def play_cases(cases):
     """Plays each case (what it is, how it is played) to its end, each given
     `note` for a fault it finds on the way; a Failure ends only its case.
-    Fails at the end with every fault found, the first of each kind noted."""
+    Each fault is printed as it is noted, the first of each kind, so that a
+    run cut short at its time limit still tells it; fails at the end with
+    every fault found."""
     failures = []
     for what, play in cases:
-        found = {}
+        found = set()
 
         def note(fault, detail=""):
-            found.setdefault(fault, detail)
+            if fault in found:
+                return
+            found.add(fault)
+            failures.append(f"{what}: {fault}{detail and f' ({detail})'}")
+            print(f"found: {failures[-1]}", flush=True)
         try:
             play(note)
         except Failure as failure:
             note(str(failure))
-        failures += [f"{what}: {fault}{detail and f' ({detail})'}" for fault, detail in found.items()]
     if failures:
         raise Failure("\n".join(failures))
 
