@@ -69,17 +69,6 @@ def area(box):
     return (box[2] - box[0]) * (box[3] - box[1])
 
 
-def still_picture(desktop, box):
-    """The screen once `box` has stopped changing (but for a few pixels:
-    snow falls past the title)."""
-    pictures = [desktop.grab()]
-
-    def settled():
-        pictures.append(desktop.grab())
-        return pictures[-2].differing(pictures[-1], box, threshold=20) < area(box) // 20 and pictures[-1]
-    return wait_until("the picture to settle", settled, interval=0.2)
-
-
 def mostly_light(picture, box):
     """Whether most of `box` is light grey or white, as a menu bar is."""
     samples = [picture.at(x, y) for x in range(box[0], box[2], 8) for y in range(box[1], box[3], 4)]
@@ -103,21 +92,21 @@ def title_ready(game):
 def title_follows_pointer(game, layout):
     """On the title the button under the pointer lights, none other, and the
     game's cursor is drawn under the pointer; a click on START's top edge
-    starts a game."""
+    starts a game. What is lit is told from the buttons' colour: glows
+    drifting past over the title change their pictures as well."""
     desktop = game.desktop
+    # Off the buttons first, until none is lit: one lit before has gone out.
     desktop.move(*layout.at(700, 80))
-    start, load = layout.box(START), layout.box(LOAD)
-    away = still_picture(desktop, start)
+    wrong = lit_under_pointer(game, layout, lit_items, TITLE_ITEMS)
+    if wrong:
+        raise Failure(wrong)
     # Near START's top edge: a pointer read a few pixels off misses it.
     first = layout.at(450, 306)
     desktop.move(*first)
-    try:
-        over = wait_until("START to light", lambda: away.differing(p := desktop.grab(), start, threshold=20) >=
-                          area(start) // 2 and p, timeout=10)
-    except Failure:
-        raise Failure("START is not lit under the pointer")
-    if away.differing(over, load, threshold=20) > area(load) // 10:
-        raise Failure("LOAD changed with the pointer over START")
+    wrong = lit_under_pointer(game, layout, lit_items, TITLE_ITEMS)
+    if wrong:
+        raise Failure(wrong)
+    over = desktop.grab()
     # The cursor's arrow lies right under its tip, at the pointer: it leaves
     # the first place for the second.
     second = layout.at(350, 330)
@@ -368,13 +357,15 @@ def lit_answers(picture, layout):
 
 
 def lit_items(picture, layout):
-    """The title's items lit: their face red rather than slate."""
-    def face(box):
+    """The title's items lit: their face red rather than slate (red over
+    green, where the white glows and snow drifting past are not)."""
+    def redness(box):
         left, top = layout.at(box[0] + 8, box[1] + 8)
         right, bottom = layout.at(box[0] + 40, box[3] - 8)
-        reds = sorted(picture.at(x, y)[0] for x in range(left, right, 3) for y in range(top, bottom, 3))
-        return reds[len(reds) // 2]  # snow falls past
-    return tuple(item for item, box in TITLE_ITEMS.items() if face(box) > 90)
+        reds = sorted(red - green for x in range(left, right, 3) for y in range(top, bottom, 3)
+                      for red, green, _ in [picture.at(x, y)])
+        return reds[len(reds) // 2]
+    return tuple(item for item, box in TITLE_ITEMS.items() if redness(box) > 15)
 
 
 def lit_under_pointer(game, layout, lit, items):
