@@ -132,13 +132,23 @@ def new_game(game):
     x, y = game.client_origin()
     opened = game.mark()
     game.desktop.click(1, 0.05, at=(x + 400, y + 320))
-    greeting = game.wait_for("_Message: ようこそ", after=opened).end()
+    return answer_greeting(game, opened)
+
+
+def answer_greeting(game, started):
+    """The new game's greeting, which comes after the mark `started`,
+    answered with Return: the sample menu must open. Answers the mark before
+    it opened."""
+    greeting = game.wait_for("_Message: ようこそ", after=started).end()
     # A window takes keys only once none is held: keys pressed before its
     # first frame went to what was there.
     game.wait_log(TAKES_KEYS, after=greeting)
     menu = game.mark()
     game.desktop.key("Return")
-    game.wait_log("選んだ回数 0", after=menu)
+    try:
+        game.wait_log("選んだ回数 0", after=menu)
+    except Failure:
+        raise Failure("Return did not answer the greeting")
     return menu
 
 
@@ -214,17 +224,31 @@ def menu_closed(game):
     wait_until("the menu to close", lambda: not game.desktop.popups("tamaro"))
 
 
+def menu_bar_box(game, full_screen):
+    """Where the titles of the game's menu bar show: over the top of a full
+    screen, above the client area of a window."""
+    if full_screen:
+        return 0, 2, 600, 16
+    x, y = game.client_origin()
+    return x, y - 16, x + 600, y - 3
+
+
+def show_full_screen_menu_bar(game):
+    """Rests the pointer on the top row of the full screen, where the menu
+    bar shows (light grey over the picture) while it stays; answers the
+    screen with the bar."""
+    game.desktop.move(800, 0)
+    return wait_until("the menu bar over the full screen",
+                      lambda: mostly_light(p := game.desktop.grab(), menu_bar_box(game, True)) and p)
+
+
 def switch_by_menu(game, to):
     """表示 → フルスクリーン, which must switch the display to `to`."""
     before = game.count(to)
     if to == FULL_SCREEN:
         popup = open_menu(game, 180)
     else:
-        # In full screen the menu bar shows (light grey over the picture)
-        # while the pointer stays at the top.
-        game.desktop.move(800, 0)
-        bar = (0, 2, 600, 16)
-        wait_until("the menu bar over the full screen", lambda: mostly_light(game.desktop.grab(), bar))
+        show_full_screen_menu_bar(game)
         game.desktop.click(1, 0.05, at=(180, 10))
         popup = menu_popup(game)
     px, py, _, _ = game.desktop.geometry(popup)
@@ -329,19 +353,21 @@ def wait_black(desktop, box, pointer):
 
 
 def window_state(game, full_screen):
-    """What a disguise must leave as it found it: the window's size and
-    mode, its place (in a window, where its client area starts) and, in a
-    window, its menu bar shown."""
+    """What a disguise must leave as it found it: the window on the screen,
+    its size, its mode (full screen, maximised), its place (in a window,
+    where its client area starts) and its menu bar (shown in a window,
+    hidden in full screen while the pointer is off the top row)."""
     desktop = game.desktop
     window = game.window()
     x, y, width, height = desktop.geometry(window)
     modes = desktop.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
-    state = {"the window's size": (width, height), "full screen": "_NET_WM_STATE_FULLSCREEN" in modes}
+    state = {"the window on the screen": desktop.shown(window), "the window's size": (width, height),
+             "full screen": "_NET_WM_STATE_FULLSCREEN" in modes, "maximised": "_NET_WM_STATE_MAXIMIZED" in modes,
+             "the menu bar shown": mostly_light(desktop.grab(), menu_bar_box(game, full_screen))}
     if full_screen:
         state["the window's place"] = (x, y)
     else:
-        x, y = state["the client area's origin"] = game.client_origin()
-        state["the menu bar shown"] = mostly_light(desktop.grab(), (x, y - 16, x + 600, y - 3))
+        state["the client area's origin"] = game.client_origin()
     return state
 
 
