@@ -10,6 +10,7 @@ only makes the test slower. Every wait, and every run of a tool, ends within
 WAIT seconds, or fails the test naming what it waited for.
 """
 
+import contextlib
 import os
 import re
 import select
@@ -24,7 +25,7 @@ WAIT = 60.0  # the longest any one step may take on a loaded machine (seconds)
 # The programs the desktop needs, and the Debian packages that bring them
 # (scripts/deps.sh installs them).
 TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils", "xwininfo": "x11-utils",
-         "xmessage": "x11-utils", "xdotool": "xdotool", "wmctrl": "wmctrl", "ffmpeg": "ffmpeg"}
+         "xmessage": "x11-utils", "xdotool": "xdotool", "wmctrl": "wmctrl", "ffmpeg": "ffmpeg", "trayer": "trayer"}
 
 
 class Failure(Exception):
@@ -228,6 +229,36 @@ class Desktop:
                                    stderr=subprocess.DEVNULL, start_new_session=True)
         self._processes.append(process)
         return process
+
+    @contextlib.contextmanager
+    def tray(self):
+        """A notification area (trayer, 100 x 24 at the screen's top right,
+        its icons at its right end) for the `with` block."""
+        process = self.start(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
+                              "--height", "24"])
+
+        def shown():
+            if process.poll() is not None:
+                raise Failure(f"trayer ended ({process.returncode}) before it showed its panel")
+            return self._tray_panels()
+        try:
+            # trayer takes the tray's selection before it shows its panel.
+            wait_until("the notification area", shown)
+            yield
+        finally:
+            _stop(process)
+
+    def _tray_panels(self):
+        return self._run(["xdotool", "search", "--onlyvisible", "--class", "^trayer$"], check=False).split()
+
+    def tray_icons(self, program):
+        """The icons that the program named `program` shows in the
+        notification area, as window ids (none without one)."""
+        icons = []
+        for panel in self._tray_panels():
+            tree = self._run(["xwininfo", "-tree", "-id", panel], check=False)
+            icons += re.findall(rf'(0x[0-9a-f]+) .*\("{re.escape(program)}" ', tree)
+        return icons
 
     # What the screen shows.
 

@@ -1,49 +1,149 @@
-"""Desktop tests of the boss key's disguises."""
+"""Desktop tests of the boss key's disguises: each kind, put up by F1 or by
+the menu bar's ゲーム → ボスキー, in a window and in full screen, must show
+nothing of the game while it is up and leave the game as it found it."""
+
+import contextlib
 
 from desktop import Failure, Game, wait_until
-from steps import (FULL_SCREEN, FULL_SCREEN_800, Layout, NOTEPAD, park_pointer, play_cases, title_follows_pointer,
+from steps import (FULL_SCREEN, FULL_SCREEN_800, Layout, NOTEPAD, answer_greeting, area, menu_bar_box, menu_popup,
+                   mostly_light, open_menu, park_pointer, play_cases, show_full_screen_menu_bar, title_follows_pointer,
                    title_ready, wait_black, window_state)
 
-DISGUISES = [(0, "the black screen"), (1, "the notepad"), (2, "the black screen for the tray icon")]
+# The kinds of disguise: (name, setting, whether the desktop has a
+# notification area, what shows). The tray icon with no notification area to
+# show in falls back to the black screen.
+KINDS = [("the black screen", 0, False, "black"), ("the notepad", 1, False, "notepad"),
+         ("the tray icon without a notification area", 2, False, "black"), ("the tray icon", 2, True, "tray")]
 
 
-def disguise_shown(game, kind, name, client, pointer, note):
-    """After F1: waits for the disguise of `kind`, then notes what is wrong
-    with it: a title of the game's window that names the game; for the
-    black screen, the window off the screen or the client area (`client`)
-    not wholly black."""
+GAME_MENU_X = 115  # ゲーム on the menu bar, from its left end
+
+
+def by_f1(game, full_screen):
+    game.desktop.key("F1")
+
+
+def by_menu_bar(game, full_screen):
+    """ゲーム → ボスキー, the menu's last row."""
+    desktop = game.desktop
+    if full_screen:
+        show_full_screen_menu_bar(game)
+        desktop.click(1, 0.05, at=(GAME_MENU_X, 10))
+        popup = menu_popup(game)
+    else:
+        popup = open_menu(game, GAME_MENU_X)
+    x, y, _, height = desktop.geometry(popup)
+    desktop.click(1, 0.05, at=(x + 40, y + height - 12))
+
+
+# How the disguise is put up: (way, how many round trips: more than one by F1,
+# so that what drifts a little each time shows).
+WAYS = {"F1": (by_f1, 3), "ゲーム → ボスキー": (by_menu_bar, 1)}
+
+
+def game_menu_bar(game, full_screen):
+    """The game's menu bar as it shows (in full screen, with the pointer on
+    the top row, after which the pointer is parked and the bar goes): its
+    box and the screen with it."""
+    box = menu_bar_box(game, full_screen)
+    if not full_screen:
+        return box, wait_until("the menu bar", lambda: mostly_light(p := game.desktop.grab(), box) and p)
+    picture = show_full_screen_menu_bar(game)
+    park_pointer(game.desktop)
+    wait_until("the menu bar to go with the pointer off the top row",
+               lambda: not mostly_light(game.desktop.grab(), box))
+    return box, picture
+
+
+def shows_menu_bar(picture, bar):
+    """Whether `picture` shows the game's menu bar `bar` where it was: a
+    notepad's bar, with other titles, is not the game's."""
+    box, shown = bar
+    return picture.differing(shown, box) < area(box) // 20
+
+
+def disguise_up(game, look, name, client, bar, note):
+    """Waits for the disguise that shows `look`, then notes what of the game
+    shows: a title of the game's window that names the game, the game's menu
+    bar; the black screen must keep the window on the screen and cover its
+    client area `client` whole, the tray icon take the window off the screen
+    and show in the notification area."""
     desktop = game.desktop
     window = game.window()
-    if kind == 1:
+    if look == "notepad":
         wait_until("the notepad", lambda: desktop.windows(NOTEPAD))
     else:
         wait_until("the game's title to go", lambda: window not in desktop.windows(Game.TITLE))
     for title, value in desktop.properties(window, "WM_NAME", "_NET_WM_NAME").items():
         if "tamaro" in (value or "").lower():
             note(f"while {name} is up the window's {title} names the game", value)
-    if kind == 1:
+    if look == "tray":
+        try:
+            wait_until("the window to leave the screen", lambda: not desktop.shown(window), timeout=10)
+        except Failure:
+            note(f"{name} left the window on the screen")
+        try:
+            wait_until("the game's icon in the notification area", lambda: desktop.tray_icons("tamaro"), timeout=10)
+        except Failure:
+            note(f"{name} shows no icon in the notification area")
+        return
+    try:
+        wait_until("the game's menu bar to go", lambda: not shows_menu_bar(desktop.grab(), bar), timeout=10)
+    except Failure:
+        note(f"{name} shows the game's menu bar")
+    if look == "notepad":
         return
     if not desktop.shown(window):
         note(f"{name} took the window off the screen (unmapped or minimised)")
         return
-    wrong = wait_black(desktop, client, pointer)
+    wrong = wait_black(desktop, client, desktop.pointer())
     if wrong:
         note(f"{name} leaves part of the client area unblack", wrong)
 
 
-def disguise_taken_down(game, kind, name):
-    """F1 over the disguise of `kind`, and y to its question 戻しますか？: the
-    game must come back and take the keyboard."""
+def restore_by_tray_icon(game, trip):
+    """A click on the tray icon, or every second time its menu's 元に戻す;
+    answers which."""
+    desktop = game.desktop
+    icon = wait_until("the game's icon in the notification area", lambda: desktop.tray_icons("tamaro"))[0]
+    x, y, width, height = desktop.geometry(icon)
+    if trip % 2 == 0:
+        desktop.click(1, 0.05, at=(x + width // 2, y + height // 2))
+        return "a click on the tray icon"
+    desktop.click(3, 0.05, at=(x + width // 2, y + height // 2))
+    px, py, _, _ = desktop.geometry(menu_popup(game))
+    desktop.click(1, 0.05, at=(px + 40, py + 12))
+    return "the tray icon's 元に戻す"
+
+
+def disguise_down(game, look, name, full_screen, bar, trip, note):
+    """F1 over the disguise (the tray icon's click or menu for the tray
+    icon), and y to its question 戻しますか？: the game must come back and take
+    the keyboard. Over the full screen's black screen the pointer waits on
+    the top row meanwhile, where the game's menu bar must not show."""
     desktop = game.desktop
     window = game.window()
-    title = NOTEPAD if kind == 1 else Game.TITLE
+    title = NOTEPAD if look == "notepad" else Game.TITLE
     shown = desktop.windows(title)
-    desktop.key("F1")
+    top_row = full_screen and look == "black"
+    if top_row:
+        desktop.move(800, 0)
+    if look == "tray":
+        way = restore_by_tray_icon(game, trip)
+    else:
+        desktop.key("F1")
+        way = f"F1 over {name}"
     try:
         question = wait_until("the question 戻しますか？", lambda: [w for w in desktop.windows(title) if w not in shown])[0]
     except Failure:
-        raise Failure(f"F1 over {name} did not ask 戻しますか？")
+        raise Failure(f"{way} did not ask 戻しますか？")
     wait_until("the question to take the keyboard", lambda: desktop.active_window() == question)
+    if top_row:
+        # The question came for the key pressed after the pointer's move:
+        # the game has heard of both.
+        if shows_menu_bar(desktop.grab(), bar):
+            note(f"the pointer on the top row over {name} shows the game's menu bar")
+        park_pointer(desktop)
     desktop.key("y")
     try:
         wait_until("the game back", lambda: question not in desktop.windows(title) and
@@ -53,54 +153,70 @@ def disguise_taken_down(game, kind, name):
     game.wait_keyboard("y to 戻しますか？")
 
 
-def disguise_round_trips(desktop, tamaro, full_screen):
-    """Three round trips through each disguise the boss key puts up (F1, and
-    F1 and y to 戻しますか？): while it is up no title of the game's window names
-    the game, and the black screen keeps the window on the screen and covers
-    its client area whole; after them the window is where it was, as large,
-    in the same mode, with its menu bar in a window, and START lights under
-    the pointer. openbox has no tray: the tray icon falls back to the black
-    screen."""
-    mode = "full screen" if full_screen else "a window"
-    settings = FULL_SCREEN_800 if full_screen else ()
-    kind_setting = "FullScreenDisguiseType" if full_screen else "WindowDisguiseType"
-
-    def round_trips(kind, name, note):
-        with Game(desktop, tamaro, settings + ((kind_setting, kind),)) as game:
+def round_trips(desktop, tamaro, full_screen, way, kind, note):
+    """The disguise `kind` put up by `way` and taken down as many times as
+    the way asks; after them the window must be as it was before, and the
+    pointer, a click and a key must reach the game."""
+    put_up, trips = WAYS[way]
+    name, setting, tray, look = kind
+    settings = (FULL_SCREEN_800 if full_screen else ()) + (
+        ("FullScreenDisguiseType" if full_screen else "WindowDisguiseType", setting),)
+    with desktop.tray() if tray else contextlib.nullcontext(), Game(desktop, tamaro, settings) as game:
+        park_pointer(desktop)
+        game.start_from_launcher()
+        if full_screen:
+            game.wait_log(FULL_SCREEN)
+        title_ready(game)
+        desktop.activate(game.window())
+        game.wait_keyboard("the title")
+        bar = game_menu_bar(game, full_screen)
+        before = window_state(game, full_screen)
+        client = Layout.of(game, full_screen).box((0, 0, 800, 600))
+        for trip in range(trips):
+            put_up(game, full_screen)
             park_pointer(desktop)
-            rest = desktop.pointer()
-            game.start_from_launcher()
-            if full_screen:
-                game.wait_log(FULL_SCREEN)
-            title_ready(game)
-            before = window_state(game, full_screen)
-            client = Layout.of(game, full_screen).box((0, 0, 800, 600))
-            desktop.activate(game.window())
-            game.wait_keyboard("the title")
-            for _ in range(3):
-                desktop.key("F1")
-                disguise_shown(game, kind, name, client, rest, note)
-                disguise_taken_down(game, kind, name)
-            try:
-                wait_until("the window as it was", lambda: window_state(game, full_screen) == before, timeout=10)
-            except Failure:
-                after = window_state(game, full_screen)
-                for what in before:
-                    if after[what] != before[what]:
-                        note(f"after 3 round trips {what} is {after[what]}, not {before[what]} as before")
-            title_follows_pointer(game, Layout.of(game, full_screen))
-            game.quit_by_signal()
-
-    play_cases([(f"{name} in {mode}", lambda note, kind=kind, name=name: round_trips(kind, name, note))
-                for kind, name in DISGUISES])
+            disguise_up(game, look, name, client, bar, note)
+            disguise_down(game, look, name, full_screen, bar, trip, note)
+        try:
+            wait_until("the window as it was", lambda: window_state(game, full_screen) == before, timeout=10)
+        except Failure:
+            after = window_state(game, full_screen)
+            for what in before:
+                if after[what] != before[what]:
+                    note(f"after {trips} round trip(s) {what} is {after[what]}, not {before[what]} as before")
+        try:
+            wait_until("the tray icon to go", lambda: not desktop.tray_icons("tamaro"), timeout=10)
+        except Failure:
+            note(f"the tray icon stays after {trips} round trip(s)")
+        started = game.mark()
+        title_follows_pointer(game, Layout.of(game, full_screen))
+        answer_greeting(game, started)
+        game.quit_by_signal()
 
 
-def disguise_round_trips_windowed(desktop, tamaro):
-    disguise_round_trips(desktop, tamaro, False)
+def disguise_cases(desktop, tamaro, full_screen, way):
+    """Every kind of disguise put up by `way` in full screen or a window."""
+    mode = "full screen" if full_screen else "a window"
+    play_cases([(f"{kind[0]} by {way} in {mode}",
+                 lambda note, kind=kind: round_trips(desktop, tamaro, full_screen, way, kind, note))
+                for kind in KINDS])
 
 
-def disguise_round_trips_full_screen(desktop, tamaro):
-    disguise_round_trips(desktop, tamaro, True)
+def disguises_windowed_by_f1(desktop, tamaro):
+    disguise_cases(desktop, tamaro, False, "F1")
 
 
-TESTS = {test.__name__: test for test in (disguise_round_trips_windowed, disguise_round_trips_full_screen)}
+def disguises_windowed_by_menu_bar(desktop, tamaro):
+    disguise_cases(desktop, tamaro, False, "ゲーム → ボスキー")
+
+
+def disguises_full_screen_by_f1(desktop, tamaro):
+    disguise_cases(desktop, tamaro, True, "F1")
+
+
+def disguises_full_screen_by_menu_bar(desktop, tamaro):
+    disguise_cases(desktop, tamaro, True, "ゲーム → ボスキー")
+
+
+TESTS = {test.__name__: test for test in (disguises_windowed_by_f1, disguises_windowed_by_menu_bar,
+                                          disguises_full_screen_by_f1, disguises_full_screen_by_menu_bar)}

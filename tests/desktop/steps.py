@@ -70,8 +70,7 @@ def area(box):
 
 
 def still_picture(desktop, box):
-    """The screen once `box` has stopped changing (but for a few pixels:
-    snow falls past the title)."""
+    """The screen once `box` has stopped changing (but for a few pixels)."""
     pictures = [desktop.grab()]
 
     def settled():
@@ -103,21 +102,21 @@ def title_ready(game):
 def title_follows_pointer(game, layout):
     """On the title the button under the pointer lights, none other, and the
     game's cursor is drawn under the pointer; a click on START's top edge
-    starts a game."""
+    starts a game. What is lit is told from the buttons' colour: glows
+    drifting past over the title change their pictures as well."""
     desktop = game.desktop
+    # Off the buttons first, until none is lit: one lit before has gone out.
     desktop.move(*layout.at(700, 80))
-    start, load = layout.box(START), layout.box(LOAD)
-    away = still_picture(desktop, start)
+    wrong = lit_under_pointer(game, layout, lit_items, TITLE_ITEMS)
+    if wrong:
+        raise Failure(wrong)
     # Near START's top edge: a pointer read a few pixels off misses it.
     first = layout.at(450, 306)
     desktop.move(*first)
-    try:
-        over = wait_until("START to light", lambda: away.differing(p := desktop.grab(), start, threshold=20) >=
-                          area(start) // 2 and p, timeout=10)
-    except Failure:
-        raise Failure("START is not lit under the pointer")
-    if away.differing(over, load, threshold=20) > area(load) // 10:
-        raise Failure("LOAD changed with the pointer over START")
+    wrong = lit_under_pointer(game, layout, lit_items, TITLE_ITEMS)
+    if wrong:
+        raise Failure(wrong)
+    over = desktop.grab()
     # The cursor's arrow lies right under its tip, at the pointer: it leaves
     # the first place for the second.
     second = layout.at(350, 330)
@@ -143,13 +142,23 @@ def new_game(game):
     x, y = game.client_origin()
     opened = game.mark()
     game.desktop.click(1, 0.05, at=(x + 400, y + 320))
-    greeting = game.wait_for("_Message: ようこそ", after=opened).end()
+    return answer_greeting(game, opened)
+
+
+def answer_greeting(game, started):
+    """The new game's greeting, which comes after the mark `started`,
+    answered with Return: the sample menu must open. Answers the mark before
+    it opened."""
+    greeting = game.wait_for("_Message: ようこそ", after=started).end()
     # A window takes keys only once none is held: keys pressed before its
     # first frame went to what was there.
     game.wait_log(TAKES_KEYS, after=greeting)
     menu = game.mark()
     game.desktop.key("Return")
-    game.wait_log("選んだ回数 0", after=menu)
+    try:
+        game.wait_log("選んだ回数 0", after=menu)
+    except Failure:
+        raise Failure("Return did not answer the greeting")
     return menu
 
 
@@ -225,17 +234,31 @@ def menu_closed(game):
     wait_until("the menu to close", lambda: not game.desktop.popups("tamaro"))
 
 
+def menu_bar_box(game, full_screen):
+    """Where the titles of the game's menu bar show: over the top of a full
+    screen, above the client area of a window."""
+    if full_screen:
+        return 0, 2, 600, 16
+    x, y = game.client_origin()
+    return x, y - 16, x + 600, y - 3
+
+
+def show_full_screen_menu_bar(game):
+    """Rests the pointer on the top row of the full screen, where the menu
+    bar shows (light grey over the picture) while it stays; answers the
+    screen with the bar."""
+    game.desktop.move(800, 0)
+    return wait_until("the menu bar over the full screen",
+                      lambda: mostly_light(p := game.desktop.grab(), menu_bar_box(game, True)) and p)
+
+
 def switch_by_menu(game, to):
     """表示 → フルスクリーン, which must switch the display to `to`."""
     before = game.count(to)
     if to == FULL_SCREEN:
         popup = open_menu(game, 180)
     else:
-        # In full screen the menu bar shows (light grey over the picture)
-        # while the pointer stays at the top.
-        game.desktop.move(800, 0)
-        bar = (0, 2, 600, 16)
-        wait_until("the menu bar over the full screen", lambda: mostly_light(game.desktop.grab(), bar))
+        show_full_screen_menu_bar(game)
         game.desktop.click(1, 0.05, at=(180, 10))
         popup = menu_popup(game)
     px, py, _, _ = game.desktop.geometry(popup)
@@ -291,18 +314,23 @@ def held_alt_switches(game, between):
 def play_cases(cases):
     """Plays each case (what it is, how it is played) to its end, each given
     `note` for a fault it finds on the way; a Failure ends only its case.
-    Fails at the end with every fault found, the first of each kind noted."""
+    Each fault is printed as it is noted, the first of each kind, so that a
+    run cut short at its time limit still tells it; fails at the end with
+    every fault found."""
     failures = []
     for what, play in cases:
-        found = {}
+        found = set()
 
         def note(fault, detail=""):
-            found.setdefault(fault, detail)
+            if fault in found:
+                return
+            found.add(fault)
+            failures.append(f"{what}: {fault}{detail and f' ({detail})'}")
+            print(f"found: {failures[-1]}", flush=True)
         try:
             play(note)
         except Failure as failure:
             note(str(failure))
-        failures += [f"{what}: {fault}{detail and f' ({detail})'}" for fault, detail in found.items()]
     if failures:
         raise Failure("\n".join(failures))
 
@@ -335,19 +363,21 @@ def wait_black(desktop, box, pointer):
 
 
 def window_state(game, full_screen):
-    """What a disguise must leave as it found it: the window's size and
-    mode, its place (in a window, where its client area starts) and, in a
-    window, its menu bar shown."""
+    """What a disguise must leave as it found it: the window on the screen,
+    its size, its mode (full screen, maximised), its place (in a window,
+    where its client area starts) and its menu bar (shown in a window,
+    hidden in full screen while the pointer is off the top row)."""
     desktop = game.desktop
     window = game.window()
     x, y, width, height = desktop.geometry(window)
     modes = desktop.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
-    state = {"the window's size": (width, height), "full screen": "_NET_WM_STATE_FULLSCREEN" in modes}
+    state = {"the window on the screen": desktop.shown(window), "the window's size": (width, height),
+             "full screen": "_NET_WM_STATE_FULLSCREEN" in modes, "maximised": "_NET_WM_STATE_MAXIMIZED" in modes,
+             "the menu bar shown": mostly_light(desktop.grab(), menu_bar_box(game, full_screen))}
     if full_screen:
         state["the window's place"] = (x, y)
     else:
-        x, y = state["the client area's origin"] = game.client_origin()
-        state["the menu bar shown"] = mostly_light(desktop.grab(), (x, y - 16, x + 600, y - 3))
+        state["the client area's origin"] = game.client_origin()
     return state
 
 
@@ -363,13 +393,15 @@ def lit_answers(picture, layout):
 
 
 def lit_items(picture, layout):
-    """The title's items lit: their face red rather than slate."""
-    def face(box):
+    """The title's items lit: their face red rather than slate (red over
+    green, where the white glows and snow drifting past are not)."""
+    def redness(box):
         left, top = layout.at(box[0] + 8, box[1] + 8)
         right, bottom = layout.at(box[0] + 40, box[3] - 8)
-        reds = sorted(picture.at(x, y)[0] for x in range(left, right, 3) for y in range(top, bottom, 3))
-        return reds[len(reds) // 2]  # snow falls past
-    return tuple(item for item, box in TITLE_ITEMS.items() if face(box) > 90)
+        reds = sorted(red - green for x in range(left, right, 3) for y in range(top, bottom, 3)
+                      for red, green, _ in [picture.at(x, y)])
+        return reds[len(reds) // 2]
+    return tuple(item for item, box in TITLE_ITEMS.items() if redness(box) > 15)
 
 
 def lit_under_pointer(game, layout, lit, items):

@@ -10,7 +10,7 @@ import struct
 import subprocess
 
 from desktop import WAIT, Failure, Game, wait_until
-from disguise_tests import DISGUISES, disguise_shown, disguise_taken_down
+from disguise_tests import KINDS, disguise_down, disguise_up, game_menu_bar
 from steps import (FULL_SCREEN, NOTEPAD, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed, menu_popup,
                    mostly_light, new_game, park_pointer, play_cases, still_picture, switch_display, title_ready,
                    window_state)
@@ -238,10 +238,10 @@ def window_not_maximised(desktop, tamaro):
     maximise it the window is not maximised, as large and where it was;
     after a round trip through the boss key's disguise of each kind it is
     still, and the game's end stores that place."""
-    def attempts(kind, name, note):
-        with Game(desktop, tamaro, (("WindowDisguiseType", kind),)) as game:
+    def attempts(kind, note):
+        name, setting, _, look = kind
+        with Game(desktop, tamaro, (("WindowDisguiseType", setting),)) as game:
             park_pointer(desktop)
-            rest = desktop.pointer()
             game.start_from_launcher()
             title_ready(game)
             window = game.window()
@@ -260,9 +260,10 @@ def window_not_maximised(desktop, tamaro):
                     note(f"{what} moved or resized the window", f"{desktop.geometry(window)}, not {before}")
             desktop.activate(window)
             game.wait_keyboard("the window activated")
+            bar = game_menu_bar(game, False)
             desktop.key("F1")
-            disguise_shown(game, kind, name, Layout.of(game, False).box((0, 0, 800, 600)), rest, note)
-            disguise_taken_down(game, kind, name)
+            disguise_up(game, look, name, Layout.of(game, False).box((0, 0, 800, 600)), bar, note)
+            disguise_down(game, look, name, False, bar, 0, note)
             try:
                 wait_until("the window as it was", lambda: window_state(game, False) == state, timeout=10)
             except Failure:
@@ -277,8 +278,9 @@ def window_not_maximised(desktop, tamaro):
             if stored_rect(game) != placed:
                 note(f"the end stored the window as {stored_rect(game)}, not {placed}")
 
-    play_cases([(f"{name} in a window", lambda note, kind=kind, name=name: attempts(kind, name, note))
-                for kind, name in DISGUISES])
+    # Every kind a desktop without a notification area shows.
+    play_cases([(f"{kind[0]} in a window", lambda note, kind=kind: attempts(kind, note))
+                for kind in KINDS if not kind[2]])
 
 
 def hangup_ends_cleanly(desktop, tamaro):
