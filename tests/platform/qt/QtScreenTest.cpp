@@ -569,6 +569,31 @@ TEST_F(QtScreenTest, TheLayoutMovingUnderARestingPointerIsAMove)
     EXPECT_TRUE(g_pointerMoves.empty()) << "a move outside the client area";
 }
 
+// A window leaving full screen goes straight to the place the game gives it
+// with SetWindowPos after the new style, as on Windows. Shown with the style
+// alone, it would stand a moment framed around the full screen's rectangle,
+// and the resting pointer would be told, and a click taken, at another
+// client pixel than the one under it at its place.
+TEST_F(QtScreenTest, AWindowLeavingFullScreenGoesStraightToItsPlace)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PointerProcedure));
+    SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    // Over the client pixel (20, 30) of the window at its place.
+    QCursor::setPos(120, 80);
+    Pump();
+    g_pointerMoves.clear();
+    SetWindowLongPtrA(window, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 100, 50, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    ASSERT_FALSE(g_pointerMoves.empty());
+    for (const POINT move : g_pointerMoves) {
+        EXPECT_EQ(move.x, 20);
+        EXPECT_EQ(move.y, 30);
+    }
+}
+
 // No desktop sends a window the pointer while a menu holds it or a modal box
 // disables the window: the layout moving under a resting pointer then (a
 // submenu closing over the full screen, a box moved aside) is no move, or
