@@ -33,9 +33,14 @@ void GameView::keyPressEvent(QKeyEvent* event)
 void GameView::keyReleaseEvent(QKeyEvent* event) { PostKeyEvent(m_window, *event, false); }
 POINT GameView::ToClient(const QMouseEvent& event) const
 {
+    // Where the event lies in the layout Qt has set and the game was told
+    // of: the X server shows it only once the window manager has moved the
+    // window, and an event made meanwhile (just after a display switch) has
+    // its own position relative to the view's old place and size.
+    const QPointF at = mapFromGlobal(event.globalPosition());
     const SIZE view{width(), height()};
     const SIZE client{m_clientSize.width(), m_clientSize.height()};
-    return ViewToClient(event.position().x(), event.position().y(), view, client);
+    return ViewToClient(at.x(), at.y(), view, client);
 }
 
 void GameView::mouseMoveEvent(QMouseEvent* event) { PostMouseMove(m_window, *event, ToClient(*event)); }

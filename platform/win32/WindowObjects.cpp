@@ -262,9 +262,10 @@ LONG_PTR SetWindowLongPtrA(HWND handle, int index, LONG_PTR value)
             break;
         }
     });
-    platform::ScreenBackend* backend = platform::GetScreenBackend();
-    if (backend != nullptr && (index == GWL_STYLE || index == GWL_EXSTYLE))
-        backend->WindowChanged(handle);
+    // As on Windows, a new style shows once SetWindowPos applies it (with
+    // SWP_FRAMECHANGED), at the place given there: shown at once, a window
+    // leaving full screen would first be framed around the full screen's
+    // rectangle, where a click meant for its place could land.
     return previous;
 }
 

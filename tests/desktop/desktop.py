@@ -223,6 +223,11 @@ class Desktop:
             window = str(int(parent.group(1), 16))
             found.append(window)
 
+    def children(self, window):
+        """The windows right inside `window`, as decimal ids."""
+        tree = self._run(["xwininfo", "-children", "-id", window], check=False)
+        return [str(int(child, 16)) for child in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)]
+
     def start(self, command):
         """Another program on this desktop, stopped with the desktop."""
         process = subprocess.Popen(command, env=self.env(), stdout=subprocess.DEVNULL,

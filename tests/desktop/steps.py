@@ -135,13 +135,14 @@ def title_follows_pointer(game, layout):
     game.wait_log("サンプルゲーム: はじめから")
 
 
-def new_game(game):
-    """From the title: START (clicked), the greeting, and the sample menu.
-    Answers the mark before the menu opened."""
+def new_game(game, layout=None):
+    """From the title: START (clicked where `layout` puts it, else in the
+    window), the greeting, and the sample menu. Answers the mark before the
+    menu opened."""
     title_ready(game)
     x, y = game.client_origin()
     opened = game.mark()
-    game.desktop.click(1, 0.05, at=(x + 400, y + 320))
+    game.desktop.click(1, 0.05, at=layout.at(400, 320) if layout else (x + 400, y + 320))
     return answer_greeting(game, opened)
 
 

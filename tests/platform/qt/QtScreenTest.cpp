@@ -507,13 +507,18 @@ TEST_F(QtScreenTest, AWindowKeepsItsClientAreaAsItsMenuBarGoesAndComes)
     DestroyMenu(bar);
 }
 
-// The pointer moves the game heard of: where in the client area.
+// The pointer moves and left presses the game heard of: where in the client
+// area.
 std::vector<POINT> g_pointerMoves;
+std::vector<POINT> g_leftPresses;
 
 LRESULT PointerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const POINT at{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
     if (message == WM_MOUSEMOVE)
-        g_pointerMoves.push_back(POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+        g_pointerMoves.push_back(at);
+    if (message == WM_LBUTTONDOWN)
+        g_leftPresses.push_back(at);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -567,6 +572,60 @@ TEST_F(QtScreenTest, TheLayoutMovingUnderARestingPointerIsAMove)
     g_pointerMoves.clear();
     fullScreen(false);
     EXPECT_TRUE(g_pointerMoves.empty()) << "a move outside the client area";
+}
+
+// A window leaving full screen goes straight to the place the game gives it
+// with SetWindowPos after the new style, as on Windows. Shown with the style
+// alone, it would stand a moment framed around the full screen's rectangle,
+// and the resting pointer would be told, and a click taken, at another
+// client pixel than the one under it at its place.
+TEST_F(QtScreenTest, AWindowLeavingFullScreenGoesStraightToItsPlace)
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PointerProcedure));
+    SetWindowLongPtrA(window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 0, 0, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    // Over the client pixel (20, 30) of the window at its place.
+    QCursor::setPos(120, 80);
+    Pump();
+    g_pointerMoves.clear();
+    SetWindowLongPtrA(window, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    SetWindowPos(window, nullptr, 100, 50, 320, 240, SWP_NOZORDER | SWP_FRAMECHANGED);
+    Pump();
+    ASSERT_FALSE(g_pointerMoves.empty());
+    for (const POINT move : g_pointerMoves) {
+        EXPECT_EQ(move.x, 20);
+        EXPECT_EQ(move.y, 30);
+    }
+}
+
+// The X server shows a window where the game put it only once the window
+// manager has moved it: a move or press made meanwhile comes with a position
+// relative to the view's old place and size (a full screen just left, at
+// the screen's origin). It is read where it lies in the layout the game was
+// told of, as GetCursorPos and the pointer at rest are.
+TEST_F(QtScreenTest, MouseMessagesAreReadInTheLayoutTheGameWasToldOf)
+{
+    QWindow* topLevel = nullptr;
+    QWindow* view = ShowWithProcedure(PointerProcedure, &topLevel);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->mapToGlobal(QPoint(0, 0)), QPoint(100, 50));
+    // Over the client pixel (20, 30), which the view at its old place had at
+    // its own pixel (120, 80).
+    const QPointF screen(120, 80);
+    g_pointerMoves.clear();
+    g_leftPresses.clear();
+    QMouseEvent move(QEvent::MouseMove, screen, screen, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, screen, screen, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &press);
+    Pump();
+    ASSERT_FALSE(g_pointerMoves.empty());
+    EXPECT_EQ(g_pointerMoves.back().x, 20);
+    EXPECT_EQ(g_pointerMoves.back().y, 30);
+    ASSERT_EQ(g_leftPresses.size(), 1u);
+    EXPECT_EQ(g_leftPresses.front().x, 20);
+    EXPECT_EQ(g_leftPresses.front().y, 30);
 }
 
 // No desktop sends a window the pointer while a menu holds it or a modal box
