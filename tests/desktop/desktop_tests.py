@@ -23,11 +23,11 @@ import time
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, Failure, Game, wait_until  # noqa: E402
-from steps import (ANSWERS, FULL_SCREEN, FULL_SCREEN_800, LOAD, PAGE_TOGGLED, START, TAKES_KEYS, TITLE_ITEMS,  # noqa: E402
-                   WINDOWED, YES_TOP, Layout, choose, escape_a_menu, held_alt_switches, lit_answers, lit_items,
-                   lit_under_pointer, menu_closed, menu_popup, new_game, open_about, open_menu, park_pointer,
-                   play_cases, story_page, switch_by_menu, switch_display, switch_twice, title_follows_pointer,
-                   title_ready, toggle_by)
+from steps import (ANSWERS, FULL_SCREEN, FULL_SCREEN_800, PAGE_TOGGLED, TAKES_KEYS, TITLE_ITEMS, WINDOWED,  # noqa: E402
+                   YES_TOP, Layout, choose, escape_a_menu, held_alt_switches, lit_answers, lit_items, lit_under_pointer,
+                   menu_closed, menu_popup, new_game, open_about, open_menu, park_pointer, play_cases, pointer_on_load,
+                   story_page, switch_by_menu, switch_display, switch_twice, title_follows_pointer, title_ready,
+                   toggle_by)
 
 TEST_MODULES = ("disguise_tests", "pointer_tests", "window_tests")
 
@@ -108,12 +108,7 @@ def fullscreen_pointer(desktop, tamaro):
         # Down puts the pointer on LOAD through the game's own pointer.
         desktop.move(*layout.at(450, 330))
         desktop.key("Down")
-        left, top, right, bottom = layout.box(LOAD)
-        try:
-            wait_until("the pointer on LOAD", lambda: left <= (p := desktop.pointer())[0] < right and
-                       top <= p[1] < bottom, timeout=10)
-        except Failure:
-            raise Failure(f"Down put the pointer at {desktop.pointer()}, not on LOAD")
+        pointer_on_load(game, layout)
         title_follows_pointer(game, layout)
         game.quit_by_signal()
 

@@ -5,9 +5,9 @@ nothing of the game while it is up and leave the game as it found it."""
 import contextlib
 
 from desktop import Failure, Game, wait_until
-from steps import (FULL_SCREEN, FULL_SCREEN_800, Layout, NOTEPAD, answer_greeting, area, menu_bar_box, menu_popup,
-                   mostly_light, open_menu, park_pointer, play_cases, show_full_screen_menu_bar, title_follows_pointer,
-                   title_ready, wait_black, window_state)
+from steps import (FULL_SCREEN_800, NOTEPAD, Layout, answer_greeting, area, menu_bar_box, menu_popup, mostly_light,
+                   note_state_changes, open_menu, park_pointer, play_cases, show_full_screen_menu_bar,
+                   title_follows_pointer, title_taking_keys, wait_black, window_state)
 
 # The kinds of disguise: (name, setting, whether the desktop has a
 # notification area, what shows). The tray icon with no notification area to
@@ -162,13 +162,7 @@ def round_trips(desktop, tamaro, full_screen, way, kind, note):
     settings = (FULL_SCREEN_800 if full_screen else ()) + (
         ("FullScreenDisguiseType" if full_screen else "WindowDisguiseType", setting),)
     with desktop.tray() if tray else contextlib.nullcontext(), Game(desktop, tamaro, settings) as game:
-        park_pointer(desktop)
-        game.start_from_launcher()
-        if full_screen:
-            game.wait_log(FULL_SCREEN)
-        title_ready(game)
-        desktop.activate(game.window())
-        game.wait_keyboard("the title")
+        title_taking_keys(game, full_screen)
         bar = game_menu_bar(game, full_screen)
         before = window_state(game, full_screen)
         client = Layout.of(game, full_screen).box((0, 0, 800, 600))
@@ -177,13 +171,7 @@ def round_trips(desktop, tamaro, full_screen, way, kind, note):
             park_pointer(desktop)
             disguise_up(game, look, name, client, bar, note)
             disguise_down(game, look, name, full_screen, bar, trip, note)
-        try:
-            wait_until("the window as it was", lambda: window_state(game, full_screen) == before, timeout=10)
-        except Failure:
-            after = window_state(game, full_screen)
-            for what in before:
-                if after[what] != before[what]:
-                    note(f"after {trips} round trip(s) {what} is {after[what]}, not {before[what]} as before")
+        note_state_changes(game, full_screen, before, f"{trips} round trip(s)", note)
         try:
             wait_until("the tray icon to go", lambda: not desktop.tray_icons("tamaro"), timeout=10)
         except Failure:

@@ -8,9 +8,9 @@ import signal
 import time
 
 from desktop import Failure, Game, wait_until
-from steps import (ANSWERS, CLICK_SWALLOWED, FULL_SCREEN, FULL_SCREEN_800, LOAD, TAKES_KEYS, TITLE_IN_PLACE, WINDOWED,
-                   Layout, choose, lit_answers, menu_popup, mostly_light, new_game, park_pointer, play_cases,
-                   switch_display, title_ready)
+from steps import (ANSWERS, CLICK_SWALLOWED, FULL_SCREEN, FULL_SCREEN_800, TAKES_KEYS, TITLE_IN_PLACE, WINDOWED, Layout,
+                   choose, lit_answers, menu_popup, mostly_light, new_game, park_pointer, play_cases, pointer_on_load,
+                   switch_display, title_taking_keys)
 
 # The menu bar's titles, from its left end.
 TITLES = {"ファイル": 40, "ヘルプ": 300}
@@ -120,13 +120,7 @@ def open_menus_and_resting_pointer(desktop, tamaro):
     def case(full_screen, moves):
         def play(note):
             with Game(desktop, tamaro, FULL_SCREEN_800 if full_screen else ()) as game:
-                park_pointer(desktop)
-                game.start_from_launcher()
-                if full_screen:
-                    game.wait_log(FULL_SCREEN)
-                title_ready(game)
-                desktop.activate(game.window())
-                game.wait_keyboard("the title")
+                title_taking_keys(game, full_screen)
                 moves(game, open_from_bar(game, full_screen, "ファイル"), note)
                 desktop.key("Escape")
                 try:
@@ -142,12 +136,10 @@ def open_menus_and_resting_pointer(desktop, tamaro):
                 except Failure:
                     note("the bar stayed with the pointer off the top row" if full_screen else "the bar went")
                 desktop.key("Down")
-                left, top, right, bottom = layout.box(LOAD)
                 try:
-                    wait_until("the pointer on LOAD", lambda: left <= (p := desktop.pointer())[0] < right and
-                               top <= p[1] < bottom, timeout=10)
-                except Failure:
-                    note("after the menus Down did not reach the game", f"the pointer is at {desktop.pointer()}")
+                    pointer_on_load(game, layout)
+                except Failure as failure:
+                    note("after the menus Down did not reach the game", str(failure))
                 if open_menus(game):
                     note("a menu was left open", str(open_menus(game)))
                 game.quit_by_signal()
@@ -324,12 +316,7 @@ def clicks_after_switch_to_window(desktop, tamaro):
     there, starts one too."""
     started = "サンプルゲーム: はじめから"
     with Game(desktop, tamaro, FULL_SCREEN_800 + STILL_POINTER) as game:
-        park_pointer(desktop)
-        game.start_from_launcher()
-        game.wait_log(FULL_SCREEN)
-        title_ready(game)
-        desktop.activate(game.window())
-        game.wait_keyboard("the title")
+        title_taking_keys(game, True)
         starts = 0
 
         def sky(note):

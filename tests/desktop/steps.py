@@ -99,6 +99,31 @@ def title_ready(game):
     game.wait_log(TITLE_IN_PLACE, after=shown)
 
 
+def title_taking_keys(game, full_screen=False):
+    """The game started from the launcher with the pointer parked, in full
+    screen if `full_screen`: its title drawn and its window holding the
+    keyboard."""
+    park_pointer(game.desktop)
+    game.start_from_launcher()
+    if full_screen:
+        game.wait_log(FULL_SCREEN)
+    title_ready(game)
+    game.desktop.activate(game.window())
+    game.wait_keyboard("the title")
+
+
+def pointer_on_load(game, layout):
+    """Waits for the game's own pointer to come onto LOAD (as Down on the
+    title puts it); Failure with where it is otherwise."""
+    desktop = game.desktop
+    left, top, right, bottom = layout.box(LOAD)
+    try:
+        wait_until("the pointer on LOAD", lambda: left <= (p := desktop.pointer())[0] < right and
+                   top <= p[1] < bottom, timeout=10)
+    except Failure:
+        raise Failure(f"the pointer is at {desktop.pointer()}, not on LOAD")
+
+
 def title_follows_pointer(game, layout):
     """On the title the button under the pointer lights, none other, and the
     game's cursor is drawn under the pointer; a click on START's top edge
@@ -380,6 +405,18 @@ def window_state(game, full_screen):
     else:
         state["the client area's origin"] = game.client_origin()
     return state
+
+
+def note_state_changes(game, full_screen, before, after_what, note):
+    """Waits for the window to come back to the `window_state` `before`;
+    notes each part that did not, as after `after_what`."""
+    try:
+        wait_until("the window as it was", lambda: window_state(game, full_screen) == before, timeout=10)
+    except Failure:
+        after = window_state(game, full_screen)
+        for what in before:
+            if after[what] != before[what]:
+                note(f"after {after_what} {what} is {after[what]}, not {before[what]}")
 
 
 # The quit question's answers in the 800 x 600 layout.

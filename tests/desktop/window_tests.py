@@ -12,8 +12,8 @@ import subprocess
 from desktop import WAIT, Failure, Game, wait_until
 from disguise_tests import KINDS, disguise_down, disguise_up, game_menu_bar
 from steps import (FULL_SCREEN, NOTEPAD, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed, menu_popup,
-                   mostly_light, new_game, park_pointer, play_cases, still_picture, switch_display, title_ready,
-                   window_state)
+                   mostly_light, new_game, note_state_changes, park_pointer, play_cases, still_picture, switch_display,
+                   title_ready, title_taking_keys, window_state)
 
 # Where a run before left the window's client area: the game opens it there.
 OLD_PLACE = (100, 100)
@@ -53,6 +53,17 @@ def opens_at(game, origin):
         return None
     except Failure:
         return game.client_origin()
+
+
+def next_start_opens_at(game, origin, note):
+    """The game started from the launcher must open its window with the
+    client area at `origin` (noted otherwise); ends it by a signal."""
+    park_pointer(game.desktop)
+    game.start_from_launcher()
+    elsewhere = opens_at(game, origin)
+    if elsewhere:
+        note(f"the next start opened the window at {elsewhere}, not at {origin}")
+    game.quit_by_signal()
 
 
 def move_window(game, to):
@@ -199,12 +210,7 @@ def window_place_at_ends(desktop, tamaro, ends):
                 note(f"the window moved to {origin} was stored as {stored_rect(game)}")
             left = registry_values(game)
         with Game(desktop, tamaro, tuple(left.items())) as game:
-            park_pointer(desktop)
-            game.start_from_launcher()
-            elsewhere = opens_at(game, origin)
-            if elsewhere:
-                note(f"the next start opened the window at {elsewhere}, not at {origin}")
-            game.quit_by_signal()
+            next_start_opens_at(game, origin, note)
 
     play_cases([(f"ended by {how} in full screen", lambda note, end=end: play(end, note)) for how, end in ends])
 
@@ -264,13 +270,7 @@ def window_not_maximised(desktop, tamaro):
             desktop.key("F1")
             disguise_up(game, look, name, Layout.of(game, False).box((0, 0, 800, 600)), bar, note)
             disguise_down(game, look, name, False, bar, 0, note)
-            try:
-                wait_until("the window as it was", lambda: window_state(game, False) == state, timeout=10)
-            except Failure:
-                after = window_state(game, False)
-                for what in state:
-                    if after[what] != state[what]:
-                        note(f"after the round trip through {name} {what} is {after[what]}, not {state[what]}")
+            note_state_changes(game, False, state, f"the round trip through {name}", note)
             if maximised(game):
                 note(f"after the round trip through {name} the window is maximised")
             game.quit_by_signal()
@@ -313,12 +313,7 @@ def hangup_ends_cleanly(desktop, tamaro):
                        lambda: desktop.windows(Game.TITLE) or desktop.windows("確認"))
             if desktop.windows("確認"):
                 raise Failure("the next start showed the notice of an unclean end")
-            park_pointer(desktop)
-            game.start_from_launcher()
-            elsewhere = opens_at(game, origin)
-            if elsewhere:
-                note(f"the next start opened the window at {elsewhere}, not at {origin}")
-            game.quit_by_signal()
+            next_start_opens_at(game, origin, note)
 
     play_cases([("SIGHUP", play)])
 
@@ -378,12 +373,8 @@ def memo_unwritable_at_end(desktop, tamaro):
     it shows again after the game came back in between; y ends the game."""
     def close(note):
         with Game(desktop, tamaro, (("WindowDisguiseType", 1),)) as game:
-            park_pointer(desktop)
-            game.start_from_launcher()
-            title_ready(game)
+            title_taking_keys(game)
             window = game.window()
-            desktop.activate(window)
-            game.wait_keyboard("the title")
             x, y = game.client_origin()
             text = (x, y, x + 300, y + 30)
             bar = (x, y - 16, x + 600, y - 3)
