@@ -194,7 +194,7 @@ GameWindow::Stretch GameWindow::CurrentStretch() const
 {
     const QSize view = m_view->size();
     const QSize client = m_view->ClientSize();
-    return Stretch{m_client->mapToGlobal(QPoint(0, 0)), SIZE{view.width(), view.height()},
+    return Stretch{ClientOrigin(), SIZE{view.width(), view.height()},
                    SIZE{client.width(), client.height()}};
 }
 
@@ -281,7 +281,7 @@ void GameWindow::ReportClientRect()
         return;
     // The game keeps the client size it asked for even when the view is
     // stretched over a larger screen.
-    const QPoint origin = m_client->mapToGlobal(QPoint(0, 0));
+    const QPoint origin = ClientOrigin();
     const QSize client = m_view->ClientSize();
     const RECT rect{origin.x(), origin.y(), origin.x() + client.width(), origin.y() + client.height()};
     NoteWindowRect(m_window, rect);
@@ -292,6 +292,8 @@ void GameWindow::ReportClientRect()
     if (moved)
         TellPointerAtRest();
 }
+
+QPoint GameWindow::ClientOrigin() const { return geometry().topLeft() + m_client->mapTo(this, QPoint(0, 0)); }
 
 void GameWindow::TellPointerAtRest()
 {

@@ -69,6 +69,11 @@ private:
     };
 
     void ReportClientRect();
+    // Where the client area starts on the desktop, as of the window's own
+    // geometry: the native window's position may run ahead of it, taking a
+    // place the window manager gives only for a moment (the old position
+    // with the new size, as a window leaves full screen).
+    QPoint ClientOrigin() const;
     // Sizes the window to the client rectangle (with the menu bar, if shown),
     // that size fixed, and moves it so that the client area lies at the
     // rectangle's place.
