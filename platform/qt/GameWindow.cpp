@@ -89,6 +89,7 @@ void GameWindow::Sync()
     } else if ((style & WS_MINIMIZE) != 0) {
         showMinimized();
     } else if (fullScreen) {
+        m_sizeToFix = QSize();
         m_client->setMinimumSize(0, 0);
         m_client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setMinimumSize(0, 0);
@@ -108,6 +109,7 @@ void GameWindow::Sync()
         show();
     }
     m_syncing = false;
+    WatchShownSize();
     // The screen may have placed it otherwise (full screen, a window manager).
     ReportClientRect();
     // Minimised, it leaves the keyboard where it is: a full-screen game
@@ -116,21 +118,50 @@ void GameWindow::Sync()
         TakeKeyboard();
 }
 
+void GameWindow::WatchShownSize()
+{
+    QWindow* shown = windowHandle();
+    if (shown == nullptr || shown == m_shown)
+        return;
+    m_shown = shown;
+    m_shownSize = shown->size();
+    shown->installEventFilter(this);
+    FixSizeOnceShown();
+}
+
 void GameWindow::PlaceAround(const RECT& client)
 {
     m_client->setFixedSize(client.right - client.left, client.bottom - client.top);
-    // Free to shrink as the menu bar goes, then held at that size: with its
-    // size hints fixed no window manager maximises or resizes the window,
-    // whose size is the game's alone.
+    // Free to shrink as the menu bar goes. The size the layout then asks for
+    // and the place go to the window manager in one request: a resize first
+    // would show the window for a moment at its new size where it stood (a
+    // full screen's corner). The window's geometry, unlike its position,
+    // leaves the frame out: the client area lands on the rectangle exactly,
+    // however the window manager frames the window and whether or not it
+    // has yet (a window shown again would lose its place by the frame's
+    // size).
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    adjustSize();
-    setFixedSize(size());
-    // The window's geometry, unlike its position, leaves the frame out: the
-    // client area lands on the rectangle exactly, however the window manager
-    // frames the window and whether or not it has yet (a window shown again
-    // would lose its place by the frame's size).
-    setGeometry(QRect(QPoint(client.left, client.top) - m_client->mapTo(this, QPoint(0, 0)), size()));
+    layout()->activate();
+    const QSize size = sizeHint();
+    setGeometry(QRect(QPoint(client.left, client.top) - m_client->mapTo(this, QPoint(0, 0)), size));
+    m_sizeToFix = size;
+    FixSizeOnceShown();
+}
+
+void GameWindow::FixSizeOnceShown()
+{
+    // With its size hints fixed no window manager maximises or resizes the
+    // window, whose size is the game's alone. They are fixed once the X
+    // server has the window at that size: a window manager reads hints as it
+    // comes to them, maybe before the request that resizes the window, and
+    // hints fixed sooner would have it shrink the window where it still was
+    // (the full screen's corner) and only then move it: a click made
+    // meanwhile would miss the window.
+    if (!m_sizeToFix.isValid() || m_shownSize != m_sizeToFix)
+        return;
+    setFixedSize(m_sizeToFix);
+    m_sizeToFix = QSize();
 }
 
 void GameWindow::UpdateMenuBar()
@@ -251,6 +282,10 @@ void GameWindow::changeEvent(QEvent* event)
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Resize) {
+        m_shownSize = static_cast<QResizeEvent*>(event)->size();
+        FixSizeOnceShown();
+    }
     // The view's size scales the pointer over a stretched client area: its
     // own resize, which comes after the client area's, may put another
     // client pixel under the pointer.

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 
 #include "platform/qt/MenuBarMirror.h"
 #include "platform/win32/Types.h"
@@ -71,13 +73,17 @@ private:
     void ReportClientRect();
     // Where the client area starts on the desktop, as of the window's own
     // geometry: the native window's position may run ahead of it, taking a
-    // place the window manager gives only for a moment (the old position
-    // with the new size, as a window leaves full screen).
+    // place the window manager gives only for a moment (the place a window
+    // had before full screen, as it leaves it for another).
     QPoint ClientOrigin() const;
-    // Sizes the window to the client rectangle (with the menu bar, if shown),
-    // that size fixed, and moves it so that the client area lies at the
-    // rectangle's place.
+    // Sizes the window to the client rectangle (with the menu bar, if shown)
+    // and moves it so that the client area lies at the rectangle's place;
+    // that size is fixed once the window has it.
     void PlaceAround(const RECT& client);
+    void FixSizeOnceShown();
+    // The size the window system has given the window, which Qt's geometry
+    // takes as given before it has.
+    void WatchShownSize();
     // A desktop tells a window of the pointer only when the pointer moves or
     // crosses into another window; when the client area moves or shows under
     // a resting pointer, the game hears of a move to where it rests, so that
@@ -98,6 +104,9 @@ private:
     bool m_syncing = false;
     RECT m_reported{}; // the client rectangle last told; empty while hidden
     QSize m_reportedView; // the view's size then
+    QPointer<QWindow> m_shown; // the native window, watched for its size
+    QSize m_shownSize;
+    QSize m_sizeToFix; // asked for, its size hints fixed once it has it
 };
 
 } // namespace platform::qt

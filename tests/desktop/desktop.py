@@ -18,6 +18,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 WAIT = 60.0  # the longest any one step may take on a loaded machine (seconds)
@@ -25,7 +26,8 @@ WAIT = 60.0  # the longest any one step may take on a loaded machine (seconds)
 # The programs the desktop needs, and the Debian packages that bring them
 # (scripts/deps.sh installs them).
 TOOLS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils", "xwininfo": "x11-utils",
-         "xmessage": "x11-utils", "xdotool": "xdotool", "wmctrl": "wmctrl", "ffmpeg": "ffmpeg", "trayer": "trayer"}
+         "xmessage": "x11-utils", "xev": "x11-utils", "xdotool": "xdotool", "wmctrl": "wmctrl", "ffmpeg": "ffmpeg",
+         "trayer": "trayer"}
 
 
 class Failure(Exception):
@@ -227,6 +229,47 @@ class Desktop:
         """The windows right inside `window`, as decimal ids."""
         tree = self._run(["xwininfo", "-children", "-id", window], check=False)
         return [str(int(child, 16)) for child in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)]
+
+    @contextlib.contextmanager
+    def frame_places(self, window):
+        """Records where the window manager puts the frame around `window`
+        while the block runs; yields a list that holds, once the block has
+        ended, each (x, y, width, height) the frame took, in order. The
+        block must wait until the window manager has done what it asked."""
+        frame = self.ancestors(window)[-2]  # the root's child
+        xev = subprocess.Popen(["xev", "-id", frame, "-event", "structure", "-event", "property"], env=self.env(),
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        lines = []
+
+        def read():
+            for line in xev.stdout:
+                lines.append(line)
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+
+        # A property set on the frame reaches xev after every event the X
+        # server sent it before.
+        def mark():
+            self._run(["xprop", "-id", frame, "-f", "TAMARO_TEST_MARK", "32c", "-set", "TAMARO_TEST_MARK", "1"])
+
+        def marks():
+            return "".join(lines).count("PropertyNotify")
+        places = []
+        try:
+            # xev watches the frame some time after it starts: marked until
+            # it reports a mark.
+            wait_until("xev to watch the frame", lambda: marks() or mark(), interval=0.2)
+            watched_from = len(lines)
+            yield places
+            seen = marks()
+            mark()
+            wait_until("xev to catch up with the frame", lambda: marks() > seen)
+            places += [tuple(map(int, found)) for found in re.findall(
+                r"ConfigureNotify event.*\n\s+event \w+, window \w+, \((-?\d+),(-?\d+)\), width (\d+), height (\d+)",
+                "".join(lines[watched_from:]))]
+        finally:
+            _stop(xev)
+            reader.join(WAIT)
 
     def start(self, command):
         """Another program on this desktop, stopped with the desktop."""

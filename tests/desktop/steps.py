@@ -232,6 +232,22 @@ def story_page(game):
     return x + 400, y + 300
 
 
+def shown_as_switched(game, to):
+    """Waits until the window manager shows the window as the switch to `to`
+    asked: over the whole screen, or framed at the game's own width. The
+    game has switched before it has, and a player aims at what shows."""
+    desktop = game.desktop
+
+    def shown():
+        window = game.window()
+        _, _, width, height = desktop.geometry(window)
+        full = "_NET_WM_STATE_FULLSCREEN" in (desktop.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or "")
+        if to == FULL_SCREEN:
+            return full and (width, height) == (desktop.width, desktop.height)
+        return not full and width == game.client_size()[0]
+    wait_until(f"the window shown as {to!r} asked", shown)
+
+
 def switch_display(game, to, keys="alt+Return", what="Alt+Enter"):
     """`keys`, which must switch the display to `to`."""
     before = game.count(to)
@@ -241,6 +257,7 @@ def switch_display(game, to, keys="alt+Return", what="Alt+Enter"):
     except Failure:
         raise Failure(f"{what} did not switch: no {to!r}")
     game.wait_keyboard(what)
+    shown_as_switched(game, to)
 
 
 def menu_popup(game):
@@ -294,6 +311,7 @@ def switch_by_menu(game, to):
     except Failure:
         raise Failure(f"表示 → フルスクリーン did not switch: no {to!r}")
     game.wait_keyboard("表示 → フルスクリーン")
+    shown_as_switched(game, to)
 
 
 # The quit question's はい in the 800 x 600 layout, near its top edge (291).

@@ -11,9 +11,9 @@ import subprocess
 
 from desktop import WAIT, Failure, Game, wait_until
 from disguise_tests import KINDS, disguise_down, disguise_up, game_menu_bar
-from steps import (FULL_SCREEN, NOTEPAD, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed, menu_popup,
-                   mostly_light, new_game, note_state_changes, park_pointer, play_cases, still_picture, switch_display,
-                   title_ready, title_taking_keys, window_state)
+from steps import (FULL_SCREEN, FULL_SCREEN_800, NOTEPAD, WINDOWED, YES_TOP, Layout, choose, lit_answers, menu_closed,
+                   menu_popup, mostly_light, new_game, note_state_changes, park_pointer, play_cases, still_picture,
+                   switch_by_menu, switch_display, title_ready, title_taking_keys, window_state)
 
 # Where a run before left the window's client area: the game opens it there.
 OLD_PLACE = (100, 100)
@@ -151,6 +151,55 @@ def window_place_through_switches(desktop, tamaro):
             game.quit_by_signal()
 
     play_cases([("the window moved", moves)])
+
+
+def covers_screen(desktop, place):
+    x, y, width, height = place
+    return x <= 0 and y <= 0 and x + width >= desktop.width and y + height >= desktop.height
+
+
+def started_in_full_screen(game):
+    title_taking_keys(game, True)
+
+
+def full_screen_from_a_moved_window(game):
+    game.start_from_launcher()
+    title_ready(game)
+    move_window(game, (300, 200))
+    switch_display(game, FULL_SCREEN)
+
+
+def window_goes_straight_to_its_place(desktop, tamaro):
+    """From full screen back to a window, by each way and from each start,
+    the window manager puts the window nowhere but over the whole screen or
+    at its place: a window shown for a moment elsewhere (the new size at the
+    full screen's corner) takes a click meant for the game, or lets it fall
+    on the desktop."""
+    starts = [("started in full screen", FULL_SCREEN_800, started_in_full_screen),
+              ("full screen from a moved window", (place_setting(OLD_PLACE),), full_screen_from_a_moved_window)]
+    ways = [("Alt+Enter", lambda game: switch_display(game, WINDOWED)),
+            ("表示 → フルスクリーン", lambda game: switch_by_menu(game, WINDOWED))]
+
+    def case(start, way):
+        (_, settings, begin), (_, switch) = start, way
+
+        def play(note):
+            with Game(desktop, tamaro, settings) as game:
+                park_pointer(desktop)
+                begin(game)
+                with desktop.frame_places(game.window()) as places:
+                    switch(game)
+                    handled_by_window_manager(game)
+                if not places:
+                    raise Failure("the window manager never moved the window")
+                astray = [place for place in places[:-1]
+                          if place[:2] != places[-1][:2] and not covers_screen(desktop, place)]
+                if astray:
+                    note(f"the frame stood at {astray} on its way to {places[-1]}")
+                game.quit_by_signal()
+        return f"{way[0]}, {start[0]}", play
+
+    play_cases([case(start, way) for start in starts for way in ways])
 
 
 def answer_yes(game, what):
@@ -445,5 +494,6 @@ def memo_unwritable_at_end(desktop, tamaro):
 
 
 TESTS = {test.__name__: test
-         for test in (window_place_through_switches, window_place_at_game_quits, window_place_at_signals,
-                      window_not_maximised, hangup_ends_cleanly, second_signal_ends_at_once, memo_unwritable_at_end)}
+         for test in (window_place_through_switches, window_goes_straight_to_its_place, window_place_at_game_quits,
+                      window_place_at_signals, window_not_maximised, hangup_ends_cleanly, second_signal_ends_at_once,
+                      memo_unwritable_at_end)}
