@@ -204,8 +204,12 @@ def window_goes_straight_to_its_place(desktop, tamaro):
 
 def answer_yes(game, what):
     """A click on はい of 本当に終了してもよろしいですか？ in full screen, once はい
-    lights under the pointer; the game must end."""
+    lights under the pointer; the game must end. The pointer goes to はい
+    once the question shows, its default いいえ lit: a player aims at what
+    shows, and the game opens the question only when it comes to the end
+    asked for, maybe after a move made meanwhile, which lit nothing."""
     layout = Layout.of(game, True)
+    wait_until("the question with いいえ lit", lambda: lit_answers(game.desktop.grab(), layout) == ("いいえ",))
     game.desktop.move(*layout.at(*YES_TOP))
     wait_until("はい to light under the pointer", lambda: lit_answers(game.desktop.grab(), layout) == ("はい",))
     game.desktop.click(1, 0.05)
