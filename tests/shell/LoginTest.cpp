@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/system/Clock.h"
@@ -54,12 +56,15 @@ TEST_F(LoginTest, WhileALoginRunsScriptsGetNothingAndTheAccountIsTheWorkersOwn)
     ASSERT_TRUE(StartLogin(nullptr));
     const std::vector<BYTE> stored = g_AccountBlock;
     g_AccountBlock.assign(stored.size(), 'x'); // the player edits the account meanwhile
-    bool sawNothing = true;
+    // The worker may end between the wait and the reads: a read may then
+    // give the new pairs, never the old ones.
+    auto nothingOrNew = [](const char* value) { return value == nullptr || std::string(value) == "after"; };
+    bool sawNothingOld = true;
     while (!WaitForLogin(0)) {
-        sawNothing = sawNothing && _GetLoginParam("nickname") == nullptr && GetLoginNickname() == nullptr;
+        sawNothingOld = sawNothingOld && nothingOrNew(_GetLoginParam("nickname")) && nothingOrNew(GetLoginNickname());
         Sleep(1);
     }
-    EXPECT_TRUE(sawNothing);
+    EXPECT_TRUE(sawNothingOld);
     g_AccountBlock = stored;
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_NE(server.Requests()[0].target.find(sent), std::string::npos) << "the account of the start";
