@@ -360,6 +360,12 @@ def _reap(process):
         raise Failure(f"{process.args[0]} did not end within {WAIT:.0f} s of SIGKILL")
 
 
+# What each game a test ran printed, kept to follow the test's verdict: a
+# failed test's output then starts with what it found, however long the
+# logs after it.
+GAME_LOGS = []
+
+
 class Game:
     """The game on a desktop, with a home of its own (the test's XDG
     folders), started with the settings given (registry values: a number is
@@ -408,7 +414,7 @@ class Game:
             self.process.send_signal(signal.SIGCONT)  # a test may have stopped it
             self.process.kill()
             _reap(self.process)
-        print(self.output())
+        GAME_LOGS.append(self.output())
 
     def registry(self):
         with open(os.path.join(self.config_folder, "registry.txt"), encoding="utf-8") as registry:

@@ -22,7 +22,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, Failure, Game, wait_until  # noqa: E402
+from desktop import GAME_LOGS, Desktop, Failure, Game, wait_until  # noqa: E402
 from steps import (ANSWERS, FULL_SCREEN, FULL_SCREEN_800, PAGE_TOGGLED, TAKES_KEYS, TITLE_ITEMS, WINDOWED,  # noqa: E402
                    YES_TOP, Layout, choose, escape_a_menu, held_alt_switches, lit_answers, lit_items, lit_under_pointer,
                    menu_closed, menu_popup, new_game, open_about, open_menu, park_pointer, play_cases, pointer_on_load,
@@ -495,11 +495,14 @@ def main():
     try:
         with Desktop() as desktop:
             all_tests()[name](desktop, tamaro)
+        print(f"{name}: passed")
+        return 0
     except Failure as failure:
         print(f"FAILED: {failure}")
         return 1
-    print(f"{name}: passed")
-    return 0
+    finally:
+        for number, log in enumerate(GAME_LOGS, 1):
+            print(f"\n--- what game {number} of {len(GAME_LOGS)} printed ---\n{log}")
 
 
 if __name__ == "__main__":
