@@ -197,11 +197,15 @@ class Desktop:
                 values[found.group(1)] = found.group(2)
         return values
 
+    def states(self, window):
+        """The window manager's states of a window (_NET_WM_STATE), as xprop
+        lists them."""
+        return self.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
+
     def shown(self, window):
         """Whether a window is on the screen: mapped, and not minimised."""
         mapped = "Map State: IsViewable" in self._run(["xwininfo", "-id", window], check=False)
-        states = self.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
-        return mapped and "_NET_WM_STATE_HIDDEN" not in states
+        return mapped and "_NET_WM_STATE_HIDDEN" not in self.states(window)
 
     def activate(self, window):
         self.xdotool("windowactivate", "--sync", window)

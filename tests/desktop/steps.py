@@ -241,7 +241,7 @@ def shown_as_switched(game, to):
     def shown():
         window = game.window()
         _, _, width, height = desktop.geometry(window)
-        full = "_NET_WM_STATE_FULLSCREEN" in (desktop.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or "")
+        full = "_NET_WM_STATE_FULLSCREEN" in desktop.states(window)
         if to == FULL_SCREEN:
             return full and (width, height) == (desktop.width, desktop.height)
         return not full and width == game.client_size()[0]
@@ -414,7 +414,7 @@ def window_state(game, full_screen):
     desktop = game.desktop
     window = game.window()
     x, y, width, height = desktop.geometry(window)
-    modes = desktop.properties(window, "_NET_WM_STATE")["_NET_WM_STATE"] or ""
+    modes = desktop.states(window)
     state = {"the window on the screen": desktop.shown(window), "the window's size": (width, height),
              "full screen": "_NET_WM_STATE_FULLSCREEN" in modes, "maximised": "_NET_WM_STATE_MAXIMIZED" in modes,
              "the menu bar shown": mostly_light(desktop.grab(), menu_bar_box(game, full_screen))}

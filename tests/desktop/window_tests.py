@@ -85,11 +85,6 @@ def title_bar(game):
     return x + width // 2, y - top // 2
 
 
-def window_states(game):
-    """The window manager's states of the game's window (_NET_WM_STATE)."""
-    return game.desktop.properties(game.window(), "_NET_WM_STATE")["_NET_WM_STATE"] or ""
-
-
 def handled_by_window_manager(game):
     """Waits until openbox has handled what was asked of it before: it
     handles requests in order, and one it carries out (keeping the window
@@ -98,7 +93,7 @@ def handled_by_window_manager(game):
     for change, shown in [("add", True), ("remove", False)]:
         game.desktop.wmctrl("-i", "-r", window, "-b", f"{change},above")
         wait_until(f"openbox to {change} the window's state above",
-                   lambda: ("_NET_WM_STATE_ABOVE" in window_states(game)) == shown)
+                   lambda: ("_NET_WM_STATE_ABOVE" in game.desktop.states(window)) == shown)
 
 
 def drag_window(game, by):
@@ -280,7 +275,7 @@ MAXIMISED = "maximized_vert,maximized_horz"
 
 
 def maximised(game):
-    return "_NET_WM_STATE_MAXIMIZED" in window_states(game)
+    return "_NET_WM_STATE_MAXIMIZED" in game.desktop.states(game.window())
 
 
 # What asks openbox to maximise the window; what the last one does stays for
